@@ -1,0 +1,35 @@
+# Shared build settings.
+
+if(ARIDEX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Warnings as errors for our own targets only.
+function(aridex_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror
+    -Wno-unused-parameter -Wno-missing-field-initializers)
+endfunction()
+
+# aridex_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS slow])
+# One executable per test group; CTest runs it as one test.
+function(aridex_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} aridex_test_support GTest::gmock GTest::gtest_main)
+  aridex_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(T_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()
+
+# aridex_bench(name SOURCES ... LIBS ...)
+function(aridex_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  aridex_warnings(${name})
+  set_property(GLOBAL APPEND PROPERTY ARIDEX_BENCHMARKS ${name})
+endfunction()

@@ -1,0 +1,45 @@
+#pragma once
+// Colours as the original stores them: RGB(r, g, b) = r + 256·g + 65536·b,
+// and system colours by index with the high bit set (0x80000000 | index).
+
+#include <cstdint>
+
+namespace forms {
+
+using Color = std::uint32_t;
+
+constexpr Color rgb(int r, int g, int b) {
+  return static_cast<Color>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+constexpr Color systemColor(int index) { return 0x80000000u | static_cast<Color>(index & 0xFF); }
+constexpr bool isSystemColor(Color c) { return (c & 0x80000000u) != 0; }
+
+// System colour indices used by the windows.
+enum SystemColorIndex : int {
+  ScrollBar = 0, Desktop = 1, ActiveCaption = 2, InactiveCaption = 3, Menu = 4, Window = 5,
+  WindowFrame = 6, MenuText = 7, WindowText = 8, CaptionText = 9, ActiveBorder = 10,
+  InactiveBorder = 11, AppWorkspace = 12, Highlight = 13, HighlightText = 14, ButtonFace = 15,
+  ButtonShadow = 16, GrayText = 17, ButtonText = 18, InactiveCaptionText = 19, ButtonHighlight = 20,
+  DarkShadow3D = 21, Light3D = 22, InfoText = 23, InfoBackground = 24
+};
+
+constexpr Color vbBlack = rgb(0, 0, 0);
+constexpr Color vbWhite = rgb(255, 255, 255);
+constexpr Color vbRed = rgb(255, 0, 0);
+constexpr Color vbGreen = rgb(0, 255, 0);
+constexpr Color vbBlue = rgb(0, 0, 255);
+constexpr Color vbYellow = rgb(255, 255, 0);
+constexpr Color vbWindowText = systemColor(WindowText);
+constexpr Color vbWindowBackground = systemColor(Window);
+constexpr Color vbButtonFace = systemColor(ButtonFace);
+constexpr Color vbButtonText = systemColor(ButtonText);
+
+// A colour as a plain RGB value: system colours resolved through the fixed
+// table of the Windows 10 default values.
+Color resolveColor(Color c);
+
+constexpr int redOf(Color c) { return static_cast<int>(c & 0xFF); }
+constexpr int greenOf(Color c) { return static_cast<int>((c >> 8) & 0xFF); }
+constexpr int blueOf(Color c) { return static_cast<int>((c >> 16) & 0xFF); }
+
+}  // namespace forms

@@ -1,0 +1,1 @@
+// Anchor source of the window library; the subsystems add their own files.

@@ -1,0 +1,202 @@
+// Event rules of the window runtime, through a small test window.
+#include <gtest/gtest.h>
+
+#include "support/headless.h"
+
+using namespace forms;
+
+namespace {
+
+class Probe : public Form {
+ public:
+  explicit Probe(Program& p) : Form(p, "Probe") {
+    Text1.onChange = [this] { log.push_back("Text1:" + Text1.text()); if (selfRewrite && Text1.text() == "1") Text1.setText("2"); };
+    Text2.onKeyPress = [this](int& k) { if (k < '0' || k > '9') { if (k != 8) k = 0; } };
+    Text2.onChange = [this] { log.push_back("Text2:" + Text2.text()); };
+    Check1.onClick = [this] { log.push_back("Check1:" + std::to_string(Check1.value())); };
+    Option1.onClick = [this] { log.push_back("Option1"); };
+    Option2.onClick = [this] { log.push_back("Option2"); };
+    Option3.onClick = [this] { log.push_back("Option3"); };
+    Command1.onClick = [this] {
+      log.push_back("Command1");
+      if (++pressDepth < 3) Command1.press();
+    };
+    Combo1.onClick = [this] { log.push_back("Combo1.Click:" + Combo1.text()); };
+    Combo1.onChange = [this] { log.push_back("Combo1.Change:" + Combo1.text()); };
+    List1.onClick = [this] { log.push_back("List1.Click:" + std::to_string(List1.listIndex())); };
+    VScroll1.onChange = [this] { log.push_back("VScroll1.Change:" + std::to_string(VScroll1.value())); };
+    VScroll1.onScroll = [this] { log.push_back("VScroll1.Scroll:" + std::to_string(VScroll1.value())); };
+    Label1.onChange = [this] { log.push_back("Label1:" + Label1.caption()); };
+    Arr.onChange([this](int i) { log.push_back("Arr(" + std::to_string(i) + ")"); });
+    Timer1.setInterval(50);
+    Timer1.onTimer = [this] { log.push_back("tick"); };
+    Timer1.setEnabled(false);
+    Combo1.addItem("a");
+    Combo1.addItem("b");
+    List1.addItem("x");
+    List1.addItem("y");
+    Frame1.setCaption("参数输入");
+  }
+  TextBox Text1{this, "Text1"};
+  TextBox Text2{this, "Text2"};
+  CheckBox Check1{this, "Check1"};
+  Frame Frame1{this, "Frame1"};
+  OptionButton Option1{this, "Option1", &Frame1};
+  OptionButton Option2{this, "Option2", &Frame1};
+  OptionButton Option3{this, "Option3"};  // on the window, a group of its own
+  CommandButton Command1{this, "Command1"};
+  ComboBox Combo1{this, "Combo1"};
+  ListBox List1{this, "List1"};
+  VScrollBar VScroll1{this, "VScroll1"};
+  Label Label1{this, "Label1"};
+  ControlArray<TextBox> Arr{this, "Arr", std::vector<int>{0, 2, 26}};
+  Timer Timer1{this, "Timer1"};
+  std::vector<std::string> log;
+  bool selfRewrite = false;
+  int pressDepth = 0;
+};
+
+using Log = std::vector<std::string>;
+
+class Events : public ::testing::Test {
+ protected:
+  testsupport::HeadlessProgram h;
+  Probe& f = h.program().form<Probe>();
+};
+
+}  // namespace
+
+TEST_F(Events, TextChangeOnlyOnRealChangeAndNested) {
+  f.Text1.setText("a");
+  f.Text1.setText("a");  // same text: nothing
+  f.selfRewrite = true;
+  f.Text1.setText("1");  // the handler writes its own box: one nested run
+  EXPECT_EQ(f.log, (Log{"Text1:a", "Text1:1", "Text1:2"}));
+  EXPECT_EQ(f.Text1.text(), "2");
+}
+
+TEST_F(Events, KeyPressFiltersTypedCharacters) {
+  f.show();
+  f.Text2.typeText("12a");
+  EXPECT_EQ(f.Text2.text(), "12");
+  EXPECT_EQ(f.log, (Log{"Text2:1", "Text2:12"}));
+  f.Text2.typeText("\b");
+  EXPECT_EQ(f.Text2.text(), "1");
+  f.Text2.setText("abc");  // code writes pass no key filter
+  EXPECT_EQ(f.Text2.text(), "abc");
+  f.Text2.setEnabled(false);
+  f.Text2.typeText("9");  // a disabled box takes no typing
+  EXPECT_EQ(f.Text2.text(), "abc");
+}
+
+TEST_F(Events, CheckAndOptionRules) {
+  f.Check1.setValue(1);
+  f.Check1.setValue(1);  // current value: nothing
+  f.Check1.setValue(0);
+  f.Option1.setValue(true);
+  f.Option1.setValue(true);   // already selected: nothing
+  f.Option2.setValue(true);   // clears Option1 without its click
+  f.Option3.setValue(true);   // another container: Option2 stays
+  f.Option2.setValue(false);  // clearing raises nothing; none selected
+  EXPECT_EQ(f.log, (Log{"Check1:1", "Check1:0", "Option1", "Option2", "Option3"}));
+  EXPECT_FALSE(f.Option1.value());
+  EXPECT_FALSE(f.Option2.value());
+  EXPECT_TRUE(f.Option3.value());
+}
+
+TEST_F(Events, PressedButtonsAlwaysRunAndNest) {
+  f.Command1.setVisible(false);
+  f.Command1.setEnabled(false);
+  f.Command1.press();  // pressed inside its own handler twice more
+  EXPECT_EQ(f.log, (Log{"Command1", "Command1", "Command1"}));
+  f.log.clear();
+  f.show();
+  EXPECT_FALSE(f.Command1.userClick());  // a user click needs visible and enabled
+  f.Command1.setVisible(true);
+  EXPECT_FALSE(f.Command1.userClick());
+  f.Command1.setEnabled(true);
+  f.pressDepth = 5;
+  EXPECT_TRUE(f.Command1.userClick());
+  EXPECT_EQ(f.log, (Log{"Command1"}));
+}
+
+TEST_F(Events, ComboPickRaisesClickTypingRaisesChange) {
+  f.show();
+  f.Combo1.pick(1);
+  f.Combo1.pick(1);  // a user pick of the same item clicks again
+  f.Combo1.setListIndex(1);  // no change of selection: nothing
+  f.Combo1.setListIndex(0);
+  f.Combo1.setText("a");  // same text: nothing
+  f.Combo1.setText("free");
+  EXPECT_EQ(f.Combo1.listIndex(), -1);
+  f.Combo1.setText("b");  // selection follows the text, silently
+  EXPECT_EQ(f.Combo1.listIndex(), 1);
+  f.Combo1.typeText("x");
+  EXPECT_EQ(f.log, (Log{"Combo1.Click:b", "Combo1.Click:b", "Combo1.Click:a", "Combo1.Change:free",
+                        "Combo1.Change:b", "Combo1.Change:bx"}));
+}
+
+TEST_F(Events, ListAppendsAtCountAndClicksOnSelection) {
+  f.List1.setList(2, "z");  // index equal to the count appends
+  f.List1.setList(0, "w");  // replaces
+  f.List1.setList(9, "ignored");
+  EXPECT_EQ(f.List1.listCount(), 3);
+  EXPECT_EQ(f.List1.list(0), "w");
+  EXPECT_EQ(f.List1.list(2), "z");
+  f.List1.setListIndex(2);
+  f.List1.setListIndex(2);
+  f.List1.clear();
+  EXPECT_EQ(f.List1.listIndex(), -1);
+  EXPECT_EQ(f.log, (Log{"List1.Click:2"}));
+}
+
+TEST_F(Events, ScrollBarClampsAndRaisesChangeAndScroll) {
+  f.show();
+  f.VScroll1.setSmallChange(1000);
+  f.VScroll1.setValue(40000);  // clamped to 32767
+  f.VScroll1.setValue(32767);
+  f.VScroll1.userArrow(-1);
+  f.VScroll1.userDrag(100);
+  f.VScroll1.userDrag(200);
+  f.VScroll1.userRelease();
+  EXPECT_EQ(f.log, (Log{"VScroll1.Change:32767", "VScroll1.Change:31767", "VScroll1.Scroll:100",
+                        "VScroll1.Scroll:200", "VScroll1.Change:200"}));
+}
+
+TEST_F(Events, LabelsAndControlArrays) {
+  f.Label1.setCaption("x");
+  f.Label1.setCaption("x");
+  f.Arr[26].setText("1");
+  f.Arr[0].setText("1");
+  EXPECT_EQ(f.Arr.count(), 3);
+  EXPECT_FALSE(f.Arr.has(1));
+  EXPECT_THROW(f.Arr[1], std::out_of_range);
+  EXPECT_EQ(f.log, (Log{"Label1:x", "Arr(26)", "Arr(0)"}));
+  EXPECT_EQ(f.control("Arr", 26), &f.Arr[26]);
+}
+
+TEST_F(Events, TimersTickOnTheClockOnlyWhileEnabled) {
+  h.clock().advance(200);
+  EXPECT_TRUE(f.log.empty());
+  f.Timer1.setEnabled(true);
+  h.clock().advance(120);
+  f.Timer1.setEnabled(true);  // enabling a running timer keeps it running
+  h.clock().advance(30);
+  EXPECT_EQ(f.log, (Log{"tick", "tick", "tick"}));
+  f.Timer1.setEnabled(false);
+  h.clock().advance(500);
+  EXPECT_EQ(f.log.size(), 3u);
+}
+
+TEST_F(Events, TwoTimersFireInTimeOrder) {
+  Log order;
+  f.Timer1.onTimer = [&] { order.push_back("50"); };
+  f.Timer1.setEnabled(true);
+  Timer& t2 = *new Timer(&f, "Timer2");  // owned by the test, destroyed below
+  t2.setInterval(75);
+  t2.onTimer = [&] { order.push_back("75"); };
+  t2.rearm();
+  h.clock().advance(160);
+  EXPECT_EQ(order, (Log{"50", "75", "50", "75", "50"}));
+  delete &t2;
+}

@@ -1,0 +1,172 @@
+#pragma once
+// The headless test program: a Program with scripted services.
+//
+//   testsupport::HeadlessProgram h;
+//   h.dialogs().answer(forms::vbYes);        // next message box answers Yes
+//   auto& f = h.program().form<Form14>();
+//   h.clock().advance(50);                   // fires due timers in order
+//   EXPECT_EQ(h.dialogs().last().text, "请输入正确参数");
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms/forms.h"
+
+namespace testsupport {
+
+struct ShownMessage {
+  std::string text;
+  int style = 0;
+  std::string title;
+  int answer = 0;
+};
+
+struct ShownFileDialog {
+  forms::FileDialogRequest request;
+  std::string answer;
+};
+
+// Message boxes, input boxes and file dialogs answered from queues. A
+// message box without a queued answer answers OK (or Yes for Yes/No), an
+// input box the empty text, a file dialog a cancel. Every box is logged.
+class ScriptedDialogs : public forms::DialogService {
+ public:
+  void answer(int result) { answers_.push_back(result); }
+  void answerInput(std::string text) { inputs_.push_back(std::move(text)); }
+  void answerFile(std::string path) { files_.push_back(std::move(path)); }
+  // Runs during the next message box (what the user does meanwhile).
+  void duringNextBox(std::function<void()> f) { during_.push_back(std::move(f)); }
+
+  int msgBox(const std::string& text, int style, const std::string& title) override;
+  std::string inputBox(const std::string& prompt, const std::string& title, const std::string& def) override;
+  std::string fileDialog(const forms::FileDialogRequest& request) override;
+
+  const std::vector<ShownMessage>& messages() const { return messages_; }
+  const ShownMessage& last() const;
+  std::vector<std::string> texts() const;
+  const std::vector<ShownMessage>& inputs() const { return inputLog_; }
+  const std::vector<ShownFileDialog>& fileDialogs() const { return fileLog_; }
+  void clearLog() { messages_.clear(); }
+
+ private:
+  std::deque<int> answers_;
+  std::deque<std::string> inputs_, files_;
+  std::deque<std::function<void()>> during_;
+  std::vector<ShownMessage> messages_, inputLog_;
+  std::vector<ShownFileDialog> fileLog_;
+};
+
+// A clock that moves only when told. advance(ms) fires every due tick in
+// time order (a periodic timer several times when the span covers several
+// periods); a tick's handlers run to their end before the next tick.
+class ManualClock : public forms::ClockService {
+ public:
+  ManualClock();
+  TimerId startTimer(int intervalMs, std::function<void()> tick) override;
+  void stopTimer(TimerId id) override;
+  std::chrono::system_clock::time_point now() override;
+  std::int64_t tickCount() override { return nowMs_; }
+
+  void advance(std::int64_t ms);
+  void setWallClock(std::chrono::system_clock::time_point t) { wallStart_ = t - std::chrono::milliseconds(nowMs_); }
+  std::size_t activeTimers() const { return timers_.size(); }
+  bool isRunning(TimerId id) const { return timers_.count(id) != 0; }
+
+ private:
+  struct Entry {
+    int interval;
+    std::int64_t due;
+    std::uint64_t seq;
+    std::shared_ptr<std::function<void()>> tick;
+  };
+  std::map<TimerId, Entry> timers_;
+  TimerId next_ = 1;
+  std::uint64_t seq_ = 0;
+  std::int64_t nowMs_ = 0;
+  std::chrono::system_clock::time_point wallStart_;
+};
+
+// A view that draws nothing. processEvents (the yield) runs what the test
+// queued as user actions; runModal runs what was queued for the modal loop.
+class HeadlessView : public forms::ViewService {
+ public:
+  void queueUserAction(std::function<void()> f) { pending_.push_back(std::move(f)); }
+  void duringModal(std::function<void()> f) { modal_.push_back(std::move(f)); }
+  void processEvents() override;
+  void runModal(forms::Form& f) override;
+  forms::PicturePtr capture(forms::Form& f, const forms::Control* area) override;
+  int yields() const { return yields_; }
+
+ private:
+  std::deque<std::function<void()>> pending_, modal_;
+  int yields_ = 0;
+};
+
+class RecordingProcess : public forms::ProcessService {
+ public:
+  bool startDetached(const std::string& program, const std::vector<std::string>& args) override {
+    started.push_back(program);
+    return startSucceeds;
+  }
+  void quit() override { ++quits; }
+  std::vector<std::string> started;
+  bool startSucceeds = true;
+  int quits = 0;
+};
+
+class MapSettings : public forms::SettingsService {
+ public:
+  std::string value(const std::string& key, const std::string& fallback) const override {
+    auto it = values.find(key);
+    return it == values.end() ? fallback : it->second;
+  }
+  std::map<std::string, std::string> values;
+};
+
+// A temporary folder removed at the end of the test.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& tag = "aridex");
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The headless program with a temporary drive D: (setting "driveD") and a
+// temporary program folder (setting "programFolder").
+class HeadlessProgram {
+ public:
+  explicit HeadlessProgram(std::string title = "Aridex软件");
+  ~HeadlessProgram();
+
+  forms::Program& program() { return *program_; }
+  ScriptedDialogs& dialogs() { return *dialogs_; }
+  ManualClock& clock() { return *clock_; }
+  HeadlessView& view() { return *view_; }
+  RecordingProcess& process() { return *process_; }
+  MapSettings& settings() { return *settings_; }
+  const std::filesystem::path& driveD() const { return drive_.path(); }
+  const std::filesystem::path& programFolder() const { return programFolder_.path(); }
+
+ private:
+  std::shared_ptr<ScriptedDialogs> dialogs_;
+  std::shared_ptr<ManualClock> clock_;
+  std::shared_ptr<HeadlessView> view_;
+  std::shared_ptr<RecordingProcess> process_;
+  std::shared_ptr<MapSettings> settings_;
+  TempDir drive_;
+  TempDir programFolder_;
+  std::unique_ptr<forms::Program> program_;
+};
+
+}  // namespace testsupport
