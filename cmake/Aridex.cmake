@@ -33,3 +33,19 @@ function(aridex_bench name)
   aridex_warnings(${name})
   set_property(GLOBAL APPEND PROPERTY ARIDEX_BENCHMARKS ${name})
 endfunction()
+
+# aridex_window_library(<folder>): every .cpp of the calling folder becomes
+# the static library aridex_<folder>; link further folders with
+# target_link_libraries(aridex_<folder> PUBLIC aridex_<other>).
+function(aridex_window_library dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(aridex_${dir} STATIC ${srcs})
+  target_include_directories(aridex_${dir} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(aridex_${dir} PUBLIC aridex_forms aridex_platform aridex_workbooks)
+  aridex_warnings(aridex_${dir})
+endfunction()
+
+if(ARIDEX_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,24 @@
+#pragma once
+// Folder and file operations in place of the original's file-system object.
+// Failures come back as false with a reason; nothing throws.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+bool folderExists(const std::filesystem::path& p);
+bool fileExists(const std::filesystem::path& p);
+// Creates the folder and any missing parents.
+bool createFolder(const std::filesystem::path& p, std::string* error = nullptr);
+// Copies a file; with overwrite an existing target is replaced (atomically).
+bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to, bool overwrite,
+              std::string* error = nullptr);
+std::optional<std::string> readFile(const std::filesystem::path& p, std::string* error = nullptr);
+// Writes through a temporary file in the same folder and renames it over
+// the target, so a failure leaves the old file whole.
+bool writeFileAtomic(const std::filesystem::path& p, std::string_view bytes, std::string* error = nullptr);
+
+}  // namespace platform

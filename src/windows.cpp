@@ -1,1 +1,0 @@
-// Anchor source of the window library; the subsystems add their own files.

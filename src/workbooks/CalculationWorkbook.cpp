@@ -1,0 +1,146 @@
+#include "workbooks/CalculationWorkbook.h"
+
+#include <cctype>
+
+#include "forms/text.h"
+
+namespace workbooks {
+
+CellValue CellValue::fromInput(std::string_view t) {
+  if (t.empty()) return empty();
+  if (forms::isNumeric(t)) return of(forms::val(t));
+  return ofText(std::string(t));
+}
+
+std::string CellValue::toText() const {
+  switch (type) {
+    case Type::Empty: return {};
+    case Type::Number: return forms::fullText(number);
+    default: return text;
+  }
+}
+
+double CellValue::toNumber() const {
+  switch (type) {
+    case Type::Number: return number;
+    case Type::Text: return forms::val(text);
+    default: return 0;
+  }
+}
+
+bool CellValue::operator==(const CellValue& o) const {
+  if (type != o.type) return false;
+  if (type == Type::Number) return number == o.number;
+  return text == o.text;
+}
+
+bool parseAddress(std::string_view a, int& row, int& col) {
+  std::size_t i = 0, n = a.size();
+  if (i < n && a[i] == '$') ++i;
+  col = 0;
+  std::size_t letters = 0;
+  while (i < n && std::isalpha(static_cast<unsigned char>(a[i]))) {
+    col = col * 26 + (std::toupper(static_cast<unsigned char>(a[i])) - 'A' + 1);
+    ++i;
+    if (++letters > 3) return false;
+  }
+  if (letters == 0) return false;
+  if (i < n && a[i] == '$') ++i;
+  row = 0;
+  std::size_t digits = 0;
+  while (i < n && std::isdigit(static_cast<unsigned char>(a[i]))) {
+    row = row * 10 + (a[i] - '0');
+    ++i;
+    if (++digits > 7) return false;
+  }
+  return digits > 0 && i == n && row >= 1 && col >= 1 && col <= 16384 && row <= 1048576;
+}
+
+std::string columnName(int col) {
+  std::string s;
+  while (col > 0) {
+    int r = (col - 1) % 26;
+    s.insert(s.begin(), static_cast<char>('A' + r));
+    col = (col - 1) / 26;
+  }
+  return s;
+}
+
+std::string address(int row, int col) { return columnName(col) + std::to_string(row); }
+
+CellValue Cell::value() const { return wb_->value(sheet_, row_, col_); }
+void Cell::setValue(const CellValue& v) const { wb_->setValue(sheet_, row_, col_, v); }
+void Cell::setValue(std::string_view typed) const { setValue(CellValue::fromInput(typed)); }
+void Cell::setValue(double x) const { setValue(CellValue::of(x)); }
+
+Cell Sheet::range(std::string_view a) const {
+  int r = 0, c = 0;
+  if (!parseAddress(a, r, c)) return Cell(*wb_, 0, 1, 1);
+  return Cell(*wb_, index_, r, c);
+}
+
+std::string Sheet::name() const { return wb_->sheetName(index_); }
+
+std::string CalculationWorkbook::sheetName(int index) const {
+  if (index < 1 || index > sheetCount()) return {};
+  return sheets_[static_cast<std::size_t>(index - 1)].name;
+}
+
+void CalculationWorkbook::addSheet(std::string name) { sheets_.push_back(SheetData{std::move(name), {}}); }
+
+void CalculationWorkbook::storeState() {
+  if (dirty_) {
+    calculating_ = true;
+    recalculate();
+    calculating_ = false;
+    dirty_ = false;
+  }
+  stored_ = sheets_;
+}
+
+void CalculationWorkbook::reset() {
+  sheets_ = stored_;
+  dirty_ = false;
+}
+
+CellValue CalculationWorkbook::value(int sheet, int row, int col) {
+  if (sheet < 1 || sheet > sheetCount()) return {};
+  if (dirty_ && !calculating_) {
+    calculating_ = true;
+    recalculate();
+    calculating_ = false;
+    dirty_ = false;
+    ++recalcs_;
+  }
+  return raw(sheet, row, col);
+}
+
+void CalculationWorkbook::setValue(int sheet, int row, int col, const CellValue& v) {
+  if (sheet < 1 || sheet > sheetCount()) return;
+  put(sheet, row, col, v);
+  dirty_ = true;
+}
+
+const CellValue& CalculationWorkbook::raw(int sheet, int row, int col) const {
+  static const CellValue none;
+  if (sheet < 1 || sheet > sheetCount()) return none;
+  const auto& cells = sheets_[static_cast<std::size_t>(sheet - 1)].cells;
+  auto it = cells.find({row, col});
+  return it == cells.end() ? none : it->second;
+}
+
+void CalculationWorkbook::put(int sheet, int row, int col, CellValue v) {
+  if (sheet < 1 || sheet > sheetCount()) return;
+  auto& cells = sheets_[static_cast<std::size_t>(sheet - 1)].cells;
+  if (v.isEmpty()) cells.erase({row, col});
+  else cells[{row, col}] = std::move(v);
+}
+
+void CalculationWorkbook::clearCell(int sheet, int row, int col) { put(sheet, row, col, CellValue::empty()); }
+
+PlainWorkbook::PlainWorkbook(int sheets) {
+  for (int i = 1; i <= sheets; ++i) addSheet("Sheet" + std::to_string(i));
+  storeState();
+}
+
+}  // namespace workbooks

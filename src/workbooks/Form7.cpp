@@ -1,0 +1,13 @@
+#include "workbooks/Form7.h"
+
+namespace aridex {
+
+// A slot whose workbook is not carried yet holds a blank workbook.
+Form7::Form7(forms::Program& p)
+    : Form(p, "Form7"),
+      OLE1(this, "OLE1", nullptr),
+      OLE2(this, "OLE2", nullptr),
+      OLE3(this, "OLE3", nullptr),
+      OLE4(this, "OLE4", nullptr) {}
+
+}  // namespace aridex

@@ -1,0 +1,13 @@
+#include "workbooks/Form8.h"
+
+namespace aridex {
+
+// A slot whose workbook is not carried yet holds a blank workbook.
+Form8::Form8(forms::Program& p)
+    : Form(p, "Form8"),
+      OLE1(this, "OLE1", nullptr),
+      OLE2(this, "OLE2", nullptr),
+      OLE3(this, "OLE3", nullptr),
+      OLE4(this, "OLE4", nullptr) {}
+
+}  // namespace aridex
