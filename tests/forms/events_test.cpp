@@ -200,3 +200,58 @@ TEST_F(Events, TwoTimersFireInTimeOrder) {
   EXPECT_EQ(order, (Log{"50", "75", "50", "75", "50"}));
   delete &t2;
 }
+
+TEST_F(Events, DialogsAndColours) {
+  class Dlg : public Form {
+   public:
+    explicit Dlg(Program& p) : Form(p, "Dlg") {}
+    CommonDialog CommonDialog1{this, "CommonDialog1"};
+  };
+  Dlg& d = h.program().form<Dlg>();
+  d.CommonDialog1.filter = "jpg文件 (*.jpg)|*.jpg";
+  d.CommonDialog1.fileName = "old.jpg";
+  EXPECT_FALSE(d.CommonDialog1.showOpen());  // cancelled: FileName stays
+  EXPECT_EQ(d.CommonDialog1.fileName, "old.jpg");
+  h.dialogs().answerFile("/tmp/new.jpg");
+  EXPECT_TRUE(d.CommonDialog1.showSave());
+  EXPECT_EQ(d.CommonDialog1.fileName, "/tmp/new.jpg");
+  ASSERT_EQ(h.dialogs().fileDialogs().size(), 2u);
+  EXPECT_TRUE(h.dialogs().fileDialogs()[1].request.save);
+  EXPECT_EQ(h.dialogs().fileDialogs()[0].request.filter, "jpg文件 (*.jpg)|*.jpg");
+
+  EXPECT_EQ(rgb(192, 192, 255), 16761024u);
+  EXPECT_EQ(vbRed, 255u);
+  EXPECT_EQ(resolveColor(vbWindowText), rgb(0, 0, 0));
+  EXPECT_EQ(resolveColor(systemColor(InactiveCaption)), rgb(191, 205, 219));
+  EXPECT_EQ(resolveColor(vbButtonFace), rgb(240, 240, 240));
+  EXPECT_EQ(resolveColor(rgb(1, 2, 3)), rgb(1, 2, 3));
+}
+
+TEST_F(Events, ListScrollAndComboClear) {
+  int scrolls = 0;
+  f.List1.onScroll = [&] { ++scrolls; };
+  f.List1.setTopIndex(1);
+  f.List1.setTopIndex(1);  // unchanged: nothing
+  f.List1.setTopIndex(50);  // clamped to the last row
+  EXPECT_EQ(f.List1.topIndex(), 1);
+  EXPECT_EQ(scrolls, 1);
+  f.Combo1.setText("free");
+  f.log.clear();
+  f.Combo1.clear();
+  EXPECT_EQ(f.Combo1.listCount(), 0);
+  EXPECT_EQ(f.Combo1.text(), "");
+  EXPECT_EQ(f.log, (Log{"Combo1.Change:"}));
+}
+
+TEST_F(Events, HiddenWindowTakesNoUserInputButCodeStillWorks) {
+  EXPECT_FALSE(f.visible());
+  EXPECT_FALSE(f.Option1.userClick());
+  EXPECT_FALSE(f.Check1.userClick());
+  f.Check1.setValue(1);  // code writes work on a hidden window
+  EXPECT_EQ(f.log, (Log{"Check1:1"}));
+  f.show();
+  f.Frame1.setEnabled(false);
+  EXPECT_FALSE(f.Option1.userClick());  // a disabled container blocks its children
+  f.Frame1.setEnabled(true);
+  EXPECT_TRUE(f.Option1.userClick());
+}
