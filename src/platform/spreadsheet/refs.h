@@ -1,0 +1,31 @@
+#pragma once
+// Cell references inside formulas and range lists, for the sheet
+// operations that move cells or rename sheets: a small scanner that skips
+// strings, bracketed parts and function names and hands every A1 reference
+// (with its sheet, if one is named) to a rewriter.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::xlsx {
+
+struct Ref {
+  int row = 0, col = 0;  // col 0: a row range part ("3" of "3:5")
+  bool rowAbs = false, colAbs = false;
+};
+
+struct RefRewriter {
+  // Changes a reference; false turns it into "#REF!".
+  std::function<bool(const std::optional<std::string>& sheet, Ref& ref)> ref;
+  // The text written for a sheet prefix (without "!"); empty keeps it.
+  std::function<std::optional<std::string>(const std::string& sheet)> sheet;
+};
+
+std::string rewriteRefs(std::string_view formula, const RefRewriter& rw);
+// A sheet name as a formula writes it (quoted where it must be).
+std::string sheetPrefix(std::string_view name);
+bool sameSheetName(std::string_view a, std::string_view b);  // ASCII case ignored
+
+}  // namespace platform::xlsx

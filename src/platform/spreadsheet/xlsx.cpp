@@ -1,0 +1,1460 @@
+#include "platform/spreadsheet/xlsx.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <pugixml.hpp>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+#include "forms/text.h"
+#include "platform/files.h"
+#include "platform/spreadsheet/agile.h"
+#include "platform/spreadsheet/compoundfile.h"
+#include "platform/spreadsheet/package.h"
+#include "platform/spreadsheet/refs.h"
+
+namespace platform::xlsx {
+
+namespace {
+
+constexpr const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr const char* kWorksheetType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+constexpr const char* kSharedStringsType =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
+constexpr const char* kWorksheetCt = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+constexpr const char* kSharedStringsCt = "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
+constexpr unsigned kParse = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
+constexpr int kMaxRow = 1048576, kMaxCol = 16384;
+
+bool endsWith(std::string_view s, std::string_view t) { return s.size() >= t.size() && s.substr(s.size() - t.size()) == t; }
+
+bool parseXml(pugi::xml_document& doc, const std::string* bytes) {
+  if (!bytes) return false;
+  return static_cast<bool>(doc.load_buffer(bytes->data(), bytes->size(), kParse, pugi::encoding_utf8));
+}
+
+std::string serialize(const pugi::xml_document& doc) {
+  std::ostringstream os;
+  doc.save(os, "", pugi::format_raw | pugi::format_no_declaration * 0, pugi::encoding_utf8);
+  return os.str();
+}
+
+std::string folderOf(std::string_view part) {
+  auto p = part.rfind('/');
+  return p == std::string_view::npos ? std::string() : std::string(part.substr(0, p + 1));
+}
+
+std::string relsPartOf(std::string_view part) {
+  auto p = part.rfind('/');
+  std::string folder = p == std::string_view::npos ? std::string() : std::string(part.substr(0, p + 1));
+  std::string file = std::string(p == std::string_view::npos ? part : part.substr(p + 1));
+  return folder + "_rels/" + file + ".rels";
+}
+
+// A relationship target as a part name.
+std::string resolveTarget(std::string_view sourcePart, std::string_view target) {
+  std::string path = !target.empty() && target[0] == '/' ? std::string(target.substr(1)) : folderOf(sourcePart) + std::string(target);
+  std::vector<std::string> segs;
+  std::size_t i = 0;
+  while (i <= path.size()) {
+    auto j = path.find('/', i);
+    if (j == std::string::npos) j = path.size();
+    std::string s = path.substr(i, j - i);
+    if (s == "..") {
+      if (!segs.empty()) segs.pop_back();
+    } else if (!s.empty() && s != ".") {
+      segs.push_back(s);
+    }
+    i = j + 1;
+  }
+  std::string out;
+  for (auto& s : segs) out += (out.empty() ? "" : "/") + s;
+  return out;
+}
+
+// A part name relative to the folder of another part.
+std::string relativeTarget(std::string_view sourcePart, std::string_view part) {
+  std::string folder = folderOf(sourcePart);
+  if (part.substr(0, folder.size()) == folder) return std::string(part.substr(folder.size()));
+  return "/" + std::string(part);
+}
+
+// The prefix ("" or "x:") under which a document writes its main namespace.
+std::string prefixOf(const pugi::xml_node& root) {
+  std::string_view n = root.name();
+  auto p = n.find(':');
+  return p == std::string_view::npos ? std::string() : std::string(n.substr(0, p + 1));
+}
+
+pugi::xml_attribute relIdAttribute(pugi::xml_node n) {
+  for (auto a : n.attributes()) {
+    std::string_view name = a.name();
+    if (endsWith(name, ":id")) return a;
+  }
+  return {};
+}
+
+bool parseCellRef(std::string_view a, int& row, int& col) {
+  std::size_t i = 0, n = a.size();
+  if (i < n && a[i] == '$') ++i;
+  col = 0;
+  std::size_t letters = 0;
+  while (i < n && std::isalpha(static_cast<unsigned char>(a[i]))) {
+    col = col * 26 + (std::toupper(static_cast<unsigned char>(a[i])) - 'A' + 1);
+    ++i;
+    if (++letters > 3) return false;
+  }
+  if (letters == 0) return false;
+  if (i < n && a[i] == '$') ++i;
+  long r = 0;
+  std::size_t digits = 0;
+  while (i < n && std::isdigit(static_cast<unsigned char>(a[i]))) {
+    r = r * 10 + (a[i] - '0');
+    ++i;
+    if (++digits > 7) return false;
+  }
+  if (digits == 0 || i != n || r < 1 || r > kMaxRow || col < 1 || col > kMaxCol) return false;
+  row = static_cast<int>(r);
+  return true;
+}
+
+std::string colName(int col) {
+  std::string s;
+  while (col > 0) {
+    int m = (col - 1) % 26;
+    s.insert(s.begin(), static_cast<char>('A' + m));
+    col = (col - 1) / 26;
+  }
+  return s;
+}
+std::string cellRef(int row, int col) { return colName(col) + std::to_string(row); }
+
+// Numbers as the file stores them: the shortest text that reads back as
+// the same double.
+std::string storedNumber(double x) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, x);
+  return std::string(buf, r.ptr);
+}
+bool readNumber(std::string_view s, double& x) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '+')) s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  if (s.empty()) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), x);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+void appendUtf8(std::string& out, unsigned cp) {
+  if (cp < 0x80) out += static_cast<char>(cp);
+  else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+bool hex4(std::string_view s, unsigned& v) {
+  if (s.size() < 4) return false;
+  v = 0;
+  for (int i = 0; i < 4; ++i) {
+    char c = s[static_cast<std::size_t>(i)];
+    v <<= 4;
+    if (c >= '0' && c <= '9') v |= static_cast<unsigned>(c - '0');
+    else if (c >= 'a' && c <= 'f') v |= static_cast<unsigned>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') v |= static_cast<unsigned>(c - 'A' + 10);
+    else return false;
+  }
+  return true;
+}
+
+// "_x000D_" escapes of stored strings.
+std::string unescapeText(std::string_view s) {
+  if (s.find("_x") == std::string_view::npos) return std::string(s);
+  std::string out;
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned v;
+    if (s[i] == '_' && i + 6 < s.size() + 0 && s[i + 1] == 'x' && hex4(s.substr(i + 2), v) && s[i + 6] == '_') {
+      appendUtf8(out, v);
+      i += 7;
+    } else {
+      out += s[i++];
+    }
+  }
+  return out;
+}
+std::string escapeText(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    unsigned v;
+    if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "_x%04X_", c);
+      out += buf;
+    } else if (c == '_' && i + 6 < s.size() && s[i + 1] == 'x' && hex4(s.substr(i + 2), v) && s[i + 6] == '_') {
+      out += "_x005F_";
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// The text of a string item: its <t>, or the <t> of its runs (phonetic
+// readings left out).
+std::string itemText(pugi::xml_node si, const std::string& pfx) {
+  std::string out;
+  const std::string tName = pfx + "t", rName = pfx + "r";
+  if (auto t = si.child(tName.c_str())) return unescapeText(t.text().get());
+  for (auto r : si.children(rName.c_str())) out += r.child(tName.c_str()).text().get();
+  return unescapeText(out);
+}
+
+void setTextNode(pugi::xml_node t, std::string_view text) {
+  std::string esc = escapeText(text);
+  t.text().set(esc.c_str());
+  bool spaces = !text.empty() && (text.front() == ' ' || text.back() == ' ' || text.find('\n') != std::string_view::npos ||
+                                  text.front() == '\t' || text.back() == '\t');
+  if (spaces && !t.attribute("xml:space")) t.append_attribute("xml:space") = "preserve";
+}
+
+struct Lower {
+  std::string operator()(std::string_view s) const {
+    std::string r(s);
+    for (auto& c : r)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return r;
+  }
+};
+
+bool validSheetName(std::string_view name) {
+  if (name.empty() || forms::charCount(name) > 31) return false;
+  if (name.front() == '\'' || name.back() == '\'') return false;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7F) return false;
+    if (std::strchr("\\/:*?[]", c) && c != 0) return false;
+  }
+  if (sameSheetName(name, "History")) return false;
+  // Well-formed UTF-8 only.
+  for (std::size_t i = 0; i < name.size();) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > name.size()) return false;
+    for (std::size_t k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(name[i + k]) >> 6) != 2) return false;
+    i += len;
+  }
+  return true;
+}
+
+enum class ReadResult { Ok, Missing, Locked };
+ReadResult readWhole(const std::filesystem::path& p, std::string& out) {
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Locked;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return S_ISDIR(st.st_mode) ? ReadResult::Missing : ReadResult::Locked;
+  }
+  out.clear();
+  char buf[65536];
+  for (;;) {
+    ssize_t r = ::read(fd, buf, sizeof buf);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return ReadResult::Locked;
+    }
+    if (r == 0) break;
+    out.append(buf, static_cast<std::size_t>(r));
+  }
+  ::close(fd);
+  return ReadResult::Ok;
+}
+
+}  // namespace
+
+std::string failureText(Failure f) {
+  switch (f) {
+    case Failure::None: return {};
+    case Failure::MissingFile: return "文件不存在";
+    case Failure::Locked: return "文件被占用或无权访问";
+    case Failure::NotWorkbook: return "文件已损坏或不是工作簿";
+    case Failure::WrongPassword: return "密码错误";
+    case Failure::Unsupported: return "不支持的加密方式";
+    case Failure::MissingSheet: return "工作表不存在";
+    case Failure::BadName: return "名称含有非法字符，请重新命名";
+    case Failure::DuplicateName: return "工作表名称已存在";
+    case Failure::LastSheet: return "工作簿至少要保留一个工作表";
+    case Failure::BadCell: return "单元格地址无效";
+    case Failure::WriteFailed: return "无法写入文件";
+    case Failure::Closed: return "工作簿已关闭";
+  }
+  return {};
+}
+
+Value Value::fromInput(std::string_view t) {
+  if (t.empty()) return empty();
+  if (forms::isNumeric(t)) return of(forms::val(t));
+  return ofText(std::string(t));
+}
+
+std::string Value::toText() const {
+  switch (type) {
+    case Type::Empty: return {};
+    case Type::Number: return forms::fullText(number);
+    default: return text;
+  }
+}
+
+double Value::toNumber() const {
+  switch (type) {
+    case Type::Number: return number;
+    case Type::Text: return forms::val(text);
+    default: return 0;
+  }
+}
+
+bool Value::operator==(const Value& o) const {
+  if (type != o.type) return false;
+  if (type == Type::Number) return number == o.number;
+  return text == o.text;
+}
+
+std::string workbookPassword(const forms::SettingsService& settings) { return settings.value("workbookPassword"); }
+
+// ---------------------------------------------------------------------------
+
+struct Worksheet::Impl {
+  WorkbookImpl* wb = nullptr;
+  std::string name;
+  std::string part;
+  bool isDeleted = false;
+  bool loaded = false;
+  bool dirty = false;
+  pugi::xml_document doc;
+  std::string pfx;
+  pugi::xml_node sheetData;
+  std::map<int, pugi::xml_node> rows;
+
+  // Element names with the document's prefix, kept for the life of the
+  // sheet (pugixml's child ranges hold on to the name they were given).
+  const char* n(const char* local) const {
+    auto& v = names[local];
+    if (v.empty()) v = pfx + local;
+    return v.c_str();
+  }
+  void setPrefix(std::string p) {
+    pfx = std::move(p);
+    names.clear();
+  }
+  mutable std::map<std::string, std::string> names;
+};
+
+class WorkbookImpl {
+ public:
+  Workbook* self = nullptr;
+  std::filesystem::path path;
+  std::string password;
+  bool wasEncrypted = false;
+  bool closed = false;
+  Package pkg;
+  std::string wbPart, wbRelsPart, sstPart;
+  pugi::xml_document ct, wb, wbRels, sst;
+  std::string wbPfx, sstPfx;
+  bool ctDirty = false, wbDirty = false, relsDirty = false, sstDirty = false, cellsChanged = false;
+  std::vector<std::string> strings;
+  std::unordered_map<std::string, int> stringIndex;
+  std::vector<std::unique_ptr<Worksheet>> sheets, graveyard;
+
+  const char* wn(const char* local) const {
+    auto& v = names[local];
+    if (v.empty()) v = wbPfx + local;
+    return v.c_str();
+  }
+  mutable std::map<std::string, std::string> names;
+
+  Status load(std::string_view bytes) {
+    if (!readPackage(bytes, pkg)) return Failure::NotWorkbook;
+    pugi::xml_document rootRels;
+    if (!parseXml(rootRels, pkg.find("_rels/.rels"))) return Failure::NotWorkbook;
+    for (auto r : rootRels.first_element_by_path("Relationships").children("Relationship"))
+      if (endsWith(r.attribute("Type").as_string(), "/officeDocument")) {
+        wbPart = resolveTarget("", r.attribute("Target").as_string());
+        break;
+      }
+    if (wbPart.empty() || !parseXml(wb, pkg.find(wbPart)) || !parseXml(ct, pkg.find("[Content_Types].xml")))
+      return Failure::NotWorkbook;
+    wbRelsPart = relsPartOf(wbPart);
+    if (!parseXml(wbRels, pkg.find(wbRelsPart))) return Failure::NotWorkbook;
+    pugi::xml_node root = wb.document_element();
+    wbPfx = prefixOf(root);
+    if (std::string_view(root.name()) != wn("workbook")) return Failure::NotWorkbook;
+    std::map<std::string, std::string> targets;
+    for (auto r : wbRels.child("Relationships").children("Relationship")) {
+      std::string type = r.attribute("Type").as_string();
+      std::string target = resolveTarget(wbPart, r.attribute("Target").as_string());
+      targets[r.attribute("Id").as_string()] = target;
+      if (endsWith(type, "/sharedStrings")) sstPart = target;
+    }
+    for (auto s : root.child(wn("sheets")).children(wn("sheet"))) {
+      auto impl = std::make_unique<Worksheet::Impl>();
+      impl->wb = this;
+      impl->name = s.attribute("name").as_string();
+      auto it = targets.find(relIdAttribute(s).as_string());
+      if (it == targets.end()) return Failure::NotWorkbook;
+      impl->part = it->second;
+      sheets.push_back(std::unique_ptr<Worksheet>(new Worksheet(std::move(impl))));
+    }
+    if (sheets.empty()) return Failure::NotWorkbook;
+    if (!sstPart.empty() && pkg.find(sstPart)) {
+      if (!parseXml(sst, pkg.find(sstPart))) return Failure::NotWorkbook;
+      sstPfx = prefixOf(sst.document_element());
+      const std::string siName = sstPfx + "si";
+      for (auto si : sst.document_element().children(siName.c_str())) {
+        strings.push_back(itemText(si, sstPfx));
+        stringIndex.emplace(strings.back(), static_cast<int>(strings.size() - 1));
+      }
+    } else {
+      sstPart.clear();
+    }
+    return Status();
+  }
+
+  pugi::xml_node sheetNode(int pos) {
+    int i = 0;
+    for (auto s : wb.document_element().child(wn("sheets")).children(wn("sheet")))
+      if (i++ == pos) return s;
+    return {};
+  }
+  int position(const Worksheet* ws) const {
+    for (std::size_t i = 0; i < sheets.size(); ++i)
+      if (sheets[i].get() == ws) return static_cast<int>(i);
+    return -1;
+  }
+
+  int sharedString(std::string_view text) {
+    std::string key(text);
+    auto it = stringIndex.find(key);
+    if (it != stringIndex.end()) return it->second;
+    if (sstPart.empty()) {
+      sstPart = resolveTarget(wbPart, "sharedStrings.xml");
+      sst.reset();
+      auto decl = sst.append_child(pugi::node_declaration);
+      decl.append_attribute("version") = "1.0";
+      decl.append_attribute("encoding") = "UTF-8";
+      decl.append_attribute("standalone") = "yes";
+      auto r = sst.append_child("sst");
+      r.append_attribute("xmlns") = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+      sstPfx.clear();
+      addRelationship(kSharedStringsType, relativeTarget(wbPart, sstPart));
+      addOverride(sstPart, kSharedStringsCt);
+    }
+    auto si = sst.document_element().append_child((sstPfx + "si").c_str());
+    setTextNode(si.append_child((sstPfx + "t").c_str()), text);
+    strings.push_back(key);
+    int idx = static_cast<int>(strings.size() - 1);
+    stringIndex.emplace(std::move(key), idx);
+    sstDirty = true;
+    return idx;
+  }
+
+  std::string addRelationship(const char* type, const std::string& target) {
+    auto rels = wbRels.child("Relationships");
+    std::set<std::string> ids;
+    for (auto r : rels.children("Relationship")) ids.insert(r.attribute("Id").as_string());
+    int k = 1;
+    while (ids.count("rId" + std::to_string(k))) ++k;
+    std::string id = "rId" + std::to_string(k);
+    auto r = rels.append_child("Relationship");
+    r.append_attribute("Id") = id.c_str();
+    r.append_attribute("Type") = type;
+    r.append_attribute("Target") = target.c_str();
+    relsDirty = true;
+    return id;
+  }
+  pugi::xml_node findOverride(std::string_view part) {
+    std::string want = "/" + std::string(part);
+    for (auto o : ct.document_element().children("Override"))
+      if (Lower()(o.attribute("PartName").as_string()) == Lower()(want)) return o;
+    return {};
+  }
+  void addOverride(const std::string& part, const std::string& type) {
+    if (findOverride(part)) return;
+    auto o = ct.document_element().append_child("Override");
+    o.append_attribute("PartName") = ("/" + part).c_str();
+    o.append_attribute("ContentType") = type.c_str();
+    ctDirty = true;
+  }
+  void removeOverride(const std::string& part) {
+    if (auto o = findOverride(part)) {
+      ct.document_element().remove_child(o);
+      ctDirty = true;
+    }
+  }
+
+  bool nameTaken(std::string_view name, const Worksheet* except) const;
+  void rewriteAllFormulas(const RefRewriter& rw, const std::function<bool(std::string_view)>& mayContain);
+  Status save(const std::filesystem::path& target);
+  std::optional<std::string> packageBytes();
+  void flushParts();
+  void setFullCalcOnLoad();
+  void removeCalcChain();
+  void adjustLocalNames(int from, int delta, int removeId);
+  std::string uniquePartName(const std::string& like);
+  std::string clonePart(const std::string& part, std::map<std::string, std::string>& done);
+};
+
+// ---------------------------------------------------------------------------
+// Worksheet
+
+namespace {
+
+bool loadSheet(Worksheet::Impl& s) {
+  if (s.loaded) return true;
+  if (s.isDeleted || !s.wb) return false;
+  if (!parseXml(s.doc, s.wb->pkg.find(s.part))) {
+    // A sheet part that is missing or unreadable reads as an empty sheet
+    // and is written anew only when changed.
+    s.doc.reset();
+    auto decl = s.doc.append_child(pugi::node_declaration);
+    decl.append_attribute("version") = "1.0";
+    decl.append_attribute("encoding") = "UTF-8";
+    auto r = s.doc.append_child("worksheet");
+    r.append_attribute("xmlns") = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  }
+  auto root = s.doc.document_element();
+  s.setPrefix(prefixOf(root));
+  s.sheetData = root.child(s.n("sheetData"));
+  if (!s.sheetData) {
+    // sheetData follows the sheet's format elements and precedes the rest.
+    pugi::xml_node after;
+    for (const char* e : {"sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols"})
+      if (auto c = root.child(s.n(e))) after = c;
+    s.sheetData = after ? root.insert_child_after(s.n("sheetData"), after)
+                        : root.prepend_child(s.n("sheetData"));
+  }
+  // Rows and cells without their position get it (they are numbered in order).
+  int lastRow = 0;
+  for (auto row : s.sheetData.children(s.n("row"))) {
+    int r = row.attribute("r").as_int();
+    if (r <= lastRow || r > kMaxRow) {
+      r = lastRow + 1;
+      if (!row.attribute("r")) row.append_attribute("r");
+      row.attribute("r").set_value(r);
+    }
+    lastRow = r;
+    s.rows[r] = row;
+    int lastCol = 0;
+    for (auto c : row.children(s.n("c"))) {
+      int rr, cc;
+      if (!parseCellRef(c.attribute("r").as_string(), rr, cc) || rr != r || cc <= lastCol) {
+        cc = lastCol + 1;
+        if (!c.attribute("r")) c.append_attribute("r");
+        c.attribute("r").set_value(cellRef(r, cc).c_str());
+      }
+      lastCol = cc;
+    }
+  }
+  s.loaded = true;
+  return true;
+}
+
+int cellColumn(pugi::xml_node c) {
+  int r, col;
+  return parseCellRef(c.attribute("r").as_string(), r, col) ? col : 0;
+}
+
+pugi::xml_node findCell(Worksheet::Impl& s, int row, int col, bool create) {
+  auto it = s.rows.find(row);
+  pugi::xml_node rowNode;
+  if (it == s.rows.end()) {
+    if (!create) return {};
+    auto next = s.rows.upper_bound(row);
+    rowNode = next == s.rows.end() ? s.sheetData.append_child(s.n("row"))
+                                   : s.sheetData.insert_child_before(s.n("row"), next->second);
+    rowNode.append_attribute("r") = row;
+    s.rows[row] = rowNode;
+  } else {
+    rowNode = it->second;
+  }
+  for (auto c : rowNode.children(s.n("c"))) {
+    int cc = cellColumn(c);
+    if (cc == col) return c;
+    if (cc > col) {
+      if (!create) return {};
+      auto nc = rowNode.insert_child_before(s.n("c"), c);
+      nc.append_attribute("r") = cellRef(row, col).c_str();
+      return nc;
+    }
+  }
+  if (!create) return {};
+  auto nc = rowNode.append_child(s.n("c"));
+  nc.append_attribute("r") = cellRef(row, col).c_str();
+  return nc;
+}
+
+Value readCell(Worksheet::Impl& s, pugi::xml_node c) {
+  if (!c) return {};
+  std::string t = c.attribute("t").as_string();
+  auto v = c.child(s.n("v"));
+  if (t == "inlineStr") {
+    auto is = c.child(s.n("is"));
+    return is ? Value::ofText(itemText(is, s.pfx)) : Value{};
+  }
+  if (!v) return {};
+  std::string_view text = v.text().get();
+  if (t == "s") {
+    double idx;
+    if (!readNumber(text, idx) || idx < 0 || idx >= static_cast<double>(s.wb->strings.size())) return Value::error("#REF!");
+    return Value::ofText(s.wb->strings[static_cast<std::size_t>(idx)]);
+  }
+  if (t == "str" || t == "d") return Value::ofText(unescapeText(text));
+  if (t == "e") return Value::error(std::string(text));
+  if (t == "b") return Value::ofText(text == "1" || text == "true" ? "TRUE" : "FALSE");
+  double x;
+  if (!readNumber(text, x)) return Value::ofText(std::string(text));
+  return Value::of(x);
+}
+
+// Turns every cell of a shared-formula group into a formula of its own.
+void expandShared(Worksheet::Impl& s, const std::string& si) {
+  std::string master;
+  int mr = 0, mc = 0;
+  std::vector<pugi::xml_node> group;
+  for (auto& [r, row] : s.rows)
+    for (auto c : row.children(s.n("c"))) {
+      auto f = c.child(s.n("f"));
+      if (!f || std::string_view(f.attribute("t").as_string()) != "shared" || si != f.attribute("si").as_string()) continue;
+      group.push_back(c);
+      if (f.attribute("ref")) {
+        master = f.text().get();
+        parseCellRef(c.attribute("r").as_string(), mr, mc);
+      }
+    }
+  for (auto c : group) {
+    auto f = c.child(s.n("f"));
+    int r, col;
+    parseCellRef(c.attribute("r").as_string(), r, col);
+    int dr = r - mr, dc = col - mc;
+    RefRewriter rw;
+    rw.ref = [dr, dc](const std::optional<std::string>&, Ref& ref) {
+      if (!ref.rowAbs) ref.row += dr;
+      if (ref.col > 0 && !ref.colAbs) ref.col += dc;
+      return true;
+    };
+    std::string text = rewriteRefs(master, rw);
+    f.remove_attribute("t");
+    f.remove_attribute("si");
+    f.remove_attribute("ref");
+    f.text().set(text.c_str());
+  }
+  s.dirty = true;
+}
+
+void clearContent(Worksheet::Impl& s, pugi::xml_node c) {
+  if (auto f = c.child(s.n("f"))) {
+    if (std::string_view(f.attribute("t").as_string()) == "shared" && f.attribute("ref"))
+      expandShared(s, f.attribute("si").as_string());
+    c.remove_child(c.child(s.n("f")));
+  }
+  while (auto v = c.child(s.n("v"))) c.remove_child(v);
+  while (auto is = c.child(s.n("is"))) c.remove_child(is);
+  c.remove_attribute("t");
+}
+
+void putValue(Worksheet::Impl& s, pugi::xml_node c, const Value& v) {
+  switch (v.type) {
+    case Value::Type::Empty: break;
+    case Value::Type::Number:
+      if (std::isfinite(v.number)) {
+        c.append_child(s.n("v")).text().set(storedNumber(v.number).c_str());
+      } else {
+        c.append_attribute("t") = "e";
+        c.append_child(s.n("v")).text().set("#NUM!");
+      }
+      break;
+    case Value::Type::Text:
+      c.append_attribute("t") = "s";
+      c.append_child(s.n("v")).text().set(s.wb->sharedString(v.text));
+      break;
+    case Value::Type::Error:
+      c.append_attribute("t") = "e";
+      c.append_child(s.n("v")).text().set(v.text.c_str());
+      break;
+  }
+}
+
+// Attribute lists of ranges ("A1:B2 C3") and single references.
+void shiftRangeAttr(pugi::xml_attribute a, const RefRewriter& rw) {
+  if (!a) return;
+  std::string v = rewriteRefs(a.as_string(), rw);
+  a.set_value(v.c_str());
+}
+
+}  // namespace
+
+Worksheet::Worksheet(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Worksheet::~Worksheet() = default;
+
+std::string Worksheet::name() const { return impl_->name; }
+bool Worksheet::deleted() const { return impl_->isDeleted; }
+int Worksheet::index() const {
+  if (impl_->isDeleted || !impl_->wb) return 0;
+  return impl_->wb->position(this) + 1;
+}
+
+Cell Worksheet::range(std::string_view address) {
+  int r, c;
+  if (!parseCellRef(address, r, c)) return Cell(this, 0, 0);
+  return Cell(this, r, c);
+}
+
+Value Worksheet::value(int row, int col) {
+  Impl& s = *impl_;
+  if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol || s.wb->closed || !loadSheet(s)) return {};
+  return readCell(s, findCell(s, row, col, false));
+}
+
+std::string Worksheet::formula(int row, int col) {
+  Impl& s = *impl_;
+  if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol || s.wb->closed || !loadSheet(s)) return {};
+  auto c = findCell(s, row, col, false);
+  auto f = c.child(s.n("f"));
+  if (!f) return {};
+  if (std::string_view(f.attribute("t").as_string()) == "shared" && !f.attribute("ref")) {
+    expandShared(s, f.attribute("si").as_string());
+    f = c.child(s.n("f"));
+  }
+  return f.text().get();
+}
+
+Status Worksheet::setValue(int row, int col, const Value& v) {
+  Impl& s = *impl_;
+  if (s.wb->closed) return Failure::Closed;
+  if (s.isDeleted) return Failure::MissingSheet;
+  if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol) return Failure::BadCell;
+  loadSheet(s);
+  auto c = findCell(s, row, col, !v.isEmpty());
+  if (!c) return Status();
+  clearContent(s, c);
+  if (v.isEmpty() && (!c.attribute("s") || std::string_view(c.attribute("s").as_string()) == "0")) {
+    c.parent().remove_child(c);
+  } else {
+    putValue(s, c, v);
+  }
+  s.dirty = true;
+  s.wb->cellsChanged = true;
+  return Status();
+}
+
+Status Worksheet::setFormula(int row, int col, std::string_view formula, const Value& cached) {
+  Impl& s = *impl_;
+  if (s.wb->closed) return Failure::Closed;
+  if (s.isDeleted) return Failure::MissingSheet;
+  if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol) return Failure::BadCell;
+  if (!formula.empty() && formula.front() == '=') formula.remove_prefix(1);
+  if (formula.empty()) return setValue(row, col, cached);
+  loadSheet(s);
+  auto c = findCell(s, row, col, true);
+  clearContent(s, c);
+  c.append_child(s.n("f")).text().set(std::string(formula).c_str());
+  if (cached.isText()) {
+    c.append_attribute("t") = "str";
+    c.append_child(s.n("v")).text().set(escapeText(cached.text).c_str());
+  } else {
+    putValue(s, c, cached);
+  }
+  s.dirty = true;
+  s.wb->cellsChanged = true;
+  return Status();
+}
+
+Status Worksheet::rename(std::string_view newName) {
+  Impl& s = *impl_;
+  WorkbookImpl& w = *s.wb;
+  if (w.closed) return Failure::Closed;
+  if (s.isDeleted) return Failure::MissingSheet;
+  if (!validSheetName(newName)) return Failure::BadName;
+  if (newName == s.name) return Status();
+  if (w.nameTaken(newName, this)) return Failure::DuplicateName;
+  std::string old = s.name;
+  std::string fresh(newName);
+  w.sheetNode(w.position(this)).attribute("name").set_value(fresh.c_str());
+  s.name = fresh;
+  w.wbDirty = true;
+  RefRewriter rw;
+  rw.sheet = [&](const std::string& sh) -> std::optional<std::string> {
+    if (sameSheetName(sh, old)) return sheetPrefix(fresh);
+    return std::nullopt;
+  };
+  w.rewriteAllFormulas(rw, [&](std::string_view f) { return f.find(old) != std::string_view::npos ||
+                                                            Lower()(f).find(Lower()(old)) != std::string::npos; });
+  return Status();
+}
+
+Status Worksheet::select() {
+  Impl& s = *impl_;
+  WorkbookImpl& w = *s.wb;
+  if (w.closed) return Failure::Closed;
+  if (s.isDeleted) return Failure::MissingSheet;
+  int pos = w.position(this);
+  auto views = w.wb.document_element().child(w.wn("bookViews"));
+  if (!views) views = w.wb.document_element().insert_child_before(w.wn("bookViews"),
+                                                                  w.wb.document_element().child(w.wn("sheets")));
+  auto view = views.child(w.wn("workbookView"));
+  if (!view) view = views.append_child(w.wn("workbookView"));
+  if (!view.attribute("activeTab")) view.append_attribute("activeTab");
+  view.attribute("activeTab").set_value(pos);
+  if (view.attribute("firstSheet") && view.attribute("firstSheet").as_int() > pos) view.attribute("firstSheet").set_value(pos);
+  w.wbDirty = true;
+  for (auto& sh : w.sheets) {
+    Impl& o = *sh->impl_;
+    loadSheet(o);
+    auto sv = o.doc.document_element().child(o.n("sheetViews")).child(o.n("sheetView"));
+    bool want = sh.get() == this;
+    if (!sv) {
+      if (!want) continue;
+      auto root = o.doc.document_element();
+      pugi::xml_node after;
+      for (const char* e : {"sheetPr", "dimension"})
+        if (auto c = root.child(o.n(e))) after = c;
+      auto svs = after ? root.insert_child_after(o.n("sheetViews"), after) : root.prepend_child(o.n("sheetViews"));
+      sv = svs.append_child(o.n("sheetView"));
+      sv.append_attribute("workbookViewId") = 0;
+    }
+    bool has = sv.attribute("tabSelected").as_bool();
+    if (has == want) continue;
+    if (want) {
+      if (!sv.attribute("tabSelected")) sv.prepend_attribute("tabSelected");
+      sv.attribute("tabSelected").set_value("1");
+    } else {
+      sv.remove_attribute("tabSelected");
+    }
+    o.dirty = true;
+  }
+  return Status();
+}
+
+Status Worksheet::remove() {
+  Impl& s = *impl_;
+  WorkbookImpl& w = *s.wb;
+  if (w.closed) return Failure::Closed;
+  if (s.isDeleted) return Failure::MissingSheet;
+  if (w.sheets.size() <= 1) return Failure::LastSheet;
+  int pos = w.position(this);
+  auto node = w.sheetNode(pos);
+  std::string rid = relIdAttribute(node).as_string();
+  node.parent().remove_child(node);
+  for (auto r : w.wbRels.child("Relationships").children("Relationship"))
+    if (rid == r.attribute("Id").as_string()) {
+      w.wbRels.child("Relationships").remove_child(r);
+      break;
+    }
+  // The sheet's part, its relationships and the parts only it used.
+  std::vector<std::string> doomed{s.part};
+  std::set<std::string> gone;
+  while (!doomed.empty()) {
+    std::string p = doomed.back();
+    doomed.pop_back();
+    if (gone.count(p)) continue;
+    gone.insert(p);
+    pugi::xml_document rels;
+    std::string relsName = relsPartOf(p);
+    if (parseXml(rels, w.pkg.find(relsName))) {
+      for (auto r : rels.child("Relationships").children("Relationship"))
+        if (std::string_view(r.attribute("TargetMode").as_string()) != "External")
+          doomed.push_back(resolveTarget(p, r.attribute("Target").as_string()));
+    }
+    w.pkg.remove(relsName);
+    w.pkg.remove(p);
+    w.removeOverride(p);
+  }
+  // Children that another part still uses come back.
+  (void)gone;
+  // Defined names: the sheet's own go, later positions move up, global
+  // names that pointed into the sheet become #REF!.
+  w.adjustLocalNames(pos, -1, pos);
+  std::string old = s.name;
+  for (auto dn : w.wb.document_element().child(w.wn("definedNames")).children(w.wn("definedName"))) {
+    bool hit = false;
+    RefRewriter rw;
+    rw.sheet = [&](const std::string& sh) -> std::optional<std::string> {
+      if (sameSheetName(sh, old)) hit = true;
+      return std::nullopt;
+    };
+    rewriteRefs(dn.text().get(), rw);
+    if (hit) dn.text().set("#REF!");
+  }
+  if (auto view = w.wb.document_element().child(w.wn("bookViews")).child(w.wn("workbookView"))) {
+    int count = static_cast<int>(w.sheets.size()) - 1;
+    for (const char* a : {"activeTab", "firstSheet"}) {
+      auto at = view.attribute(a);
+      if (!at) continue;
+      int v = at.as_int();
+      if (v > pos) --v;
+      if (v >= count) v = count - 1;
+      at.set_value(v);
+    }
+  }
+  w.wbDirty = w.relsDirty = true;
+  w.cellsChanged = true;
+  s.isDeleted = true;
+  w.graveyard.push_back(std::move(w.sheets[static_cast<std::size_t>(pos)]));
+  w.sheets.erase(w.sheets.begin() + pos);
+  return Status();
+}
+
+Status Worksheet::insertRow(int at) {
+  Impl& s = *impl_;
+  WorkbookImpl& w = *s.wb;
+  if (w.closed) return Failure::Closed;
+  if (s.isDeleted) return Failure::MissingSheet;
+  if (at < 1 || at > kMaxRow) return Failure::BadCell;
+  loadSheet(s);
+  // Shared formulas become single ones, so that every formula moves alone.
+  std::set<std::string> groups;
+  for (auto& [r, row] : s.rows)
+    for (auto c : row.children(s.n("c")))
+      if (auto f = c.child(s.n("f")); f && std::string_view(f.attribute("t").as_string()) == "shared")
+        groups.insert(f.attribute("si").as_string());
+  for (auto& g : groups) expandShared(s, g);
+
+  const std::string me = s.name;
+  RefRewriter here;  // references inside this sheet
+  here.ref = [&](const std::optional<std::string>& sheet, Ref& r) {
+    if ((!sheet || sameSheetName(*sheet, me)) && r.row >= at) ++r.row;
+    return true;
+  };
+  RefRewriter elsewhere;  // references from other sheets and names
+  elsewhere.ref = [&](const std::optional<std::string>& sheet, Ref& r) {
+    if (sheet && sameSheetName(*sheet, me) && r.row >= at) ++r.row;
+    return true;
+  };
+
+  // Rows from the bottom up.
+  std::vector<std::pair<int, pugi::xml_node>> moving;
+  for (auto it = s.rows.lower_bound(at); it != s.rows.end(); ++it) moving.emplace_back(it->first, it->second);
+  for (auto it = moving.rbegin(); it != moving.rend(); ++it) {
+    int nr = it->first + 1;
+    if (nr > kMaxRow) {
+      s.sheetData.remove_child(it->second);
+      s.rows.erase(it->first);
+      continue;
+    }
+    it->second.attribute("r").set_value(nr);
+    for (auto c : it->second.children(s.n("c"))) c.attribute("r").set_value(cellRef(nr, cellColumn(c)).c_str());
+    s.rows.erase(it->first);
+    s.rows[nr] = it->second;
+  }
+  // Formulas of this sheet.
+  for (auto& [r, row] : s.rows)
+    for (auto c : row.children(s.n("c")))
+      if (auto f = c.child(s.n("f"))) {
+        std::string t = rewriteRefs(f.text().get(), here);
+        f.text().set(t.c_str());
+        shiftRangeAttr(f.attribute("ref"), here);
+      }
+  // The new row takes the formats of the row above.
+  if (at > 1) {
+    auto above = s.rows.find(at - 1);
+    if (above != s.rows.end()) {
+      pugi::xml_node nr;
+      for (auto c : above->second.children(s.n("c"))) {
+        auto st = c.attribute("s");
+        if (!st || std::string_view(st.as_string()) == "0") continue;
+        if (!nr) {
+          nr = s.sheetData.insert_child_after(s.n("row"), above->second);
+          nr.append_attribute("r") = at;
+          s.rows[at] = nr;
+        }
+        auto nc = nr.append_child(s.n("c"));
+        nc.append_attribute("r") = cellRef(at, cellColumn(c)).c_str();
+        nc.append_attribute("s") = st.as_string();
+      }
+      if (above->second.attribute("customFormat").as_bool()) {
+        if (!nr) {
+          nr = s.sheetData.insert_child_after(s.n("row"), above->second);
+          nr.append_attribute("r") = at;
+          s.rows[at] = nr;
+        }
+        nr.append_attribute("s") = above->second.attribute("s").as_string();
+        nr.append_attribute("customFormat") = "1";
+      }
+    }
+  }
+  // Ranges held in the sheet's other elements.
+  auto root = s.doc.document_element();
+  shiftRangeAttr(root.child(s.n("dimension")).attribute("ref"), here);
+  for (auto m : root.child(s.n("mergeCells")).children(s.n("mergeCell"))) shiftRangeAttr(m.attribute("ref"), here);
+  for (auto cf : root.children(s.n("conditionalFormatting"))) {
+    shiftRangeAttr(cf.attribute("sqref"), here);
+    for (auto rule : cf.children(s.n("cfRule")))
+      for (auto fm : rule.children(s.n("formula"))) fm.text().set(rewriteRefs(fm.text().get(), here).c_str());
+  }
+  for (auto dv : root.child(s.n("dataValidations")).children(s.n("dataValidation"))) shiftRangeAttr(dv.attribute("sqref"), here);
+  for (auto h : root.child(s.n("hyperlinks")).children(s.n("hyperlink"))) shiftRangeAttr(h.attribute("ref"), here);
+  shiftRangeAttr(root.child(s.n("autoFilter")).attribute("ref"), here);
+  for (auto b : root.child(s.n("rowBreaks")).children(s.n("brk")))
+    if (b.attribute("id").as_int() >= at) b.attribute("id").set_value(b.attribute("id").as_int() + 1);
+  for (auto sv : root.child(s.n("sheetViews")).children(s.n("sheetView")))
+    for (auto sel : sv.children(s.n("selection"))) {
+      shiftRangeAttr(sel.attribute("activeCell"), here);
+      shiftRangeAttr(sel.attribute("sqref"), here);
+    }
+  s.dirty = true;
+  w.cellsChanged = true;
+
+  // Other sheets and the defined names.
+  std::string meLower = Lower()(me);
+  for (auto& sh : w.sheets) {
+    if (sh.get() == this) continue;
+    Impl& o = *sh->impl_;
+    const std::string* raw = o.loaded ? nullptr : w.pkg.find(o.part);
+    if (!o.loaded && (!raw || Lower()(*raw).find(meLower) == std::string::npos)) continue;
+    loadSheet(o);
+    for (auto& [r, row] : o.rows)
+      for (auto c : row.children(o.n("c")))
+        if (auto f = c.child(o.n("f"))) {
+          std::string before = f.text().get();
+          if (Lower()(before).find(meLower) == std::string::npos) continue;
+          std::string t = rewriteRefs(before, elsewhere);
+          if (t != before) {
+            f.text().set(t.c_str());
+            o.dirty = true;
+          }
+        }
+  }
+  for (auto dn : w.wb.document_element().child(w.wn("definedNames")).children(w.wn("definedName"))) {
+    bool local = dn.attribute("localSheetId") && dn.attribute("localSheetId").as_int() == w.position(this);
+    std::string t = rewriteRefs(dn.text().get(), local ? here : elsewhere);
+    if (t != dn.text().get()) {
+      dn.text().set(t.c_str());
+      w.wbDirty = true;
+    }
+  }
+  return Status();
+}
+
+Worksheet* Worksheet::copyBefore(Worksheet& before) {
+  Impl& s = *impl_;
+  WorkbookImpl& w = *s.wb;
+  if (w.closed || s.isDeleted || before.impl_->isDeleted || before.impl_->wb != &w) return nullptr;
+  loadSheet(s);
+  // The name the spreadsheet program gives a copy: "<name> (2)", "(3)", …
+  std::string name;
+  for (int k = 2;; ++k) {
+    std::string suffix = " (" + std::to_string(k) + ")";
+    std::string base = s.name;
+    while (forms::charCount(base) + forms::charCount(suffix) > 31) base = forms::leftChars(base, forms::charCount(base) - 1);
+    name = base + suffix;
+    if (!w.nameTaken(name, nullptr)) break;
+  }
+  std::string part = w.uniquePartName(s.part);
+  pugi::xml_document copy;
+  copy.reset(s.doc);
+  auto root = copy.document_element();
+  std::string pfx = prefixOf(root);
+  const std::string svsName = pfx + "sheetViews", svName = pfx + "sheetView";
+  for (auto sv : root.child(svsName.c_str()).children(svName.c_str())) sv.remove_attribute("tabSelected");
+
+  // Related parts: pictures and printer settings are shared, drawings and
+  // comments copied, tables and pivot tables (whose names must be unique)
+  // left out of the copy.
+  pugi::xml_document rels;
+  if (parseXml(rels, w.pkg.find(relsPartOf(s.part)))) {
+    std::map<std::string, std::string> done;
+    std::vector<pugi::xml_node> drop;
+    for (auto r : rels.child("Relationships").children("Relationship")) {
+      std::string type = r.attribute("Type").as_string();
+      if (std::string_view(r.attribute("TargetMode").as_string()) == "External") continue;
+      if (endsWith(type, "/table") || endsWith(type, "/pivotTable") || endsWith(type, "/threadedComment") ||
+          endsWith(type, "/queryTable") || endsWith(type, "/slicer")) {
+        drop.push_back(r);
+        continue;
+      }
+      if (endsWith(type, "/image") || endsWith(type, "/printerSettings") || endsWith(type, "/oleObject") ||
+          endsWith(type, "/package") || endsWith(type, "/hyperlink"))
+        continue;
+      std::string target = resolveTarget(s.part, r.attribute("Target").as_string());
+      std::string cloned = w.clonePart(target, done);
+      r.attribute("Target").set_value(relativeTarget(part, cloned).c_str());
+    }
+    for (auto r : drop) {
+      std::string id = r.attribute("Id").as_string();
+      std::vector<pugi::xml_node> users;
+      for (auto n : copy.select_nodes("//*")) {
+        auto a = relIdAttribute(n.node());
+        if (a && id == a.as_string()) users.push_back(n.node());
+      }
+      for (auto u : users) {
+        auto parent = u.parent();
+        parent.remove_child(u);
+        if (parent.attribute("count")) parent.attribute("count").set_value(parent.attribute("count").as_int() - 1);
+        if (!parent.find_child([](pugi::xml_node c) { return c.type() == pugi::node_element; }) && parent != root)
+          parent.parent().remove_child(parent);
+      }
+      rels.child("Relationships").remove_child(r);
+    }
+    w.pkg.set(relsPartOf(part), serialize(rels));
+  }
+  w.pkg.set(part, serialize(copy));
+  auto ov = w.findOverride(s.part);
+  w.addOverride(part, ov ? ov.attribute("ContentType").as_string() : kWorksheetCt);
+  std::string rid = w.addRelationship(kWorksheetType, relativeTarget(w.wbPart, part));
+
+  int pos = w.position(&before);
+  int src = w.position(this);
+  unsigned maxId = 0;
+  auto sheetsNode = w.wb.document_element().child(w.wn("sheets"));
+  for (auto sh : sheetsNode.children(w.wn("sheet"))) maxId = std::max(maxId, sh.attribute("sheetId").as_uint());
+  auto node = sheetsNode.insert_child_before(w.wn("sheet"), w.sheetNode(pos));
+  node.append_attribute("name") = name.c_str();
+  node.append_attribute("sheetId") = maxId + 1;
+  std::string relPrefix = "r";
+  for (auto a : w.wb.document_element().attributes()) {
+    std::string_view an = a.name();
+    if (an.substr(0, 6) == "xmlns:" && std::string_view(a.as_string()) == kRelNs) relPrefix = std::string(an.substr(6));
+  }
+  if (relPrefix == "r" && !w.wb.document_element().attribute("xmlns:r"))
+    w.wb.document_element().append_attribute("xmlns:r") = kRelNs;
+  node.append_attribute((relPrefix + ":id").c_str()) = rid.c_str();
+
+  // Names local to a sheet hold its position: later ones move, and the
+  // source's own names (print areas and the like) are copied to the copy.
+  w.adjustLocalNames(pos, +1, -1);
+  if (src >= pos) ++src;
+  auto dns = w.wb.document_element().child(w.wn("definedNames"));
+  std::vector<pugi::xml_node> own;
+  for (auto dn : dns.children(w.wn("definedName")))
+    if (dn.attribute("localSheetId") && dn.attribute("localSheetId").as_int() == src) own.push_back(dn);
+  for (auto dn : own) {
+    auto c = dns.insert_copy_after(dn, dn);
+    c.attribute("localSheetId").set_value(pos);
+    RefRewriter rw;
+    std::string old = s.name;
+    rw.sheet = [&](const std::string& sh) -> std::optional<std::string> {
+      if (sameSheetName(sh, old)) return sheetPrefix(name);
+      return std::nullopt;
+    };
+    c.text().set(rewriteRefs(dn.text().get(), rw).c_str());
+  }
+  if (auto view = w.wb.document_element().child(w.wn("bookViews")).child(w.wn("workbookView")))
+    if (auto at = view.attribute("activeTab"); at && at.as_int() >= pos) at.set_value(at.as_int() + 1);
+
+  auto impl = std::make_unique<Impl>();
+  impl->wb = &w;
+  impl->name = name;
+  impl->part = part;
+  w.sheets.insert(w.sheets.begin() + pos, std::unique_ptr<Worksheet>(new Worksheet(std::move(impl))));
+  w.wbDirty = w.relsDirty = true;
+  w.cellsChanged = true;
+  return w.sheets[static_cast<std::size_t>(pos)].get();
+}
+
+// ---------------------------------------------------------------------------
+// Workbook internals
+
+bool WorkbookImpl::nameTaken(std::string_view name, const Worksheet* except) const {
+  for (auto& sh : sheets)
+    if (sh.get() != except && sameSheetName(sh->impl_->name, name)) return true;
+  // Non-ASCII letters compare as they are; the program's names are Chinese
+  // or ASCII.
+  return false;
+}
+
+void WorkbookImpl::adjustLocalNames(int from, int delta, int removeId) {
+  auto dns = wb.document_element().child(wn("definedNames"));
+  std::vector<pugi::xml_node> remove;
+  for (auto dn : dns.children(wn("definedName"))) {
+    auto a = dn.attribute("localSheetId");
+    if (!a) continue;
+    int id = a.as_int();
+    if (id == removeId) remove.push_back(dn);
+    else if (id >= from && !(delta < 0 && id == from)) a.set_value(id + delta);
+  }
+  for (auto dn : remove) dns.remove_child(dn);
+  if (dns && !dns.child(wn("definedName"))) wb.document_element().remove_child(dns);
+  wbDirty = true;
+}
+
+void WorkbookImpl::rewriteAllFormulas(const RefRewriter& rw, const std::function<bool(std::string_view)>& mayContain) {
+  for (auto& sh : sheets) {
+    Worksheet::Impl& o = *sh->impl_;
+    const std::string* raw = o.loaded ? nullptr : pkg.find(o.part);
+    if (!o.loaded && (!raw || !mayContain(*raw))) continue;
+    loadSheet(o);
+    for (auto& [r, row] : o.rows)
+      for (auto c : row.children(o.n("c")))
+        if (auto f = c.child(o.n("f"))) {
+          std::string before = f.text().get();
+          if (!mayContain(before)) continue;
+          std::string t = rewriteRefs(before, rw);
+          if (t != before) {
+            f.text().set(t.c_str());
+            o.dirty = true;
+          }
+        }
+  }
+  for (auto dn : wb.document_element().child(wn("definedNames")).children(wn("definedName"))) {
+    std::string t = rewriteRefs(dn.text().get(), rw);
+    if (t != dn.text().get()) {
+      dn.text().set(t.c_str());
+      wbDirty = true;
+    }
+  }
+}
+
+std::string WorkbookImpl::uniquePartName(const std::string& like) {
+  std::string folder = folderOf(like);
+  std::string file = like.substr(folder.size());
+  auto dot = file.rfind('.');
+  std::string ext = dot == std::string::npos ? "" : file.substr(dot);
+  std::string stem = file.substr(0, dot);
+  while (!stem.empty() && std::isdigit(static_cast<unsigned char>(stem.back()))) stem.pop_back();
+  for (int k = 1;; ++k) {
+    std::string cand = folder + stem + std::to_string(k) + ext;
+    if (!pkg.find(cand)) return cand;
+  }
+}
+
+std::string WorkbookImpl::clonePart(const std::string& part, std::map<std::string, std::string>& done) {
+  auto it = done.find(part);
+  if (it != done.end()) return it->second;
+  const std::string* bytes = pkg.find(part);
+  if (!bytes) return part;
+  std::string fresh = uniquePartName(part);
+  done[part] = fresh;
+  std::string data = *bytes;
+  pkg.set(fresh, data);
+  if (auto ov = findOverride(part)) addOverride(fresh, ov.attribute("ContentType").as_string());
+  pugi::xml_document rels;
+  if (parseXml(rels, pkg.find(relsPartOf(part)))) {
+    for (auto r : rels.child("Relationships").children("Relationship")) {
+      std::string type = r.attribute("Type").as_string();
+      if (std::string_view(r.attribute("TargetMode").as_string()) == "External" || endsWith(type, "/image") ||
+          endsWith(type, "/printerSettings") || endsWith(type, "/oleObject") || endsWith(type, "/package"))
+        continue;
+      std::string c = clonePart(resolveTarget(part, r.attribute("Target").as_string()), done);
+      r.attribute("Target").set_value(relativeTarget(fresh, c).c_str());
+    }
+    pkg.set(relsPartOf(fresh), serialize(rels));
+  }
+  return fresh;
+}
+
+void WorkbookImpl::setFullCalcOnLoad() {
+  auto root = wb.document_element();
+  auto calc = root.child(wn("calcPr"));
+  if (!calc) {
+    pugi::xml_node after;
+    for (const char* e : {"sheets", "functionGroups", "externalReferences", "definedNames"})
+      if (auto c = root.child(wn(e))) after = c;
+    calc = after ? root.insert_child_after(wn("calcPr"), after) : root.append_child(wn("calcPr"));
+  }
+  if (!calc.attribute("fullCalcOnLoad")) calc.append_attribute("fullCalcOnLoad");
+  calc.attribute("fullCalcOnLoad").set_value("1");
+  wbDirty = true;
+}
+
+// The calculation chain lists formula cells by sheet; after a change the
+// spreadsheet program rebuilds it, and a stale one would make it repair the file.
+void WorkbookImpl::removeCalcChain() {
+  auto rels = wbRels.child("Relationships");
+  for (auto r : rels.children("Relationship"))
+    if (endsWith(r.attribute("Type").as_string(), "/calcChain")) {
+      std::string part = resolveTarget(wbPart, r.attribute("Target").as_string());
+      pkg.remove(part);
+      removeOverride(part);
+      rels.remove_child(r);
+      relsDirty = true;
+      break;
+    }
+}
+
+void WorkbookImpl::flushParts() {
+  if (cellsChanged) {
+    removeCalcChain();
+    setFullCalcOnLoad();
+  }
+  for (auto& sh : sheets) {
+    Worksheet::Impl& o = *sh->impl_;
+    if (o.loaded && o.dirty) {
+      pkg.set(o.part, serialize(o.doc));
+      o.dirty = false;
+    }
+  }
+  if (sstDirty) {
+    auto root = sst.document_element();
+    for (const char* a : {"count", "uniqueCount"}) {
+      if (!root.attribute(a)) root.append_attribute(a);
+      root.attribute(a).set_value(static_cast<unsigned long long>(strings.size()));
+    }
+    pkg.set(sstPart, serialize(sst));
+    sstDirty = false;
+  }
+  if (wbDirty) pkg.set(wbPart, serialize(wb));
+  if (relsDirty) pkg.set(wbRelsPart, serialize(wbRels));
+  if (ctDirty) pkg.set("[Content_Types].xml", serialize(ct));
+  wbDirty = relsDirty = ctDirty = false;
+  cellsChanged = false;
+}
+
+std::optional<std::string> WorkbookImpl::packageBytes() {
+  flushParts();
+  // The content types first, as office programs write them.
+  Package ordered;
+  if (auto* c = pkg.find("[Content_Types].xml")) ordered.parts.emplace_back("[Content_Types].xml", *c);
+  for (auto& p : pkg.parts)
+    if (p.first != "[Content_Types].xml") ordered.parts.push_back(p);
+  return writePackage(ordered);
+}
+
+Status WorkbookImpl::save(const std::filesystem::path& target) {
+  if (closed) return Failure::Closed;
+  std::error_code ec;
+  if (std::filesystem::exists(target, ec) && ::access(target.c_str(), W_OK) != 0) return Failure::Locked;
+  auto bytes = packageBytes();
+  if (!bytes) return Failure::WriteFailed;
+  std::string file = password.empty() ? std::move(*bytes) : encryptPackage(*bytes, password);
+  if (file.empty()) return Failure::WriteFailed;
+  if (!writeFileAtomic(target, file)) return Failure::WriteFailed;
+  return Status();
+}
+
+// ---------------------------------------------------------------------------
+// Cell, Workbook, Application
+
+Value Cell::value() const { return ws_ && row_ > 0 ? ws_->value(row_, col_) : Value{}; }
+std::string Cell::formula() const { return ws_ && row_ > 0 ? ws_->formula(row_, col_) : std::string(); }
+Status Cell::setValue(const Value& v) const { return ws_ && row_ > 0 ? ws_->setValue(row_, col_, v) : Failure::BadCell; }
+Status Cell::setValue(std::string_view typed) const { return setValue(Value::fromInput(typed)); }
+Status Cell::setValue(double x) const { return setValue(Value::of(x)); }
+Status Cell::setFormula(std::string_view f, const Value& cached) const {
+  return ws_ && row_ > 0 ? ws_->setFormula(row_, col_, f, cached) : Failure::BadCell;
+}
+
+Workbook::Workbook() : impl_(std::make_unique<WorkbookImpl>()) { impl_->self = this; }
+Workbook::~Workbook() = default;
+
+const std::filesystem::path& Workbook::path() const { return impl_->path; }
+bool Workbook::encrypted() const { return impl_->wasEncrypted; }
+void Workbook::setPassword(std::string password) { impl_->password = std::move(password); }
+int Workbook::count() const { return impl_->closed ? 0 : static_cast<int>(impl_->sheets.size()); }
+bool Workbook::closed() const { return impl_->closed; }
+
+Worksheet* Workbook::worksheet(int index) {
+  if (impl_->closed || index < 1 || index > count()) return nullptr;
+  return impl_->sheets[static_cast<std::size_t>(index - 1)].get();
+}
+
+Worksheet* Workbook::worksheet(std::string_view name) {
+  if (impl_->closed) return nullptr;
+  for (auto& s : impl_->sheets)
+    if (s->impl_->name == name) return s.get();
+  for (auto& s : impl_->sheets)
+    if (sameSheetName(s->impl_->name, name)) return s.get();
+  return nullptr;
+}
+
+Worksheet* Workbook::activeSheet() {
+  if (impl_->closed) return nullptr;
+  int tab = impl_->wb.document_element()
+                .child(impl_->wn("bookViews"))
+                .child(impl_->wn("workbookView"))
+                .attribute("activeTab")
+                .as_int();
+  if (tab < 0 || tab >= count()) tab = 0;
+  return impl_->sheets[static_cast<std::size_t>(tab)].get();
+}
+
+Status Workbook::save() { return impl_->save(impl_->path); }
+
+Status Workbook::saveAs(const std::filesystem::path& path) {
+  Status st = impl_->save(path);
+  if (st) impl_->path = path;
+  return st;
+}
+
+void Workbook::close() {
+  impl_->closed = true;
+  for (auto& s : impl_->sheets) {
+    s->impl_->doc.reset();
+    s->impl_->rows.clear();
+    s->impl_->loaded = false;
+  }
+  impl_->pkg.parts.clear();
+}
+
+std::unique_ptr<Workbook> Workbook::fromBytes(std::string_view bytes, std::string_view password, Status& status) {
+  std::unique_ptr<Workbook> book(new Workbook());
+  std::string plain;
+  std::string_view pkgBytes = bytes;
+  if (isCompoundFile(bytes)) {
+    switch (decryptPackage(bytes, password, plain)) {
+      case DecryptResult::Ok: break;
+      case DecryptResult::WrongPassword: status = Failure::WrongPassword; return nullptr;
+      case DecryptResult::Unsupported: status = Failure::Unsupported; return nullptr;
+      default: status = Failure::NotWorkbook; return nullptr;
+    }
+    pkgBytes = plain;
+    book->impl_->wasEncrypted = true;
+    book->impl_->password = std::string(password);
+  }
+  status = book->impl_->load(pkgBytes);
+  if (!status) return nullptr;
+  return book;
+}
+
+std::string Workbook::packageBytes(Status& status) {
+  if (impl_->closed) {
+    status = Failure::Closed;
+    return {};
+  }
+  auto b = impl_->packageBytes();
+  status = b ? Status() : Status(Failure::WriteFailed);
+  return b ? *b : std::string();
+}
+
+Application::Application() = default;
+Application::~Application() { quit(); }
+
+Opened Application::open(const std::filesystem::path& path, std::string_view password) {
+  Opened out;
+  std::string bytes;
+  switch (readWhole(path, bytes)) {
+    case ReadResult::Missing: out.status = Failure::MissingFile; return out;
+    case ReadResult::Locked: out.status = Failure::Locked; return out;
+    case ReadResult::Ok: break;
+  }
+  auto book = Workbook::fromBytes(bytes, password, out.status);
+  if (!book) return out;
+  book->impl_->path = path;
+  books_.push_back(std::move(book));
+  out.workbook = books_.back().get();
+  return out;
+}
+
+int Application::workbookCount() const {
+  int n = 0;
+  for (auto& b : books_)
+    if (!b->closed()) ++n;
+  return n;
+}
+
+void Application::quit() {
+  for (auto& b : books_) b->close();
+  books_.clear();
+}
+
+}  // namespace platform::xlsx

@@ -1,0 +1,223 @@
+#pragma once
+// Workbook files (.xlsx) in place of the spreadsheet application's
+// automation: an application object opens workbooks (encrypted ones with
+// their password), worksheets are taken by name or 1-based position, cells
+// by address ("B210") or by row and column. The layer edits the package: a
+// part it does not change is written back byte for byte, and what it
+// changes keeps everything it does not touch (styles, number formats,
+// merged cells, widths, heights, other sheets, defined names).
+//
+//   platform::xlsx::Application app;
+//   auto opened = app.open(path, platform::xlsx::workbookPassword(settings));
+//   if (!opened) { program.msgBox("保存失败，" + opened.status.reason()); return; }
+//   platform::xlsx::Worksheet* ws = opened.workbook->worksheet("sheet1");
+//   ws->cells(3, 2).setValue("12.5");        // numeric text is stored as a number
+//   auto st = opened.workbook->save();       // atomic; st.reason() on failure
+//   app.quit();                              // closes and releases everything
+//
+// Nothing throws; every operation that can fail returns a Status whose
+// reason is a short text in the program's own words, never the password.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/services.h"
+
+namespace platform::xlsx {
+
+enum class Failure {
+  None,
+  MissingFile,    // "文件不存在"
+  Locked,         // "文件被占用或无权访问"
+  NotWorkbook,    // "文件已损坏或不是工作簿"
+  WrongPassword,  // "密码错误"
+  Unsupported,    // "不支持的加密方式"
+  MissingSheet,   // "工作表不存在"
+  BadName,        // "名称含有非法字符，请重新命名"
+  DuplicateName,  // "工作表名称已存在"
+  LastSheet,      // "工作簿至少要保留一个工作表"
+  BadCell,        // "单元格地址无效"
+  WriteFailed,    // "无法写入文件"
+  Closed,         // "工作簿已关闭"
+};
+
+// The reason shown to the user for a failure ("" for None).
+std::string failureText(Failure f);
+
+class Status {
+ public:
+  Status() = default;
+  Status(Failure f) : failure_(f) {}  // NOLINT: a failure converts to its status
+  bool ok() const { return failure_ == Failure::None; }
+  explicit operator bool() const { return ok(); }
+  Failure failure() const { return failure_; }
+  std::string reason() const { return failureText(failure_); }
+
+ private:
+  Failure failure_ = Failure::None;
+};
+
+struct Value {
+  enum class Type { Empty, Number, Text, Error };
+  Type type = Type::Empty;
+  double number = 0;
+  std::string text;  // the text, or the error value ("#N/A")
+
+  static Value empty() { return {}; }
+  static Value of(double x) { return {Type::Number, x, {}}; }
+  static Value ofText(std::string t) { return {Type::Text, 0, std::move(t)}; }
+  static Value error(std::string e) { return {Type::Error, 0, std::move(e)}; }
+  // Typed input: a numeric text is the number it spells, "" an empty cell,
+  // any other text stays text.
+  static Value fromInput(std::string_view t);
+
+  bool isEmpty() const { return type == Type::Empty; }
+  bool isNumber() const { return type == Type::Number; }
+  bool isText() const { return type == Type::Text; }
+  bool isError() const { return type == Type::Error; }
+  // A number at full precision (15 significant digits), the text, the error
+  // value, or "" for an empty cell.
+  std::string toText() const;
+  double toNumber() const;  // the leading number of a text; 0 for empty and errors
+  bool operator==(const Value& o) const;
+};
+
+class Workbook;
+class Worksheet;
+class WorkbookImpl;
+
+// One cell of a worksheet. A cell made from a malformed address reads empty
+// and refuses writes with BadCell.
+class Cell {
+ public:
+  Cell(Worksheet* ws, int row, int col) : ws_(ws), row_(row), col_(col) {}
+  Value value() const;
+  std::string text() const { return value().toText(); }
+  double number() const { return value().toNumber(); }
+  // The formula without its "=" ("" when the cell holds none).
+  std::string formula() const;
+  Status setValue(const Value& v) const;
+  Status setValue(std::string_view typed) const;
+  Status setValue(const char* typed) const { return setValue(std::string_view(typed)); }
+  Status setValue(double x) const;
+  // A formula ("=SUM(A1:A3)" or without "=") with the value it gives, which
+  // readers see until a spreadsheet program recalculates.
+  Status setFormula(std::string_view formula, const Value& cached) const;
+  int row() const { return row_; }
+  int column() const { return col_; }
+
+ private:
+  Worksheet* ws_;
+  int row_, col_;
+};
+
+class Worksheet {
+ public:
+  ~Worksheet();
+  std::string name() const;
+  int index() const;  // 1-based position; 0 once deleted
+  bool deleted() const;
+
+  Cell range(std::string_view address);
+  Cell cells(int row, int col) { return Cell(this, row, col); }
+  Value value(int row, int col);
+  Status setValue(int row, int col, const Value& v);
+  std::string formula(int row, int col);
+  Status setFormula(int row, int col, std::string_view formula, const Value& cached);
+
+  // A name of at most 31 characters without \ / : * ? [ ] ' at its ends or
+  // control characters, unused in the workbook (case ignored). References
+  // in formulas and defined names follow the new name.
+  Status rename(std::string_view name);
+  // Makes this the active and only selected worksheet.
+  Status select();
+  // Deletes without asking (alerts are never shown); the last sheet stays.
+  Status remove();
+  // Inserts an empty row before row r: cells, merged areas, formulas and
+  // defined names below move down; the new row takes the formats of the row
+  // above it.
+  Status insertRow(int row);
+  // A copy of this sheet before `before` (styles, merges, widths, heights,
+  // formulas, page setup), named "<name> (2)" as the spreadsheet program
+  // names it; nullptr when the workbook is closed.
+  Worksheet* copyBefore(Worksheet& before);
+
+  struct Impl;  // the layer's own
+
+ private:
+  friend class Workbook;
+  friend class WorkbookImpl;
+  explicit Worksheet(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+class Workbook {
+ public:
+  ~Workbook();
+  const std::filesystem::path& path() const;
+  bool encrypted() const;
+  // The password the next save encrypts with ("" saves unencrypted).
+  void setPassword(std::string password);
+
+  int count() const;  // worksheets
+  // nullptr when missing; names compare without regard to case.
+  Worksheet* worksheet(int index);
+  Worksheet* worksheet(std::string_view name);
+  Worksheet* activeSheet();
+
+  Status save();
+  // Writes to a new path (the source file stays as it was); the workbook
+  // then belongs to the new path, as after the application's SaveAs.
+  Status saveAs(const std::filesystem::path& path);
+  // Closes without saving; the object is released by its application.
+  void close();
+  bool closed() const;
+
+  // For the fuzz target and tests: a workbook from package bytes.
+  static std::unique_ptr<Workbook> fromBytes(std::string_view bytes, std::string_view password, Status& status);
+  // The package as it would be saved (unencrypted).
+  std::string packageBytes(Status& status);
+
+ private:
+  friend class Application;
+  friend class Worksheet;
+  friend class Cell;
+  friend class WorkbookImpl;
+  Workbook();
+  std::unique_ptr<WorkbookImpl> impl_;
+};
+
+struct Opened {
+  Workbook* workbook = nullptr;
+  Status status;
+  explicit operator bool() const { return workbook != nullptr; }
+};
+
+// The application object. It is never visible and never asks (the
+// original's Visible = False and DisplayAlerts = False hold throughout).
+// Its destructor closes every workbook still open, unsaved.
+class Application {
+ public:
+  Application();
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Opens a workbook file; an encrypted one needs its password (a plain
+  // file opens whatever password is given).
+  Opened open(const std::filesystem::path& path, std::string_view password = {});
+  int workbookCount() const;
+  // Closes every workbook unsaved.
+  void quit();
+
+ private:
+  std::vector<std::unique_ptr<Workbook>> books_;
+};
+
+// The password of the protected workbooks (setting "workbookPassword").
+std::string workbookPassword(const forms::SettingsService& settings);
+
+}  // namespace platform::xlsx

@@ -1,0 +1,43 @@
+#include "platform/workingcopy.h"
+
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace platform {
+
+bool ensureFolder(const forms::SettingsService& settings, std::string_view folder, std::string* error) {
+  auto p = nativePath(settings, folder);
+  if (folderExists(p)) return true;
+  if (!createFolder(p)) {
+    if (error) *error = "无法创建文件夹 " + utf8(p);
+    return false;
+  }
+  return true;
+}
+
+EnsuredFile ensureWorkingCopy(const forms::SettingsService& settings, std::string_view file, std::string_view templateName) {
+  EnsuredFile out;
+  out.path = nativePath(settings, file);
+  if (fileExists(out.path)) {
+    out.ok = true;
+    return out;
+  }
+  auto source = programFile(settings, templateName);
+  if (!fileExists(source)) {
+    out.error = "缺少模板文件 " + utf8(source);
+    return out;
+  }
+  auto folder = out.path.parent_path();
+  if (!folderExists(folder) && !createFolder(folder)) {
+    out.error = "无法创建文件夹 " + utf8(folder);
+    return out;
+  }
+  if (!copyFile(source, out.path, true)) {
+    out.error = "无法复制 " + utf8(source);
+    return out;
+  }
+  out.ok = out.copied = true;
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,405 @@
+// The workbook-file layer on workbooks whose every byte we know.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <pugixml.hpp>
+
+#include "platform/files.h"
+#include "platform/spreadsheet/agile.h"
+#include "platform/spreadsheet/compoundfile.h"
+#include "platform/spreadsheet/package.h"
+#include "platform/spreadsheet/refs.h"
+#include "platform/spreadsheet/xlsx.h"
+#include "spreadsheet_fixture.h"
+#include "support/headless.h"
+
+namespace {
+
+using namespace platform::xlsx;
+namespace fs = std::filesystem;
+
+class Spreadsheet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = dir.path() / "工程.xlsx";
+    ASSERT_TRUE(platform::writeFileAtomic(path, fixture::bytes()));
+  }
+  Workbook& open(const fs::path& p, std::string_view password = {}) {
+    auto o = app.open(p, password);
+    EXPECT_TRUE(o) << o.status.reason();
+    return *o.workbook;
+  }
+  Package saved(const fs::path& p) {
+    Package pkg;
+    EXPECT_TRUE(readPackage(*platform::readFile(p), pkg));
+    return pkg;
+  }
+  static std::string part(const Package& pkg, const std::string& name) {
+    auto* b = pkg.find(name);
+    return b ? *b : std::string();
+  }
+  testsupport::TempDir dir{"xlsx"};
+  fs::path path;
+  Application app;
+};
+
+TEST_F(Spreadsheet, ReadsCellsOfEveryKindBySheetNameOrPosition) {
+  Workbook& wb = open(path);
+  EXPECT_EQ(wb.count(), 3);
+  ASSERT_NE(wb.worksheet(1), nullptr);
+  EXPECT_EQ(wb.worksheet(1)->name(), "Sheet1");  // position 1 is the first sheet
+  EXPECT_EQ(wb.worksheet("sheet1"), wb.worksheet(1));  // names ignore case
+  EXPECT_EQ(wb.worksheet("数据")->index(), 2);
+  EXPECT_EQ(wb.worksheet(0), nullptr);
+  EXPECT_EQ(wb.worksheet(4), nullptr);
+  EXPECT_EQ(wb.worksheet("缺少"), nullptr);
+
+  Worksheet& ws = *wb.worksheet(1);
+  EXPECT_EQ(ws.cells(3, 2).value(), Value::of(12.5));  // Cells(3, 2) is B3
+  EXPECT_EQ(ws.range("B3").text(), "12.5");
+  EXPECT_EQ(ws.range("A1").value(), Value::ofText("技术参数表"));
+  EXPECT_EQ(ws.range("A3").text(), "风量 m3/h");  // rich text without its reading
+  EXPECT_EQ(ws.range("C3").text(), "行内文字");
+  EXPECT_EQ(ws.range("D3").value(), Value::error("#N/A"));
+  EXPECT_EQ(ws.range("D3").number(), 0);
+  EXPECT_EQ(ws.range("E3").value(), Value::of(19.75));  // the cached value of a formula
+  EXPECT_EQ(ws.range("E3").formula(), "SUM(B3:B4)");
+  EXPECT_EQ(ws.range("E5").formula(), "B5*2");  // a shared formula seen from one of its cells
+  EXPECT_TRUE(ws.range("Z99").value().isEmpty());
+  EXPECT_TRUE(ws.range("B0").value().isEmpty());
+  EXPECT_EQ(ws.range("no address").setValue("1").failure(), Failure::BadCell);
+  EXPECT_EQ(wb.worksheet(2)->range("C2").text(), "line\r\nnext");
+}
+
+TEST_F(Spreadsheet, WritesKeepStylesAndEveryUntouchedPart) {
+  Package before;
+  ASSERT_TRUE(readPackage(fixture::bytes(), before));
+  {
+    Workbook& wb = open(path);
+    Worksheet& ws = *wb.worksheet(1);
+    ASSERT_TRUE(ws.cells(3, 2).setValue("  42.5 "));  // numeric text: a number
+    ASSERT_TRUE(ws.cells(4, 2).setValue("12abc"));    // other text stays text
+    ASSERT_TRUE(ws.range("A1").setValue(""));         // empty keeps the cell's style
+    ASSERT_TRUE(ws.range("G9").setValue(Value::ofText(" 前后空格 ")));
+    ASSERT_TRUE(ws.range("E3").setValue(3.0));        // a value replaces a formula
+    ASSERT_TRUE(ws.range("E4").setValue(8.0));        // also the first of a shared group
+    ASSERT_TRUE(ws.range("F1").setFormula("=B3*2", Value::of(85)));
+    ASSERT_TRUE(wb.save());
+  }
+  Package after = saved(path);
+  for (const char* same : {"xl/styles.xml", "xl/worksheets/sheet2.xml", "xl/worksheets/sheet3.xml", "_rels/.rels"})
+    EXPECT_EQ(part(after, same), part(before, same)) << same;
+  EXPECT_EQ(after.find("xl/calcChain.xml"), nullptr);
+  EXPECT_NE(part(after, "xl/workbook.xml").find("fullCalcOnLoad=\"1\""), std::string::npos);
+  EXPECT_NE(part(after, "xl/worksheets/sheet1.xml").find("<c r=\"A1\" s=\"1\"/>"), std::string::npos);
+  EXPECT_NE(part(after, "xl/worksheets/sheet1.xml").find("<mergeCell ref=\"A1:C1\"/>"), std::string::npos);
+  EXPECT_NE(part(after, "xl/worksheets/sheet1.xml").find("<col min=\"1\" max=\"1\" width=\"24.5\" customWidth=\"1\"/>"),
+            std::string::npos);
+
+  Workbook& wb = open(path);
+  Worksheet& ws = *wb.worksheet(1);
+  EXPECT_EQ(ws.range("B3").value(), Value::of(42.5));
+  EXPECT_EQ(ws.range("B4").value(), Value::ofText("12abc"));
+  EXPECT_TRUE(ws.range("A1").value().isEmpty());
+  EXPECT_EQ(ws.range("G9").text(), " 前后空格 ");
+  EXPECT_EQ(ws.range("E3").formula(), "");
+  EXPECT_EQ(ws.range("E3").value(), Value::of(3));
+  EXPECT_EQ(ws.range("E5").formula(), "B5*2");  // the rest of the group keeps its formula
+  EXPECT_EQ(ws.range("E6").formula(), "B6*2");
+  EXPECT_EQ(ws.range("F1").formula(), "B3*2");
+  EXPECT_EQ(ws.range("F1").value(), Value::of(85));
+  EXPECT_EQ(ws.range("A3").text(), "风量 m3/h");
+}
+
+TEST_F(Spreadsheet, NumbersSurviveTheFileExactly) {
+  const double xs[] = {0.1, 1.0 / 3.0, 1e-300, 123456789012345678.0, -0.0, 2.675};
+  {
+    Workbook& wb = open(path);
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(wb.worksheet(3)->cells(i + 1, 1).setValue(xs[i]));
+    ASSERT_TRUE(wb.worksheet(3)->cells(7, 1).setValue(std::nan("")));
+    ASSERT_TRUE(wb.save());
+  }
+  Workbook& wb = open(path);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(wb.worksheet(3)->cells(i + 1, 1).number(), xs[i]);
+  EXPECT_EQ(wb.worksheet(3)->cells(7, 1).value(), Value::error("#NUM!"));
+}
+
+TEST_F(Spreadsheet, CopyRenameSelectDeleteKeepTheWorkbookWhole) {
+  {
+    Workbook& wb = open(path);
+    Worksheet* copy = wb.worksheet("Sheet1")->copyBefore(*wb.worksheet(1));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name(), "Sheet1 (2)");
+    EXPECT_EQ(copy->index(), 1);
+    EXPECT_EQ(wb.worksheet(2)->name(), "Sheet1");
+    EXPECT_EQ(wb.worksheet("Sheet1")->copyBefore(*wb.worksheet(1))->name(), "Sheet1 (3)");
+    ASSERT_TRUE(wb.worksheet(1)->remove());
+    EXPECT_EQ(copy->cells(3, 2).number(), 12.5);
+    EXPECT_EQ(copy->range("E5").formula(), "B5*2");
+    ASSERT_TRUE(copy->rename("方案一"));
+    ASSERT_TRUE(copy->range("B3").setValue("99"));
+    ASSERT_TRUE(copy->select());
+    ASSERT_TRUE(wb.worksheet("Other")->remove());
+    EXPECT_EQ(wb.count(), 3);
+    ASSERT_TRUE(wb.save());
+  }
+  Package pkg = saved(path);
+  pugi::xml_document book;
+  ASSERT_TRUE(book.load_string(part(pkg, "xl/workbook.xml").c_str()));
+  std::vector<std::string> names;
+  for (auto s : book.child("workbook").child("sheets").children("sheet")) names.push_back(s.attribute("name").as_string());
+  EXPECT_EQ(names, (std::vector<std::string>{"方案一", "Sheet1", "数据"}));
+  // The copy's own print area came along and points at it; the deleted
+  // sheet's went; the other one moved with its sheet.
+  std::vector<std::string> defs;
+  for (auto d : book.child("workbook").child("definedNames").children("definedName"))
+    defs.push_back(std::string(d.attribute("localSheetId").as_string("-")) + " " + d.text().get());
+  std::sort(defs.begin(), defs.end());
+  EXPECT_EQ(defs, (std::vector<std::string>{"- Sheet1!$B$4", "0 '方案一'!$A$1:$E$6", "1 Sheet1!$A$1:$E$6"}));
+  EXPECT_EQ(book.child("workbook").child("bookViews").child("workbookView").attribute("activeTab").as_int(), 0);
+  EXPECT_EQ(pkg.find("xl/worksheets/sheet3.xml"), nullptr);
+  EXPECT_EQ(part(pkg, "[Content_Types].xml").find("sheet3.xml"), std::string::npos);
+
+  Workbook& wb = open(path);
+  EXPECT_EQ(wb.worksheet(1)->range("B3").number(), 99);
+  EXPECT_EQ(wb.worksheet(2)->range("B3").number(), 12.5);  // the source sheet is unchanged
+  EXPECT_EQ(wb.activeSheet()->name(), "方案一");
+  std::string copyXml = part(pkg, "xl/worksheets/sheet4.xml");
+  EXPECT_NE(copyXml.find("<mergeCell ref=\"A1:C1\"/>"), std::string::npos);
+  EXPECT_NE(copyXml.find("width=\"24.5\""), std::string::npos);
+  EXPECT_NE(copyXml.find("ht=\"30\""), std::string::npos);
+}
+
+TEST_F(Spreadsheet, RenameFollowsReferencesAndRefusesBadNames) {
+  Workbook& wb = open(path);
+  Worksheet& ws = *wb.worksheet(1);
+  ASSERT_TRUE(ws.rename("组合机 A"));
+  EXPECT_EQ(wb.worksheet(2)->range("B2").formula(), "'组合机 A'!B4+'组合机 A'!B3");
+  struct Case {
+    std::string name;
+    Failure f;
+  } cases[] = {{"", Failure::BadName},          {"a/b", Failure::BadName},      {"a\\b", Failure::BadName},
+               {"x:y", Failure::BadName},        {"what?", Failure::BadName},    {"[1]", Failure::BadName},
+               {"'quoted'", Failure::BadName},   {"tab\there", Failure::BadName}, {std::string(32, 'a'), Failure::BadName},
+               {"数据", Failure::DuplicateName}, {"组合机 a", Failure::DuplicateName}, {std::string(31, 'a'), Failure::None},
+               {"十一个汉字的工作表名称很长", Failure::None}};
+  for (const auto& c : cases) EXPECT_EQ(wb.worksheet(3)->rename(c.name).failure(), c.f) << c.name;
+  EXPECT_EQ(wb.worksheet(3)->name(), "十一个汉字的工作表名称很长");
+  ASSERT_TRUE(wb.worksheet(3)->remove());
+  ASSERT_TRUE(wb.worksheet(2)->remove());
+  EXPECT_EQ(wb.worksheet(1)->remove().failure(), Failure::LastSheet);
+  EXPECT_EQ(wb.count(), 1);
+}
+
+TEST_F(Spreadsheet, InsertRowMovesCellsMergesFormulasAndNames) {
+  {
+    Workbook& wb = open(path);
+    Worksheet& ws = *wb.worksheet(1);
+    ASSERT_TRUE(ws.insertRow(4));
+    ASSERT_TRUE(ws.insertRow(1));
+    ASSERT_TRUE(wb.save());
+  }
+  Workbook& wb = open(path);
+  Worksheet& ws = *wb.worksheet(1);
+  EXPECT_EQ(ws.range("A2").text(), "技术参数表");
+  EXPECT_EQ(ws.range("B4").number(), 12.5);
+  EXPECT_EQ(ws.range("B6").number(), 7.25);
+  EXPECT_EQ(ws.range("E4").formula(), "SUM(B4:B6)");  // the range grew over the new row
+  EXPECT_EQ(ws.range("E7").formula(), "B7*2");
+  EXPECT_EQ(ws.range("E8").formula(), "B8*2");
+  EXPECT_EQ(wb.worksheet(2)->range("B2").formula(), "Sheet1!B6+'Sheet1'!B4");
+  Package pkg = saved(path);
+  std::string xml = part(pkg, "xl/worksheets/sheet1.xml");
+  EXPECT_NE(xml.find("<mergeCell ref=\"A2:C2\"/>"), std::string::npos);
+  EXPECT_NE(xml.find("<row r=\"2\" ht=\"30\" customHeight=\"1\">"), std::string::npos);
+  EXPECT_NE(xml.find("<c r=\"B5\" s=\"2\"/>"), std::string::npos);  // the new row has the format above it
+  std::string book = part(pkg, "xl/workbook.xml");
+  EXPECT_NE(book.find("Sheet1!$A$2:$E$8"), std::string::npos);
+  EXPECT_NE(book.find("Sheet1!$B$6"), std::string::npos);
+}
+
+TEST(SpreadsheetRefs, RewritesOnlyReferences) {
+  RefRewriter down;
+  down.ref = [](const std::optional<std::string>& sheet, Ref& r) {
+    if (!sheet && r.row >= 3) ++r.row;
+    return true;
+  };
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"A1+B3", "A1+B4"},
+      {"SUM($B$3:C10)*2", "SUM($B$4:C11)*2"},
+      {"\"B3\"&B3", "\"B3\"&B4"},
+      {"LOG10(B3)", "LOG10(B4)"},
+      {"Sheet2!B3+B3", "Sheet2!B3+B4"},
+      {"'My ''x'''!A5:B5", "'My ''x'''!A5:B5"},
+      {"SUM(3:5)", "SUM(4:6)"},
+      {"Table1[[#This Row],[B3]]", "Table1[[#This Row],[B3]]"},
+      {"1.5E+3*B3", "1.5E+3*B4"},
+      {"XFD1048576", "#REF!"},
+  };
+  for (const auto& c : cases) {
+    if (std::string(c.in) == "XFD1048576") {
+      RefRewriter edge = down;
+      EXPECT_EQ(rewriteRefs("XFD1048576", edge), "#REF!");
+      continue;
+    }
+    EXPECT_EQ(rewriteRefs(c.in, down), c.out) << c.in;
+  }
+  EXPECT_EQ(sheetPrefix("Sheet1"), "Sheet1");
+  EXPECT_EQ(sheetPrefix("A1"), "'A1'");
+  EXPECT_EQ(sheetPrefix("方案 1"), "'方案 1'");
+  EXPECT_EQ(sheetPrefix("it's"), "'it''s'");
+}
+
+TEST_F(Spreadsheet, SaveAsLeavesTheSourceAndSavesAtomically) {
+  std::string original = *platform::readFile(path);
+  fs::path copy = dir.path() / "新工程.xlsx";
+  {
+    Workbook& wb = open(path);
+    ASSERT_TRUE(wb.worksheet(1)->range("B3").setValue("1"));
+    ASSERT_TRUE(wb.saveAs(copy));
+    EXPECT_EQ(wb.path(), copy);
+    ASSERT_TRUE(wb.worksheet(1)->range("B3").setValue("2"));
+    ASSERT_TRUE(wb.save());  // goes to the new path
+    Status st = wb.saveAs(dir.path() / "缺少的文件夹" / "x.xlsx");
+    EXPECT_EQ(st.failure(), Failure::WriteFailed);
+    EXPECT_EQ(st.reason(), "无法写入文件");
+    fs::create_directory(dir.path() / "占用.xlsx");
+    EXPECT_FALSE(wb.saveAs(dir.path() / "占用.xlsx"));
+    wb.close();
+    EXPECT_EQ(wb.save().failure(), Failure::Closed);
+    EXPECT_EQ(wb.worksheet(1), nullptr);
+  }
+  EXPECT_EQ(*platform::readFile(path), original);
+  Workbook& wb = open(copy);
+  EXPECT_EQ(wb.worksheet(1)->range("B3").number(), 2);
+  EXPECT_EQ(app.workbookCount(), 1);
+  app.quit();
+  EXPECT_EQ(app.workbookCount(), 0);
+}
+
+TEST_F(Spreadsheet, OpenFailuresAreReported) {
+  fs::path garbage = dir.path() / "坏.xlsx";
+  ASSERT_TRUE(platform::writeFileAtomic(garbage, "not a zip file at all"));
+  fs::path empty = dir.path() / "空.xlsx";
+  ASSERT_TRUE(platform::writeFileAtomic(empty, ""));
+  fs::path noBook = dir.path() / "nobook.xlsx";
+  Package p;
+  p.set("hello.txt", "hi");
+  ASSERT_TRUE(platform::writeFileAtomic(noBook, *writePackage(p)));
+  struct Case {
+    fs::path p;
+    Failure f;
+    const char* reason;
+  } cases[] = {{dir.path() / "缺少.xlsx", Failure::MissingFile, "文件不存在"},
+               {dir.path(), Failure::MissingFile, "文件不存在"},
+               {garbage, Failure::NotWorkbook, "文件已损坏或不是工作簿"},
+               {empty, Failure::NotWorkbook, "文件已损坏或不是工作簿"},
+               {noBook, Failure::NotWorkbook, "文件已损坏或不是工作簿"}};
+  for (const auto& c : cases) {
+    auto o = app.open(c.p, "x");
+    EXPECT_FALSE(o) << c.p;
+    EXPECT_EQ(o.status.failure(), c.f) << c.p;
+    EXPECT_EQ(o.status.reason(), c.reason);
+  }
+  EXPECT_EQ(app.workbookCount(), 0);
+}
+
+TEST_F(Spreadsheet, EncryptedWorkbooksOpenOnlyWithTheirPassword) {
+  const std::string pw = "KWQPZM708193";
+  fs::path secret = dir.path() / "用户数据.xlsx";
+  {
+    Workbook& wb = open(path, pw);  // a plain file opens whatever password is given
+    EXPECT_FALSE(wb.encrypted());
+    wb.setPassword(pw);
+    ASSERT_TRUE(wb.worksheet(1)->range("B3").setValue("3.5"));
+    ASSERT_TRUE(wb.saveAs(secret));
+  }
+  std::string file = *platform::readFile(secret);
+  ASSERT_TRUE(isCompoundFile(file));
+  EXPECT_EQ(file.find(pw), std::string::npos);
+  EXPECT_EQ(app.open(secret, "kwqpzm708193").status.failure(), Failure::WrongPassword);
+  EXPECT_EQ(app.open(secret).status.failure(), Failure::WrongPassword);
+  EXPECT_EQ(app.open(secret, "wrong").status.reason(), "密码错误");
+  {
+    Workbook& wb = open(secret, pw);
+    EXPECT_TRUE(wb.encrypted());
+    EXPECT_EQ(wb.worksheet(1)->range("B3").number(), 3.5);
+    ASSERT_TRUE(wb.worksheet("sheet1")->range("B4").setValue("保存"));
+    ASSERT_TRUE(wb.save());  // stays encrypted with the same password
+  }
+  EXPECT_TRUE(isCompoundFile(*platform::readFile(secret)));
+  {
+    Workbook& wb = open(secret, pw);
+    EXPECT_EQ(wb.worksheet(1)->range("B4").text(), "保存");
+    wb.setPassword("");
+    ASSERT_TRUE(wb.save());
+  }
+  EXPECT_FALSE(isCompoundFile(*platform::readFile(secret)));
+}
+
+TEST(Agile, DecryptionChecksPasswordIntegrityAndLimits) {
+  std::string pkg = fixture::bytes();
+  AgileOptions fast;
+  fast.spinCount = 10;
+  std::string enc = encryptPackage(pkg, "密码pw", fast);
+  ASSERT_FALSE(enc.empty());
+  std::string out;
+  ASSERT_EQ(decryptPackage(enc, "密码pw", out), DecryptResult::Ok);
+  EXPECT_EQ(out, pkg);
+  EXPECT_EQ(decryptPackage(enc, "密码PW", out), DecryptResult::WrongPassword);
+  // A changed byte of the encrypted package fails the integrity check.
+  CompoundFileReader cfb;
+  ASSERT_TRUE(cfb.open(enc));
+  std::string data = *cfb.stream(u"EncryptedPackage");
+  std::string info = *cfb.stream(u"EncryptionInfo");
+  std::string bad = data;
+  bad[100] = static_cast<char>(bad[100] ^ 1);
+  EXPECT_EQ(decryptPackage(writeCompoundFile({{u"EncryptionInfo", info}, {u"EncryptedPackage", bad}}), "密码pw", out),
+            DecryptResult::Corrupt);
+  // A spin count beyond the limit is refused at once.
+  AgileOptions strict;
+  strict.maxSpinCount = 5;
+  EXPECT_EQ(decryptPackage(enc, "密码pw", out, strict), DecryptResult::Unsupported);
+  // Standard encryption (version 3.2 or 4.2) is reported as not supported.
+  std::string standard = info;
+  standard[0] = 3;
+  standard[2] = 2;
+  EXPECT_EQ(decryptPackage(writeCompoundFile({{u"EncryptionInfo", standard}, {u"EncryptedPackage", data}}), "x", out),
+            DecryptResult::Unsupported);
+  EXPECT_EQ(decryptPackage(pkg, "x", out), DecryptResult::NotEncrypted);
+}
+
+TEST(CompoundFile, StreamsOfEverySizeRoundTrip) {
+  // Small streams live in the mini stream, large ones in sectors; over
+  // 109 FAT sectors the FAT continues in DIFAT sectors.
+  std::vector<std::pair<std::u16string, std::string>> streams;
+  std::u16string names[] = {u"EncryptionInfo", u"EncryptedPackage", u"a", u"Bb", u"empty", u"big"};
+  std::size_t sizes[] = {1200, 70000, 1, 4095, 0, 8u << 20};
+  for (int i = 0; i < 6; ++i) {
+    std::string s(sizes[i], '\0');
+    for (std::size_t k = 0; k < s.size(); ++k) s[k] = static_cast<char>((k * 31 + static_cast<std::size_t>(i)) & 0xFF);
+    streams.emplace_back(names[i], s);
+  }
+  std::string file = writeCompoundFile(streams);
+  CompoundFileReader r;
+  ASSERT_TRUE(r.open(file));
+  for (auto& [name, data] : streams) {
+    auto got = r.stream(name);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, data);
+  }
+  EXPECT_TRUE(r.stream(u"encryptioninfo").has_value());
+  EXPECT_FALSE(r.stream(u"missing").has_value());
+  // Truncated and corrupted files are refused, not read past their end.
+  EXPECT_FALSE(r.open(file.substr(0, 300)));
+  std::string broken = file;
+  for (int i = 0; i < 4; ++i) broken[0x30 + i] = static_cast<char>(0xF0);  // directory start out of range
+  EXPECT_FALSE(r.open(broken));
+}
+
+}  // namespace
