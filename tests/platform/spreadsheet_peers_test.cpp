@@ -1,0 +1,226 @@
+// Our workbook files against programs that no one here wrote: openpyxl
+// reads what we write, msoffcrypto-tool decrypts what we encrypt, we open
+// what xlsx-populate encrypts, and LibreOffice both writes workbooks we
+// edit and reads back what we wrote. A missing peer fails the test: the
+// project installs them (packages.txt, tests/package.json).
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+
+#include "platform/files.h"
+#include "platform/settings.h"
+#include "platform/spreadsheet/compoundfile.h"
+#include "platform/spreadsheet/xlsx.h"
+#include "spreadsheet_fixture.h"
+#include "support/headless.h"
+
+namespace {
+
+using namespace platform::xlsx;
+namespace fs = std::filesystem;
+
+const std::string kPeers = std::string(ARIDEX_SOURCE_DIR) + "/tests/platform/peers/";
+const std::string kPython = "/usr/bin/python3";  // Debian's modules belong to this interpreter
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct Result {
+  int code = -1;
+  std::string out;
+};
+Result run(const std::string& cmd) {
+  Result r;
+  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int st = ::pclose(p);
+  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+// Lines of inspect_xlsx.py for a file (decrypted first with a password).
+std::string inspect(const fs::path& file, const std::string& password = {}) {
+  std::string env = password.empty() ? "" : "XLSX_PASSWORD=" + quoted(password) + " ";
+  Result r = run(env + kPython + " " + quoted(kPeers + "inspect_xlsx.py") + " " + quoted(file.string()));
+  EXPECT_EQ(r.code, 0) << r.out;
+  return r.out;
+}
+
+void expectLines(const std::string& out, const std::vector<std::string>& lines) {
+  for (const auto& l : lines) EXPECT_NE(out.find(l + "\n"), std::string::npos) << "missing: " << l << "\nin:\n" << out;
+}
+
+void requirePython(const char* module, const char* package) {
+  Result r = run(kPython + " -c " + quoted(std::string("import ") + module));
+  ASSERT_EQ(r.code, 0) << "test peer missing: Debian package " << package << " (" << r.out << ")";
+}
+
+// LibreOffice converts files to .xlsx in one run; a profile of its own keeps
+// it apart from any other running copy.
+void libreOfficeConvert(const fs::path& profile, const fs::path& outDir, const std::vector<fs::path>& files) {
+  ASSERT_EQ(run("command -v soffice").code, 0) << "test peer missing: Debian package libreoffice-calc-nogui";
+  std::string cmd = "soffice --headless --norestore -env:UserInstallation=file://" + profile.string() +
+                    " --convert-to xlsx --outdir " + quoted(outDir.string());
+  for (const auto& f : files) cmd += " " + quoted(f.string());
+  Result r = run(cmd);
+  ASSERT_EQ(r.code, 0) << r.out;
+  for (const auto& f : files) {
+    fs::path out = outDir / f.filename();
+    ASSERT_TRUE(fs::exists(out) && fs::file_size(out) > 0) << "LibreOffice did not convert " << f << ":\n" << r.out;
+  }
+}
+
+class Peers : public ::testing::Test {
+ protected:
+  testsupport::TempDir dir{"xlsx-peers"};
+  Application app;
+  Workbook& open(const fs::path& p, std::string_view password = {}) {
+    auto o = app.open(p, password);
+    EXPECT_TRUE(o) << o.status.reason();
+    return *o.workbook;
+  }
+  // The hand-written workbook after a round of our edits.
+  fs::path ourWorkbook() {
+    fs::path src = dir.path() / "fixture.xlsx", out = dir.path() / "ours.xlsx";
+    EXPECT_TRUE(platform::writeFileAtomic(src, fixture::bytes()));
+    Workbook& wb = open(src);
+    Worksheet* copy = wb.worksheet(1)->copyBefore(*wb.worksheet(3));
+    EXPECT_TRUE(copy->rename("方案1"));
+    EXPECT_TRUE(copy->range("B3").setValue("36.75"));
+    EXPECT_TRUE(copy->range("C4").setValue("新文字"));
+    EXPECT_TRUE(wb.worksheet("数据")->cells(5, 1).setValue(-3.0));
+    EXPECT_TRUE(wb.saveAs(out));
+    wb.close();
+    return out;
+  }
+  const std::vector<std::string> ourFacts{
+      "sheets: Sheet1|数据|方案1|Other",
+      "方案1!B3 = n:36.75 fmt=0.00 bold=0 fill=-",
+      "方案1!C4 = s:新文字 fmt=General bold=0 fill=-",
+      "方案1!A1 = s:技术参数表 fmt=General bold=1 fill=-",
+      "方案1 merge A1:C1",
+      "方案1 width A=24.5",
+      "方案1 height 1=30",
+      "Sheet1!B3 = n:12.5 fmt=0.00 bold=0 fill=-",
+      "Sheet1 merge A1:C1",
+      "数据!A5 = n:-3.0 fmt=General bold=0 fill=-",
+  };
+};
+
+TEST_F(Peers, OpenpyxlReadsValuesNamesFormatsAndMergesWeWrite) {
+  requirePython("openpyxl", "python3-openpyxl");
+  expectLines(inspect(ourWorkbook()), ourFacts);
+}
+
+TEST_F(Peers, MsoffcryptoDecryptsWhatWeEncryptWithTheSettingPassword) {
+  requirePython("msoffcrypto", "python3-msoffcrypto-tool");
+  auto settings = platform::IniSettings::load(std::string(ARIDEX_SOURCE_DIR) + "/data/Aridex.ini", {});
+  const std::string pw = workbookPassword(settings);
+  ASSERT_FALSE(pw.empty());
+  fs::path plain = ourWorkbook(), secret = dir.path() / "用户数据.xlsx";
+  {
+    Workbook& wb = open(plain);
+    wb.setPassword(pw);
+    ASSERT_TRUE(wb.saveAs(secret));
+  }
+  expectLines(inspect(secret, pw), ourFacts);
+  Result wrong = run("XLSX_PASSWORD=wrong " + kPython + " " + quoted(kPeers + "inspect_xlsx.py") + " " + quoted(secret.string()));
+  EXPECT_NE(wrong.code, 0);
+}
+
+TEST_F(Peers, WeOpenWhatXlsxPopulateEncryptsAndSaveItBackEncrypted) {
+  fs::path module = fs::path(ARIDEX_SOURCE_DIR) / "tests" / "node_modules" / "xlsx-populate";
+  ASSERT_TRUE(fs::exists(module)) << "test peer missing: npm xlsx-populate (npm install in tests/)";
+  requirePython("msoffcrypto", "python3-msoffcrypto-tool");
+  const std::string pw = "Aridex测试7";
+  fs::path file = dir.path() / "populate.xlsx";
+  Result r = run("XLSX_PASSWORD=" + quoted(pw) + " node " + quoted(kPeers + "populate_encrypt.js") + " " + quoted(file.string()));
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_TRUE(isCompoundFile(*platform::readFile(file)));
+
+  EXPECT_EQ(app.open(file, "aridex测试7").status.failure(), Failure::WrongPassword);
+  EXPECT_EQ(app.open(file).status.failure(), Failure::WrongPassword);
+  Workbook& wb = open(file, pw);
+  ASSERT_NE(wb.worksheet("sheet1"), nullptr);
+  EXPECT_EQ(wb.worksheet("sheet1")->range("B3").value(), Value::of(1.25));
+  EXPECT_EQ(wb.worksheet("sheet1")->cells(3, 3).text(), "过滤器");
+  EXPECT_EQ(wb.worksheet("sheet1")->range("A10").number(), -7);
+  EXPECT_EQ(wb.worksheet(2)->range("B2").text(), "第二页");
+  ASSERT_TRUE(wb.worksheet("sheet2")->range("C5").setValue("8"));
+  ASSERT_TRUE(wb.save());
+  expectLines(inspect(file, pw), {"sheet1!B3 = n:1.25 fmt=General bold=0 fill=-", "sheet2!C5 = n:8.0 fmt=General bold=0 fill=-"});
+}
+
+TEST_F(Peers, LibreOfficeWorkbookSurvivesOurSheetCycleAndReadsBack) {
+  requirePython("openpyxl", "python3-openpyxl");
+  fs::path made = dir.path() / "made" / "模板.xlsx", lo = dir.path() / "lo", back = dir.path() / "back";
+  fs::create_directories(made.parent_path());
+  fs::create_directories(lo);
+  fs::create_directories(back);
+  Result r = run(kPython + " " + quoted(kPeers + "make_styled.py") + " " + quoted(made.string()));
+  ASSERT_EQ(r.code, 0) << r.out;
+  libreOfficeConvert(dir.path() / "profile", lo, {made});
+  fs::path written = lo / "模板.xlsx";  // as LibreOffice writes it
+  std::string loBytes = *platform::readFile(written);
+
+  fs::path cycled = dir.path() / "工程.xlsx";
+  {
+    Workbook& wb = open(written);
+    ASSERT_EQ(wb.count(), 3);
+    Worksheet& main = *wb.worksheet("组合机");
+    EXPECT_EQ(main.range("A1").text(), "技术参数表");
+    EXPECT_EQ(main.range("A3").text(), "风量");  // a shared string used twice
+    EXPECT_EQ(main.range("B5").value(), Value::of(12002.5));  // the cached value of the formula
+    EXPECT_EQ(main.range("B5").formula(), "SUM(B2:B4)");
+    Worksheet* copy = main.copyBefore(*wb.worksheet(1));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name(), "组合机 (2)");
+    ASSERT_TRUE(copy->rename("方案一"));
+    ASSERT_TRUE(copy->range("B3").setValue("3.5"));
+    ASSERT_TRUE(wb.worksheet("低露点")->remove());
+    ASSERT_TRUE(main.insertRow(3));
+    ASSERT_TRUE(main.range("B3").setValue("7"));
+    ASSERT_TRUE(main.range("A3").setValue("新增行"));
+    EXPECT_EQ(main.range("B6").formula(), "SUM(B2:B5)");
+    ASSERT_TRUE(wb.saveAs(cycled));
+  }
+  EXPECT_EQ(*platform::readFile(written), loBytes);  // the source stays as it was
+
+  const std::vector<std::string> facts{
+      "sheets: 方案一|组合机|空调箱",
+      "方案一!A1 = s:技术参数表 fmt=General bold=1 fill=-",
+      "方案一!B2 = n:12000.0 fmt=0.00 bold=0 fill=-",
+      "方案一!B3 = n:3.5 fmt=General bold=0 fill=FFFFFF00",
+      "方案一 merge A1:D1",
+      "方案一 merge A6:B7",
+      "方案一 width A=30",
+      "组合机!A1 = s:技术参数表 fmt=General bold=1 fill=-",
+      "组合机!A3 = s:新增行 fmt=General bold=0 fill=-",
+      "组合机!A4 = s:风量 fmt=General bold=0 fill=-",
+      "组合机!B4 = n:2.5 fmt=General bold=0 fill=FFFFFF00",
+      "组合机!B6 = s:=SUM(B2:B5) fmt=General bold=0 fill=-",
+      "组合机 merge A1:D1",
+      "组合机 merge A7:B8",
+      "组合机 width A=30",
+  };
+  expectLines(inspect(cycled), facts);
+
+  // LibreOffice opens both our files and writes them again with their formatting.
+  fs::path ours = ourWorkbook();
+  libreOfficeConvert(dir.path() / "profile", back, {cycled, ours});
+  std::string again = inspect(back / cycled.filename());
+  expectLines(again, facts);
+  EXPECT_NE(again.find("空调箱!A1 = s:=组合机!B4*2"), std::string::npos) << again;
+  expectLines(inspect(back / ours.filename()), ourFacts);
+}
+
+}  // namespace
