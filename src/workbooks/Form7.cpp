@@ -1,5 +1,9 @@
 #include "workbooks/Form7.h"
 
+#include <memory>
+
+#include "workbooks/WeatherWorkbook.h"
+
 namespace aridex {
 
 // A slot whose workbook is not carried yet holds a blank workbook.
@@ -7,7 +11,7 @@ Form7::Form7(forms::Program& p)
     : Form(p, "Form7"),
       OLE1(this, "OLE1", nullptr),
       OLE2(this, "OLE2", nullptr),
-      OLE3(this, "OLE3", nullptr),
+      OLE3(this, "OLE3", [] { return std::make_unique<workbooks::WeatherWorkbook>(); }),
       OLE4(this, "OLE4", nullptr) {}
 
 }  // namespace aridex

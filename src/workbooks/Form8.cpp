@@ -1,5 +1,9 @@
 #include "workbooks/Form8.h"
 
+#include <memory>
+
+#include "workbooks/RoomMoistureWorkbook.h"
+
 namespace aridex {
 
 // A slot whose workbook is not carried yet holds a blank workbook.
@@ -8,6 +12,6 @@ Form8::Form8(forms::Program& p)
       OLE1(this, "OLE1", nullptr),
       OLE2(this, "OLE2", nullptr),
       OLE3(this, "OLE3", nullptr),
-      OLE4(this, "OLE4", nullptr) {}
+      OLE4(this, "OLE4", [] { return std::make_unique<workbooks::RoomMoistureWorkbook>(); }) {}
 
 }  // namespace aridex
