@@ -1,21 +1,16 @@
 #include "shell/StartUp.h"
 
-#include "shell/WindowFlags.h"
+#include "shell/Form1.h"
+#include "shell/Form39.h"
 
 namespace aridex {
-namespace {
-class PlaceholderStart : public forms::Form {
- public:
-  explicit PlaceholderStart(forms::Program& p) : Form(p, "Form1") {
-    setCaption("Aridex软件");
-    setBorderStyle(forms::FixedSingle);
-    setClientSize(9450, 4830);
-    setStartUpPosition(forms::StartCenterScreen);
-  }
-  void Form_Unload(int&) override { endProcessIfLastWindow(program(), flag::Form1); }
-};
-}  // namespace
 
-void openStartWindow(forms::Program& p) { p.form<PlaceholderStart>().show(); }
+void openStartWindow(forms::Program& p) {
+  if (p.settings().value("edition", "public") == "zorvane") {
+    p.form<Form39>().show();
+  } else {
+    p.form<Form1>().show();
+  }
+}
 
 }  // namespace aridex

@@ -1,13 +1,28 @@
 #include "shell/WindowFlags.h"
 
+#include <cmath>
+
 #include "shell/Form24.h"
 
 namespace aridex {
 
-int flagValue(forms::Program& p, int box) {
+namespace {
+// The numeric value of a flag box (its leading number; 0 without one).
+double flagNumber(forms::Program& p, int box) {
   forms::TextBox* b = p.form<Form24>().box(box);
-  return b ? static_cast<int>(forms::val(b->text())) : 0;
+  return b ? forms::val(b->text()) : 0.0;
 }
+}  // namespace
+
+int flagValue(forms::Program& p, int box) {
+  // Whole-number conversion, halves to the even neighbour; a text far out
+  // of range (a flag box edited by hand) cannot overflow the result.
+  const double v = flagNumber(p, box);
+  if (!(v > -1e9 && v < 1e9)) return 0;
+  return static_cast<int>(forms::roundHalfEven(v));
+}
+
+bool flagIsSet(forms::Program& p, int box) { return flagNumber(p, box) == 1.0; }
 
 void setFlag(forms::Program& p, int box, bool on) {
   if (forms::TextBox* b = p.form<Form24>().box(box)) b->setText(on ? "1" : "0");
@@ -27,16 +42,19 @@ void switchWindow(forms::Program& p, forms::Form& caller, int callerFlag, forms:
 }
 
 void applyEditionIcon(forms::Program& p, forms::Form& shown) {
-  if (flagValue(p, flag::Edition) != 1) return;
+  if (!flagIsSet(p, flag::Edition)) return;
   if (forms::PicturePtr icon = editionIcon(p)) shown.setIcon(icon);
 }
 
 void endProcessIfLastWindow(forms::Program& p, int ownFlag) {
+  // The sum is taken before the own flag is cleared, so it counts the
+  // closing window's own "1"; converted to a whole number with halves to
+  // the even neighbour.
   Form24& store = p.form<Form24>();
   double sum = 0;
   for (int i = 1; i <= 30; ++i) sum += forms::val(store.box(i)->text());
   setFlag(p, ownFlag, false);
-  if (static_cast<long>(sum) == 1) p.endProcess();
+  if (std::isfinite(sum) && std::fabs(sum) < 1e9 && forms::roundHalfEven(sum) == 1) p.endProcess();
 }
 
 }  // namespace aridex

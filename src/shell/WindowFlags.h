@@ -19,8 +19,11 @@ constexpr int WheelForm19 = 31, WheelForm20 = 32, WheelForm21 = 33, WheelForm22 
 constexpr int Edition = 41;
 }  // namespace flag
 
-// The numeric value of Form24.TextN (its leading number).
+// The numeric value of Form24.TextN (its leading number) as a whole number.
 int flagValue(forms::Program& p, int box);
+// Whether Form24.TextN reads as the number 1 (a wheel flag or the edition
+// switch counts as set only then).
+bool flagIsSet(forms::Program& p, int box);
 // Writes "1" or "0" into Form24.TextN.
 void setFlag(forms::Program& p, int box, bool on);
 

@@ -1,0 +1,105 @@
+#include "shell/FolderTree.h"
+
+#include <system_error>
+
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace aridex {
+
+const char* const kDocumentRoot = "D:\\Aridex-文档保存";
+
+namespace {
+
+// Present in the root while its creation is not complete.
+constexpr const char* kUnfinishedMark = ".aridex-unfinished";
+
+struct TemplateCopy {
+  const char* file;
+  const char* folder;
+};
+// The copies, in their order.
+constexpr TemplateCopy kCopies[] = {
+    {"用户数据.xlsx", "用户数据"}, {"文件模板.docx", "文件模板"}, {"资质证书.jpg", "标书图片"},
+    {"营业执照.jpg", "标书图片"},  {"页眉图片.jpg", "标书图片"},  {"封面图片.jpg", "标书图片"},
+};
+
+bool isFolder(const std::filesystem::path& p) { return platform::folderExists(p); }
+
+bool anythingAt(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(p, ec));
+}
+
+// Creates one level; the parent must exist.
+bool makeFolder(const std::filesystem::path& p) {
+  if (isFolder(p)) return true;
+  if (anythingAt(p) || !isFolder(p.parent_path())) return false;
+  std::error_code ec;
+  std::filesystem::create_directory(p, ec);
+  return !ec && isFolder(p);
+}
+
+}  // namespace
+
+const std::vector<std::string>& documentSubFolders() {
+  static const std::vector<std::string> folders = {"用户数据", "标书图片", "技术文件", "文件模板",
+                                                   "工程项目", "临时文件", "方案截图", "负荷计算"};
+  return folders;
+}
+
+std::filesystem::path documentPath(forms::Program& p, std::string_view relative) {
+  std::string path(kDocumentRoot);
+  if (!relative.empty()) path += "\\" + std::string(relative);
+  return platform::nativePath(p.settings(), path);
+}
+
+void createDocumentFolderTree(forms::Program& p) {
+  const std::filesystem::path root = documentPath(p);
+  const std::filesystem::path mark = root / kUnfinishedMark;
+  const bool fresh = !anythingAt(root);
+  if (!fresh && isFolder(root) && !platform::fileExists(mark)) return;
+
+  std::vector<std::string> failed;
+  auto fail = [&](const std::filesystem::path& what) { failed.push_back(platform::utf8(what)); };
+
+  if (!makeFolder(root)) {
+    fail(root);
+  } else {
+    // Mark the tree as unfinished until every step has succeeded.
+    if (!platform::fileExists(mark)) platform::writeFileAtomic(mark, {});
+    for (const std::string& sub : documentSubFolders())
+      if (!makeFolder(root / sub)) fail(root / sub);
+    for (const TemplateCopy& c : kCopies) {
+      const std::filesystem::path to = root / c.folder / c.file;
+      // A completing start keeps what the first one copied (and the user
+      // may have edited since).
+      if (!fresh && anythingAt(to)) continue;
+      const std::filesystem::path from = platform::programFile(p.settings(), c.file);
+      if (!isFolder(to.parent_path()) || !platform::copyFile(from, to, true)) fail(to);
+    }
+    if (failed.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(mark, ec);
+    }
+  }
+  if (failed.empty()) return;
+  std::string text = "文档文件夹创建不完整，以下文件夹或文件未能创建：";
+  for (const std::string& f : failed) text += "\r\n" + f;
+  p.msgBox(text, forms::vbExclamation);
+}
+
+bool ensureDocumentFolder(forms::Program& p, std::string_view subFolder) {
+  const std::filesystem::path root = documentPath(p);
+  if (!makeFolder(root)) return false;
+  return subFolder.empty() || makeFolder(root / std::filesystem::path(std::string(subFolder)));
+}
+
+bool ensureUserDataWorkbook(forms::Program& p) {
+  const std::filesystem::path to = documentPath(p, "用户数据\\用户数据.xlsx");
+  if (isFolder(documentPath(p)) && isFolder(to.parent_path()) && platform::fileExists(to)) return false;
+  if (!ensureDocumentFolder(p, "用户数据")) return false;
+  return platform::copyFile(platform::programFile(p.settings(), "用户数据.xlsx"), to, true);
+}
+
+}  // namespace aridex

@@ -1,0 +1,43 @@
+#pragma once
+// The document folder tree "D:\Aridex-文档保存" with its eight sub-folders,
+// and the template files copied into it from the program folder.
+//
+// createDocumentFolderTree runs on every load of the start-up window. It
+// creates the tree only when the root is missing; a tree whose creation was
+// cut short (a folder that could not be made, a template missing beside the
+// program) is completed by the next start. A complete tree is never checked
+// again: the user may delete or edit what is in it. A failure is reported
+// once, in one message, and the program goes on.
+//
+// The other windows test and re-create what they are about to use
+// (ensureDocumentFolder, ensureUserDataWorkbook).
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/forms.h"
+
+namespace aridex {
+
+extern const char* const kDocumentRoot;  // "D:\Aridex-文档保存"
+
+// The sub-folders in the order in which they are created.
+const std::vector<std::string>& documentSubFolders();
+
+// A path under the tree as a native path ("用户数据\用户数据.xlsx").
+std::filesystem::path documentPath(forms::Program& p, std::string_view relative = {});
+
+void createDocumentFolderTree(forms::Program& p);
+
+// Creates the root (when missing) and the sub-folder (when missing); false
+// when either could not be made. Reports nothing.
+bool ensureDocumentFolder(forms::Program& p, std::string_view subFolder);
+
+// The user-data working copy "用户数据\用户数据.xlsx": when the root, the
+// folder or the file is missing, they are made and the template is copied
+// from the program folder (overwriting). Returns whether it copied.
+bool ensureUserDataWorkbook(forms::Program& p);
+
+}  // namespace aridex

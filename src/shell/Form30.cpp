@@ -1,0 +1,26 @@
+#include "shell/Form30.h"
+
+#include "shell/ShellPictures.h"
+
+namespace aridex {
+
+Form30::Form30(forms::Program& p) : Form(p, "Form30") {
+  setCaption(p.settings().value("siteTitle"));
+  setBorderStyle(forms::Sizable);
+  setStartUpPosition(forms::StartCenterScreen);
+  setWidth(8805);
+  setHeight(4320);
+  setIcon(shellPicture(p, "form30-icon.png"));
+  WebBrowser1.move(0, 0, 8655, 4215);
+}
+
+void Form30::Form_Load() { WebBrowser1.setSilent(true); }
+
+// The browser fills the client area, so the page and the browser's own
+// scroll bars stay whole at any size.
+void Form30::Form_Resize() {
+  WebBrowser1.move(0, 0, scaleWidthClient() > 0 ? scaleWidthClient() : 0,
+                   scaleHeightClient() > 0 ? scaleHeightClient() : 0);
+}
+
+}  // namespace aridex

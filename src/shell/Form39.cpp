@@ -1,0 +1,130 @@
+#include "shell/Form39.h"
+
+#include <cmath>
+
+#include "components/Form17.h"
+#include "components/Form2.h"
+#include "components/Form3.h"
+#include "components/Form4.h"
+#include "components/Form5.h"
+#include "components/Form6.h"
+#include "loads/Form18.h"
+#include "psychro/Form25.h"
+#include "shell/Form1.h"
+#include "shell/Form40.h"
+#include "shell/Launcher.h"
+#include "shell/ShellPictures.h"
+#include "shell/WindowFlags.h"
+
+namespace aridex {
+
+namespace {
+// A pointer position as the drag keeps it: a whole number of twips in the
+// 16-bit range.
+std::int16_t dragCoordinate(double v) {
+  if (!(v > -32768.0)) return -32768;
+  if (!(v < 32767.0)) return 32767;
+  return static_cast<std::int16_t>(forms::roundHalfEven(v));
+}
+
+struct Hotspot {
+  forms::Label* label;
+  double left, top, width, height;
+};
+}  // namespace
+
+Form39::Form39(forms::Program& p) : Form(p, "Form39") {
+  setCaption("Aridex软件");
+  setBorderStyle(forms::BorderNone);
+  setWidth(11505);
+  setHeight(4305);
+  setStartUpPosition(forms::StartCenterScreen);
+  setIcon(editionIcon(p));
+
+  Image16.setStretch(true);
+  Image16.move(0, 0, 11490, 4275);
+  Image16.setPicture(shellPicture(p, "edition-panel.jpg"));
+
+  forms::Font clockFont;
+  clockFont.name = "隶书";
+  clockFont.size = 9;
+  Label19.move(8640, 2760, 2175, 255);
+  Label19.setFont(clockFont);
+  Label20.setCaption("当前版本：v1.5.2");
+  Label20.move(8640, 3240, 2175, 255);
+  for (forms::Label* l : {&Label19, &Label20}) {
+    l->setForeColor(forms::vbRed);
+    l->setAlignment(forms::AlignCenter);
+    l->setBackStyle(0);
+  }
+  Timer1.setInterval(1000);
+
+  const Hotspot hotspots[] = {
+      {&Label1, 480, 960, 1815, 495},    {&Label2, 480, 1680, 1815, 495},   {&Label3, 480, 2400, 1815, 495},
+      {&Label4, 480, 3000, 1815, 495},   {&Label5, 480, 3720, 1815, 495},   {&Label6, 3240, 1080, 1815, 375},
+      {&Label7, 3240, 1680, 1815, 495},  {&Label8, 3240, 2400, 1815, 495},  {&Label9, 3240, 3000, 1815, 495},
+      {&Label10, 3240, 3720, 1815, 375}, {&Label11, 6000, 1080, 1815, 375}, {&Label12, 6000, 1680, 1815, 495},
+      {&Label13, 6000, 2400, 1815, 375}, {&Label14, 6000, 3000, 1815, 495}, {&Label15, 6000, 3720, 1815, 495},
+      {&Label16, 8880, 1320, 2055, 375}, {&Label21, 9120, 120, 1215, 375},  {&Label22, 10440, 120, 735, 375},
+  };
+  for (const Hotspot& h : hotspots) {
+    h.label->setCaption(" ");
+    h.label->setBackStyle(0);
+    h.label->move(h.left, h.top, h.width, h.height);
+  }
+
+  const LaunchStyle twin{true};
+  Label1.onClick = [this, twin] { chooseSelectionMethod(program(), twin); };
+  Label2.onClick = [this] { program().form<Form40>().show(); };
+  Label3.onClick = [this] { program().form<Form40>().show(); };
+  Label4.onClick = [this] { program().msgBox("制作中"); };
+  Label5.onClick = [this] { openWebView(program(), program().settings().value("helpAddress")); };
+  Label6.onClick = [this, twin] { openDocumentMode(program(), twin); };
+  Label7.onClick = [this, twin] { launchTool<Form18>(program(), flag::Form18, twin); };
+  Label8.onClick = [this, twin] { launchTool<Form3>(program(), flag::Form3, twin); };
+  Label9.onClick = [this, twin] { launchTool<Form4>(program(), flag::Form4, twin); };
+  Label10.onClick = [this, twin] { openWeatherLookup(program(), twin); };
+  Label11.onClick = [this, twin] { launchTool<Form25>(program(), flag::Form25, twin); };
+  Label12.onClick = [this, twin] { launchTool<Form5>(program(), flag::Form5, twin); };
+  Label13.onClick = [this, twin] { launchTool<Form6>(program(), flag::Form6, twin); };
+  Label14.onClick = [this, twin] { launchTool<Form17>(program(), flag::Form17, twin); };
+  Label15.onClick = [this, twin] { launchTool<Form2>(program(), flag::Form2, twin); };
+  Label16.onClick = [this] { openWebView(program(), program().settings().value("downloadAddress")); };
+  Label21.onClick = [this] { setWindowState(forms::vbMinimized); };
+  Label22.onClick = [this] { unload(); };
+
+  Image16.onMouseDown = [this](int b, int s, double x, double y) { Image16_MouseDown(b, s, x, y); };
+  Image16.onMouseMove = [this](int b, int s, double x, double y) { Image16_MouseMove(b, s, x, y); };
+  Image16.onMouseUp = [this](int b, int s, double x, double y) { Image16_MouseUp(b, s, x, y); };
+  Timer1.onTimer = [this] { Timer1_Timer(); };
+}
+
+void Form39::Form_Load() {
+  setBackColor(forms::vbBlack);
+  // Black pixels are see-through and let clicks through.
+  setTransparentColor(forms::vbBlack);
+  dragActive = false;
+  program().form<Form1>();  // loaded, not shown: its load creates the folder tree
+  setFlag(program(), flag::Form1, false);
+  setFlag(program(), flag::Edition, true);
+  setFlag(program(), flag::Form39, true);
+}
+
+void Form39::Form_Unload(int&) { endProcessIfLastWindow(program(), flag::Form39); }
+
+void Form39::Image16_MouseDown(int, int, double x, double y) {
+  dragStartX = dragCoordinate(x);
+  dragStartY = dragCoordinate(y);
+  dragActive = true;
+}
+
+void Form39::Image16_MouseMove(int, int, double x, double y) {
+  if (!dragActive) return;
+  move(left() + (dragCoordinate(x) - dragStartX), top() + (dragCoordinate(y) - dragStartY));
+}
+
+void Form39::Image16_MouseUp(int, int, double, double) { dragActive = false; }
+
+void Form39::Timer1_Timer() { Label19.setCaption(clockText(program())); }
+
+}  // namespace aridex
