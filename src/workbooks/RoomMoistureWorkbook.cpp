@@ -207,8 +207,44 @@ void RoomMoistureWorkbook::resolveSupplyLinks(int sheet, const char* const cols[
 void RoomMoistureWorkbook::recalculate() {
   resolveSupplyLinks(HandbookLoad, kHandbookSupply);
   resolveSupplyLinks(TraditionalLoad, kTraditionalSupply);
-  recalcHandbook();
-  recalcTraditional();
+  auto handbook = inputsOf(HandbookLoad);
+  if (!calculatedOnce_ || handbook != handbookInputs_) {
+    recalcHandbook();
+    handbookInputs_ = std::move(handbook);
+  }
+  auto traditional = inputsOf(TraditionalLoad);
+  if (!calculatedOnce_ || traditional != traditionalInputs_) {
+    recalcTraditional();
+    traditionalInputs_ = std::move(traditional);
+  }
+  calculatedOnce_ = true;
+}
+
+std::vector<CellValue> RoomMoistureWorkbook::inputsOf(int sheet) const {
+  static const std::vector<int> handbook = [] {
+    std::vector<int> v;
+    for (const char* col : {"B",  "C",  "D",  "E",  "F",  "G",  "H",  "I",  "J",  "K",  "M",  "N",  "O",  "S",
+                            "T",  "V",  "W",  "X",  "Y",  "Z",  "AI", "AJ", "AK", "AL", "AM", "AN", "AO", "AP",
+                            "AQ", "AR", "AS", "AT", "AU", "AV", "AW", "AX", "AY", "AZ", "BA", "BB", "BC", "BX",
+                            "CI", "CJ", "CK"})
+      v.push_back(columnNumber(col));
+    return v;
+  }();
+  static const std::vector<int> traditional = [] {
+    std::vector<int> v;
+    for (const char* col : {"B",  "C",  "D",  "E",  "F",  "G",  "H",  "I",  "J",  "K",  "N",  "O",  "Q",
+                            "R",  "S",  "T",  "U",  "AD", "AE", "AF", "AG", "AH", "AI", "AJ", "AK", "AL",
+                            "AM", "AN", "AO", "AP", "AQ", "AR", "AS", "AT", "AZ", "BA", "BW", "BX", "BY"})
+      v.push_back(columnNumber(col));
+    return v;
+  }();
+  const auto& cols = sheet == HandbookLoad ? handbook : traditional;
+  std::vector<CellValue> v;
+  v.reserve(cols.size() * kRooms + 1);
+  for (int r = kFirstRoomRow; r < kFirstRoomRow + kRooms; ++r)
+    for (int col : cols) v.push_back(raw(sheet, r, col));
+  v.push_back(raw(sheet, kTotalsRow, columnNumber(sheet == HandbookLoad ? "CP" : "CD")));
+  return v;
 }
 
 namespace {

@@ -46,6 +46,11 @@
 // the best, lowest and highest trial (f + 3, f + 6, f + 9) and the displayed
 // result (f + 12). Copies kept only for display are not carried. Each block
 // uses its own room's enthalpy and supply-air enthalpy.
+//
+// Formula cells are the model's: a value written into one is replaced when
+// its sheet is next calculated.
+
+#include <vector>
 
 #include "workbooks/CalculationWorkbook.h"
 
@@ -75,6 +80,11 @@ class RoomMoistureWorkbook : public CalculationWorkbook {
   void resolveSupplyLinks(int sheet, const char* const cols[3]);
   void recalcHandbook();
   void recalcTraditional();
+  // The inputs a load sheet and its sweeps are computed from; a sheet whose
+  // inputs are unchanged since its last calculation keeps its results.
+  std::vector<CellValue> inputsOf(int sheet) const;
+  std::vector<CellValue> handbookInputs_, traditionalInputs_;
+  bool calculatedOnce_ = false;
 };
 
 }  // namespace workbooks
