@@ -1,0 +1,43 @@
+#include "psychro/AirState.h"
+
+#include "psychro/Form11.h"
+
+namespace aridex {
+
+AirStateSession::AirStateSession(forms::Program& program, AirProperty a, AirProperty b)
+    : program_(program), a_(static_cast<int>(a)), b_(static_cast<int>(b)) {
+  Form11& calc = program_.form<Form11>();
+  calc.Check1[a_].setValue(1);
+  calc.Check1[b_].setValue(1);
+}
+
+AirStateSession::~AirStateSession() {
+  Form11& calc = program_.form<Form11>();
+  calc.Check1[a_].setValue(0);
+  calc.Check1[b_].setValue(0);
+  calc.Text1[a_].setText("");
+  calc.Text1[b_].setText("");
+}
+
+AirStateTexts AirStateSession::compute(std::string_view aText, std::string_view bText) {
+  Form11& calc = program_.form<Form11>();
+  calc.Text1[a_].setText(aText);
+  calc.Text1[b_].setText(bText);
+  calc.Command1.press();
+  AirStateTexts out;
+  for (int i = 0; i < 10; ++i) out[static_cast<std::size_t>(i)] = calc.result(0, i).caption();
+  return out;
+}
+
+AirStateTexts computeAirState(forms::Program& program, AirProperty a, std::string_view aText, AirProperty b,
+                              std::string_view bText) {
+  AirStateSession session(program, a, b);
+  return session.compute(aText, bText);
+}
+
+AirStateTexts computeAirState(forms::Program& program, AirProperty second, std::string_view dryBulb,
+                              std::string_view secondValue) {
+  return computeAirState(program, AirProperty::DryBulb, dryBulb, second, secondValue);
+}
+
+}  // namespace aridex

@@ -1,0 +1,464 @@
+#include "psychro/Form9.h"
+
+#include <cmath>
+
+#include "forms/text.h"
+#include "psychro/Form10.h"
+#include "psychro/Relations.h"
+
+namespace aridex {
+namespace {
+
+// AirState items as output slots.
+enum : int { T = 0, TW = 1, TD = 2, PHI = 3, D = 4, H = 5, RHO = 6, V = 7, PV = 8, PS = 9 };
+
+const char* const kInputCaptions[6] = {"干球温度(℃)", "湿球温度(℃)", "露点温度(℃)",
+                                       "相对湿度(%)", "含湿量(g/kg)", "焓值(kj/kg)"};
+const char* const kOutputCaptions[10] = {"干球温度(℃)", "湿球温度(℃)", "露点温度(℃)", "相对湿度(%)",
+                                         "含湿量(g/kg)", "焓值(kj/kg)", "密度(kg/m3)", "比容(m3/kg)",
+                                         "水蒸气分压(Pa)", "饱和水蒸气分压(Pa)"};
+
+const char* const kInputError = "请输入正确参数";
+const char* const kEnthalpyTooSmall = "焓值过小 ";
+
+// The pair cases in the order in which a press tests them.
+constexpr int kPairs[13][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 2}, {1, 3},
+                               {1, 4}, {2, 3}, {2, 5}, {3, 4}, {3, 5}, {4, 5}};
+
+// The value as its full-precision text reads back.
+double roundTrip(double x) { return x == 0 ? 0.0 : forms::round15(x); }
+
+}  // namespace
+
+Form9::Form9(forms::Program& p) : Form(p, "Form9") {
+  setCaption("湿空气焓值计算");
+  setClientSize(7800, 5400);
+  Frame2.setCaption("参数输入");
+  Frame2.move(120, 120, 3600, 5100);
+  Frame1.setCaption("参数输出");
+  Frame1.move(3840, 120, 3840, 5100);
+  for (int i = 0; i < 6; ++i) {
+    Check1[i].setCaption(kInputCaptions[i]);
+    Check1[i].move(120, 300 + i * 480, 1800, 300);
+    Text1[i].move(2040, 300 + i * 480, 1400, 300);
+    Text1[i].setEnabled(false);
+  }
+  Label15.setCaption("大气压力(Pa)");
+  Label15.move(120, 3240, 1800, 300);
+  Text2.setText("101325");
+  Text2.move(2040, 3240, 1400, 300);
+  Command1.setCaption("确定");
+  Command1.move(120, 3900, 1500, 450);
+  Command2.setCaption("清除");
+  Command2.move(1900, 3900, 1500, 450);
+  for (int i = 0; i < 10; ++i) {
+    Label1[i].setCaption(kOutputCaptions[i]);
+    Label1[i].move(120, 300 + i * 460, 1900, 300);
+    output(i).move(2100, 300 + i * 460, 1600, 300);
+  }
+
+  Check1.onClick([this](int i) { Check1_Click(i); });
+  Command1.onClick = [this] { Command1_Click(); };
+  Command2.onClick = [this] { Command2_Click(); };
+}
+
+forms::Label& Form9::output(int item) {
+  forms::Label* labels[10] = {&Label2, &Label3, &Label4, &Label5, &Label6,
+                              &Label7, &Label8, &Label9, &Label10, &Label11};
+  return *labels[item];
+}
+
+// ---------------------------------------------------------------- selectors
+
+void Form9::Check1_Click(int index) {
+  int count = 0;
+  for (int i = 0; i < 6; ++i) {
+    Text1[i].setEnabled(ticked(i));
+    if (ticked(i)) ++count;
+  }
+  if (count == 2) {
+    for (int k = 0; k < 6; ++k) {
+      if (ticked(k)) continue;
+      Text1[k].setEnabled(false);
+      Text1[k].setText("");
+    }
+  }
+  if (count > 2) Check1[index].setValue(0);
+  if (ticked(1) && ticked(5)) {
+    program().msgBox("湿球温度和焓值不能同时选择");
+    Check1[5].setValue(0);
+    Check1[1].setValue(0);
+  }
+  if (ticked(2) && ticked(4)) {
+    program().msgBox("露点温度和含湿量不能同时选择");
+    Check1[2].setValue(0);
+    Check1[4].setValue(0);
+  }
+}
+
+void Form9::Command2_Click() {
+  for (int i = 0; i < 6; ++i) Check1[i].setValue(0);
+  for (int i = 0; i < 6; ++i) Text1[i].setText("");
+  for (int i = 0; i < 10; ++i) output(i).setCaption("");
+}
+
+// ---------------------------------------------------------------- a press
+
+void Form9::Command1_Click() {
+  for (int i = 0; i < 10; ++i) output(i).setCaption("");
+  clearOutputs();
+  inputMessageShown_ = false;
+  for (const auto& pair : kPairs)
+    if (ticked(pair[0]) && ticked(pair[1])) runCase(pair[0], pair[1]);
+  finalFormatting();
+}
+
+void Form9::runCase(int a, int b) {
+  try {
+    switch (a * 10 + b) {
+      case 1: case01(); break;
+      case 2: case02(); break;
+      case 3: case03(); break;
+      case 4: case04(); break;
+      case 5: case05(); break;
+      case 12: case12(); break;
+      case 13: case13(); break;
+      case 14: case14(); break;
+      case 23: case23(); break;
+      case 25: case25(); break;
+      case 34: case34(); break;
+      case 35: case35(); break;
+      case 45: case45(); break;
+      default: break;
+    }
+  } catch (const Fault&) {
+    // No state exists for these inputs (a zero divisor, the logarithm of a
+    // value that is not positive, a search that cannot reach its target):
+    // nothing of the case is shown as a result.
+    clearOutputs();
+    flush();
+    if (!inputMessageShown_) message(kInputError);
+  } catch (const Ended&) {
+  }
+}
+
+double Form9::read(int item) const {
+  const Slot& s = out_[item];
+  switch (s.kind) {
+    case Slot::Number: return s.number;
+    case Slot::Text: return forms::val(s.text);
+    default: return 0;
+  }
+}
+
+void Form9::put(int item, double x) {
+  if (!std::isfinite(x)) throw Fault{};
+  Slot& s = out_[item];
+  s.kind = Slot::Number;
+  s.number = roundTrip(x);
+}
+
+void Form9::copy(int item, const forms::TextBox& from) {
+  Slot& s = out_[item];
+  s.kind = Slot::Text;
+  s.text = from.text();
+}
+
+void Form9::clearOutputs() {
+  for (Slot& s : out_) s.kind = Slot::Empty;
+}
+
+void Form9::flush() {
+  for (int i = 0; i < 10; ++i) {
+    const Slot& s = out_[i];
+    switch (s.kind) {
+      case Slot::Number: output(i).setCaption(forms::fullText(s.number)); break;
+      case Slot::Text: output(i).setCaption(s.text); break;
+      default: output(i).setCaption(""); break;
+    }
+  }
+}
+
+void Form9::message(const std::string& text) {
+  flush();
+  program().msgBox(text);
+}
+
+void Form9::finalFormatting() {
+  for (int i = 0; i < 10; ++i) {
+    const Slot& s = out_[i];
+    switch (s.kind) {
+      case Slot::Number: output(i).setCaption(forms::format(s.number, "0.0000")); break;
+      case Slot::Text: output(i).setCaption(forms::formatText(s.text, "0.0000")); break;
+      default: output(i).setCaption(""); break;
+    }
+  }
+}
+
+double Form9::pressure() const { return forms::val(Text2.text()); }
+
+// ---------------------------------------------------------------- shared steps
+
+void Form9::vapourPressureFromDewPoint() {
+  const double td = read(TD);
+  if (td > 0) {
+    const double x = (1.8726 + std::sqrt(std::pow(1.8726, 2) + 4.6756 * (td + 35.957))) / 2 / 1.1689;
+    put(PV, std::pow(2.71828182845904, x));
+    return;
+  }
+  Form10& solver = program().form<Form10>();
+  solver.Text5.setText(Text1[2].text());
+  solver.Command1.press();
+  // An empty root: no vapour pressure gives this dew point.
+  if (solver.Text1.text().empty()) throw Fault{};
+  const double x = forms::val(solver.Text1.text());
+  put(PV, std::pow(2.71828182845905, x));
+}
+
+void Form9::dewPoint(int rule) {
+  const double pv = read(PV);
+  enum { Guard, Low, High } fit;
+  switch (rule) {
+    case 1: fit = pv > 611 ? High : pv <= 0 ? Guard : Low; break;
+    case 2: fit = pv <= 0 ? Guard : pv < 611 ? Low : High; break;
+    default: fit = pv < 0.0001 ? Guard : pv < 611 ? Low : High; break;
+  }
+  if (fit == Guard) {
+    // The dew point stays empty and the case goes on.
+    inputMessageShown_ = true;
+    message(kInputError);
+    return;
+  }
+  const double x = std::log(pv);
+  if (fit == High) {
+    put(TD, 1.1689 * std::pow(x, 2) + (-35.957 - 1.8726 * x));
+  } else {
+    put(TD, -60.56972115 + 7.348057049 * x + 0.2522072333 * std::pow(x, 2) + 0.009432719638 * std::pow(x, 3) +
+                0.0003317541466 * std::pow(x, 4));
+  }
+}
+
+void Form9::wetBulb() {
+  auto tw = psychro::wetBulbSearch(read(H), pressure());
+  if (!tw) throw Fault{};
+  put(TW, *tw);
+}
+
+void Form9::saturationTemperature() {
+  Form10& solver = program().form<Form10>();
+  solver.Text6.setText(forms::fullText(read(PS)));
+  solver.Command2.press();
+  if (solver.Text1.text().empty()) throw Fault{};
+  Slot& s = out_[T];
+  s.kind = Slot::Text;
+  s.text = solver.Text1.text();
+}
+
+void Form9::enthalpyTooSmallUnlessPositive() {
+  if (read(D) > 0) return;
+  message(kEnthalpyTooSmall);
+  clearOutputs();
+  flush();
+  throw Ended{};
+}
+
+// ---------------------------------------------------------------- relations
+
+namespace {
+double vapourPressureFromWetBulb(double t, double tw, double B) {
+  return psychro::waterSaturationPressure(tw) - 0.000667 * (t - tw) * B;
+}
+double dryBulbFromWetBulb(double tw, double pv, double B) {
+  return tw + (psychro::waterSaturationPressure(tw) - pv) / (B * 0.000667);
+}
+double relativeHumidity(double pv, double ps) { return pv / ps * 100; }
+double moistureContent(double pv, double B) { return 622 * pv / (B - pv); }
+double vapourPressureFromMoistureContent(double d, double B) { return B * d / (d + 622); }
+double enthalpy(double t, double d) { return (1.84 * t + 2501) * (0.001 * d) + 1.01 * t; }
+double moistureContentFromEnthalpy(double t, double h) { return (h - 1.01 * t) / (1.84 * t + 2501) / 0.001; }
+double density(double B, double t, double pv) { return 0.003484 * B / (t + 273.15) - 0.00134 * pv / (t + 273.15); }
+double dryBulbFromEnthalpy(double h, double d) { return (h - 2.501 * d) / (0.00184 * d + 1.01); }
+}  // namespace
+
+// ---------------------------------------------------------------- dry-bulb pairs
+
+void Form9::case01() {
+  copy(T, Text1[0]);
+  copy(TW, Text1[1]);
+  put(PV, vapourPressureFromWetBulb(read(T), read(TW), pressure()));
+  put(PS, psychro::waterSaturationPressure(read(T)));
+  dewPoint(1);
+  put(PHI, relativeHumidity(read(PV), read(PS)));
+  put(D, moistureContent(read(PV), pressure()));
+  put(H, enthalpy(read(T), read(D)));
+  put(RHO, density(pressure(), read(T), read(PV)));
+  put(V, 1 / read(RHO));
+}
+
+void Form9::case02() {
+  copy(T, Text1[0]);
+  copy(TD, Text1[2]);
+  vapourPressureFromDewPoint();
+  put(PS, psychro::waterSaturationPressure(read(T)));
+  put(PHI, relativeHumidity(read(PV), read(PS)));
+  put(D, moistureContent(read(PV), pressure()));
+  put(H, enthalpy(read(T), read(D)));
+  put(RHO, density(pressure(), read(T), read(PV)));
+  put(V, 1 / read(RHO));
+  wetBulb();
+}
+
+void Form9::case03() {
+  copy(T, Text1[0]);
+  copy(PHI, Text1[3]);
+  put(PS, psychro::waterSaturationPressure(read(T)));
+  put(PV, read(PHI) * read(PS) / 100);
+  dewPoint(1);
+  put(D, moistureContent(read(PV), pressure()));
+  put(H, enthalpy(read(T), read(D)));
+  put(RHO, density(pressure(), read(T), read(PV)));
+  put(V, 1 / read(RHO));
+  wetBulb();
+}
+
+void Form9::case04() {
+  copy(T, Text1[0]);
+  copy(D, Text1[4]);
+  put(PV, vapourPressureFromMoistureContent(read(D), pressure()));
+  put(PS, psychro::waterSaturationPressure(read(T)));
+  put(PHI, relativeHumidity(read(PV), read(PS)));
+  dewPoint(2);
+  put(H, enthalpy(read(T), read(D)));
+  put(RHO, density(pressure(), read(T), read(PV)));
+  put(V, 1 / read(RHO));
+  wetBulb();
+}
+
+void Form9::case05() {
+  copy(T, Text1[0]);
+  copy(H, Text1[5]);
+  put(D, moistureContentFromEnthalpy(read(T), read(H)));
+  enthalpyTooSmallUnlessPositive();
+  put(PV, vapourPressureFromMoistureContent(read(D), pressure()));
+  put(PS, psychro::waterSaturationPressure(read(T)));
+  put(PHI, relativeHumidity(read(PV), read(PS)));
+  wetBulb();
+  dewPoint(3);
+  put(RHO, density(pressure(), read(T), read(PV)));
+  put(V, 1 / read(RHO));
+}
+
+// ---------------------------------------------------------------- wet-bulb and dew-point pairs
+
+void Form9::case12() {
+  copy(TW, Text1[1]);
+  copy(TD, Text1[2]);
+  vapourPressureFromDewPoint();
+  put(D, moistureContent(read(PV), pressure()));
+  put(T, dryBulbFromWetBulb(read(TW), read(PV), pressure()));
+  put(PS, psychro::waterSaturationPressure(read(T)));
+  put(PHI, relativeHumidity(read(PV), read(PS)));
+  put(H, enthalpy(read(T), read(D)));
+  put(RHO, density(pressure(), read(T), read(PV)));
+  put(V, 1 / read(RHO));
+}
+
+void Form9::case13() {
+  copy(TW, Text1[1]);
+  copy(PHI, Text1[3]);
+  put(H, psychro::saturatedEnthalpy(read(TW), pressure()));
+  auto t = psychro::dryBulbSearchAtRelativeHumidity(read(H), read(PHI), pressure());
+  if (!t) throw Fault{};
+  put(T, *t);
+  put(PV, vapourPressureFromWetBulb(read(T), read(TW), pressure()));
+  put(PS, psychro::waterSaturationPressure(read(T)));
+  dewPoint(3);
+  put(D, moistureContent(read(PV), pressure()));
+  put(RHO, density(pressure(), read(T), read(PV)));
+  put(V, 1 / read(RHO));
+}
+
+void Form9::case14() {
+  copy(TW, Text1[1]);
+  copy(D, Text1[4]);
+  put(PV, vapourPressureFromMoistureContent(read(D), pressure()));
+  dewPoint(1);
+  put(T, dryBulbFromWetBulb(read(TW), read(PV), pressure()));
+  put(PS, psychro::waterSaturationPressure(read(T)));
+  put(PHI, relativeHumidity(read(PV), read(PS)));
+  put(H, enthalpy(read(T), read(D)));
+  put(RHO, density(pressure(), read(T), read(PV)));
+  put(V, 1 / read(RHO));
+}
+
+void Form9::case23() {
+  copy(TD, Text1[2]);
+  copy(PHI, Text1[3]);
+  vapourPressureFromDewPoint();
+  put(D, moistureContent(read(PV), pressure()));
+  put(PS, read(PV) / (read(PHI) / 100));
+  saturationTemperature();
+  put(H, enthalpy(read(T), read(D)));
+  put(RHO, density(pressure(), read(T), read(PV)));
+  put(V, 1 / read(RHO));
+  wetBulb();
+}
+
+void Form9::case25() {
+  copy(TD, Text1[2]);
+  copy(H, Text1[5]);
+  vapourPressureFromDewPoint();
+  put(D, moistureContent(read(PV), pressure()));
+  enthalpyTooSmallUnlessPositive();
+  put(T, dryBulbFromEnthalpy(read(H), read(D)));
+  put(PS, psychro::waterSaturationPressure(read(T)));
+  put(PHI, relativeHumidity(read(PV), read(PS)));
+  put(RHO, density(pressure(), read(T), read(PV)));
+  put(V, 1 / read(RHO));
+  wetBulb();
+}
+
+// ---------------------------------------------------------------- humidity, moisture-content and enthalpy pairs
+
+void Form9::case34() {
+  copy(PHI, Text1[3]);
+  copy(D, Text1[4]);
+  put(PV, vapourPressureFromMoistureContent(read(D), pressure()));
+  dewPoint(3);
+  put(PS, read(PV) / (read(PHI) / 100));
+  saturationTemperature();
+  put(H, enthalpy(read(T), read(D)));
+  put(RHO, density(pressure(), read(T), read(PV)));
+  put(V, 1 / read(RHO));
+  wetBulb();
+}
+
+void Form9::case35() {
+  copy(PHI, Text1[3]);
+  copy(H, Text1[5]);
+  auto t = psychro::twoWayDryBulbSearch(read(PHI), read(H), pressure());
+  if (!t) throw Fault{};
+  put(T, *t);
+  put(PS, psychro::waterSaturationPressure(read(T)));
+  put(PV, read(PHI) * read(PS) / 100);
+  dewPoint(1);
+  put(D, moistureContent(read(PV), pressure()));
+  put(RHO, density(pressure(), read(T), read(PV)));
+  put(V, 1 / read(RHO));
+  wetBulb();
+}
+
+void Form9::case45() {
+  copy(D, Text1[4]);
+  copy(H, Text1[5]);
+  put(PV, vapourPressureFromMoistureContent(read(D), pressure()));
+  dewPoint(3);
+  put(T, dryBulbFromEnthalpy(read(H), read(D)));
+  put(PS, psychro::waterSaturationPressure(read(T)));
+  put(PHI, relativeHumidity(read(PV), read(PS)));
+  put(RHO, density(pressure(), read(T), read(PV)));
+  put(V, 1 / read(RHO));
+  wetBulb();
+}
+
+}  // namespace aridex

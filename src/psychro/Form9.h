@@ -1,0 +1,103 @@
+#pragma once
+// The moist-air engine "湿空气焓值计算": a hidden window that turns an allowed
+// pair of the six input properties at the barometric pressure of Text2 into
+// the ten properties of an air state.
+//
+// Driving it: write Text2 if needed, tick Check1(a) and Check1(b), write
+// Text1(a) and Text1(b), press Command1, read Label2 .. Label11 (four
+// decimals, or empty for a property that was not computed), then untick both
+// boxes and empty both inputs so that the next user starts clean.
+//
+// Inside a press every step writes its result into its output label at full
+// precision and later steps read it back by the leading-number rule; the
+// labels are finally rewritten with four decimals. The press keeps the
+// working values in that same text precision and writes the labels when a
+// message is shown and at the end, which gives the same texts.
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "forms/forms.h"
+
+namespace aridex {
+
+class Form9 : public forms::Form {
+ public:
+  explicit Form9(forms::Program& p);
+
+  forms::Frame Frame2{this, "Frame2"};  // "参数输入"
+  forms::Frame Frame1{this, "Frame1"};  // "参数输出"
+  forms::ControlArray<forms::CheckBox> Check1{this, "Check1", 6, &Frame2};
+  forms::ControlArray<forms::TextBox> Text1{this, "Text1", 6, &Frame2};
+  forms::TextBox Text2{this, "Text2", &Frame2};
+  forms::Label Label15{this, "Label15", &Frame2};
+  forms::CommandButton Command1{this, "Command1", &Frame2};
+  forms::CommandButton Command2{this, "Command2", &Frame2};
+  forms::ControlArray<forms::Label> Label1{this, "Label1", 10, &Frame1};
+  forms::Label Label2{this, "Label2", &Frame1};
+  forms::Label Label3{this, "Label3", &Frame1};
+  forms::Label Label4{this, "Label4", &Frame1};
+  forms::Label Label5{this, "Label5", &Frame1};
+  forms::Label Label6{this, "Label6", &Frame1};
+  forms::Label Label7{this, "Label7", &Frame1};
+  forms::Label Label8{this, "Label8", &Frame1};
+  forms::Label Label9{this, "Label9", &Frame1};
+  forms::Label Label10{this, "Label10", &Frame1};
+  forms::Label Label11{this, "Label11", &Frame1};
+
+  // Label2 .. Label11 by AirState item 0 .. 9.
+  forms::Label& output(int item);
+
+  void Check1_Click(int index);
+  void Command1_Click();
+  void Command2_Click();
+
+ private:
+  // One output while a press runs: empty, a text copied as typed, or a
+  // number at full precision (already rounded as its text reads back).
+  struct Slot {
+    enum Kind { Empty, Text, Number } kind = Empty;
+    std::string text;
+    double number = 0;
+  };
+  struct Fault {};   // an input error found inside a case
+  struct Ended {};   // the case ended after its own message
+
+  double read(int item) const;
+  void put(int item, double x);
+  void copy(int item, const forms::TextBox& from);
+  void clearOutputs();
+  void flush();
+  void message(const std::string& text);
+  double pressure() const;
+  bool ticked(int i) const { return Check1[i].value() == 1; }
+
+  // Relations that write an output.
+  void vapourPressureFromDewPoint();
+  void dewPoint(int rule);
+  void wetBulb();
+  void saturationTemperature();
+  void enthalpyTooSmallUnlessPositive();
+
+  void runCase(int a, int b);
+  void case01();
+  void case02();
+  void case03();
+  void case04();
+  void case05();
+  void case12();
+  void case13();
+  void case14();
+  void case23();
+  void case25();
+  void case34();
+  void case35();
+  void case45();
+  void finalFormatting();
+
+  std::array<Slot, 10> out_;
+  bool inputMessageShown_ = false;
+};
+
+}  // namespace aridex
