@@ -1,6 +1,17 @@
-#include <cstdio>
+// Aridex软件: the start window of the edition set in the settings, then the
+// event loop until the program ends its process.
 
-int main() {
-  std::puts("Aridex软件");
-  return 0;
+#include <memory>
+
+#include "desktop/Desktop.h"
+#include "platform/settings.h"
+#include "shell/StartUp.h"
+
+int main(int argc, char** argv) {
+  desktop::Desktop desk(argc, argv);
+  auto settings = std::make_shared<platform::IniSettings>(platform::IniSettings::loadStandard());
+  forms::Program program(desk.services(settings), "Aridex软件");
+  desk.attach(program);
+  aridex::openStartWindow(program);
+  return desk.run();
 }

@@ -1,0 +1,1201 @@
+#include "desktop/Widgets.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyleOptionFrame>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#ifdef ARIDEX_HAVE_WEBENGINE
+#include <QWebEngineView>
+#endif
+
+namespace desktop {
+
+using forms::Control;
+using forms::Kind;
+// The class (forms also has a system colour of that name).
+typedef class forms::ScrollBar ScrollBarControl;
+
+// ---------------------------------------------------------------- helpers
+
+int utf16Index(const QString& s, long chars) {
+  int i = 0;
+  long n = 0;
+  while (i < s.size() && n < chars) {
+    i += s.at(i).isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+    ++n;
+  }
+  return i;
+}
+
+long charIndex(const QString& s, int utf16) {
+  long n = 0;
+  for (int i = 0; i < s.size() && i < utf16; ++i)
+    if (!s.at(i).isLowSurrogate()) ++n;
+  return n;
+}
+
+int vbKeyCode(int k) {
+  if (k >= Qt::Key_A && k <= Qt::Key_Z) return k;  // 65..90
+  if (k >= Qt::Key_0 && k <= Qt::Key_9) return k;  // 48..57
+  if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
+  switch (k) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return k < 128 ? k : 0;
+  }
+}
+
+int vbShift(Qt::KeyboardModifiers m) {
+  return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+int vbButton(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return forms::vbLeftButton;
+    case Qt::RightButton: return forms::vbRightButton;
+    case Qt::MiddleButton: return forms::vbMiddleButton;
+    default: return 0;
+  }
+}
+int vbButtons(Qt::MouseButtons b) {
+  return (b & Qt::LeftButton ? forms::vbLeftButton : 0) | (b & Qt::RightButton ? forms::vbRightButton : 0) |
+         (b & Qt::MiddleButton ? forms::vbMiddleButton : 0);
+}
+
+static QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+static Qt::Alignment textAlignment(int a) {
+  switch (a) {
+    case forms::AlignRight: return Qt::AlignRight;
+    case forms::AlignCenter: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+  }
+}
+
+// ---------------------------------------------------------------- ControlView
+
+ControlView::ControlView(DesktopView& view, Control& c, Layer layer) : view_(view), control_(&c), layer_(layer) {}
+
+void ControlView::sync() {
+  Control* c = control_;
+  if (!c) return;
+  QWidget* w = widget();
+  QWidget* parent = view_.containerWidget(*c);
+  if (parent && w->parentWidget() != parent) {
+    w->setParent(parent);
+    view_.markRestack(parent);
+    geometry_ = QRect();
+  }
+  QRect g;
+  if (c->kind() == Kind::Line) {
+    auto* l = static_cast<forms::LineControl*>(c);
+    int pad = std::max(1, l->borderWidth);
+    int x1 = px(std::min(l->x1, l->x2)), y1 = px(std::min(l->y1, l->y2));
+    int x2 = px(std::max(l->x1, l->x2)), y2 = px(std::max(l->y1, l->y2));
+    g = QRect(x1 - pad, y1 - pad, x2 - x1 + 2 * pad + 1, y2 - y1 + 2 * pad + 1);
+  } else {
+    int x = px(c->left()), y = px(c->top());
+    g = QRect(x, y, px(c->left() + c->width()) - x, px(c->top() + c->height()) - y);
+  }
+  if (g != geometry_) {
+    w->setGeometry(g);
+    geometry_ = g;
+  }
+  if (w->isHidden() == c->visible()) w->setVisible(c->visible());
+  if (w->isEnabled() != c->enabled() || w->testAttribute(Qt::WA_Disabled) == c->enabled()) w->setEnabled(c->enabled());
+  QString tip = qs(c->toolTipText());
+  if (w->toolTip() != tip) w->setToolTip(tip);
+  bool mono = monospaced();
+  const forms::Font& f = c->font();
+  if (!fontSet_ || mono != fontMono_ || f.name != font_.name || f.size != font_.size || f.bold != font_.bold ||
+      f.italic != font_.italic || f.underline != font_.underline || f.strikethrough != font_.strikethrough) {
+    w->setFont(qtFont(f, mono ? FontRole::Monospaced : FontRole::Proportional));
+    font_ = f;
+    fontMono_ = mono;
+    fontSet_ = true;
+  }
+  if (c->foreColor() != fore_ || c->backColor() != back_) {
+    fore_ = c->foreColor();
+    back_ = c->backColor();
+    applyColors(qtColor(fore_), qtColor(back_));
+  }
+  if (c->zOrder() != z_) {
+    z_ = c->zOrder();
+    if (parent) view_.markRestack(parent);
+  }
+  if (c->onMouseMove && !w->hasMouseTracking()) w->setMouseTracking(true);
+  syncKind();
+  w->update();
+}
+
+void ControlView::applyColors(const QColor& fore, const QColor& back) {
+  QWidget* w = widget();
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, back);
+  p.setColor(QPalette::WindowText, fore);
+  p.setColor(QPalette::Base, back);
+  p.setColor(QPalette::Text, fore);
+  p.setColor(QPalette::ButtonText, fore);
+  w->setPalette(p);
+}
+
+void ControlView::mouse(int which, QMouseEvent* e) {
+  Control* c = control_;
+  if (!c) return;
+  int button = which == 1 ? vbButtons(e->buttons()) : vbButton(e->button());
+  int shift = vbShift(e->modifiers());
+  double x = e->position().x() * 15.0, y = e->position().y() * 15.0;
+  view_.deliver([c, which, button, shift, x, y] { c->userMouse(which, button, shift, x, y); });
+}
+
+void ControlView::keyDown(QKeyEvent* e) {
+  Control* c = control_;
+  if (!c || !c->onKeyDown) return;
+  int code = vbKeyCode(e->key()), shift = vbShift(e->modifiers());
+  view_.deliver([c, code, shift] { c->userKeyDown(code, shift); });
+}
+
+void ControlView::keyUp(QKeyEvent* e) {
+  Control* c = control_;
+  if (!c || !c->onKeyUp) return;
+  int code = vbKeyCode(e->key()), shift = vbShift(e->modifiers());
+  view_.deliver([c, code, shift] { c->userKeyUp(code, shift); });
+}
+
+void ControlView::focusIn() {
+  Control* c = control_;
+  if (!c || !view_.program()) return;
+  if (view_.program()->focusedControl() == c) return;
+  view_.deliver([c] { c->program().setFocus(*c); });
+}
+
+void ControlView::deliverClick() {
+  if (Control* c = control_) view_.deliver([c] { c->userClick(); });
+}
+void ControlView::deliverDblClick() {
+  if (Control* c = control_) view_.deliver([c] { c->userDblClick(); });
+}
+
+namespace {
+
+// Mouse events of a widget as the original delivers them: down, move, up,
+// then Click (left button released inside) and DblClick.
+template <class Base>
+class MouseForwarding : public Base, public ControlView {
+ public:
+  MouseForwarding(DesktopView& v, Control& c, Layer layer) : Base(v.containerWidget(c)), ControlView(v, c, layer) {}
+  QWidget* widget() override { return this; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    e->accept();
+    mouse(0, e);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    e->accept();
+    mouse(1, e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    e->accept();
+    mouse(2, e);
+    if (e->button() == Qt::LeftButton && this->rect().contains(e->position().toPoint())) deliverClick();
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    e->accept();
+    mouse(0, e);
+    if (e->button() == Qt::LeftButton) deliverDblClick();
+  }
+};
+
+void drawBorder(QPainter& p, const QRect& r) {
+  p.setPen(QColor(160, 160, 160));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(r.adjusted(0, 0, -1, -1));
+}
+
+// ---------------------------------------------------------------- text input
+
+// What the key router needs of an edit widget.
+class EditHost {
+ public:
+  virtual ~EditHost() = default;
+  virtual ControlView& owner() = 0;
+  // The model's text as the widget shows it.
+  virtual QString modelText() = 0;
+  // The widget's selection (display indices).
+  virtual void widgetSelection(int& start, int& length) = 0;
+  virtual void type(const std::string& chars) = 0;
+  // A user edit without a key filter; caret as a display index.
+  virtual void edit(const QString& text, int caret) = 0;
+  virtual void pushSelection() = 0;
+  virtual void baseKey(QKeyEvent* e) = 0;
+};
+
+bool isNavigation(int key) {
+  switch (key) {
+    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Home: case Qt::Key_End:
+    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
+    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void replaceSelection(EditHost& h, const QString& insert) {
+  int s = 0, l = 0;
+  h.widgetSelection(s, l);
+  QString t = h.modelText();
+  s = std::clamp(s, 0, static_cast<int>(t.size()));
+  l = std::clamp(l, 0, static_cast<int>(t.size()) - s);
+  h.edit(t.left(s) + insert + t.mid(s + l), s + static_cast<int>(insert.size()));
+}
+
+// Keys of a text box: characters go through the runtime's typing (key
+// filter first), Delete, cut and paste are user edits, caret keys move the
+// widget's caret and the runtime's selection follows.
+void routeKey(EditHost& h, QKeyEvent* e, bool multiLine) {
+  ControlView& v = h.owner();
+  v.keyDown(e);
+  if (!v.control()) return;
+  const int key = e->key();
+  if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::SelectAll)) {
+    h.baseKey(e);
+    h.pushSelection();
+    return;
+  }
+  if (e->matches(QKeySequence::Paste)) {
+    QString clip = QApplication::clipboard()->text();
+    if (!multiLine) clip = clip.section(QChar('\n'), 0, 0).remove(QChar('\r'));
+    replaceSelection(h, clip);
+    return;
+  }
+  if (e->matches(QKeySequence::Cut)) {
+    int s = 0, l = 0;
+    h.widgetSelection(s, l);
+    if (l > 0) {
+      QApplication::clipboard()->setText(h.modelText().mid(s, l));
+      replaceSelection(h, {});
+    }
+    return;
+  }
+  if (key == Qt::Key_Delete) {
+    int s = 0, l = 0;
+    h.widgetSelection(s, l);
+    QString t = h.modelText();
+    if (l > 0) {
+      replaceSelection(h, {});
+    } else if (s < t.size()) {
+      int n = t.at(s).isHighSurrogate() && s + 1 < t.size() ? 2 : 1;
+      h.edit(t.left(s) + t.mid(s + n), s);
+    }
+    return;
+  }
+  if (isNavigation(key)) {
+    h.baseKey(e);
+    h.pushSelection();
+    return;
+  }
+  if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+    e->ignore();
+    return;
+  }
+  h.pushSelection();
+  if (key == Qt::Key_Backspace) {
+    h.type("\b");
+  } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    h.type("\r");
+  } else if (key == Qt::Key_Escape) {
+    h.type("\x1b");
+  } else if (!e->text().isEmpty()) {
+    h.type(e->text().toStdString());
+  } else {
+    e->ignore();
+  }
+}
+
+// An input-method event: the committed text is typed one character at a
+// time; the widget only shows the text being composed.
+template <class W>
+void routeInputMethod(EditHost& h, W* w, QInputMethodEvent* e) {
+  QString commit = e->commitString();
+  QInputMethodEvent pre(e->preeditString(), e->attributes());
+  w->baseInputMethod(&pre);
+  if (!commit.isEmpty() && h.owner().control()) {
+    h.pushSelection();
+    h.type(commit.toStdString());
+  }
+}
+
+// A single-line box.
+class LineInput : public QLineEdit, public EditHost {
+ public:
+  explicit LineInput(QWidget* parent) : QLineEdit(parent) {
+    setAcceptDrops(false);
+    setDragEnabled(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+  }
+  void baseInputMethod(QInputMethodEvent* e) { QLineEdit::inputMethodEvent(e); }
+  void widgetSelection(int& start, int& length) override {
+    if (hasSelectedText()) {
+      start = selectionStart();
+      length = static_cast<int>(selectedText().size());
+    } else {
+      start = cursorPosition();
+      length = 0;
+    }
+  }
+  void baseKey(QKeyEvent* e) override { QLineEdit::keyPressEvent(e); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override { routeKey(*this, e, false); }
+  void keyReleaseEvent(QKeyEvent* e) override { owner().keyUp(e); }
+  void inputMethodEvent(QInputMethodEvent* e) override { routeInputMethod(*this, this, e); }
+  void mousePressEvent(QMouseEvent* e) override {
+    owner().mouse(0, e);
+    if (e->button() != Qt::MiddleButton && owner().control()) QLineEdit::mousePressEvent(e);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (owner().control() && owner().control()->onMouseMove) owner().mouse(1, e);
+    if (owner().control()) QLineEdit::mouseMoveEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() != Qt::MiddleButton) QLineEdit::mouseReleaseEvent(e);
+    pushSelection();
+    owner().mouse(2, e);
+    if (e->button() == Qt::LeftButton) owner().deliverClick();
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    QLineEdit::mouseDoubleClickEvent(e);
+    pushSelection();
+    owner().deliverDblClick();
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QLineEdit::focusInEvent(e);
+    owner().focusIn();
+  }
+};
+
+class TextView : public LineInput, public ControlView {
+ public:
+  TextView(DesktopView& v, forms::TextBox& c) : LineInput(v.containerWidget(c)), ControlView(v, c, WindowedLayer) {}
+  QWidget* widget() override { return this; }
+  forms::TextBox* box() const { return static_cast<forms::TextBox*>(control()); }
+  ControlView& owner() override { return *this; }
+  QString modelText() override { return box() ? qs(box()->text()) : QString(); }
+  void type(const std::string& chars) override {
+    forms::TextBox* b = box();
+    if (b) desk().deliver([b, chars] { b->typeText(chars); });
+  }
+  void edit(const QString& t, int caret) override {
+    forms::TextBox* b = box();
+    if (!b) return;
+    std::string s = t.toStdString();
+    long c = charIndex(t, caret);
+    desk().deliver([b, s, c] {
+      std::string before = b->text();
+      b->userEdit(s);
+      if (b->text() != before) b->setSelStart(c);
+    });
+  }
+  void pushSelection() override {
+    forms::TextBox* b = box();
+    if (!b) return;
+    int s = 0, l = 0;
+    widgetSelection(s, l);
+    QString t = text();
+    long cs = charIndex(t, s), cl = charIndex(t, s + l) - cs;
+    b->setSelStart(cs);
+    b->setSelLength(cl);
+  }
+
+ protected:
+  void syncKind() override {
+    forms::TextBox* b = box();
+    QString t = qs(b->text());
+    if (t != text()) setText(t);
+    setEchoMode(b->passwordChar().empty() ? QLineEdit::Normal : QLineEdit::Password);
+    setAlignment(textAlignment(b->alignment()) | Qt::AlignVCenter);
+    int s = utf16Index(t, b->selStart());
+    int e = utf16Index(t, b->selStart() + b->selLength());
+    if (e > s) setSelection(s, e - s);
+    else {
+      if (hasSelectedText()) deselect();
+      setCursorPosition(s);
+    }
+  }
+};
+
+// A multi-line box: the runtime keeps line ends as CR LF; the widget shows
+// LF, so indices skip the CRs.
+class MemoView : public QPlainTextEdit, public ControlView, public EditHost {
+ public:
+  MemoView(DesktopView& v, forms::TextBox& c) : QPlainTextEdit(v.containerWidget(c)), ControlView(v, c, WindowedLayer) {
+    setAcceptDrops(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  }
+  QWidget* widget() override { return this; }
+  forms::TextBox* box() const { return static_cast<forms::TextBox*>(control()); }
+  ControlView& owner() override { return *this; }
+  static QString shown(const std::string& s) { return qs(s).remove(QChar('\r')); }
+  QString modelText() override { return box() ? shown(box()->text()) : QString(); }
+  // Display index -> model character index (CRs counted back in).
+  long modelIndex(int display) const {
+    QString m = qs(box()->text());
+    int d = 0, i = 0;
+    while (i < m.size() && d < display) {
+      if (m.at(i) != QChar('\r')) ++d;
+      ++i;
+    }
+    return charIndex(m, i);
+  }
+  int displayIndex(long chars) const {
+    QString m = qs(box()->text());
+    int u = utf16Index(m, chars);
+    return u - static_cast<int>(m.left(u).count(QChar('\r')));
+  }
+  void widgetSelection(int& start, int& length) override {
+    QTextCursor c = textCursor();
+    start = c.selectionStart();
+    length = c.selectionEnd() - c.selectionStart();
+  }
+  void type(const std::string& chars) override {
+    forms::TextBox* b = box();
+    if (b) desk().deliver([b, chars] { b->typeText(chars); });
+  }
+  void edit(const QString& t, int caret) override {
+    forms::TextBox* b = box();
+    if (!b) return;
+    QString m = t;
+    m.replace(QChar('\n'), QStringLiteral("\r\n"));
+    std::string s = m.toStdString();
+    long c = charIndex(m, utf16Index(m, caret) + static_cast<int>(t.left(caret).count(QChar('\n'))));
+    desk().deliver([b, s, c] {
+      std::string before = b->text();
+      b->userEdit(s);
+      if (b->text() != before) b->setSelStart(c);
+    });
+  }
+  void pushSelection() override {
+    forms::TextBox* b = box();
+    if (!b) return;
+    int s = 0, l = 0;
+    widgetSelection(s, l);
+    long ms = modelIndex(s), me = modelIndex(s + l);
+    b->setSelStart(ms);
+    b->setSelLength(me - ms);
+  }
+  void baseKey(QKeyEvent* e) override { QPlainTextEdit::keyPressEvent(e); }
+  void baseInputMethod(QInputMethodEvent* e) { QPlainTextEdit::inputMethodEvent(e); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override { routeKey(*this, e, true); }
+  void keyReleaseEvent(QKeyEvent* e) override { keyUp(e); }
+  void inputMethodEvent(QInputMethodEvent* e) override { routeInputMethod(*this, this, e); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QPlainTextEdit::mouseReleaseEvent(e);
+    pushSelection();
+    mouse(2, e);
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    mouse(0, e);
+    if (e->button() != Qt::MiddleButton && control()) QPlainTextEdit::mousePressEvent(e);
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QPlainTextEdit::focusInEvent(e);
+    focusIn();
+  }
+  void syncKind() override {
+    forms::TextBox* b = box();
+    QString t = shown(b->text());
+    if (t != toPlainText()) setPlainText(t);
+    setVerticalScrollBarPolicy(b->scrollBars() & 2 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(b->scrollBars() & 1 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    QTextCursor c = textCursor();
+    int s = displayIndex(b->selStart()), e = displayIndex(b->selStart() + b->selLength());
+    c.setPosition(std::min(s, static_cast<int>(t.size())));
+    if (e > s) c.setPosition(std::min(e, static_cast<int>(t.size())), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+  }
+};
+
+// ---------------------------------------------------------------- Label
+
+class LabelView : public MouseForwarding<QWidget> {
+ public:
+  LabelView(DesktopView& v, forms::Label& c) : MouseForwarding(v, c, DrawnLayer) {}
+  forms::Label* label() const { return static_cast<forms::Label*>(control()); }
+
+ protected:
+  bool monospaced() const override { return label() && paddedWithBlanks(label()->caption()); }
+  void syncKind() override {
+    forms::Label* l = label();
+    caption_ = qs(l->caption()).remove(QChar('\r'));
+    opaque_ = l->backStyle() != 0;
+    align_ = textAlignment(l->alignment());
+    border_ = l->borderStyle() == 1;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    if (opaque_) p.fillRect(rect(), palette().color(QPalette::Window));
+    p.setPen(isEnabled() ? palette().color(QPalette::WindowText) : QColor(109, 109, 109));
+    p.setFont(font());
+    p.drawText(rect().adjusted(border_ ? 2 : 0, border_ ? 2 : 0, 0, 0),
+               static_cast<int>(align_ | Qt::AlignTop) | Qt::TextWordWrap | Qt::TextShowMnemonic, caption_);
+    if (border_) drawBorder(p, rect());
+  }
+
+ private:
+  QString caption_;
+  bool opaque_ = true, border_ = false;
+  Qt::Alignment align_ = Qt::AlignLeft;
+};
+
+// ---------------------------------------------------------------- buttons
+
+class ButtonView : public QPushButton, public ControlView {
+ public:
+  ButtonView(DesktopView& v, forms::CommandButton& c) : QPushButton(v.containerWidget(c)), ControlView(v, c, WindowedLayer) {
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, [this] { deliverClick(); });
+  }
+  QWidget* widget() override { return this; }
+
+ protected:
+  void syncKind() override {
+    auto* b = static_cast<forms::CommandButton*>(control());
+    QString c = qs(b->caption()).remove(QChar('\r'));
+    if (c != text()) setText(c);
+    if (b->picture() != picture_) {
+      picture_ = b->picture();
+      if (picture_) {
+        QImage img = desk().imageOf(picture_);
+        setIcon(QIcon(QPixmap::fromImage(img)));
+        setIconSize(img.size());
+      } else {
+        setIcon(QIcon());
+      }
+    }
+  }
+  void applyColors(const QColor& fore, const QColor& back) override {
+    QPalette p = palette();
+    p.setColor(QPalette::ButtonText, fore);
+    if (static_cast<forms::CommandButton*>(control())->style() == 1) p.setColor(QPalette::Button, back);
+    setPalette(p);
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    mouse(0, e);
+    if (control()) QPushButton::mousePressEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    mouse(2, e);
+    QPushButton::mouseReleaseEvent(e);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    keyDown(e);
+    if (control()) QPushButton::keyPressEvent(e);
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QPushButton::focusInEvent(e);
+    focusIn();
+  }
+
+ private:
+  forms::PicturePtr picture_;
+};
+
+// Check boxes and option buttons never change themselves: a click asks the
+// runtime, and the widget then shows the runtime's value.
+class CheckView : public QCheckBox, public ControlView {
+ public:
+  CheckView(DesktopView& v, forms::CheckBox& c) : QCheckBox(v.containerWidget(c)), ControlView(v, c, WindowedLayer) {
+    setTristate(true);
+  }
+  QWidget* widget() override { return this; }
+
+ protected:
+  void nextCheckState() override { deliverClick(); }
+  void syncKind() override {
+    auto* b = static_cast<forms::CheckBox*>(control());
+    QString c = qs(b->caption());
+    if (c != text()) setText(c);
+    Qt::CheckState s = b->value() == 1 ? Qt::Checked : b->value() == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+    if (checkState() != s) setCheckState(s);
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    mouse(0, e);
+    if (control()) QCheckBox::mousePressEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    mouse(2, e);
+    QCheckBox::mouseReleaseEvent(e);
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QCheckBox::focusInEvent(e);
+    focusIn();
+  }
+};
+
+class OptionView : public QRadioButton, public ControlView {
+ public:
+  OptionView(DesktopView& v, forms::OptionButton& c) : QRadioButton(v.containerWidget(c)), ControlView(v, c, WindowedLayer) {
+    setAutoExclusive(false);
+  }
+  QWidget* widget() override { return this; }
+
+ protected:
+  void nextCheckState() override { deliverClick(); }
+  void syncKind() override {
+    auto* b = static_cast<forms::OptionButton*>(control());
+    QString c = qs(b->caption());
+    if (c != text()) setText(c);
+    if (isChecked() != b->value()) setChecked(b->value());
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    mouse(0, e);
+    if (control()) QRadioButton::mousePressEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    mouse(2, e);
+    QRadioButton::mouseReleaseEvent(e);
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QRadioButton::focusInEvent(e);
+    focusIn();
+  }
+};
+
+// ---------------------------------------------------------------- ComboBox
+
+class ComboView;
+
+// The edit part of an editable combo box: typing appends through the
+// runtime (its key filter first).
+class ComboEdit : public LineInput {
+ public:
+  ComboEdit(ComboView& owner, QWidget* parent);
+  ControlView& owner() override;
+  QString modelText() override;
+  void type(const std::string& chars) override;
+  void edit(const QString& t, int caret) override;
+  void pushSelection() override {}
+
+ private:
+  ComboView& combo_;
+};
+
+class ComboView : public QComboBox, public ControlView {
+ public:
+  ComboView(DesktopView& v, forms::ComboBox& c) : QComboBox(v.containerWidget(c)), ControlView(v, c, WindowedLayer) {
+    editable_ = c.style() != forms::ComboBox::DropdownList;
+    if (editable_) {
+      setEditable(true);
+      setLineEdit(new ComboEdit(*this, this));
+      setInsertPolicy(QComboBox::NoInsert);
+      setCompleter(nullptr);
+    }
+    setMaxVisibleItems(8);
+    connect(this, QOverload<int>::of(&QComboBox::activated), [this](int i) {
+      forms::ComboBox* b = combo();
+      if (b) desk().deliver([b, i] { b->pick(i); });
+      // The runtime decides: show its state even when the pick changed nothing.
+      if (control()) desk().markDirty(*control());
+    });
+  }
+  QWidget* widget() override { return this; }
+  forms::ComboBox* combo() const { return static_cast<forms::ComboBox*>(control()); }
+
+ protected:
+  bool monospaced() const override {
+    forms::ComboBox* b = combo();
+    if (!b) return false;
+    for (int i = 0; i < b->listCount(); ++i)
+      if (paddedWithBlanks(b->list(i))) return true;
+    return false;
+  }
+  void syncKind() override {
+    forms::ComboBox* b = combo();
+    std::vector<std::string> items;
+    items.reserve(static_cast<std::size_t>(b->listCount()));
+    for (int i = 0; i < b->listCount(); ++i) items.push_back(b->list(i));
+    QSignalBlocker block(this);
+    if (items != items_) {
+      clear();
+      QStringList l;
+      for (auto& s : items) l << qs(s);
+      addItems(l);
+      items_ = std::move(items);
+    }
+    if (currentIndex() != b->listIndex()) setCurrentIndex(b->listIndex());
+    if (editable_ && lineEdit()) {
+      QString t = qs(b->text());
+      if (lineEdit()->text() != t) lineEdit()->setText(t);
+    }
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    keyDown(e);
+    if (control()) QComboBox::keyPressEvent(e);
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QComboBox::focusInEvent(e);
+    focusIn();
+  }
+
+ private:
+  bool editable_ = false;
+  std::vector<std::string> items_;
+};
+
+ComboEdit::ComboEdit(ComboView& owner, QWidget* parent) : LineInput(parent), combo_(owner) {}
+ControlView& ComboEdit::owner() { return combo_; }
+QString ComboEdit::modelText() { return combo_.combo() ? qs(combo_.combo()->text()) : QString(); }
+void ComboEdit::type(const std::string& chars) {
+  forms::ComboBox* b = combo_.combo();
+  if (!b) return;
+  combo_.desk().deliver([b, chars] { b->typeText(chars); });
+  if (combo_.control()) combo_.desk().markDirty(*combo_.control());
+}
+void ComboEdit::edit(const QString& t, int) {
+  forms::ComboBox* b = combo_.combo();
+  if (!b) return;
+  std::string s = t.toStdString();
+  combo_.desk().deliver([b, s] { b->userEdit(s); });
+  if (combo_.control()) combo_.desk().markDirty(*combo_.control());
+}
+
+// ---------------------------------------------------------------- ListBox
+
+class ListView : public QListWidget, public ControlView {
+ public:
+  ListView(DesktopView& v, forms::ListBox& c) : QListWidget(v.containerWidget(c)), ControlView(v, c, WindowedLayer) {
+    setSelectionMode(QAbstractItemView::MultiSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUniformItemSizes(true);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, [this](int top) {
+      if (syncing_) return;
+      forms::ListBox* b = list();
+      if (b && top != b->topIndex()) desk().deliver([b, top] { b->userScroll(top); });
+    });
+  }
+  QWidget* widget() override { return this; }
+  forms::ListBox* list() const { return static_cast<forms::ListBox*>(control()); }
+
+ protected:
+  bool monospaced() const override {
+    forms::ListBox* b = list();
+    if (!b) return false;
+    for (int i = 0; i < b->listCount(); ++i)
+      if (paddedWithBlanks(b->list(i))) return true;
+    return false;
+  }
+  void syncKind() override {
+    forms::ListBox* b = list();
+    syncing_ = true;
+    std::vector<std::string> items;
+    items.reserve(static_cast<std::size_t>(b->listCount()));
+    for (int i = 0; i < b->listCount(); ++i) items.push_back(b->list(i));
+    if (items != items_) {
+      clear();
+      QStringList l;
+      for (auto& s : items) l << qs(s);
+      addItems(l);
+      items_ = std::move(items);
+      doItemsLayout();
+    }
+    for (int i = 0; i < count(); ++i) {
+      QListWidgetItem* it = item(i);
+      if (it->isSelected() != b->selected(i)) it->setSelected(b->selected(i));
+    }
+    if (b->listIndex() >= 0 && b->listIndex() < count())
+      setCurrentRow(b->listIndex(), QItemSelectionModel::NoUpdate);
+    if (verticalScrollBar()->value() != b->topIndex()) verticalScrollBar()->setValue(b->topIndex());
+    syncing_ = false;
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    mouse(0, e);
+    setFocus(Qt::MouseFocusReason);
+    int row = indexAt(e->position().toPoint()).row();
+    forms::ListBox* b = list();
+    if (b && row >= 0 && e->button() == Qt::LeftButton) desk().deliver([b, row] { b->userSelect(row); });
+  }
+  void mouseMoveEvent(QMouseEvent* e) override { mouse(1, e); }
+  void mouseReleaseEvent(QMouseEvent* e) override { mouse(2, e); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    int row = indexAt(e->position().toPoint()).row();
+    if (row >= 0 && e->button() == Qt::LeftButton) deliverDblClick();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    keyDown(e);
+    forms::ListBox* b = list();
+    if (!b) return;
+    int cur = b->listIndex(), n = b->listCount(), page = std::max(1, viewport()->height() / std::max(1, sizeHintForRow(0)));
+    int next = -1;
+    switch (e->key()) {
+      case Qt::Key_Up: next = cur - 1; break;
+      case Qt::Key_Down: next = cur + 1; break;
+      case Qt::Key_PageUp: next = cur - page; break;
+      case Qt::Key_PageDown: next = cur + page; break;
+      case Qt::Key_Home: next = 0; break;
+      case Qt::Key_End: next = n - 1; break;
+      default: e->ignore(); return;
+    }
+    next = std::clamp(next, 0, n - 1);
+    if (n > 0 && next != cur) {
+      desk().deliver([b, next] { b->userSelect(next); });
+      if (control()) {
+        if (next < b->topIndex()) desk().deliver([b, next] { b->userScroll(next); });
+        else if (next >= b->topIndex() + page) desk().deliver([b, next, page] { b->userScroll(next - page + 1); });
+      }
+    }
+  }
+  void keyReleaseEvent(QKeyEvent* e) override { keyUp(e); }
+  void focusInEvent(QFocusEvent* e) override {
+    QListWidget::focusInEvent(e);
+    focusIn();
+  }
+
+ private:
+  bool syncing_ = false;
+  std::vector<std::string> items_;
+};
+
+// ---------------------------------------------------------------- containers and pictures
+
+class FrameView : public MouseForwarding<QWidget> {
+ public:
+  FrameView(DesktopView& v, forms::Frame& c) : MouseForwarding(v, c, WindowedLayer) { setAutoFillBackground(true); }
+
+ protected:
+  void syncKind() override { caption_ = qs(static_cast<forms::Frame*>(control())->caption()); }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QFontMetrics fm(font());
+    int top = fm.height() / 2;
+    QRect r = rect().adjusted(0, top, -1, -1);
+    p.setPen(QColor(220, 220, 220));
+    p.drawRect(r.translated(1, 1));
+    p.setPen(QColor(160, 160, 160));
+    p.drawRect(r);
+    if (!caption_.isEmpty()) {
+      QString shown = caption_;
+      shown.remove(QChar('&'));
+      int w = fm.horizontalAdvance(shown);
+      QRect tr(8, 0, w + 4, fm.height());
+      p.fillRect(tr, palette().color(QPalette::Window));
+      p.setPen(isEnabled() ? palette().color(QPalette::WindowText) : QColor(109, 109, 109));
+      p.drawText(tr, Qt::AlignCenter, shown);
+    }
+  }
+
+ private:
+  QString caption_;
+};
+
+class ImageView : public MouseForwarding<QWidget> {
+ public:
+  ImageView(DesktopView& v, forms::Image& c) : MouseForwarding(v, c, PictureLayer) {}
+
+ protected:
+  void syncKind() override {}
+  void paintEvent(QPaintEvent*) override {
+    auto* im = static_cast<forms::Image*>(control());
+    if (!im) return;
+    QPainter p(this);
+    if (im->picture()) {
+      const QImage& img = desk().imageOf(im->picture());
+      if (im->stretch()) p.drawImage(rect(), img);
+      else p.drawImage(QPoint(0, 0), img);
+    }
+    if (im->borderStyle() == 1) drawBorder(p, rect());
+  }
+};
+
+class PictureView : public MouseForwarding<QWidget> {
+ public:
+  PictureView(DesktopView& v, forms::PictureBox& c) : MouseForwarding(v, c, PictureLayer) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void syncKind() override {}
+  void paintEvent(QPaintEvent*) override {
+    auto* pb = static_cast<forms::PictureBox*>(control());
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    if (!pb) return;
+    if (pb->picture()) p.drawImage(QPoint(0, 0), desk().imageOf(pb->picture()));
+    paintDisplayList(p, pb->displayList());
+    if (pb->borderStyle() == 1) drawBorder(p, rect());
+  }
+};
+
+class CustomView : public MouseForwarding<QWidget> {
+ public:
+  CustomView(DesktopView& v, Control& c) : MouseForwarding(v, c, PictureLayer) {}
+
+ protected:
+  void syncKind() override {}
+  void paintEvent(QPaintEvent*) override {
+    Control* c = control();
+    if (!c) return;
+    forms::PicturePtr pic = c->currentImage();
+    if (!pic) return;
+    QPainter p(this);
+    p.drawImage(rect(), qtImage(*pic));
+  }
+};
+
+// ---------------------------------------------------------------- scroll bars
+
+// Arrows, track and thumb reach the runtime as userArrow, userTrack and
+// userDrag/userRelease; the bar then shows the runtime's value.
+class ScrollView : public QScrollBar, public ControlView {
+ public:
+  ScrollView(DesktopView& v, ScrollBarControl& c, bool vertical)
+      : QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, v.containerWidget(c)), ControlView(v, c, WindowedLayer) {
+    connect(this, &QAbstractSlider::actionTriggered, [this](int action) { act(action); });
+    connect(this, &QAbstractSlider::sliderReleased, [this] {
+      ScrollBarControl* b = bar();
+      if (b) desk().deliver([b] { b->userRelease(); });
+      if (control()) desk().markDirty(*control());
+    });
+  }
+  QWidget* widget() override { return this; }
+  ScrollBarControl* bar() const { return static_cast<ScrollBarControl*>(control()); }
+
+ protected:
+  void act(int action) {
+    ScrollBarControl* b = bar();
+    if (!b || syncing_) return;
+    int dir = 0;
+    switch (action) {
+      case SliderSingleStepAdd: dir = 1; break;
+      case SliderSingleStepSub: dir = -1; break;
+      case SliderPageStepAdd: dir = 2; break;
+      case SliderPageStepSub: dir = -2; break;
+      case SliderMove: {
+        int v = sliderPosition();
+        desk().deliver([b, v] { b->userDrag(v); });
+        break;
+      }
+      default: return;
+    }
+    if (inverted_) dir = -dir;
+    if (dir == 1 || dir == -1) desk().deliver([b, dir] { b->userArrow(dir); });
+    else if (dir != 0) desk().deliver([b, dir] { b->userTrack(dir / 2); });
+    // The action's own result is replaced by the runtime's value.
+    if (control()) setSliderPosition(bar()->value());
+  }
+  void syncKind() override {
+    ScrollBarControl* b = bar();
+    syncing_ = true;
+    inverted_ = b->max() < b->min();
+    setInvertedAppearance(inverted_);
+    setInvertedControls(false);
+    setRange(std::min(b->min(), b->max()), std::max(b->min(), b->max()));
+    setSingleStep(std::max(1, b->smallChange()));
+    setPageStep(std::max(1, b->largeChange()));
+    if (!isSliderDown() && value() != b->value()) setValue(b->value());
+    syncing_ = false;
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    ScrollBarControl* b = bar();
+    int d = e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
+    e->accept();
+    if (!b || d == 0) return;
+    int dir = d > 0 ? -1 : 1;
+    desk().deliver([b, dir] { b->userArrow(dir); });
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    mouse(0, e);
+    if (control()) QScrollBar::mousePressEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QScrollBar::mouseReleaseEvent(e);
+    mouse(2, e);
+  }
+
+ private:
+  bool syncing_ = false, inverted_ = false;
+};
+
+// ---------------------------------------------------------------- others
+
+class ProgressView : public QProgressBar, public ControlView {
+ public:
+  ProgressView(DesktopView& v, forms::ProgressBar& c) : QProgressBar(v.containerWidget(c)), ControlView(v, c, WindowedLayer) {
+    setTextVisible(false);
+    setRange(0, 1000);
+  }
+  QWidget* widget() override { return this; }
+
+ protected:
+  void syncKind() override {
+    auto* b = static_cast<forms::ProgressBar*>(control());
+    double span = b->max() - b->min();
+    int v = span == 0 ? 0 : static_cast<int>(std::lround((b->value() - b->min()) / span * 1000.0));
+    setValue(std::clamp(v, 0, 1000));
+  }
+};
+
+class WebView : public QWidget, public ControlView {
+ public:
+  WebView(DesktopView& v, forms::WebBrowser& c) : QWidget(v.containerWidget(c)), ControlView(v, c, WindowedLayer) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+#ifdef ARIDEX_HAVE_WEBENGINE
+    web_ = new QWebEngineView(this);
+    layout->addWidget(web_);
+#else
+    label_ = new QLabel(this);
+    label_->setAlignment(Qt::AlignCenter);
+    label_->setWordWrap(true);
+    label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label_->setAutoFillBackground(true);
+    layout->addWidget(label_);
+#endif
+  }
+  QWidget* widget() override { return this; }
+
+ protected:
+  void syncKind() override {
+    auto* b = static_cast<forms::WebBrowser*>(control());
+    QString url = qs(b->locationURL());
+    if (url == shown_) return;
+    shown_ = url;
+#ifdef ARIDEX_HAVE_WEBENGINE
+    web_->load(QUrl::fromUserInput(url));
+#else
+    label_->setText(url);
+#endif
+  }
+
+ private:
+  QString shown_;
+#ifdef ARIDEX_HAVE_WEBENGINE
+  QWebEngineView* web_ = nullptr;
+#else
+  QLabel* label_ = nullptr;
+#endif
+};
+
+class LineView : public QWidget, public ControlView {
+ public:
+  LineView(DesktopView& v, forms::LineControl& c) : QWidget(v.containerWidget(c)), ControlView(v, c, DrawnLayer) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  QWidget* widget() override { return this; }
+
+ protected:
+  void syncKind() override {}
+  void paintEvent(QPaintEvent*) override {
+    auto* l = static_cast<forms::LineControl*>(control());
+    if (!l) return;
+    QPainter p(this);
+    QPoint o = geometry().topLeft();
+    p.setPen(QPen(qtColor(l->borderColor), std::max(1, l->borderWidth)));
+    p.drawLine(QPoint(px(l->x1), px(l->y1)) - o, QPoint(px(l->x2), px(l->y2)) - o);
+  }
+};
+
+class ShapeView : public QWidget, public ControlView {
+ public:
+  ShapeView(DesktopView& v, forms::Shape& c) : QWidget(v.containerWidget(c)), ControlView(v, c, DrawnLayer) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  QWidget* widget() override { return this; }
+
+ protected:
+  void syncKind() override {}
+  void paintEvent(QPaintEvent*) override {
+    auto* s = static_cast<forms::Shape*>(control());
+    if (!s) return;
+    QPainter p(this);
+    int bw = std::max(1, s->borderWidth);
+    p.setPen(QPen(qtColor(s->borderColor), bw));
+    p.setBrush(s->fillStyle == 0 ? QBrush(qtColor(s->fillColor)) : Qt::NoBrush);
+    QRect r = rect().adjusted(bw / 2, bw / 2, -(bw + 1) / 2, -(bw + 1) / 2);
+    if (s->shape == 3 || s->shape == 5) {  // circle, rounded square: square areas
+      int d = std::min(r.width(), r.height());
+      r = QRect(r.x() + (r.width() - d) / 2, r.y() + (r.height() - d) / 2, d, d);
+    }
+    switch (s->shape) {
+      case 2: case 3: p.drawEllipse(r); break;
+      case 4: case 5: p.drawRoundedRect(r, 8, 8); break;
+      default: p.drawRect(r); break;
+    }
+  }
+};
+
+}  // namespace
+
+ControlView* makeView(DesktopView& v, Control& c) {
+  switch (c.kind()) {
+    case Kind::TextBox: {
+      auto& t = static_cast<forms::TextBox&>(c);
+      if (t.multiLine()) return new MemoView(v, t);
+      return new TextView(v, t);
+    }
+    case Kind::Label: return new LabelView(v, static_cast<forms::Label&>(c));
+    case Kind::CommandButton: return new ButtonView(v, static_cast<forms::CommandButton&>(c));
+    case Kind::CheckBox: return new CheckView(v, static_cast<forms::CheckBox&>(c));
+    case Kind::OptionButton: return new OptionView(v, static_cast<forms::OptionButton&>(c));
+    case Kind::ComboBox: return new ComboView(v, static_cast<forms::ComboBox&>(c));
+    case Kind::ListBox: return new ListView(v, static_cast<forms::ListBox&>(c));
+    case Kind::Frame: return new FrameView(v, static_cast<forms::Frame&>(c));
+    case Kind::Image: return new ImageView(v, static_cast<forms::Image&>(c));
+    case Kind::PictureBox: return new PictureView(v, static_cast<forms::PictureBox&>(c));
+    case Kind::VScrollBar: return new ScrollView(v, static_cast<ScrollBarControl&>(c), true);
+    case Kind::HScrollBar: return new ScrollView(v, static_cast<ScrollBarControl&>(c), false);
+    case Kind::ProgressBar: return new ProgressView(v, static_cast<forms::ProgressBar&>(c));
+    case Kind::WebBrowser: return new WebView(v, static_cast<forms::WebBrowser&>(c));
+    case Kind::Line: return new LineView(v, static_cast<forms::LineControl&>(c));
+    case Kind::Shape: return new ShapeView(v, static_cast<forms::Shape&>(c));
+    case Kind::Custom: return new CustomView(v, c);
+    case Kind::Timer:
+    case Kind::CommonDialog: return nullptr;
+  }
+  return nullptr;
+}
+
+ControlView* viewOfWidget(QWidget* w) { return dynamic_cast<ControlView*>(w); }
+
+}  // namespace desktop

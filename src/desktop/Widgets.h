@@ -1,0 +1,106 @@
+#pragma once
+// The widgets of the controls and windows (internal to the desktop layer).
+
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "desktop/DesktopView.h"
+
+namespace desktop {
+
+// Stacking inside one container: pictures (images and picture boxes) at the
+// bottom, labels and drawn lines and shapes on them, windowed controls
+// (boxes, buttons, lists, frames, scroll bars…) on top; inside a layer later
+// controls lie above earlier ones (the controls' zOrder). The original
+// platform drew windowless controls under windowed ones; a label laid on a
+// picture therefore shows on it.
+enum Layer { PictureLayer = 0, DrawnLayer = 1, WindowedLayer = 2 };
+
+class ControlView {
+ public:
+  ControlView(DesktopView& view, forms::Control& c, Layer layer);
+  virtual ~ControlView() = default;
+  ControlView(const ControlView&) = delete;
+  ControlView& operator=(const ControlView&) = delete;
+
+  virtual QWidget* widget() = 0;
+  // Brings the widget up to date: common state, then the kind's own.
+  void sync();
+  // The control is gone: the widget forwards nothing any more.
+  void detach() { control_ = nullptr; }
+  forms::Control* control() const { return control_; }
+  DesktopView& desk() const { return view_; }
+  Layer layer() const { return layer_; }
+  int zOrder() const { return z_; }
+
+  // Input helpers: each runs through DesktopView::deliver.
+  void mouse(int which, QMouseEvent* e);
+  void keyDown(QKeyEvent* e);
+  void keyUp(QKeyEvent* e);
+  void focusIn();
+  void deliverClick();
+  void deliverDblClick();
+
+ protected:
+  virtual void syncKind() = 0;
+  // Whether the font is the monospaced one (lists padded with blanks).
+  virtual bool monospaced() const { return false; }
+  // Colours: the default sets the window and text roles.
+  virtual void applyColors(const QColor& fore, const QColor& back);
+
+  DesktopView& view_;
+  forms::Control* control_;
+  Layer layer_;
+  int z_ = -1;
+  bool fontSet_ = false, fontMono_ = false;
+  forms::Font font_;
+  forms::Color fore_ = 0xFFFFFFFFu, back_ = 0xFFFFFFFFu;
+  QRect geometry_;
+};
+
+// The widget for a control; nullptr for kinds without one (timers, common
+// dialogs).
+ControlView* makeView(DesktopView& v, forms::Control& c);
+ControlView* viewOfWidget(QWidget* w);
+
+class FormWindow : public QWidget {
+ public:
+  FormWindow(DesktopView& v, forms::Form& f);
+  void detach() { form_ = nullptr; }
+  forms::Form* form() const { return form_; }
+  void sync();
+  void updateMask();
+  bool syncing() const { return syncing_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void mouseDoubleClickEvent(QMouseEvent*) override;
+  void closeEvent(QCloseEvent*) override;
+  void changeEvent(QEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void moveEvent(QMoveEvent*) override;
+
+ private:
+  DesktopView& view_;
+  forms::Form* form_;
+  bool syncing_ = false;
+  bool flagsSet_ = false;
+  Qt::WindowFlags flags_;
+  forms::PicturePtr icon_;
+  int border_ = -1;
+};
+
+// Key codes and shift states as the original platform numbers them.
+int vbKeyCode(int qtKey);
+int vbShift(Qt::KeyboardModifiers m);
+int vbButton(Qt::MouseButton b);
+int vbButtons(Qt::MouseButtons b);
+
+// Character index (code points) <-> UTF-16 index.
+int utf16Index(const QString& s, long chars);
+long charIndex(const QString& s, int utf16);
+
+}  // namespace desktop

@@ -1,0 +1,484 @@
+// The Qt front end through its real widgets (offscreen).
+
+#include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRawFont>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "desktop/DesktopView.h"
+#include "support/headless.h"
+
+namespace {
+
+using forms::rgb;
+
+QApplication& app() {
+  static int argc = 1;
+  static char name[] = "test_desktop";
+  static char* argv[] = {name, nullptr};
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication* a = new QApplication(argc, argv);
+  return *a;
+}
+
+// A program drawn by the Qt view, with scripted dialogs.
+struct Desk {
+  Desk() {
+    app();
+    view = std::make_shared<desktop::DesktopView>();
+    program = std::make_unique<forms::Program>(forms::ProgramServices{dialogs, view, view, process, settings});
+    view->setProgram(program.get());
+  }
+  ~Desk() {
+    program.reset();
+    view.reset();
+  }
+  std::shared_ptr<testsupport::ScriptedDialogs> dialogs = std::make_shared<testsupport::ScriptedDialogs>();
+  std::shared_ptr<testsupport::RecordingProcess> process = std::make_shared<testsupport::RecordingProcess>();
+  std::shared_ptr<testsupport::MapSettings> settings = std::make_shared<testsupport::MapSettings>();
+  std::shared_ptr<desktop::DesktopView> view;
+  std::unique_ptr<forms::Program> program;
+};
+
+// A window with every kind of control.
+class KindsForm : public forms::Form {
+ public:
+  explicit KindsForm(forms::Program& p) : Form(p, "Form90") {
+    setCaption("除湿机选型 全部控件");
+    setBorderStyle(forms::FixedSingle);
+    setClientSize(9000, 6000);
+    Image1.move(120, 120, 3000, 1500);
+    Image1.setStretch(true);
+    Image1.setPicture(forms::makePicture(20, 10, 0xFF2060A0u));
+    Label1.move(240, 240, 2400, 300);
+    Label1.setCaption("处理风量（m³/h）");
+    Label1.setBackStyle(0);
+    Text1.move(3240, 120, 1800, 315);
+    Command1.move(5160, 120, 1500, 375);
+    Command1.setCaption("计算");
+    Check1.move(3240, 600, 1800, 300);
+    Check1.setCaption("再生加热");
+    Frame1.move(3240, 1000, 2400, 1200);
+    Frame1.setCaption("加热方式");
+    Option1.move(120, 300, 1800, 300);
+    Option1.setCaption("电加热");
+    Option2.move(120, 700, 1800, 300);
+    Option2.setCaption("蒸汽加热");
+    Combo1.move(6800, 120, 1800, 315);
+    Combo1.setStyle(forms::ComboBox::DropdownList);
+    for (const char* s : {"组合机", "低露点", "空调箱"}) Combo1.addItem(s);
+    List1.move(120, 2400, 3000, 1200);
+    for (int i = 0; i < 30; ++i) List1.addItem("第" + std::to_string(i + 1) + "行");
+    Picture1.move(6000, 1000, 1500, 1500);
+    Picture1.setBackColor(forms::vbWhite);
+    VScroll1.move(7700, 1000, 255, 1500);
+    VScroll1.setMax(10);
+    VScroll1.setLargeChange(5);
+    HScroll1.move(3240, 2400, 2400, 255);
+    ProgressBar1.move(3240, 2800, 2400, 255);
+    ProgressBar1.setValue(40);
+    WebBrowser1.move(3240, 3200, 2400, 900);
+    WebBrowser1.navigate("https://example.org/帮助");
+    Line1.x1 = 120;
+    Line1.y1 = 4300;
+    Line1.x2 = 3000;
+    Line1.y2 = 4300;
+    Shape1.move(6000, 3000, 900, 600);
+    Shape1.shape = 2;
+    for (int i = 0; i < 3; ++i) {
+      Check2[i].move(120 + i * 1200, 4500, 1100, 300);
+      Check2[i].setCaption("房间" + std::to_string(i + 1));
+    }
+
+    Text1.onKeyPress = [](int& k) {
+      if (k >= 32 && !(k >= '0' && k <= '9') && k != '.') k = 0;
+    };
+    Text1.onChange = [this] { ++changes; };
+    Command1.onClick = [this] { ++clicks; };
+    Check1.onClick = [this] { ++checkClicks; };
+    Option2.onClick = [this] { ++optionClicks; };
+    Combo1.onClick = [this] { ++comboClicks; };
+    List1.onClick = [this] { ++listClicks; };
+    VScroll1.onChange = [this] { ++scrollChanges; };
+    VScroll1.onScroll = [this] { ++scrolls; };
+    Timer1.onTimer = [this] { ++ticks; };
+    Check2.onClick([this](int i) { lastArrayClick = i; });
+  }
+
+  void Form_QueryUnload(int& cancel, int) override { cancel = keepOpen ? 1 : 0; }
+
+  forms::Image Image1{this, "Image1"};
+  forms::Label Label1{this, "Label1"};
+  forms::TextBox Text1{this, "Text1"};
+  forms::CommandButton Command1{this, "Command1"};
+  forms::CheckBox Check1{this, "Check1"};
+  forms::Frame Frame1{this, "Frame1"};
+  forms::OptionButton Option1{this, "Option1", &Frame1};
+  forms::OptionButton Option2{this, "Option2", &Frame1};
+  forms::ComboBox Combo1{this, "Combo1"};
+  forms::ListBox List1{this, "List1"};
+  forms::PictureBox Picture1{this, "Picture1"};
+  forms::VScrollBar VScroll1{this, "VScroll1"};
+  forms::HScrollBar HScroll1{this, "HScroll1"};
+  forms::Timer Timer1{this, "Timer1"};
+  forms::ProgressBar ProgressBar1{this, "ProgressBar1"};
+  forms::WebBrowser WebBrowser1{this, "WebBrowser1"};
+  forms::CommonDialog CommonDialog1{this, "CommonDialog1"};
+  forms::LineControl Line1{this, "Line1"};
+  forms::Shape Shape1{this, "Shape1"};
+  forms::ControlArray<forms::CheckBox> Check2{this, "Check2", 3};
+
+  int changes = 0, clicks = 0, checkClicks = 0, optionClicks = 0, comboClicks = 0, listClicks = 0;
+  int scrollChanges = 0, scrolls = 0, ticks = 0, lastArrayClick = -1;
+  bool keepOpen = false;
+};
+
+template <class W = QWidget>
+W* widget(Desk& d, const forms::Control& c) {
+  return dynamic_cast<W*>(d.view->widgetOf(c));
+}
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f = &d.program->form<KindsForm>();
+    f->show();
+    d.view->flush();
+  }
+  Desk d;
+  KindsForm* f = nullptr;
+};
+
+TEST_F(DesktopTest, EveryControlKindIsDrawnWhereTheWindowPutsIt) {
+  QWidget* win = d.view->windowOf(*f);
+  ASSERT_NE(win, nullptr);
+  EXPECT_TRUE(win->isVisible());
+  EXPECT_EQ(win->windowTitle(), QString("除湿机选型 全部控件"));
+  EXPECT_EQ(win->size(), QSize(600, 400));
+  for (forms::Control* c : f->controls()) {
+    bool none = c->kind() == forms::Kind::Timer || c->kind() == forms::Kind::CommonDialog;
+    QWidget* w = d.view->widgetOf(*c);
+    EXPECT_EQ(w == nullptr, none) << c->name();
+    if (!w || c->kind() == forms::Kind::Line) continue;
+    EXPECT_EQ(w->geometry(), QRect(desktop::px(c->left()), desktop::px(c->top()), desktop::px(c->width()),
+                                   desktop::px(c->height())))
+        << c->name();
+  }
+  // Containers and control arrays.
+  EXPECT_EQ(d.view->widgetOf(f->Option1)->parentWidget(), d.view->widgetOf(f->Frame1));
+  EXPECT_EQ(widget<QAbstractButton>(d, f->Check2[2])->text(), QString("房间3"));
+  // A label laid on a picture lies above it.
+  QObjectList kids = win->children();
+  EXPECT_GT(kids.indexOf(d.view->widgetOf(f->Label1)), kids.indexOf(d.view->widgetOf(f->Image1)));
+  // State changes reach the widgets.
+  f->Command1.setEnabled(false);
+  f->Check1.setToolTipText("提示");
+  f->List1.setVisible(false);
+  f->Text1.setText("12.5");
+  f->Label1.setForeColor(forms::vbRed);
+  d.view->flush();
+  EXPECT_FALSE(d.view->widgetOf(f->Command1)->isEnabled());
+  EXPECT_EQ(d.view->widgetOf(f->Check1)->toolTip(), QString("提示"));
+  EXPECT_FALSE(d.view->widgetOf(f->List1)->isVisible());
+  EXPECT_EQ(widget<QLineEdit>(d, f->Text1)->text(), QString("12.5"));
+  EXPECT_EQ(d.view->widgetOf(f->Label1)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  // The window's own controls keep the layer order when one is brought to front.
+  f->Image1.bringToFront();
+  d.view->flush();
+  kids = win->children();
+  EXPECT_GT(kids.indexOf(d.view->widgetOf(f->Label1)), kids.indexOf(d.view->widgetOf(f->Image1)));
+  EXPECT_GT(kids.indexOf(d.view->widgetOf(f->Text1)), kids.indexOf(d.view->widgetOf(f->Label1)));
+}
+
+TEST_F(DesktopTest, TypedCharactersPassTheKeyFilterAndTheBoxShowsTheModel) {
+  auto* edit = widget<QLineEdit>(d, f->Text1);
+  ASSERT_NE(edit, nullptr);
+  QTest::keyClicks(edit, "12a");
+  EXPECT_EQ(f->Text1.text(), "12");
+  EXPECT_EQ(f->changes, 2);
+  EXPECT_EQ(edit->text(), QString("12"));
+  EXPECT_EQ(edit->cursorPosition(), 2);
+
+  // A committed input-method string is typed one character at a time.
+  QInputMethodEvent ime;
+  ime.setCommitString("3中4");
+  QApplication::sendEvent(edit, &ime);
+  EXPECT_EQ(f->Text1.text(), "1234");
+  EXPECT_EQ(f->changes, 4);
+
+  // Caret keys move the caret; Backspace and Delete edit at it.
+  QTest::keyClick(edit, Qt::Key_Home);
+  QTest::keyClick(edit, Qt::Key_Right);
+  QTest::keyClick(edit, Qt::Key_Delete);
+  EXPECT_EQ(f->Text1.text(), "134");
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(f->Text1.text(), "34");
+  EXPECT_EQ(edit->text(), QString("34"));
+  EXPECT_EQ(f->changes, 6);
+
+  // A locked box takes nothing.
+  f->Text1.setLocked(true);
+  QTest::keyClicks(edit, "9");
+  QTest::keyClick(edit, Qt::Key_Delete);
+  EXPECT_EQ(f->Text1.text(), "34");
+}
+
+TEST_F(DesktopTest, ClicksReachOnlyVisibleEnabledControls) {
+  auto* button = widget<QPushButton>(d, f->Command1);
+  f->Command1.setEnabled(false);
+  d.view->flush();
+  QTest::mouseClick(button, Qt::LeftButton);
+  f->Command1.setEnabled(true);
+  f->Command1.setVisible(false);
+  d.view->flush();
+  button->click();  // the widget is hidden; even a forced click is refused
+  EXPECT_EQ(f->clicks, 0);
+  f->Command1.setVisible(true);
+  d.view->flush();
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(f->clicks, 1);
+
+  // Check box and option button show the runtime's value.
+  auto* check = widget<QAbstractButton>(d, f->Check1);
+  QTest::mouseClick(check, Qt::LeftButton);
+  EXPECT_EQ(f->Check1.value(), 1);
+  EXPECT_TRUE(check->isChecked());
+  EXPECT_EQ(f->checkClicks, 1);
+  auto* opt2 = widget<QAbstractButton>(d, f->Option2);
+  f->Option1.setValue(true);
+  QTest::mouseClick(opt2, Qt::LeftButton);
+  QTest::mouseClick(opt2, Qt::LeftButton);
+  EXPECT_TRUE(f->Option2.value());
+  EXPECT_FALSE(f->Option1.value());
+  EXPECT_TRUE(opt2->isChecked());
+  EXPECT_FALSE(widget<QAbstractButton>(d, f->Option1)->isChecked());
+  EXPECT_EQ(f->optionClicks, 1);
+  QTest::mouseClick(widget<QAbstractButton>(d, f->Check2[1]), Qt::LeftButton);
+  EXPECT_EQ(f->lastArrayClick, 1);
+
+  // A combo pick raises Click; the list selects the clicked row.
+  auto* combo = widget<QComboBox>(d, f->Combo1);
+  QTest::keyClick(combo, Qt::Key_Down);
+  EXPECT_EQ(f->Combo1.listIndex(), 0);
+  EXPECT_EQ(f->Combo1.text(), "组合机");
+  EXPECT_EQ(f->comboClicks, 1);
+  auto* list = widget<QListWidget>(d, f->List1);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+  EXPECT_EQ(f->List1.listIndex(), 2);
+  EXPECT_EQ(f->listClicks, 1);
+  EXPECT_TRUE(list->item(2)->isSelected());
+}
+
+TEST_F(DesktopTest, ScrollBarArrowsTrackAndThumbGoThroughTheRuntime) {
+  auto* bar = widget<QScrollBar>(d, f->VScroll1);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(f->VScroll1.value(), 1);
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(f->VScroll1.value(), 6);
+  EXPECT_EQ(f->scrollChanges, 2);
+  EXPECT_EQ(bar->value(), 6);
+  // Thumb drag: Scroll on each move, Change once at release.
+  bar->setSliderDown(true);
+  bar->setSliderPosition(8);
+  bar->setSliderPosition(9);
+  EXPECT_EQ(f->scrolls, 2);
+  EXPECT_EQ(f->scrollChanges, 2);
+  bar->setSliderDown(false);
+  EXPECT_EQ(f->VScroll1.value(), 9);
+  EXPECT_EQ(f->scrollChanges, 3);
+}
+
+TEST_F(DesktopTest, TimerTicksOnTheEventLoop) {
+  f->Timer1.setInterval(50);
+  QElapsedTimer t;
+  t.start();
+  while (f->ticks < 2 && t.elapsed() < 3000) QTest::qWait(10);
+  EXPECT_GE(f->ticks, 2);
+  EXPECT_GE(t.elapsed(), 90);
+  f->Timer1.setTimerEnabled(false);
+  int ticks = f->ticks;
+  QTest::qWait(150);
+  EXPECT_EQ(f->ticks, ticks);
+}
+
+TEST_F(DesktopTest, WheelReachesTheWindowProcedureHook) {
+  auto* list = widget<QListWidget>(d, f->List1);
+  auto wheel = [&](int delta) {
+    QPointF pos(20, 20);
+    QWheelEvent e(pos, list->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list->viewport(), &e);
+  };
+  // Without a hook the list scrolls itself, through the runtime.
+  wheel(-120);
+  EXPECT_GT(f->List1.topIndex(), 0);
+  f->List1.setTopIndex(0);
+
+  std::vector<int> deltas;
+  f->setWindowProc([&](forms::Form&, unsigned msg, std::intptr_t w, std::intptr_t) -> std::intptr_t {
+    if (msg == forms::WM_MOUSEWHEEL) deltas.push_back(forms::wheelDelta(w));
+    return 0;
+  });
+  wheel(120);
+  wheel(-120);
+  EXPECT_EQ(deltas, (std::vector<int>{120, -120}));
+  EXPECT_EQ(f->List1.topIndex(), 0);
+}
+
+TEST_F(DesktopTest, DisplayListIsPaintedAtUserScaleAndCaptured) {
+  forms::PictureBox& p = f->Picture1;  // 100 x 100 pixels
+  p.scale(0, 0, 10, 10);
+  p.pset(5, 5, forms::vbRed);
+  p.line(0, 2, 10, 2, forms::vbBlue);
+  p.box(6, 6, 8, 8, forms::vbGreen, true);
+  p.setFillStyle(0);
+  p.setFillColor(rgb(255, 255, 0));
+  p.circle(2, 8, 1, forms::vbBlack);
+  p.setDrawWidth(3);
+  p.pset(9, 9, rgb(255, 0, 255));
+  forms::PicturePtr pic = d.view->capture(*f, &p);
+  ASSERT_TRUE(pic);
+  ASSERT_EQ(pic->width, 100);
+  ASSERT_EQ(pic->height, 100);
+  auto rgbAt = [&](int x, int y) { return pic->pixel(x, y) & 0xFFFFFFu; };
+  EXPECT_EQ(rgbAt(50, 50), 0xFF0000u);
+  EXPECT_EQ(rgbAt(51, 51), 0xFFFFFFu);
+  EXPECT_EQ(rgbAt(30, 20), 0x0000FFu);
+  EXPECT_EQ(rgbAt(70, 70), 0x00FF00u);
+  EXPECT_EQ(rgbAt(20, 80), 0xFFFF00u);  // circle fill
+  EXPECT_EQ(rgbAt(20, 70), 0x000000u);  // its outline
+  EXPECT_EQ(rgbAt(90, 90), 0xFF00FFu);
+  EXPECT_EQ(rgbAt(91, 90), 0xFF00FFu);  // draw width 3
+  EXPECT_EQ(rgbAt(40, 40), 0xFFFFFFu);
+}
+
+TEST_F(DesktopTest, CapturedWindowHasTheWindowsSize) {
+  forms::PicturePtr pic = d.view->capture(*f, nullptr);
+  ASSERT_TRUE(pic);
+  EXPECT_EQ(pic->width, 600);
+  EXPECT_EQ(pic->height, 400);
+  EXPECT_EQ(pic->pixels.size(), 600u * 400u);
+}
+
+TEST_F(DesktopTest, CloseBoxAsksTheWindowAndACancelKeepsIt) {
+  QWidget* win = d.view->windowOf(*f);
+  f->keepOpen = true;
+  win->close();
+  EXPECT_TRUE(d.program->isLoaded<KindsForm>());
+  EXPECT_TRUE(win->isVisible());
+  f->keepOpen = false;
+  win->close();
+  EXPECT_FALSE(d.program->isLoaded<KindsForm>());
+  EXPECT_EQ(d.view->windowOf(*f), nullptr);
+  // The last window unloaded ends the program.
+  EXPECT_EQ(d.process->quits, 1);
+}
+
+class Small : public forms::Form {
+ public:
+  explicit Small(forms::Program& p) : Form(p, "Form91") {
+    setCaption("输入");
+    setBorderStyle(forms::Sizable);
+    setClientSize(3000, 1500);
+  }
+  void Form_Resize() override { ++resizes; }
+  void Form_Activate() override { ++activations; }
+  int resizes = 0, activations = 0;
+};
+
+TEST_F(DesktopTest, ModalShowRunsUntilTheWindowIsHiddenAndResizeReachesTheWindow) {
+  Small& s = d.program->form<Small>();
+  QTimer::singleShot(50, [&] {
+    EXPECT_TRUE(d.view->windowOf(s)->isVisible());
+    EXPECT_EQ(d.view->windowOf(s)->windowModality(), Qt::ApplicationModal);
+    s.setWidth(s.width() + 1500);
+    s.hide();
+  });
+  s.show(forms::Modal);
+  d.view->flush();
+  EXPECT_FALSE(s.visible());
+  EXPECT_FALSE(d.view->windowOf(s)->isVisible());
+  EXPECT_GE(s.resizes, 2);  // first show, then the new width
+  EXPECT_EQ(d.view->windowOf(s)->width(), 300);
+}
+
+TEST(DesktopFonts, FacesFollowTheWindowFontsAndMonospacedColumnsLineUp) {
+  app();
+  forms::Font song;  // "宋体"
+  forms::Font sans{"微软雅黑", 9};
+  forms::Font li{"隶书", 12};
+  EXPECT_EQ(desktop::familyFor(song), QString("Noto Serif CJK SC"));
+  EXPECT_EQ(desktop::familyFor(forms::Font{"SimSun", 9}), QString("Noto Serif CJK SC"));
+  EXPECT_EQ(desktop::familyFor(li), QString("Noto Serif CJK SC"));
+  EXPECT_EQ(desktop::familyFor(sans), QString("Noto Sans CJK SC"));
+  EXPECT_EQ(desktop::familyFor(song, desktop::FontRole::Monospaced), QString("Noto Sans Mono CJK SC"));
+  EXPECT_TRUE(desktop::paddedWithBlanks(" 序号↓工程名称↓         方案类型↓"));
+  EXPECT_FALSE(desktop::paddedWithBlanks("  处理风量 m³/h"));
+  for (double size : {9.0, 10.5, 11.0, 12.0}) {
+    QFont mono = desktop::qtFont(forms::Font{"宋体", size}, desktop::FontRole::Monospaced);
+    EXPECT_EQ(QFontInfo(mono).family(), QString("Noto Sans Mono CJK SC"));
+    QFontMetrics fm(mono);
+    EXPECT_EQ(fm.horizontalAdvance(QString("中")), 2 * fm.horizontalAdvance(QString(" "))) << size;
+    EXPECT_EQ(fm.horizontalAdvance(QString("房间1 ")), fm.horizontalAdvance(QString("123456"))) << size;
+  }
+  // The faces are installed and hold the Chinese glyphs (no boxes).
+  for (const forms::Font& f : {song, sans, li}) {
+    QFont q = desktop::qtFont(f);
+    EXPECT_EQ(QFontInfo(q).family(), desktop::familyFor(f));
+    QRawFont raw = QRawFont::fromFont(q);
+    for (char32_t ch : {U'除', U'湿', U'机', U'选', U'型'}) EXPECT_TRUE(raw.supportsCharacter(ch));
+  }
+}
+
+TEST(DesktopDialogs, MessageBoxIsModalAndAnswersWithTheOriginalValues) {
+  app();
+  desktop::QtDialogs dialogs;
+  QString title;
+  QTimer::singleShot(50, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    title = box->windowTitle();
+    box->button(QMessageBox::No)->click();
+  });
+  EXPECT_EQ(dialogs.msgBox("是否保存工程？", forms::vbYesNo + forms::vbQuestion, "Aridex软件"), forms::vbNo);
+  EXPECT_EQ(title, QString("Aridex软件"));
+  EXPECT_EQ(desktop::nameFilters("jpg文件 (*.jpg)|*.jpg|所有文件|*.*"),
+            (QStringList{"jpg文件 (*.jpg)", "所有文件 (*.*)"}));
+  EXPECT_EQ(desktop::nameFilters("Excel|*.xlsx;*.xls"), (QStringList{"Excel (*.xlsx *.xls)"}));
+}
+
+// A screenshot of a window with Chinese captions for the documentation:
+// ARIDEX_SCREENSHOT=1 writes docs/desktop-window.png.
+TEST_F(DesktopTest, Screenshot) {
+  f->Text1.setText("12000");
+  f->Option2.setValue(true);
+  f->Check1.setValue(1);
+  f->Combo1.setListIndex(1);
+  f->List1.setListIndex(1);
+  f->Picture1.scale(0, 0, 10, 10);
+  f->Picture1.setDrawWidth(2);
+  f->Picture1.line(0, 9, 3, 5, forms::vbBlue);
+  f->Picture1.lineTo(6, 6, forms::vbBlue);
+  f->Picture1.lineTo(10, 1, forms::vbBlue);
+  f->Picture1.setCurrentX(0.5);
+  f->Picture1.setCurrentY(0.5);
+  f->Picture1.print("焓湿图");
+  forms::PicturePtr pic = d.view->capture(*f, nullptr);
+  ASSERT_TRUE(pic);
+  if (qEnvironmentVariableIsSet("ARIDEX_SCREENSHOT")) {
+    QImage img = desktop::qtImage(*pic);
+    EXPECT_TRUE(img.save(QString(ARIDEX_DOCS_DIR) + "/desktop-window.png"));
+  }
+}
+
+}  // namespace
