@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "forms/text.h"
 #include "support/headless.h"
 #include "workbooks/Form8.h"
 #include "workbooks/RoomMoistureWorkbook.h"
@@ -428,6 +429,42 @@ TEST_F(RoomWorkbook, TraditionalPredictedRoomState) {
   EXPECT_EQ(cm, at(RoomMoistureWorkbook::TraditionalHumidity, 15, "AV"));
   EXPECT_FALSE(cm.isError());
   EXPECT_EQ(at(RoomMoistureWorkbook::TraditionalHumidity, 35, "A").text, "房间2");  // blocks 32 rows apart
+}
+
+TEST_F(RoomWorkbook, HumiditySweepsAgreeWithTheLoadSheetsAtTheDesignState) {
+  // With the supply air that meets the cooling load exactly, the predicted
+  // temperature is the design temperature; the humidity block's centre row
+  // (the design moisture content) then carries the load sheet's summer
+  // moisture without fresh air, when the room's vapour pressure is the one
+  // the sweep computes from the moisture content (d·162).
+  struct Case {
+    const char* dryBulb;
+    const char* moisture;
+  };
+  for (const Case& k : {Case{"22", "4.9646"}, Case{"34", "4.9646"}, Case{"22", "0.2"}, Case{"32", "0.25"}}) {
+    SCOPED_TRACE(std::string(k.dryBulb) + " °C, " + k.moisture + " g/kg");
+    const std::string vapour = workbooks::CellValue::of(forms::val(k.moisture) / 0.001 * 0.162).toText();
+    fresh();
+    write(HB, 3, kHandbookRoom);
+    set(HB, 3, "B", k.dryBulb);
+    set(HB, 3, "C", k.moisture);
+    set(HB, 3, "E", vapour.c_str());
+    set(HB, 3, "CI", "0.1");
+    const double hbFlow = num(HB, 3, "CG") * 3600 / 1.2 / (34.8 - 28);
+    set(HB, 13, "CP", workbooks::CellValue::of(hbFlow).toText().c_str());
+    EXPECT_EQ(at(HB, 3, "CW"), at(HB, 3, "B"));
+    EXPECT_NEAR(num(RoomMoistureWorkbook::HandbookHumidity, 18, "BH"), num(HB, 3, "CD"), 1e-9 * num(HB, 3, "CD"));
+
+    write(TR, 3, kTraditionalRoom);
+    set(TR, 3, "B", k.dryBulb);
+    set(TR, 3, "C", k.moisture);
+    set(TR, 3, "E", vapour.c_str());
+    set(TR, 3, "BW", "0.1");
+    const double trFlow = num(TR, 3, "BU") * 3600 / 1.2 / (34.8 - 28);
+    set(TR, 13, "CD", workbooks::CellValue::of(trFlow).toText().c_str());
+    EXPECT_EQ(at(TR, 3, "CK"), at(TR, 3, "B"));
+    EXPECT_NEAR(num(RoomMoistureWorkbook::TraditionalHumidity, 18, "AO"), num(TR, 3, "BR"), 1e-9 * num(TR, 3, "BR"));
+  }
 }
 
 TEST(SweepChoice, ResultByDeviationAndRange) {
