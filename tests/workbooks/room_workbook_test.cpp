@@ -467,6 +467,33 @@ TEST_F(RoomWorkbook, HumiditySweepsAgreeWithTheLoadSheetsAtTheDesignState) {
   }
 }
 
+TEST_F(RoomWorkbook, NoInputBreaksTheSheets) {
+  // Any text, an error value or a huge number in any input cell of a room
+  // gives values, texts or error values, never a non-finite number.
+  const std::vector<CellValue> odd = {CellValue::ofText("abc"), CellValue::empty(), CellValue::error("#N/A"),
+                                      CellValue::of(1e308), CellValue::of(-1e308), CellValue::of(0)};
+  auto check = [this](int sheet, int row, int lastCol) {
+    for (int c = 1; c <= lastCol; ++c) {
+      CellValue v = wb.sheet(sheet).cells(row, c).value();
+      EXPECT_TRUE(!v.isNumber() || std::isfinite(v.number)) << sheet << ":" << row << "," << c;
+    }
+  };
+  for (int sheet : {HB, TR}) {
+    const Inputs& room = sheet == HB ? kHandbookRoom : kTraditionalRoom;
+    for (const auto& [name, typed] : room) {
+      for (const CellValue& v : odd) {
+        fresh();
+        write(sheet, 3, room);
+        wb.sheet(sheet).cells(3, col(name)).setValue(v);
+        check(sheet, 3, sheet == HB ? col("DC") : col("CQ"));
+        check(sheet, 13, sheet == HB ? col("DC") : col("CQ"));
+        check(sheet == HB ? 5 : 2, 15, col("AL"));
+        check(sheet == HB ? 6 : 3, 15, col("BP"));
+      }
+    }
+  }
+}
+
 TEST(SweepChoice, ResultByDeviationAndRange) {
   auto trials = [](double from) {
     std::vector<Num> t;
