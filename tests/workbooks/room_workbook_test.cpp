@@ -227,6 +227,9 @@ TEST_F(RoomWorkbook, EmptyTableAndErrorValues) {
   EXPECT_TRUE(at(HB, 3, "CW").isError());
   EXPECT_EQ(at(TR, 3, "CD").text, "#DIV/0!");
   EXPECT_EQ(num(TR, 3, "CM"), 0);
+  // Row 13 holds no total where none is summed (the scheme store reads BE and BK there).
+  for (int sheet : {HB, TR})
+    for (const char* c : {"BE", "BK"}) EXPECT_TRUE(at(sheet, 13, c).isEmpty()) << c;
 
   // Room moisture equal to the supply moisture: CN and CT are errors.
   write(HB, 3, kHandbookRoom);
