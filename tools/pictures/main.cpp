@@ -1,0 +1,192 @@
+// Draws the pictures the program carries from a readable drawing script.
+//
+//   aridex_pictures <script> <output folder>
+//
+// The script is a list of pictures; each starts with a "picture" line and
+// is drawn by the commands that follow it until the next "picture" line.
+// Coordinates are pixels from the top left. Colours are #rrggbb.
+//
+//   picture <file> <width> <height> <png|jpeg|progressive>
+//   gradient <x> <y> <w> <h> <#top> <#bottom>
+//   rect <x> <y> <w> <h> <#fill> [<#border> <border width>]
+//   round <x> <y> <w> <h> <radius> <#fill> [<#border> <border width>]
+//   ellipse <x> <y> <w> <h> <#fill> [<#border> <border width>]
+//   line <x1> <y1> <x2> <y2> <#colour> <width>
+//   text <x> <y> <w> <h> <size> <#colour> <left|center|right> <normal|bold|serif> "<text>"
+//   para <x> <y> <w> <h> <size> <#colour> "<text>"     (wrapped to the width)
+//
+// Lines starting with # and blank lines are skipped. A file name is relative
+// to the output folder. The pictures are written with the program's own
+// picture layer, so what the program reads is what this tool wrote.
+
+#include <QColor>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/pictures.h"
+
+namespace {
+
+struct Canvas {
+  std::string file, kind;
+  std::unique_ptr<QImage> image;
+  std::unique_ptr<QPainter> painter;
+};
+
+// Splits a line into words; a word in double quotes may hold blanks.
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= line.size()) break;
+    if (line[i] == '"') {
+      const std::size_t end = line.find('"', i + 1);
+      out.push_back(line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
+      i = end == std::string::npos ? line.size() : end + 1;
+    } else {
+      std::size_t end = i;
+      while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+      out.push_back(line.substr(i, end - i));
+      i = end;
+    }
+  }
+  return out;
+}
+
+QColor colour(const std::string& s) { return QColor(QString::fromStdString(s)); }
+int num(const std::vector<std::string>& w, std::size_t i) { return i < w.size() ? std::stoi(w[i]) : 0; }
+
+QFont font(int pixelSize, const std::string& style) {
+  QFont f(style == "serif" ? "Noto Serif CJK SC" : "Noto Sans CJK SC");
+  f.setPixelSize(pixelSize > 0 ? pixelSize : 12);
+  f.setBold(style == "bold");
+  f.setStyleStrategy(QFont::PreferAntialias);
+  return f;
+}
+
+void outline(QPainter& p, const std::vector<std::string>& w, std::size_t at) {
+  if (w.size() > at + 1) {
+    p.setPen(QPen(colour(w[at]), num(w, at + 1)));
+  } else {
+    p.setPen(Qt::NoPen);
+  }
+}
+
+bool finish(Canvas& c, const std::filesystem::path& outDir) {
+  if (!c.image) return true;
+  c.painter->end();
+  const QImage img = c.image->convertToFormat(QImage::Format_ARGB32);
+  forms::Picture pic;
+  pic.width = img.width();
+  pic.height = img.height();
+  pic.pixels.resize(static_cast<std::size_t>(pic.width) * static_cast<std::size_t>(pic.height));
+  for (int y = 0; y < pic.height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
+    std::copy(row, row + pic.width, pic.pixels.begin() + static_cast<std::ptrdiff_t>(y) * pic.width);
+  }
+  const std::filesystem::path file = outDir / std::filesystem::u8path(c.file);
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  std::string error;
+  const bool ok = c.kind == "png" ? platform::savePng(file, pic, &error)
+                                  : platform::saveJpeg(file, pic, {92, c.kind == "progressive"}, &error);
+  if (!ok) std::fprintf(stderr, "%s: %s\n", file.string().c_str(), error.c_str());
+  c = Canvas{};
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: aridex_pictures <script> <output folder>\n");
+    return 2;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  std::ifstream in(argv[1]);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+    return 1;
+  }
+  const std::filesystem::path outDir = argv[2];
+  Canvas c;
+  std::string line;
+  int lineNo = 0;
+  bool ok = true;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> w = words(line);
+    if (w.empty() || w[0][0] == '#') continue;
+    const std::string& cmd = w[0];
+    try {
+      if (cmd == "picture") {
+        ok = finish(c, outDir) && ok;
+        c.file = w.at(1);
+        c.kind = w.size() > 4 ? w[4] : "png";
+        c.image = std::make_unique<QImage>(num(w, 2), num(w, 3), QImage::Format_ARGB32_Premultiplied);
+        c.image->fill(Qt::transparent);
+        c.painter = std::make_unique<QPainter>(c.image.get());
+        c.painter->setRenderHint(QPainter::Antialiasing);
+        c.painter->setRenderHint(QPainter::TextAntialiasing);
+        continue;
+      }
+      if (!c.painter) throw std::runtime_error("no picture");
+      QPainter& p = *c.painter;
+      if (cmd == "gradient") {
+        QLinearGradient g(0, num(w, 2), 0, num(w, 2) + num(w, 4));
+        g.setColorAt(0, colour(w.at(5)));
+        g.setColorAt(1, colour(w.at(6)));
+        p.fillRect(num(w, 1), num(w, 2), num(w, 3), num(w, 4), g);
+      } else if (cmd == "rect") {
+        p.setBrush(colour(w.at(5)));
+        outline(p, w, 6);
+        p.drawRect(num(w, 1), num(w, 2), num(w, 3), num(w, 4));
+      } else if (cmd == "round") {
+        p.setBrush(colour(w.at(6)));
+        outline(p, w, 7);
+        p.drawRoundedRect(QRectF(num(w, 1), num(w, 2), num(w, 3), num(w, 4)), num(w, 5), num(w, 5));
+      } else if (cmd == "ellipse") {
+        p.setBrush(colour(w.at(5)));
+        outline(p, w, 6);
+        p.drawEllipse(num(w, 1), num(w, 2), num(w, 3), num(w, 4));
+      } else if (cmd == "line") {
+        p.setPen(QPen(colour(w.at(5)), num(w, 6), Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(num(w, 1), num(w, 2), num(w, 3), num(w, 4));
+      } else if (cmd == "text") {
+        p.setPen(colour(w.at(6)));
+        p.setFont(font(num(w, 5), w.at(8)));
+        const std::string& a = w.at(7);
+        const int align = (a == "center" ? Qt::AlignHCenter : a == "right" ? Qt::AlignRight : Qt::AlignLeft) |
+                          Qt::AlignVCenter;
+        p.drawText(QRect(num(w, 1), num(w, 2), num(w, 3), num(w, 4)), align, QString::fromStdString(w.at(9)));
+      } else if (cmd == "para") {
+        p.setPen(colour(w.at(6)));
+        p.setFont(font(num(w, 5), "normal"));
+        p.drawText(QRect(num(w, 1), num(w, 2), num(w, 3), num(w, 4)), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                   QString::fromStdString(w.at(7)));
+      } else {
+        throw std::runtime_error("unknown command " + cmd);
+      }
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s:%d: %s\n", argv[1], lineNo, e.what());
+      ok = false;
+    }
+  }
+  ok = finish(c, outDir) && ok;
+  return ok ? 0 : 1;
+}
