@@ -172,6 +172,28 @@ TEST_F(Spreadsheet, CopyRenameSelectDeleteKeepTheWorkbookWhole) {
   EXPECT_NE(copyXml.find("ht=\"30\""), std::string::npos);
 }
 
+TEST_F(Spreadsheet, CopiedSheetsGetTheirOwnDrawingAndShareWhatMayBeShared) {
+  {
+    Workbook& wb = open(path);
+    ASSERT_NE(wb.worksheet(1)->copyBefore(*wb.worksheet(2)), nullptr);
+    ASSERT_TRUE(wb.worksheet(1)->remove());  // the original goes, the copy stays
+    ASSERT_TRUE(wb.save());
+  }
+  Package pkg = saved(path);
+  std::string rels = part(pkg, "xl/worksheets/_rels/sheet4.xml.rels");
+  EXPECT_NE(rels.find("Target=\"../printerSettings/printerSettings1.bin\""), std::string::npos) << rels;
+  EXPECT_NE(rels.find("Target=\"../drawings/drawing2.xml\""), std::string::npos) << rels;
+  EXPECT_NE(pkg.find("xl/printerSettings/printerSettings1.bin"), nullptr);
+  EXPECT_NE(pkg.find("xl/media/image1.png"), nullptr);
+  EXPECT_NE(pkg.find("xl/drawings/drawing2.xml"), nullptr);
+  EXPECT_EQ(pkg.find("xl/drawings/drawing1.xml"), nullptr);  // only the deleted sheet used it
+  EXPECT_NE(part(pkg, "xl/drawings/_rels/drawing2.xml.rels").find("../media/image1.png"), std::string::npos);
+  std::string types = part(pkg, "[Content_Types].xml");
+  EXPECT_NE(types.find("/xl/drawings/drawing2.xml"), std::string::npos);
+  EXPECT_EQ(types.find("/xl/drawings/drawing1.xml"), std::string::npos);
+  EXPECT_EQ(types.find("/xl/worksheets/sheet1.xml"), std::string::npos);
+}
+
 TEST_F(Spreadsheet, RenameFollowsReferencesAndRefusesBadNames) {
   Workbook& wb = open(path);
   Worksheet& ws = *wb.worksheet(1);

@@ -82,8 +82,12 @@ std::string resolveTarget(std::string_view sourcePart, std::string_view target) 
 // A part name relative to the folder of another part.
 std::string relativeTarget(std::string_view sourcePart, std::string_view part) {
   std::string folder = folderOf(sourcePart);
-  if (part.substr(0, folder.size()) == folder) return std::string(part.substr(folder.size()));
-  return "/" + std::string(part);
+  std::string up;
+  while (part.substr(0, folder.size()) != folder) {
+    folder = folderOf(folder.substr(0, folder.size() - 1));
+    up += "../";
+  }
+  return up + std::string(part.substr(folder.size()));
 }
 
 // The prefix ("" or "x:") under which a document writes its main namespace.
@@ -259,7 +263,7 @@ bool validSheetName(std::string_view name) {
 
 enum class ReadResult { Ok, Missing, Locked };
 ReadResult readWhole(const std::filesystem::path& p, std::string& out) {
-  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a pipe must not block
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Locked;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -861,13 +865,32 @@ Status Worksheet::remove() {
       w.wbRels.child("Relationships").remove_child(r);
       break;
     }
-  // The sheet's part, its relationships and the parts only it used.
+  // The sheet's part, its relationships and the parts only it used (a
+  // picture or printer settings shared with a copy stays).
   std::vector<std::string> doomed{s.part};
   std::set<std::string> gone;
+  auto usedElsewhere = [&](const std::string& target) {
+    for (const auto& [name, bytes] : w.pkg.parts) {
+      if (!endsWith(name, ".rels") || name == w.wbRelsPart) continue;
+      if (bytes.find(target.substr(target.rfind('/') + 1)) == std::string::npos) continue;
+      pugi::xml_document rels;
+      if (!rels.load_buffer(bytes.data(), bytes.size())) continue;
+      // The part the relationships belong to: "a/_rels/b.xml.rels" -> "a/b.xml".
+      std::string folder = folderOf(name);
+      std::string owner = folder.substr(0, folder.size() - std::string("_rels/").size()) +
+                          name.substr(folder.size(), name.size() - folder.size() - 5);
+      for (auto r : rels.child("Relationships").children("Relationship"))
+        if (resolveTarget(owner, r.attribute("Target").as_string()) == target) return true;
+    }
+    for (auto r : w.wbRels.child("Relationships").children("Relationship"))
+      if (resolveTarget(w.wbPart, r.attribute("Target").as_string()) == target) return true;
+    return false;
+  };
   while (!doomed.empty()) {
     std::string p = doomed.back();
     doomed.pop_back();
     if (gone.count(p)) continue;
+    if (p != s.part && usedElsewhere(p)) continue;
     gone.insert(p);
     pugi::xml_document rels;
     std::string relsName = relsPartOf(p);
@@ -880,8 +903,6 @@ Status Worksheet::remove() {
     w.pkg.remove(p);
     w.removeOverride(p);
   }
-  // Children that another part still uses come back.
-  (void)gone;
   // Defined names: the sheet's own go, later positions move up, global
   // names that pointed into the sheet become #REF!.
   w.adjustLocalNames(pos, -1, pos);

@@ -1,0 +1,44 @@
+// Any bytes as a workbook package: reading must never crash or hang, the
+// sheet operations must hold on whatever was read, and what we write must
+// read back.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/spreadsheet/compoundfile.h"
+#include "platform/spreadsheet/xlsx.h"
+
+using namespace platform::xlsx;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view in(reinterpret_cast<const char*>(data), size);
+  if (isCompoundFile(in)) return 0;  // the decryptor's target
+  Status st;
+  auto wb = Workbook::fromBytes(in, {}, st);
+  if (!wb) return 0;
+  int n = wb->count();
+  for (int i = 1; i <= n && i <= 4; ++i) {
+    Worksheet* ws = wb->worksheet(i);
+    for (int r = 1; r <= 8; ++r)
+      for (int c = 1; c <= 6; ++c) {
+        (void)ws->cells(r, c).value().toText();
+        (void)ws->cells(r, c).formula();
+      }
+  }
+  Worksheet* first = wb->worksheet(1);
+  if (Worksheet* copy = first->copyBefore(*first)) {
+    (void)copy->rename("方案");
+    (void)copy->insertRow(2);
+    (void)copy->cells(2, 2).setValue("12.5");
+    (void)copy->cells(3, 1).setValue("文字");
+    (void)copy->select();
+  }
+  (void)first->insertRow(1);
+  if (wb->count() > 1) (void)wb->worksheet(wb->count())->remove();
+  std::string bytes = wb->packageBytes(st);
+  if (!st) return 0;
+  Status again;
+  if (!Workbook::fromBytes(bytes, {}, again)) std::abort();  // we must read what we wrote
+  return 0;
+}
