@@ -102,7 +102,8 @@ void FormWindow::updateMask() {
   clearMask();
   QImage img = grab().toImage().convertToFormat(QImage::Format_RGB32);
   if (img.size() != size()) img = img.scaled(size());
-  QImage m = img.createMaskFromColor(qtColor(*f->transparentColor()).rgb(), Qt::MaskOutColor);
+  QImage m = img.createMaskFromColor(qtColor(*f->transparentColor()).rgb(), Qt::MaskInColor);
+  // In the bitmap the key colour comes out as the unset, see-through part.
   setMask(QBitmap::fromImage(m));
 }
 
@@ -223,6 +224,16 @@ FormWindow* DesktopView::ensureWindow(Form& f) {
   w->sync();
   for (Control* c : f.controls()) ensureView(*c);
   restack(w);
+  // Tab order by the controls' tab index (creation order among equals).
+  std::vector<Control*> order(f.controls().begin(), f.controls().end());
+  std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) { return a->tabIndex() < b->tabIndex(); });
+  QWidget* prev = nullptr;
+  for (Control* c : order) {
+    QWidget* cw = widgetOf(*c);
+    if (!cw || cw->focusPolicy() == Qt::NoFocus) continue;
+    if (prev) QWidget::setTabOrder(prev, cw);
+    prev = cw;
+  }
   return w;
 }
 
@@ -441,6 +452,9 @@ void DesktopView::formShown(Form& f) {
   }
   raiseWindow(w);
   if (f.transparentColor()) w->updateMask();
+  // The control the window's code gave the focus before it was shown.
+  if (Control* c = program_ ? program_->focusedControl() : nullptr; c && &c->form() == &f)
+    if (QWidget* cw = widgetOf(*c); cw && cw->isVisible() && !cw->hasFocus()) cw->setFocus(Qt::OtherFocusReason);
 }
 
 void DesktopView::formHidden(Form& f) {

@@ -203,6 +203,20 @@ void ControlView::focusIn() {
   view_.deliver([c] { c->program().setFocus(*c); });
 }
 
+bool ControlView::pressDefaultButton(bool cancel) {
+  Control* c = control_;
+  if (!c) return false;
+  for (Control* k : c->form().controls()) {
+    if (k->kind() != Kind::CommandButton) continue;
+    auto* b = static_cast<forms::CommandButton*>(k);
+    if ((cancel ? b->isCancel() : b->isDefault()) && b->shownOnScreen() && b->effectivelyEnabled()) {
+      view_.deliver([b] { b->userClick(); });
+      return true;
+    }
+  }
+  return false;
+}
+
 void ControlView::deliverClick() {
   if (Control* c = control_) view_.deliver([c] { c->userClick(); });
 }
@@ -338,9 +352,9 @@ void routeKey(EditHost& h, QKeyEvent* e, bool multiLine) {
   if (key == Qt::Key_Backspace) {
     h.type("\b");
   } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    h.type("\r");
+    if (multiLine || !v.pressDefaultButton(false)) h.type("\r");
   } else if (key == Qt::Key_Escape) {
-    h.type("\x1b");
+    if (!v.pressDefaultButton(true)) h.type("\x1b");
   } else if (!e->text().isEmpty()) {
     h.type(e->text().toStdString());
   } else {
@@ -772,6 +786,8 @@ class ComboView : public QComboBox, public ControlView {
     keyDown(e);
     if (control()) QComboBox::keyPressEvent(e);
   }
+  // A closed list does not change its choice under the wheel.
+  void wheelEvent(QWheelEvent* e) override { e->ignore(); }
   void focusInEvent(QFocusEvent* e) override {
     QComboBox::focusInEvent(e);
     focusIn();
@@ -860,7 +876,11 @@ class ListView : public QListWidget, public ControlView {
   void mouseReleaseEvent(QMouseEvent* e) override { mouse(2, e); }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     int row = indexAt(e->position().toPoint()).row();
-    if (row >= 0 && e->button() == Qt::LeftButton) deliverDblClick();
+    forms::ListBox* b = list();
+    if (!b || row < 0 || e->button() != Qt::LeftButton) return;
+    // The first click selected the row; a lone double click selects it now.
+    if (b->listIndex() != row) desk().deliver([b, row] { b->userSelect(row); });
+    deliverDblClick();
   }
   void keyPressEvent(QKeyEvent* e) override {
     keyDown(e);

@@ -38,6 +38,9 @@ class ControlView {
   void keyDown(QKeyEvent* e);
   void keyUp(QKeyEvent* e);
   void focusIn();
+  // Enter and Esc press the window's default and cancel buttons when it has
+  // them (visible and enabled); true when one was pressed.
+  bool pressDefaultButton(bool cancel);
   void deliverClick();
   void deliverDblClick();
 

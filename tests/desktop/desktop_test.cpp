@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRawFont>
 #include <QScrollBar>
@@ -142,6 +143,16 @@ class KindsForm : public forms::Form {
   int scrollChanges = 0, scrolls = 0, ticks = 0, lastArrayClick = -1;
   bool keepOpen = false;
 };
+
+// Key presses carrying any characters (the test library types ASCII only).
+void typeChars(QWidget* w, const QString& chars) {
+  for (QChar ch : chars) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &release);
+  }
+}
 
 template <class W = QWidget>
 W* widget(Desk& d, const forms::Control& c) {
@@ -455,6 +466,136 @@ TEST(DesktopDialogs, MessageBoxIsModalAndAnswersWithTheOriginalValues) {
   EXPECT_EQ(desktop::nameFilters("jpg文件 (*.jpg)|*.jpg|所有文件|*.*"),
             (QStringList{"jpg文件 (*.jpg)", "所有文件 (*.*)"}));
   EXPECT_EQ(desktop::nameFilters("Excel|*.xlsx;*.xls"), (QStringList{"Excel (*.xlsx *.xls)"}));
+}
+
+// The edition launcher's kind of window: no border, black is see-through.
+class Keyed : public forms::Form {
+ public:
+  explicit Keyed(forms::Program& p) : Form(p, "Form92") {
+    setBorderStyle(forms::BorderNone);
+    setClientSize(900, 600);  // 60 x 40 pixels
+    auto pic = std::make_shared<forms::Picture>(*forms::makePicture(60, 40, 0xFF000000u));
+    for (int y = 0; y < 40; ++y)
+      for (int x = 30; x < 60; ++x) pic->pixels[static_cast<std::size_t>(y * 60 + x)] = 0xFFFFFFFFu;
+    setPicture(pic);
+    setTransparentColor(forms::vbBlack);
+  }
+};
+
+TEST(DesktopWindows, ColourKeyMakesBlackSeeThroughAndClickThrough) {
+  Desk d;
+  Keyed& k = d.program->form<Keyed>();
+  k.show();
+  QWidget* w = d.view->windowOf(k);
+  EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_FALSE(w->mask().isEmpty());
+  EXPECT_FALSE(w->mask().contains(QPoint(10, 10)));
+  EXPECT_TRUE(w->mask().contains(QPoint(45, 10)));
+}
+
+// Handlers that unload their own window, edit boxes of combo boxes, lists,
+// multi-line boxes and default buttons.
+class Busy : public forms::Form {
+ public:
+  explicit Busy(forms::Program& p) : Form(p, "Form93") {
+    setCaption("方案");
+    setClientSize(6000, 4000);
+    Text1.move(120, 120, 1800, 315);
+    Memo1.setMultiLine(true);
+    Memo1.move(120, 600, 1800, 900);
+    Combo1.move(2100, 120, 1800, 315);
+    Combo1.addItem("1台");
+    Combo1.addItem("2台");
+    List1.move(2100, 600, 1800, 900);
+    List1.addItem("组合机");
+    List1.addItem("低露点");
+    Command1.move(120, 2000, 1200, 375);
+    Command1.setDefault(true);
+    Command2.move(1500, 2000, 1200, 375);
+    Command1.onClick = [this] { ++defaults; };
+    Command2.onClick = [this] { unload(); };
+    Combo1.onChange = [this] { ++comboChanges; };
+    Combo1.onKeyPress = [](int& k) {
+      if (k == 'x') k = 0;
+    };
+    List1.onDblClick = [this] { ++dblClicks; };
+  }
+  forms::TextBox Text1{this, "Text1"};
+  forms::TextBox Memo1{this, "Memo1"};
+  forms::ComboBox Combo1{this, "Combo1"};
+  forms::ListBox List1{this, "List1"};
+  forms::CommandButton Command1{this, "Command1"};
+  forms::CommandButton Command2{this, "Command2"};
+  int defaults = 0, comboChanges = 0, dblClicks = 0;
+};
+
+TEST(DesktopWindows, InputOfBoxesListsAndButtons) {
+  Desk d;
+  Busy& b = d.program->form<Busy>();
+  b.show();
+  d.view->flush();
+  // Enter in a box presses the default button; in a multi-line box it
+  // starts a new line.
+  QTest::keyClick(d.view->widgetOf(b.Text1), Qt::Key_Return);
+  EXPECT_EQ(b.defaults, 1);
+  EXPECT_EQ(b.Text1.text(), "");
+  QWidget* memo = d.view->widgetOf(b.Memo1);
+  QTest::keyClicks(memo, "a");
+  QTest::keyClick(memo, Qt::Key_Return);
+  QTest::keyClicks(memo, "b");
+  EXPECT_EQ(b.Memo1.text(), "a\r\nb");
+  EXPECT_EQ(b.defaults, 1);
+  // Typing into a combo box goes through its key filter and raises Change.
+  auto* combo = widget<QComboBox>(d, b.Combo1);
+  typeChars(combo->lineEdit(), "3x台");
+  EXPECT_EQ(b.Combo1.text(), "3台");
+  EXPECT_EQ(b.comboChanges, 2);
+  EXPECT_EQ(combo->lineEdit()->text(), QString("3台"));
+  // A double click on a list line.
+  auto* list = widget<QListWidget>(d, b.List1);
+  QPoint at = list->visualItemRect(list->item(1)).center();
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(b.List1.listIndex(), 1);
+  EXPECT_EQ(b.dblClicks, 1);
+  // A button whose handler unloads its window.
+  QPointer<QWidget> win = d.view->windowOf(b);
+  QTest::mouseClick(d.view->widgetOf(b.Command2), Qt::LeftButton);
+  EXPECT_FALSE(d.program->isLoaded<Busy>());
+  EXPECT_EQ(d.view->windowOf(b), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(win.isNull());
+}
+
+class Other : public forms::Form {
+ public:
+  explicit Other(forms::Program& p) : Form(p, "Form94") { setClientSize(3000, 2000); }
+  void Form_Activate() override { ++activations; }
+  void Form_Deactivate() override { ++deactivations; }
+  int activations = 0, deactivations = 0;
+};
+class Another : public Other {
+ public:
+  explicit Another(forms::Program& p) : Other(p) {}
+};
+
+TEST(DesktopWindows, ActivatingOneOfOurWindowsRaisesActivateAndDeactivate) {
+  Desk d;
+  Other& a = d.program->form<Other>();
+  Another& b = d.program->form<Another>();
+  a.show();
+  b.show();
+  EXPECT_EQ(d.program->activeForm(), &b);
+  QCoreApplication::processEvents();
+  QApplication::setActiveWindow(d.view->windowOf(b));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(d.program->activeForm(), &b);
+  int before = a.activations, deactivations = b.deactivations;
+  QWidget* wa = d.view->windowOf(a);
+  QApplication::setActiveWindow(wa);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(d.program->activeForm(), &a);
+  EXPECT_EQ(a.activations, before + 1);
+  EXPECT_EQ(b.deactivations, deactivations + 1);
 }
 
 // A screenshot of a window with Chinese captions for the documentation:
