@@ -122,8 +122,20 @@ Bytes utf16le(std::string_view utf8) {
 // then H(Hspin + blockKey) cut or padded with 0x36 to the key size.
 Bytes passwordHash(const EVP_MD* md, std::string_view salt, std::string_view password, unsigned spin) {
   Bytes h = hash(md, salt, utf16le(password));
-  for (std::uint32_t i = 0; i < spin && !h.empty(); ++i) h = hash(md, le32(i), h);
-  return h;
+  if (h.empty()) return h;
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  if (!ctx) return {};
+  unsigned char buf[4 + EVP_MAX_MD_SIZE];
+  const unsigned size = static_cast<unsigned>(h.size());
+  std::memcpy(buf + 4, h.data(), size);
+  for (std::uint32_t i = 0; i < spin; ++i) {
+    for (int k = 0; k < 4; ++k) buf[k] = static_cast<unsigned char>((i >> (8 * k)) & 0xFF);
+    unsigned len = 0;
+    if (EVP_DigestInit_ex(ctx.get(), md, nullptr) != 1 || EVP_DigestUpdate(ctx.get(), buf, 4 + size) != 1 ||
+        EVP_DigestFinal_ex(ctx.get(), buf + 4, &len) != 1 || len != size)
+      return {};
+  }
+  return Bytes(reinterpret_cast<char*>(buf + 4), size);
 }
 Bytes derive(const EVP_MD* md, const Bytes& h, const Bytes& blockKey, std::size_t keyBytes) {
   return fitted(hash(md, h, blockKey), keyBytes, 0x36);

@@ -1,0 +1,73 @@
+// Open a four-sheet workbook, change 100 cells, save it; plain and
+// encrypted with the program's key derivation (100000 rounds).
+
+#include <benchmark/benchmark.h>
+
+#include "platform/files.h"
+#include "platform/spreadsheet/xlsx.h"
+#include "spreadsheet_fixture.h"
+#include "support/headless.h"
+
+namespace {
+
+using namespace platform::xlsx;
+
+// Four sheets of 40 rows by 12 columns of numbers and texts.
+struct Files {
+  testsupport::TempDir dir{"xlsx-bench"};
+  std::filesystem::path plain = dir.path() / "plain.xlsx", secret = dir.path() / "secret.xlsx";
+  Files() {
+    auto src = dir.path() / "src.xlsx";
+    platform::writeFileAtomic(src, fixture::bytes());
+    Application app;
+    Workbook& wb = *app.open(src).workbook;
+    wb.worksheet(1)->copyBefore(*wb.worksheet(1))->rename("方案一");
+    for (int s = 1; s <= 4; ++s)
+      for (int r = 10; r < 50; ++r)
+        for (int c = 1; c <= 12; ++c) {
+          auto cell = wb.worksheet(s)->cells(r, c);
+          if (c % 3 == 0) cell.setValue("文字" + std::to_string(r * c));
+          else cell.setValue(r * 0.5 + c);
+        }
+    wb.saveAs(plain);
+    wb.setPassword("KWQPZM708193-bench");
+    wb.saveAs(secret);
+  }
+};
+
+Files& files() {
+  static Files f;
+  return f;
+}
+
+void openChangeSave(benchmark::State& state, bool encrypted) {
+  const auto& src = encrypted ? files().secret : files().plain;
+  auto work = files().dir.path() / (encrypted ? "work-secret.xlsx" : "work-plain.xlsx");
+  platform::copyFile(src, work, true);
+  const std::string pw = encrypted ? "KWQPZM708193-bench" : "";
+  int round = 0;
+  for (auto _ : state) {
+    Application app;
+    Opened o = app.open(work, pw);
+    if (!o) {
+      state.SkipWithError("open failed");
+      break;
+    }
+    for (int k = 0; k < 100; ++k) {
+      Worksheet* ws = o.workbook->worksheet(1 + k % 4);
+      ws->cells(10 + k % 40, 1 + k % 12).setValue(std::to_string(round + k) + ".25");
+    }
+    if (!o.workbook->save()) {
+      state.SkipWithError("save failed");
+      break;
+    }
+    ++round;
+  }
+}
+
+void BM_OpenChange100Save(benchmark::State& state) { openChangeSave(state, false); }
+void BM_OpenChange100SaveEncrypted(benchmark::State& state) { openChangeSave(state, true); }
+BENCHMARK(BM_OpenChange100Save)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenChange100SaveEncrypted)->Unit(benchmark::kMillisecond);
+
+}  // namespace
