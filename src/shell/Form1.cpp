@@ -10,6 +10,7 @@
 #include "components/Form5.h"
 #include "components/Form6.h"
 #include "loads/Form18.h"
+#include "platform/paths.h"
 #include "psychro/Form25.h"
 #include "shell/FolderTree.h"
 #include "shell/Launcher.h"
@@ -68,9 +69,8 @@ Form1::Form1(forms::Program& p) : Form(p, "Form1") {
   Label1.move(4320, 3645, 4215, 255);
   Label1.setBackStyle(0);
 
-  GIF1.move(7320, 1560, 1800, 1800);
-  GIF1.setStretch(true);
-  GIF1.setPicture(shellPicture(p, "form1-animation.png"));
+  GIF1.move(7260, 1200, 2100, 2250);
+  GIF1.LoadAnimatedGIF_File(platform::programFile(p.settings(), "startup.gif").string());
 
   for (int n = 1; n <= 10; ++n) {
     forms::Image& img = entryImage(n);

@@ -6,6 +6,7 @@
 // and "帮助" (the web view). A welcome line, a clock and an about line that
 // alternates between two configured texts every five seconds.
 
+#include "controls/GIF.h"
 #include "forms/forms.h"
 
 namespace aridex {
@@ -26,10 +27,10 @@ class Form1 : public forms::Form {
   forms::Label Label14{this, "Label14"};
   forms::Label Label15{this, "Label15"};  // clock
   forms::Label Label1{this, "Label1"};    // about line
-  // GIF1: the animated picture on the right-hand part of the window. The
-  // animated-picture control takes this place once it is available; until
-  // then the place holds a still picture.
-  forms::Image GIF1{this, "GIF1"};
+  // The animated picture on the right-hand part of the window; it plays the
+  // animation carried with the window ("startup.gif" beside the program)
+  // in an endless loop. The window calls none of its operations.
+  GIF GIF1{this, "GIF1"};
 
   // The ten tool entries: a label on a button picture each.
   forms::Image Image3{this, "Image3"};

@@ -76,4 +76,16 @@ TEST(Artwork, WindowsShowTheirPictures) {
   EXPECT_EQ(editionIcon(h.program())->width, 48);
 }
 
+TEST(Artwork, StartWindowPlaysItsAnimationInALoop) {
+  testsupport::HeadlessProgram h;
+  h.settings().values["programFolder"] = kBin.string();
+  Form1& start = h.program().form<Form1>();
+  ASSERT_GT(start.GIF1.FrameCount(), 1);
+  EXPECT_EQ(start.GIF1.Loops(), 0);  // endless
+  const int first = start.GIF1.CurrentFrame();
+  h.clock().advance(1000);
+  EXPECT_NE(start.GIF1.CurrentFrame(), first);
+  EXPECT_TRUE(start.GIF1.currentImage());
+}
+
 }  // namespace
