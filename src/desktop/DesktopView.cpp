@@ -19,6 +19,15 @@ using forms::Form;
 
 // ---------------------------------------------------------------- FormWindow
 
+// The picture of an area of a window at one pixel a logical pixel (15
+// twips), whatever the screen's scale.
+QImage renderLogical(QWidget* w, const QRect& area) {
+  QImage img(area.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
+  img.fill(QColor(255, 255, 255));
+  w->render(&img, QPoint(0, 0), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  return img;
+}
+
 FormWindow::FormWindow(DesktopView& v, Form& f) : QWidget(nullptr), view_(v), form_(&f) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
@@ -100,8 +109,7 @@ void FormWindow::updateMask() {
     return;
   }
   clearMask();
-  QImage img = grab().toImage().convertToFormat(QImage::Format_RGB32);
-  if (img.size() != size()) img = img.scaled(size());
+  QImage img = renderLogical(this, rect());
   QImage m = img.createMaskFromColor(qtColor(*f->transparentColor()).rgb(), Qt::MaskInColor);
   // In the bitmap the key colour comes out as the unset, see-through part.
   setMask(QBitmap::fromImage(m));
@@ -513,10 +521,7 @@ forms::PicturePtr DesktopView::capture(Form& f, const Control* area) {
     if (!aw) return nullptr;
     r = QRect(aw->mapTo(w, QPoint(0, 0)), aw->size());
   }
-  QImage img = w->grab(r).toImage();
-  if (img.isNull()) return nullptr;
-  if (img.size() != r.size()) img = img.scaled(r.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  return toPicture(img, f.name());
+  return toPicture(renderLogical(w, r), f.name());
 }
 
 bool DesktopView::measureText(const std::string& text, const forms::Font& font, double& widthTwips,

@@ -47,6 +47,8 @@ QColor qtColor(forms::Color c);
 // Pixels of a runtime picture (empty image when it holds only a size).
 QImage qtImage(const forms::Picture& p);
 forms::PicturePtr toPicture(const QImage& img, std::string source = {});
+// The picture of an area of a widget at one pixel a logical pixel.
+QImage renderLogical(QWidget* w, const QRect& area);
 // Paints a display list; coordinates in twips, 15 twips a pixel.
 void paintDisplayList(QPainter& p, const std::vector<forms::DrawOp>& ops);
 

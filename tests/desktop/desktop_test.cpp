@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRawFont>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -596,6 +597,81 @@ TEST(DesktopWindows, ActivatingOneOfOurWindowsRaisesActivateAndDeactivate) {
   EXPECT_EQ(d.program->activeForm(), &a);
   EXPECT_EQ(a.activations, before + 1);
   EXPECT_EQ(b.deactivations, deactivations + 1);
+}
+
+// A control of its own kind that shows a picture (as the GIF control does).
+class Frames : public forms::Control {
+ public:
+  Frames(forms::Form* f, std::string name) : Control(f, std::move(name)) {}
+  forms::Kind kind() const override { return forms::Kind::Custom; }
+  forms::PicturePtr currentImage() const override { return frame; }
+  void step(std::uint32_t colour) {
+    frame = forms::makePicture(4, 4, colour);
+    changed();
+  }
+  forms::PicturePtr frame;
+};
+
+class Pictures : public forms::Form {
+ public:
+  explicit Pictures(forms::Program& p) : Form(p, "Form95") {
+    setBorderStyle(forms::FixedSingle);
+    setStartUpPosition(forms::StartCenterScreen);
+    setClientSize(3000, 1500);  // 200 x 100 pixels
+    auto pic = std::make_shared<forms::Picture>(*forms::makePicture(2, 1, 0xFFFF0000u));
+    pic->pixels[1] = 0xFF0000FFu;  // left half red, right half blue
+    Image1.setStretch(true);
+    Image1.move(0, 0, 600, 300);  // 40 x 20 pixels
+    Image1.setPicture(pic);
+    Image2.move(900, 0, 600, 300);
+    Image2.setPicture(pic);  // natural size: 2 x 1 pixels
+    Picture1.move(1500, 0, 1500, 1500);
+    Picture1.setBackColor(forms::vbWhite);
+    Picture1.scale(0, 100, 100, 0);  // y upwards
+    Picture1.onMouseDown = [this](int button, int, double x, double y) {
+      downButton = button;
+      downX = x;
+      downY = y;
+    };
+    Gif1.move(0, 600, 600, 600);
+  }
+  forms::Image Image1{this, "Image1"};
+  forms::Image Image2{this, "Image2"};
+  forms::PictureBox Picture1{this, "Picture1"};
+  Frames Gif1{this, "Gif1"};
+  int downButton = 0;
+  double downX = -1, downY = -1;
+};
+
+TEST(DesktopWindows, PicturesStretchOrKeepTheirSizeAndMouseUsesTheUserScale) {
+  Desk d;
+  Pictures& f = d.program->form<Pictures>();
+  f.show();
+  f.Gif1.step(0xFF00FF00u);
+  forms::PicturePtr shot = d.view->capture(f, nullptr);
+  ASSERT_TRUE(shot);
+  auto at = [&](int x, int y) { return shot->pixel(x, y) & 0xFFFFFFu; };
+  EXPECT_EQ(at(5, 10), 0xFF0000u);
+  EXPECT_EQ(at(35, 10), 0x0000FFu);
+  EXPECT_EQ(f.Image2.width(), 30);  // 2 pixels take 30 twips
+  EXPECT_EQ(at(60, 0), 0xFF0000u);
+  EXPECT_EQ(at(61, 0), 0x0000FFu);
+  EXPECT_NE(at(62, 0), 0x0000FFu);
+  EXPECT_EQ(at(20, 60), 0x00FF00u);  // the custom control's picture, stretched
+  f.Gif1.step(0xFFFF00FFu);
+  shot = d.view->capture(f, &f.Gif1);
+  EXPECT_EQ(shot->pixel(5, 5) & 0xFFFFFFu, 0xFF00FFu);
+
+  // Mouse in the picture box's own scale: (x 0..100, y 100..0).
+  QTest::mousePress(d.view->widgetOf(f.Picture1), Qt::RightButton, {}, QPoint(25, 75));
+  EXPECT_EQ(f.downButton, forms::vbRightButton);
+  EXPECT_DOUBLE_EQ(f.downX, 25.0);
+  EXPECT_DOUBLE_EQ(f.downY, 25.0);
+
+  // Centred on the screen.
+  QWidget* w = d.view->windowOf(f);
+  QRect screen = w->screen()->geometry();
+  EXPECT_NEAR(w->pos().x(), (screen.width() - f.width() / 15) / 2, 1);
 }
 
 // A screenshot of a window with Chinese captions for the documentation:
