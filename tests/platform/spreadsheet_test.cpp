@@ -95,6 +95,9 @@ TEST_F(Spreadsheet, WritesKeepStylesAndEveryUntouchedPart) {
   EXPECT_NE(part(after, "xl/workbook.xml").find("fullCalcOnLoad=\"1\""), std::string::npos);
   EXPECT_NE(part(after, "xl/worksheets/sheet1.xml").find("<c r=\"A1\" s=\"1\"/>"), std::string::npos);
   EXPECT_NE(part(after, "xl/worksheets/sheet1.xml").find("<mergeCell ref=\"A1:C1\"/>"), std::string::npos);
+  // A new cell takes its column's format; the used range follows the cells.
+  EXPECT_NE(part(after, "xl/worksheets/sheet1.xml").find("<c r=\"G9\" s=\"2\" t=\"s\">"), std::string::npos);
+  EXPECT_NE(part(after, "xl/worksheets/sheet1.xml").find("<dimension ref=\"A1:G9\"/>"), std::string::npos);
   EXPECT_NE(part(after, "xl/worksheets/sheet1.xml").find("<col min=\"1\" max=\"1\" width=\"24.5\" customWidth=\"1\"/>"),
             std::string::npos);
 
@@ -261,16 +264,9 @@ TEST(SpreadsheetRefs, RewritesOnlyReferences) {
       {"SUM(3:5)", "SUM(4:6)"},
       {"Table1[[#This Row],[B3]]", "Table1[[#This Row],[B3]]"},
       {"1.5E+3*B3", "1.5E+3*B4"},
-      {"XFD1048576", "#REF!"},
+      {"XFD1048576", "#REF!"},  // moved off the sheet
   };
-  for (const auto& c : cases) {
-    if (std::string(c.in) == "XFD1048576") {
-      RefRewriter edge = down;
-      EXPECT_EQ(rewriteRefs("XFD1048576", edge), "#REF!");
-      continue;
-    }
-    EXPECT_EQ(rewriteRefs(c.in, down), c.out) << c.in;
-  }
+  for (const auto& c : cases) EXPECT_EQ(rewriteRefs(c.in, down), c.out) << c.in;
   EXPECT_EQ(sheetPrefix("Sheet1"), "Sheet1");
   EXPECT_EQ(sheetPrefix("A1"), "'A1'");
   EXPECT_EQ(sheetPrefix("方案 1"), "'方案 1'");

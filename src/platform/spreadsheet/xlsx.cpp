@@ -579,6 +579,20 @@ int cellColumn(pugi::xml_node c) {
   return parseCellRef(c.attribute("r").as_string(), r, col) ? col : 0;
 }
 
+// A new cell takes the format of its row, or else of its column, as the
+// spreadsheet program gives a value typed into an empty cell.
+void inheritStyle(Worksheet::Impl& s, pugi::xml_node row, pugi::xml_node c, int col) {
+  std::string style;
+  if (row.attribute("customFormat").as_bool()) {
+    style = row.attribute("s").as_string();
+  } else {
+    for (auto cols : s.doc.document_element().children(s.n("cols")))
+      for (auto cd : cols.children(s.n("col")))
+        if (cd.attribute("min").as_int() <= col && col <= cd.attribute("max").as_int()) style = cd.attribute("style").as_string();
+  }
+  if (!style.empty() && style != "0") c.append_attribute("s") = style.c_str();
+}
+
 pugi::xml_node findCell(Worksheet::Impl& s, int row, int col, bool create) {
   auto it = s.rows.find(row);
   pugi::xml_node rowNode;
@@ -592,20 +606,39 @@ pugi::xml_node findCell(Worksheet::Impl& s, int row, int col, bool create) {
   } else {
     rowNode = it->second;
   }
+  pugi::xml_node before;
   for (auto c : rowNode.children(s.n("c"))) {
     int cc = cellColumn(c);
     if (cc == col) return c;
     if (cc > col) {
-      if (!create) return {};
-      auto nc = rowNode.insert_child_before(s.n("c"), c);
-      nc.append_attribute("r") = cellRef(row, col).c_str();
-      return nc;
+      before = c;
+      break;
     }
   }
   if (!create) return {};
-  auto nc = rowNode.append_child(s.n("c"));
+  auto nc = before ? rowNode.insert_child_before(s.n("c"), before) : rowNode.append_child(s.n("c"));
   nc.append_attribute("r") = cellRef(row, col).c_str();
+  inheritStyle(s, rowNode, nc, col);
+  rowNode.remove_attribute("spans");  // a hint that no longer holds
   return nc;
+}
+
+// The used range of a changed sheet.
+void updateDimension(Worksheet::Impl& s) {
+  int r0 = 0, r1 = 0, c0 = 0, c1 = 0;
+  for (auto& [r, row] : s.rows)
+    for (auto c : row.children(s.n("c"))) {
+      int cc = cellColumn(c);
+      if (!r0) r0 = r;
+      r1 = r;
+      if (!c0 || cc < c0) c0 = cc;
+      if (cc > c1) c1 = cc;
+    }
+  auto dim = s.doc.document_element().child(s.n("dimension"));
+  if (!dim) return;
+  std::string ref = r0 ? cellRef(r0, c0) + (r0 == r1 && c0 == c1 ? "" : ":" + cellRef(r1, c1)) : "A1";
+  if (!dim.attribute("ref")) dim.append_attribute("ref");
+  dim.attribute("ref").set_value(ref.c_str());
 }
 
 Value readCell(Worksheet::Impl& s, pugi::xml_node c) {
@@ -1311,6 +1344,7 @@ void WorkbookImpl::flushParts() {
   for (auto& sh : sheets) {
     Worksheet::Impl& o = *sh->impl_;
     if (o.loaded && o.dirty) {
+      updateDimension(o);
       pkg.set(o.part, serialize(o.doc));
       o.dirty = false;
     }
