@@ -167,7 +167,9 @@ int GIF::frameInterval(int k) const {
   if (SteppedDelay_ != 0) return SteppedDelay_;
   int delay = 0;
   if (k >= 1 && k <= anim_.frameCount()) delay = anim_.frame(k).DelayMs;
-  return std::max(delay, MinFrameDelay_);
+  // A floor restored from damaged settings may be 0 or negative; a frame
+  // never asks for a timer of no time.
+  return std::max({delay, static_cast<int>(MinFrameDelay_), 1});
 }
 
 void GIF::killTimer() {
@@ -182,7 +184,7 @@ void GIF::startTimer(int ms, bool buildTick) {
   killTimer();
   timerInterval_ = ms;
   timer_ = program().clock().startTimer(ms, [this, buildTick] {
-    if (program().ending()) return;
+    if (program().ending() || !form().loaded()) return;
     if (buildTick)
       onBuildTick();
     else
@@ -289,6 +291,101 @@ void GIF::showFrame(int n) {
 void GIF::frameChanged(int n, bool byTimer) {
   bool b = byTimer;
   raise(onFrameChanged, n, b);
+}
+
+// ---------------------------------------------------------------- saved settings
+
+void PropertyBag::write(const std::string& key, Value v) {
+  for (auto& [k, old] : entries_)
+    if (k == key) {
+      old = std::move(v);
+      return;
+    }
+  entries_.emplace_back(key, std::move(v));
+}
+
+const PropertyBag::Value* PropertyBag::find(const std::string& key) const {
+  for (const auto& [k, v] : entries_)
+    if (k == key) return &v;
+  return nullptr;
+}
+
+namespace {
+
+std::int32_t readNumber(const PropertyBag& bag, const char* key, std::int32_t fallback) {
+  const PropertyBag::Value* v = bag.find(key);
+  if (v && std::holds_alternative<std::int32_t>(*v)) return std::get<std::int32_t>(*v);
+  if (v && std::holds_alternative<bool>(*v)) return std::get<bool>(*v) ? -1 : 0;
+  return fallback;
+}
+
+bool readFlag(const PropertyBag& bag, const char* key, bool fallback) {
+  const PropertyBag::Value* v = bag.find(key);
+  if (v && std::holds_alternative<bool>(*v)) return std::get<bool>(*v);
+  if (v && std::holds_alternative<std::int32_t>(*v)) return std::get<std::int32_t>(*v) != 0;
+  return fallback;
+}
+
+}  // namespace
+
+void GIF::WriteProperties(PropertyBag& bag) const {
+  auto number = [&bag](const char* key, std::int32_t v, std::int32_t def) {
+    if (v != def) bag.write(key, v);
+  };
+  bag.write("GIF", anim_.SourceBytes);
+  number("Delay", MinFrameDelay_, 50);
+  number("Stretch", Stretch_, 1);
+  number("Loops", Loops(), 0);
+  number("DelayLoad", DelayAnimation_, 1);
+  number("Mirror", Mirrored(), 0);
+  number("MousePointer", MousePointer_, 0);
+  if (!enabled()) bag.write("Enabled", false);
+  number("OffsetX", OffsetX_, 0);
+  number("OffsetY", OffsetY_, 0);
+  number("BkgFill", static_cast<std::int32_t>(SolidBkgColor_), 0);
+  if (SolidBkgColorUsed_) bag.write("BkgUsed", true);
+  number("StepDelay", SteppedDelay_, 0);
+}
+
+void GIF::ReadProperties(const PropertyBag& bag) {
+  if (const PropertyBag::Value* v = bag.find("GIF"); v && std::holds_alternative<std::vector<std::uint8_t>>(*v))
+    anim_.SourceBytes = std::get<std::vector<std::uint8_t>>(*v);
+  if (anim_.SourceBytes.size() > kMaxSourceBytes) anim_.SourceBytes.clear();
+  MinFrameDelay_ = static_cast<std::int16_t>(readNumber(bag, "Delay", MinFrameDelay_));
+  Stretch_ = readNumber(bag, "Stretch", 1);
+  DelayAnimation_ = readNumber(bag, "DelayLoad", 1);
+  if (DelayAnimation_ == -1) DelayAnimation_ = 1;
+  Mirrored_ = readNumber(bag, "Mirror", 0) & 3;  // higher bits are the loader's own
+  setEnabled(readFlag(bag, "Enabled", true));
+  MousePointer_ = static_cast<std::int16_t>(readNumber(bag, "MousePointer", 0));
+  SolidBkgColor_ = static_cast<forms::Color>(readNumber(bag, "BkgFill", 0));
+  SolidBkgColorUsed_ = readFlag(bag, "BkgUsed", false);
+  SteppedDelay_ = readNumber(bag, "StepDelay", 0);
+  OffsetX_ = readNumber(bag, "OffsetX", 0);
+  OffsetY_ = readNumber(bag, "OffsetY", 0);
+  if (loadAnimation() == 0) return;
+  anim_.model.header.Loops = readNumber(bag, "Loops", Loops());
+  LoopsLeft_ = Loops();
+}
+
+void GIF::setAnimatedGIF(const std::vector<std::uint8_t>& pictureBytes) {
+  if (userMode_) return;
+  anim_.SourceBytes = pictureBytes.size() > kMaxSourceBytes ? std::vector<std::uint8_t>{} : pictureBytes;
+  if (loadAnimation() > 0) {
+    const int stretch = Stretch_;
+    Stretch_ = 4;
+    hostResize();
+    Stretch_ = stretch;
+    anim_.model.header.DisplayScaleX = anim_.model.header.DisplayScaleY = 1;
+  }
+  changed();
+  notify("AnimatedGIF");
+}
+
+void GIF::setMouseIcon(forms::PicturePtr p) {
+  MouseIcon_ = std::move(p);
+  if (!MouseIcon_) MousePointer_ = 0;
+  notify("MouseIcon");
 }
 
 // ---------------------------------------------------------------- geometry

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "controls/GifAnimation.h"
@@ -19,6 +21,19 @@
 #include "forms/services.h"
 
 namespace controls {
+
+// The host's store of a control's saved settings: keys in the order
+// written, each a byte array, a 32-bit number or a Boolean.
+class PropertyBag {
+ public:
+  using Value = std::variant<std::vector<std::uint8_t>, std::int32_t, bool>;
+  void write(const std::string& key, Value v);
+  const Value* find(const std::string& key) const;
+  const std::vector<std::pair<std::string, Value>>& entries() const { return entries_; }
+
+ private:
+  std::vector<std::pair<std::string, Value>> entries_;
+};
 
 class GIF : public forms::Control {
  public:
@@ -31,7 +46,19 @@ class GIF : public forms::Control {
   bool LoadAnimatedGIF_File(const std::string& fileName);
   bool LoadAnimatedGIF_Array(const std::vector<std::uint8_t>& bytes);
 
+  // ---- saved settings ----
+  // Writes the keys "GIF", "Delay", "Stretch", "Loops", "DelayLoad",
+  // "Mirror", "MousePointer", "Enabled", "OffsetX", "OffsetY", "BkgFill",
+  // "BkgUsed", "StepDelay", leaving out values equal to their defaults.
+  void WriteProperties(PropertyBag& bag) const;
+  // Restores them (straight into the fields) and loads the picture; "Loops"
+  // is read only after a successful load, its default the picture's own.
+  void ReadProperties(const PropertyBag& bag);
+
   // ---- properties ----
+  // Design mode only: takes the GIF bytes of a picture (empty: none),
+  // loads them and sizes the control to the picture.
+  void setAnimatedGIF(const std::vector<std::uint8_t>& pictureBytes);
   // The frame shown as a one-image GIF picture (made by the GIF writer and
   // read back), or nullptr when nothing is loaded.
   forms::PicturePtr AnimatedGIF() const;
@@ -66,6 +93,10 @@ class GIF : public forms::Control {
   void setSolidBkgColorUsed(bool b);
   int SteppedDelay() const { return SteppedDelay_; }
   void setSteppedDelay(int v);
+  int MousePointer() const { return MousePointer_; }
+  void setMousePointer(int v) { MousePointer_ = static_cast<std::int16_t>(v); }
+  const forms::PicturePtr& MouseIcon() const { return MouseIcon_; }
+  void setMouseIcon(forms::PicturePtr p);
   float DisplayScaleX() const { return anim_.model.header.DisplayScaleX; }
   float DisplayScaleY() const { return anim_.model.header.DisplayScaleY; }
 
@@ -135,6 +166,8 @@ class GIF : public forms::Control {
   int OffsetX_ = 0, OffsetY_ = 0;
   forms::Color SolidBkgColor_ = 0;
   bool SolidBkgColorUsed_ = false;
+  std::int16_t MousePointer_ = 0;
+  forms::PicturePtr MouseIcon_;
   bool userMode_ = true;
   bool buildPending_ = false;
   bool resizing_ = false;

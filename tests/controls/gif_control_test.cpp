@@ -491,3 +491,42 @@ TEST_F(GifControl, StartUpAnimation) {
   EXPECT_EQ(gif.Action(), 1);
   EXPECT_EQ(gif.LoopsRemaining(), INT_MAX);
 }
+
+TEST_F(GifControl, SavedSettings) {
+  gif.setUserMode(false);
+  gif.setAnimatedGIF(animation(2, 10, 5));
+  EXPECT_EQ(gif.FrameCount(), 2);
+  EXPECT_EQ(gif.width(), 4 * 15);  // sized to the picture
+  gif.setMinFrameDelay(70);
+  gif.setOffsetX(3);
+  gif.setSolidBkgColorUsed(true);
+  gif.setLoops(0);
+  controls::PropertyBag bag;
+  gif.WriteProperties(bag);
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : bag.entries()) keys.push_back(k);
+  // Defaults are not stored; Loops 0 equals its default.
+  EXPECT_EQ(keys, (std::vector<std::string>{"GIF", "Delay", "OffsetX", "BkgUsed"}));
+
+  // Restored at run time: the picture's own loop count wins over the
+  // unstored 0, and the settings come back.
+  testsupport::HeadlessProgram h2;
+  GIF& restored = h2.program().form<HostForm>().GIF1;
+  restored.ReadProperties(bag);
+  EXPECT_EQ(restored.FrameCount(), 2);
+  EXPECT_EQ(restored.Loops(), 5);
+  EXPECT_EQ(restored.LoopsRemaining(), 5);
+  EXPECT_EQ(restored.MinFrameDelay(), 70);
+  EXPECT_EQ(restored.OffsetX(), 3);
+  EXPECT_TRUE(restored.SolidBkgColorUsed());
+  h2.clock().advance(20);
+  EXPECT_TRUE(restored.animation().SourceBytes.empty());
+  EXPECT_EQ(restored.timerInterval(), 100);
+
+  // In run mode the picture cannot be assigned.
+  ev.notified.clear();
+  restored.onPropertyChanged = [this](const std::string& p) { ev.notified.push_back(p); };
+  restored.setAnimatedGIF(animation(3));
+  EXPECT_EQ(restored.FrameCount(), 2);
+  EXPECT_TRUE(ev.notified.empty());
+}
