@@ -146,7 +146,7 @@ double Form9::read(int item) const {
   const Slot& s = out_[item];
   switch (s.kind) {
     case Slot::Number: return s.number;
-    case Slot::Text: return forms::val(s.text);
+    case Slot::Text: return s.number;  // the text's leading number, read when it was copied
     default: return 0;
   }
 }
@@ -162,6 +162,7 @@ void Form9::copy(int item, const forms::TextBox& from) {
   Slot& s = out_[item];
   s.kind = Slot::Text;
   s.text = from.text();
+  s.number = forms::val(s.text);
 }
 
 void Form9::clearOutputs() {
@@ -252,6 +253,7 @@ void Form9::saturationTemperature() {
   Slot& s = out_[T];
   s.kind = Slot::Text;
   s.text = solver.Text1.text();
+  s.number = forms::val(s.text);
 }
 
 void Form9::enthalpyTooSmallUnlessPositive() {

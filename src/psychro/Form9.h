@@ -54,8 +54,9 @@ class Form9 : public forms::Form {
   void Command2_Click();
 
  private:
-  // One output while a press runs: empty, a text copied as typed, or a
-  // number at full precision (already rounded as its text reads back).
+  // One output while a press runs: empty, a text copied as typed (with its
+  // leading number), or a number at full precision (already rounded as its
+  // text reads back).
   struct Slot {
     enum Kind { Empty, Text, Number } kind = Empty;
     std::string text;
