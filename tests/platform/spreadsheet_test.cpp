@@ -218,6 +218,17 @@ TEST_F(Spreadsheet, RenameFollowsReferencesAndRefusesBadNames) {
   EXPECT_EQ(wb.count(), 1);
 }
 
+TEST_F(Spreadsheet, ReferencesToADeletedSheetBecomeRefErrors) {
+  Workbook& wb = open(path);
+  ASSERT_TRUE(wb.worksheet("Sheet1")->remove());
+  EXPECT_EQ(wb.worksheet("数据")->range("B2").formula(), "#REF!+#REF!");
+  EXPECT_EQ(wb.worksheet("数据")->range("B2").number(), 19.75);  // the cached value stays until recalculated
+  Status st;
+  Package pkg;
+  ASSERT_TRUE(readPackage(wb.packageBytes(st), pkg));
+  EXPECT_NE(part(pkg, "xl/workbook.xml").find("<definedName name=\"Rate\">#REF!</definedName>"), std::string::npos);
+}
+
 TEST_F(Spreadsheet, InsertRowMovesCellsMergesFormulasAndNames) {
   {
     Workbook& wb = open(path);

@@ -92,6 +92,7 @@ std::string rewriteRefs(std::string_view f, const RefRewriter& rw) {
   const std::size_t n = f.size();
   std::optional<std::string> carried;  // the sheet of "Sheet1!A1" carries to the "B2" of ":B2"
   bool lastWasRef = false;
+  std::size_t refStart = 0;  // where the current reference, prefix included, begins in out
   auto emitRef = [&](const std::optional<std::string>& sheet, std::string_view token, std::string_view nextTok,
                      bool pair) -> bool {
     // A single reference, or a row range "3:5" when pair is set.
@@ -103,6 +104,7 @@ std::string rewriteRefs(std::string_view f, const RefRewriter& rw) {
     bool ok = rw.ref ? rw.ref(sheet, a) : true;
     if (pair && ok) ok = rw.ref ? rw.ref(sheet, b) : true;
     if (!ok || !validRef(a) || (pair && !validRef(b))) {
+      out.resize(refStart);  // "#REF!" stands for the sheet and the cell
       out += "#REF!";
       return true;
     }
@@ -175,6 +177,7 @@ std::string rewriteRefs(std::string_view f, const RefRewriter& rw) {
       ++i;
       continue;
     }
+    refStart = out.size();
     if (sheet) {
       auto renamed = rw.sheet ? rw.sheet(*sheet) : std::nullopt;
       out += renamed ? *renamed + "!" : prefixText;

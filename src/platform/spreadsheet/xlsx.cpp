@@ -42,7 +42,7 @@ bool parseXml(pugi::xml_document& doc, const std::string* bytes) {
 
 std::string serialize(const pugi::xml_document& doc) {
   std::ostringstream os;
-  doc.save(os, "", pugi::format_raw | pugi::format_no_declaration * 0, pugi::encoding_utf8);
+  doc.save(os, "", pugi::format_raw, pugi::encoding_utf8);
   return os.str();
 }
 
@@ -508,7 +508,8 @@ class WorkbookImpl {
   }
 
   bool nameTaken(std::string_view name, const Worksheet* except) const;
-  void rewriteAllFormulas(const RefRewriter& rw, const std::function<bool(std::string_view)>& mayContain);
+  void rewriteAllFormulas(const RefRewriter& rw, const std::function<bool(std::string_view)>& mayContain,
+                          const Worksheet* skip = nullptr);
   Status save(const std::filesystem::path& target);
   std::optional<std::string> packageBytes();
   void flushParts();
@@ -660,6 +661,7 @@ Value readCell(Worksheet::Impl& s, pugi::xml_node c) {
   if (t == "e") return Value::error(std::string(text));
   if (t == "b") return Value::ofText(text == "1" || text == "true" ? "TRUE" : "FALSE");
   double x;
+  if (text.empty()) return {};
   if (!readNumber(text, x)) return Value::ofText(std::string(text));
   return Value::of(x);
 }
@@ -950,6 +952,9 @@ Status Worksheet::remove() {
     rewriteRefs(dn.text().get(), rw);
     if (hit) dn.text().set("#REF!");
   }
+  RefRewriter toRefError;
+  toRefError.ref = [&](const std::optional<std::string>& sheet, Ref&) { return !(sheet && sameSheetName(*sheet, old)); };
+  w.rewriteAllFormulas(toRefError, [&](std::string_view f) { return Lower()(f).find(Lower()(old)) != std::string::npos; }, this);
   if (auto view = w.wb.document_element().child(w.wn("bookViews")).child(w.wn("workbookView"))) {
     int count = static_cast<int>(w.sheets.size()) - 1;
     for (const char* a : {"activeTab", "firstSheet"}) {
@@ -1242,8 +1247,10 @@ void WorkbookImpl::adjustLocalNames(int from, int delta, int removeId) {
   wbDirty = true;
 }
 
-void WorkbookImpl::rewriteAllFormulas(const RefRewriter& rw, const std::function<bool(std::string_view)>& mayContain) {
+void WorkbookImpl::rewriteAllFormulas(const RefRewriter& rw, const std::function<bool(std::string_view)>& mayContain,
+                                      const Worksheet* skip) {
   for (auto& sh : sheets) {
+    if (sh.get() == skip) continue;
     Worksheet::Impl& o = *sh->impl_;
     const std::string* raw = o.loaded ? nullptr : pkg.find(o.part);
     if (!o.loaded && (!raw || !mayContain(*raw))) continue;
