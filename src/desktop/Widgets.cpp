@@ -277,6 +277,10 @@ class EditHost {
   virtual void edit(const QString& text, int caret) = 0;
   virtual void pushSelection() = 0;
   virtual void baseKey(QKeyEvent* e) = 0;
+  // Characters the box holds at most (0: no limit).
+  virtual int maxLength() { return 0; }
+  // A password box: its text never goes to the clipboard.
+  virtual bool secret() { return false; }
 };
 
 bool isNavigation(int key) {
@@ -296,7 +300,13 @@ void replaceSelection(EditHost& h, const QString& insert) {
   QString t = h.modelText();
   s = std::clamp(s, 0, static_cast<int>(t.size()));
   l = std::clamp(l, 0, static_cast<int>(t.size()) - s);
-  h.edit(t.left(s) + insert + t.mid(s + l), s + static_cast<int>(insert.size()));
+  QString ins = insert;
+  if (int max = h.maxLength(); max > 0) {
+    // Only what fits is pasted.
+    long room = max - (charIndex(t, static_cast<int>(t.size())) - charIndex(t.mid(s, l), l));
+    ins = ins.left(utf16Index(ins, std::max(0L, room)));
+  }
+  h.edit(t.left(s) + ins + t.mid(s + l), s + static_cast<int>(ins.size()));
 }
 
 // Keys of a text box: characters go through the runtime's typing (key
@@ -308,7 +318,7 @@ void routeKey(EditHost& h, QKeyEvent* e, bool multiLine) {
   if (!v.control()) return;
   const int key = e->key();
   if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::SelectAll)) {
-    h.baseKey(e);
+    if (!h.secret() || e->matches(QKeySequence::SelectAll)) h.baseKey(e);
     h.pushSelection();
     return;
   }
@@ -321,7 +331,7 @@ void routeKey(EditHost& h, QKeyEvent* e, bool multiLine) {
   if (e->matches(QKeySequence::Cut)) {
     int s = 0, l = 0;
     h.widgetSelection(s, l);
-    if (l > 0) {
+    if (l > 0 && !h.secret()) {
       QApplication::clipboard()->setText(h.modelText().mid(s, l));
       replaceSelection(h, {});
     }
@@ -431,6 +441,8 @@ class TextView : public LineInput, public ControlView {
   forms::TextBox* box() const { return static_cast<forms::TextBox*>(control()); }
   ControlView& owner() override { return *this; }
   QString modelText() override { return box() ? qs(box()->text()) : QString(); }
+  int maxLength() override { return box() ? box()->maxLength() : 0; }
+  bool secret() override { return box() && !box()->passwordChar().empty(); }
   void type(const std::string& chars) override {
     forms::TextBox* b = box();
     if (b) desk().deliver([b, chars] { b->typeText(chars); });
@@ -486,6 +498,7 @@ class MemoView : public QPlainTextEdit, public ControlView, public EditHost {
   QWidget* widget() override { return this; }
   forms::TextBox* box() const { return static_cast<forms::TextBox*>(control()); }
   ControlView& owner() override { return *this; }
+  int maxLength() override { return box() ? box()->maxLength() : 0; }
   static QString shown(const std::string& s) { return qs(s).remove(QChar('\r')); }
   QString modelText() override { return box() ? shown(box()->text()) : QString(); }
   // Display index -> model character index (CRs counted back in).
@@ -660,6 +673,7 @@ class CheckView : public QCheckBox, public ControlView {
  public:
   CheckView(DesktopView& v, forms::CheckBox& c) : QCheckBox(v.containerWidget(c)), ControlView(v, c, WindowedLayer) {
     setTristate(true);
+    setAutoFillBackground(true);
   }
   QWidget* widget() override { return this; }
 
@@ -690,6 +704,7 @@ class OptionView : public QRadioButton, public ControlView {
  public:
   OptionView(DesktopView& v, forms::OptionButton& c) : QRadioButton(v.containerWidget(c)), ControlView(v, c, WindowedLayer) {
     setAutoExclusive(false);
+    setAutoFillBackground(true);
   }
   QWidget* widget() override { return this; }
 

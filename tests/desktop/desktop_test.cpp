@@ -1,6 +1,7 @@
 // The Qt front end through its real widgets (offscreen).
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -238,11 +239,25 @@ TEST_F(DesktopTest, TypedCharactersPassTheKeyFilterAndTheBoxShowsTheModel) {
   EXPECT_EQ(edit->text(), QString("34"));
   EXPECT_EQ(f->changes, 6);
 
+  // Paste is a user edit and takes only what fits.
+  f->Text1.setText("");
+  f->Text1.setMaxLength(3);
+  QApplication::clipboard()->setText("5678");
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(f->Text1.text(), "567");
+  // A password box gives nothing to the clipboard.
+  f->Text1.setPasswordChar("*");
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QString("5678"));
+  EXPECT_EQ(f->Text1.text(), "567");
+
   // A locked box takes nothing.
   f->Text1.setLocked(true);
   QTest::keyClicks(edit, "9");
   QTest::keyClick(edit, Qt::Key_Delete);
-  EXPECT_EQ(f->Text1.text(), "34");
+  EXPECT_EQ(f->Text1.text(), "567");
 }
 
 TEST_F(DesktopTest, ClicksReachOnlyVisibleEnabledControls) {
