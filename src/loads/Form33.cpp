@@ -1,11 +1,672 @@
 #include "loads/Form33.h"
 
+#include <cmath>
+#include <vector>
+
+#include "loads/Form12.h"
+#include "loads/Form14.h"
+#include "loads/TraditionalRooms.h"
+#include "shell/InputConventions.h"
 #include "shell/WindowFlags.h"
 
 namespace aridex {
 
-Form33::Form33(forms::Program& p) : Form(p, "Form33") { setCaption("传统算法-负荷计算"); }
+using forms::format;
+using forms::isNumeric;
+using forms::val;
 
-void Form33::Form_Unload(int&) { endProcessIfLastWindow(program(), flag::Form33); }
+namespace {
+
+constexpr forms::Color kBack = forms::rgb(192, 255, 255);
+constexpr const char* kRelative = "房间湿度%";
+constexpr const char* kDewPoint = "露点温度℃";
+
+constexpr const char* kActivities[] = {"静坐(剧场)", "极轻活动(办公室旅馆)", "轻度活动(商店行走轻度劳动)",
+                                       "中等活动(工厂中等劳动)", "重度活动(工厂重度劳动)"};
+
+struct CleanClass {
+  const char* name;
+  const char* iso;
+  const char* airChanges;
+};
+constexpr CleanClass kCleanClasses[] = {{"一百万级", "9级", "10"},
+                                        {"三十万级", "8.3级", "12"},
+                                        {"十万级", "8级", "15"},
+                                        {"万级", "7级", "25"},
+                                        {"千级", "6级", "55"}};
+
+// Geometry of the condition rows (twips, relative to their frame). The
+// first three columns are visible; enthalpy and vapour pressure lie under
+// the room-input frame.
+constexpr double kRowTop[2] = {270, 600};
+constexpr double kBoxH = 270;
+constexpr double kLabelX[5] = {120, 1960, 4000, 6700, 8500};
+constexpr double kLabelW[5] = {1000, 1200, 1200, 1000, 800};
+constexpr double kBoxX[5] = {1140, 3180, 5220, 7700, 9300};
+constexpr double kBoxW[5] = {700, 700, 900, 700, 700};
+
+// Hidden controls lie below the bottom edge of the client area.
+constexpr double kHiddenTop = 6700;
+
+// Controls of the load summary window, by their designer names.
+void put(forms::Form& f, const char* name, const std::string& text) {
+  forms::Control* c = f.control(name);
+  if (auto* box = dynamic_cast<forms::TextBox*>(c)) box->setText(text);
+  else if (auto* combo = dynamic_cast<forms::ComboBox*>(c)) combo->setText(text);
+}
+void tick(forms::Form& f, const char* name, bool on) {
+  if (auto* box = dynamic_cast<forms::CheckBox*>(f.control(name))) box->setValue(on ? 1 : 0);
+}
+void choose(forms::Form& f, const char* name) {
+  if (auto* option = dynamic_cast<forms::OptionButton*>(f.control(name))) option->setValue(true);
+}
+
+}  // namespace
+
+Form33::Form33(forms::Program& p) : Form(p, "Form33") {
+  setCaption("传统算法-负荷计算");
+  setBorderStyle(forms::FixedSingle);
+  setMaxButton(false);
+  setStartUpPosition(forms::StartCenterScreen);
+  setClientSize(10980, 6420);
+  setBackColor(kBack);
+  layOut();
+  wire();
+}
+
+void Form33::layOut() {
+  int nextLabel = 0;
+  auto label = [&](forms::Control* container, const std::string& caption, double x, double y, double w) {
+    int i = nextLabel++;
+    if (i == 39) i = nextLabel++;
+    forms::Label& l = Label1.has(i) ? Label1[i] : Label1.load(i);
+    l.setContainer(container);
+    l.setCaption(caption);
+    l.move(x, y + 30, w, 210);
+    l.setBackColor(kBack);
+    l.setVisible(true);
+    return &l;
+  };
+  auto box = [](forms::TextBox& b, const std::string& text, double x, double y, double w) {
+    b.setText(text);
+    b.move(x, y, w, kBoxH);
+    b.setBackColor(forms::vbWhite);
+    b.setBorderStyle(1);
+  };
+  auto combo = [](forms::ComboBox& c, std::initializer_list<const char*> items, const std::string& text, double x,
+                  double y, double w) {
+    for (const char* i : items) c.addItem(i);
+    c.setText(text);
+    c.move(x, y, w, 300);
+    c.setBackColor(forms::vbWhite);
+  };
+  auto frame = [&](forms::Frame& f, const char* caption, double x, double y, double w, double h) {
+    f.setCaption(caption);
+    f.move(x, y, w, h);
+    f.setBackColor(kBack);
+  };
+  // A condition cell: label and box in column c of row r.
+  auto cell = [&](forms::Frame& f, forms::TextBox& b, const std::string& caption, const std::string& text, int r,
+                  int c) {
+    label(&f, caption, kLabelX[c], kRowTop[r], kLabelW[c]);
+    box(b, text, kBoxX[c], kRowTop[r], kBoxW[c]);
+  };
+
+  // Top row.
+  box(Text1, "项目1", 120, 120, 1200);
+  box(Text2, "工程1", 1400, 120, 1200);
+  box(Text65, "房间1", 2680, 120, 1200);
+  forms::Label& note = Label1.load(39);
+  note.setCaption("注：多房间同时计算时，房间要求的温湿度需相同。");
+  note.move(4000, 150, 6800, 210);
+  note.setBackColor(kBack);
+  note.setVisible(true);
+
+  frame(Frame1, "房间环境要求", 120, 480, 10575, 615);
+  cell(Frame1, Text3, "房间温度℃", "22", 0, 0);
+  combo(Combo1, {kRelative, kDewPoint}, kRelative, kLabelX[1], kRowTop[0] - 15, kLabelW[1]);
+  box(Text4, "30", kBoxX[1], kRowTop[0], kBoxW[1]);
+  cell(Frame1, Text5, "含湿量g/kg", "4.9646", 0, 2);
+  cell(Frame1, Text6, "焓值kj/kg", "34.8", 0, 3);
+  cell(Frame1, Text7, "气压Pa", "802", 0, 4);
+
+  frame(Frame2, "风淋室参数", 120, 1200, 10575, 615);
+  cell(Frame2, Text8, "房间温度℃", "25", 0, 0);
+  cell(Frame2, Text9, "相对湿度%", "40", 0, 1);
+  cell(Frame2, Text10, "含湿量g/kg", "7.9711", 0, 2);
+  cell(Frame2, Text12, "气压Pa", "1282", 0, 4);
+
+  frame(Frame3, "外围环境参数", 120, 1920, 10575, 975);
+  Check7.setCaption("等于外界");
+  Check7.move(1500, 0, 1100, 210);
+  Check7.setBackColor(kBack);
+  cell(Frame3, Text13, "夏季温度℃", "28", 0, 0);
+  cell(Frame3, Text14, "夏季湿度%", "65", 0, 1);
+  cell(Frame3, Text15, "夏季含湿量g/kg", "15.6485", 0, 2);
+  cell(Frame3, Text17, "气压Pa", "2486", 0, 4);
+  cell(Frame3, Text18, "冬季温度℃", "15", 1, 0);
+  cell(Frame3, Text19, "冬季湿度%", "65", 1, 1);
+  cell(Frame3, Text20, "冬季含湿量g/kg", "6.9565", 1, 2);
+  cell(Frame3, Text22, "气压Pa", "1120", 1, 4);
+
+  frame(Frame4, "外界环境参数", 120, 3000, 10575, 975);
+  cell(Frame4, Text23, "夏季温度℃", "35", 0, 0);
+  cell(Frame4, Text24, "夏季湿度%", "80", 0, 1);
+  cell(Frame4, Text26, "焓值kj/kg", "110.5", 0, 3);
+  cell(Frame4, Text27, "气压Pa", "4555", 0, 4);
+  cell(Frame4, Text28, "冬季温度℃", "5", 1, 0);
+  cell(Frame4, Text29, "冬季湿度%", "60", 1, 1);
+  cell(Frame4, Text31, "焓值kj/kg", "13.2", 1, 3);
+  cell(Frame4, Text32, "气压Pa", "529", 1, 4);
+  // The outdoor moisture contents lie below the visible part of the frame.
+  label(&Frame4, "夏季含湿量g/kg", kLabelX[2], 1100, kLabelW[2]);
+  box(Text25, "29.2783", kBoxX[2], 1100, kBoxW[2]);
+  label(&Frame4, "冬季含湿量g/kg", kLabelX[2], 1430, kLabelW[2]);
+  box(Text30, "3.2646", kBoxX[2], 1430, kBoxW[2]);
+  Command1.setCaption("外界环境查询");
+  Command1.move(4200, 300, 1800, 540);
+
+  List1.move(120, 4080, 10815, 1140);
+  List1.setBackColor(kBack);
+  List1.addItem(traditional::kListHeader);
+
+  frame(Frame6, "设备设置", 120, 5280, 10815, 1095);
+  label(&Frame6, "机外余压pa", 120, 270, 1000);
+  box(Text46, "500", 1140, 270, 700);
+  auto check = [](forms::CheckBox& c, const char* caption, int value, double x, double y, double w) {
+    c.setCaption(caption);
+    c.setValue(value);
+    c.move(x, y, w, 270);
+    c.setBackColor(kBack);
+  };
+  check(Check1, "除湿余量%", 1, 2000, 270, 1150);
+  box(Text47, "10", 3170, 270, 500);
+  check(Check2, "制冷余量%", 0, 3800, 270, 1150);
+  box(Text48, "0", 4970, 270, 500);
+  Text48.setEnabled(false);
+  Option1.setCaption("除湿机");
+  Option1.setToolTipText("按照除湿机选型");
+  Option1.move(5700, 270, 1000, 270);
+  Option1.setBackColor(kBack);
+  Option2.setCaption("空调箱");
+  Option2.setToolTipText("按照空调箱选型");
+  Option2.move(6800, 270, 1000, 270);
+  Option2.setBackColor(kBack);
+  Option1.setValue(true);
+  check(Check3, "全新风--满足净化", 0, 120, 660, 1900);
+  check(Check4, "全新风--满足除湿", 0, 2100, 660, 1900);
+  check(Check5, "再生加热-电", 1, 4100, 660, 1400);
+  check(Check6, "再生加热-蒸汽", 0, 5600, 660, 1600);
+  label(&Frame6, "蒸汽表压mpa", 7300, 660, 1100);
+  combo(Combo2, {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0"}, "0.4", 8420, 645, 800);
+  Combo2.setEnabled(false);
+  Command2.setCaption("下一步");
+  Command2.move(9500, 300, 1100, 600);
+  Command2.setEnabled(false);
+
+  frame(Frame5, "房间参数输入", 6720, 480, 4215, 3495);
+  constexpr double pitch = 350, top0 = 270;
+  label(&Frame5, "人员活动强度", 120, top0, 1100);
+  combo(Combo4, {kActivities[0], kActivities[1], kActivities[2], kActivities[3], kActivities[4]}, kActivities[2],
+        1240, top0 - 15, 2850);
+  struct Input {
+    forms::TextBox* box;
+    const char* caption;
+    const char* text;
+    int row, column;
+  };
+  const Input inputs[] = {{&Text33, "房间人数N", "5", 1, 0},     {&Text34, "房间长m", "12", 1, 1},
+                          {&Text35, "房间宽m", "15", 2, 0},      {&Text36, "房间高m", "2.5", 2, 1},
+                          {&Text37, "门面积m2", "2.4", 3, 0},    {&Text38, "换气次数N", "10", 3, 1},
+                          {&Text39, "排风量CMH", "200", 5, 0},   {&Text40, "照明功率kw", "2", 5, 1},
+                          {&Text41, "设备功率kw", "10", 6, 0},   {&Text42, "其他热负荷kw", "2", 6, 1},
+                          {&Text43, "其他冷负荷kw", "2", 7, 0},  {&Text44, "其他产湿g/h", "100", 7, 1}};
+  for (const Input& in : inputs) {
+    const double x = in.column == 0 ? 120 : 2100;
+    forms::Label* l = label(&Frame5, in.caption, x, top0 + pitch * in.row, 1100);
+    if (in.box == &Text42 || in.box == &Text43 || in.box == &Text44) l->setToolTipText("特指房间内");
+    box(*in.box, in.text, x + 1120, top0 + pitch * in.row, in.column == 0 ? 760 : 860);
+  }
+  label(&Frame5, "净化等级", 120, top0 + pitch * 4, 1100);
+  combo(Combo3, {"一百万级", "三十万级", "十万级", "万级", "千级"}, "一百万级", 1240, top0 + pitch * 4 - 15, 1400);
+  box(Text45, "9级", 2740, top0 + pitch * 4, 700);
+  Command3.setCaption("添加房间");
+  Command3.move(300, top0 + pitch * 8, 1500, 330);
+  Command4.setCaption("删除房间");
+  Command4.move(2300, top0 + pitch * 8, 1500, 330);
+
+  // Hidden state, each box beside the label that names it.
+  struct Hidden {
+    forms::TextBox* box;
+    const char* caption;
+    const char* text;
+  };
+  const Hidden hidden[] = {{&Text49, "外围夏季温度℃", "49"}, {&Text50, "外围夏季湿度%", "50"},
+                           {&Text51, "外围冬季温度℃", "51"}, {&Text52, "外围冬季湿度%", "52"},
+                           {&Text53, "", "53"},              {&Text54, "房间数量", "0"},
+                           {&Text55, "房间平均换气次数", "55"}, {&Text56, "房间总人数", "56"},
+                           {&Text57, "房间总体积", "57"},     {&Text58, "新风量", "58"},
+                           {&Text59, "冬季产湿", "59"},       {&Text60, "夏季产湿", "60"},
+                           {&Text61, "总冷负荷", "61"},       {&Text62, "总热负荷", "62"},
+                           {&Text63, "其他产湿", "63"},       {&Text64, "总排风量", "64"}};
+  int k = 0;
+  for (const Hidden& h : hidden) {
+    const double x = 120 + (k % 4) * 2700, y = kHiddenTop + (k / 4) * 360;
+    if (*h.caption) label(nullptr, h.caption, x, y, 1500);
+    box(*h.box, h.text, x + 1520, y, 900);
+    ++k;
+  }
+  const double buttonsTop = kHiddenTop + 4 * 360;
+  Command5.setCaption("输入错误检测");
+  Command5.move(120, buttonsTop, 1500, 330);
+  Command6.setCaption("工程名称检测");
+  Command6.move(1800, buttonsTop, 1500, 330);
+  Command7.setCaption("清除数据");
+  Command7.move(3480, buttonsTop, 1500, 330);
+}
+
+void Form33::wire() {
+  Text3.onChange = [this] { Text3_Change(); };
+  Text4.onChange = [this] { Text4_Change(); };
+  Combo1.onChange = [this] { Combo1_Change(); };
+  Combo1.onClick = [this] { Combo1_Click(); };
+  Text5.onChange = [this] { Text5_Change(); };
+  Text8.onChange = [this] { Text8_Change(); };
+  Text9.onChange = [this] { Text9_Change(); };
+  Text13.onChange = [this] { Text13_Change(); };
+  Text14.onChange = [this] { Text14_Change(); };
+  Text18.onChange = [this] { Text18_Change(); };
+  Text19.onChange = [this] { Text19_Change(); };
+  Text23.onChange = [this] { Text23_Change(); };
+  Text24.onChange = [this] { Text24_Change(); };
+  Text28.onChange = [this] { Text28_Change(); };
+  Text29.onChange = [this] { Text29_Change(); };
+  Check7.onClick = [this] { Check7_Click(); };
+  Combo3.onChange = [this] { Combo3_Change(); };
+  Combo3.onClick = [this] { Combo3_Click(); };
+  Check1.onClick = [this] { Check1_Click(); };
+  Check2.onClick = [this] { Check2_Click(); };
+  Text47.onChange = [this] { Text47_Change(); };
+  Text48.onChange = [this] { Text48_Change(); };
+  Option1.onClick = [this] { Option1_Click(); };
+  Option2.onClick = [this] { Option2_Click(); };
+  Check5.onClick = [this] { Check5_Click(); };
+  Check6.onClick = [this] { Check6_Click(); };
+  Text54.onChange = [this] { Text54_Change(); };
+
+  for (forms::TextBox* b : {&Text33, &Text34, &Text35, &Text36, &Text37, &Text38, &Text39, &Text40, &Text41,
+                            &Text42, &Text43, &Text44, &Text46})
+    b->onChange = [b] { markNonNumeric(*b); };
+  for (forms::TextBox* b : {&Text5, &Text10, &Text15, &Text20}) b->onKeyPress = [](int& k) { rejectKey(k); };
+
+  Command1.onClick = [this] { Command1_Click(); };
+  Command2.onClick = [this] { Command2_Click(); };
+  Command3.onClick = [this] { Command3_Click(); };
+  Command4.onClick = [this] { Command4_Click(); };
+  Command5.onClick = [this] { Command5_Click(); };
+  Command6.onClick = [this] { Command6_Click(); };
+  Command7.onClick = [this] { Command7_Click(); };
+}
+
+// ---------------------------------------------------------------- state rows
+
+void Form33::convertRoom(forms::TextBox* colourBox, bool roundDryBulb) {
+  if (colourBox) markNonNumeric(*colourBox);
+  if (!isNumeric(Text3.text()) || !isNumeric(Text4.text())) return;
+  if (roundDryBulb) {
+    const std::string whole = format(val(Text3.text()), "0");
+    if (whole != Text3.text()) {
+      // The rewrite runs this handler again, which converts the row at the
+      // rounded dry bulb.
+      Text3.setText(whole);
+      return;
+    }
+  }
+  traditional::Humidity kind;
+  if (Combo1.text() == kRelative) {
+    kind = traditional::Humidity::Relative;
+    if (val(Text4.text()) <= 0) return;
+  } else if (Combo1.text() == kDewPoint) {
+    kind = traditional::Humidity::DewPoint;
+  } else {
+    return;
+  }
+  traditional::StateRow row;
+  if (!traditional::convertStateRow(program(), kind, Text3.text(), Text4.text(), row)) return;
+  // All three results are read before the moisture content is written, whose
+  // handler starts further conversions.
+  const std::string h = format(row.enthalpy, "0.00"), pv = format(row.vapourPressure, "0"),
+                    d = format(row.moistureContent, "0.0000");
+  Text6.setText(h);
+  Text7.setText(pv);
+  Text5.setText(d);
+}
+
+void Form33::convertRelativeRow(forms::TextBox& changed, forms::TextBox& dryBulb, forms::TextBox& humidity,
+                                forms::TextBox* enthalpy, const char* enthalpyPattern,
+                                forms::TextBox& vapourPressure, forms::TextBox& moisture) {
+  markNonNumeric(changed);
+  if (!isNumeric(dryBulb.text()) || !isNumeric(humidity.text())) return;
+  if (val(humidity.text()) <= 0) return;
+  traditional::StateRow row;
+  if (!traditional::convertStateRow(program(), traditional::Humidity::Relative, dryBulb.text(), humidity.text(), row)) return;
+  const std::string h = enthalpy ? format(row.enthalpy, enthalpyPattern) : std::string();
+  const std::string pv = format(row.vapourPressure, "0"), d = format(row.moistureContent, "0.0000");
+  if (enthalpy) enthalpy->setText(h);
+  vapourPressure.setText(pv);
+  moisture.setText(d);
+}
+
+void Form33::Text3_Change() { convertRoom(&Text3, true); }
+void Form33::Text4_Change() { convertRoom(&Text4, false); }
+void Form33::Combo1_Change() { convertRoom(nullptr, false); }
+void Form33::Combo1_Click() { convertRoom(nullptr, false); }
+
+void Form33::Text8_Change() { convertRelativeRow(Text8, Text8, Text9, nullptr, nullptr, Text12, Text10); }
+void Form33::Text9_Change() { convertRelativeRow(Text9, Text8, Text9, nullptr, nullptr, Text12, Text10); }
+void Form33::Text13_Change() { convertRelativeRow(Text13, Text13, Text14, nullptr, nullptr, Text17, Text15); }
+void Form33::Text14_Change() { convertRelativeRow(Text14, Text13, Text14, nullptr, nullptr, Text17, Text15); }
+void Form33::Text18_Change() { convertRelativeRow(Text18, Text18, Text19, nullptr, nullptr, Text22, Text20); }
+void Form33::Text19_Change() { convertRelativeRow(Text19, Text18, Text19, nullptr, nullptr, Text22, Text20); }
+void Form33::Text23_Change() { convertRelativeRow(Text23, Text23, Text24, &Text26, "0.0", Text27, Text25); }
+void Form33::Text24_Change() { convertRelativeRow(Text24, Text23, Text24, &Text26, "0.0", Text27, Text25); }
+void Form33::Text28_Change() { convertRelativeRow(Text28, Text28, Text29, &Text31, "0.0", Text32, Text30); }
+void Form33::Text29_Change() { convertRelativeRow(Text29, Text28, Text29, &Text31, "0.0", Text32, Text30); }
+
+void Form33::Text5_Change() {
+  const double d = val(Text5.text());
+  Text9.setText(traditional::showerHumidityDefault(d));
+  const traditional::SurroundingDefault s = traditional::surroundingDefault(d);
+  Text13.setText(s.summerDryBulb);
+  Text14.setText(s.summerHumidity);
+  Text18.setText(s.winterDryBulb);
+  Text19.setText(s.winterHumidity);
+}
+
+void Form33::Check7_Click() {
+  if (Check7.value() == 1) {
+    Text49.setText(Text13.text());
+    Text50.setText(Text14.text());
+    Text51.setText(Text18.text());
+    Text52.setText(Text19.text());
+    Text13.setText(Text23.text());
+    Text14.setText(Text24.text());
+    Text18.setText(Text28.text());
+    Text19.setText(Text29.text());
+  } else {
+    Text13.setText(Text49.text());
+    Text14.setText(Text50.text());
+    Text18.setText(Text51.text());
+    Text19.setText(Text52.text());
+  }
+}
+
+// ---------------------------------------------------------------- options
+
+void Form33::Combo3_Change() {
+  for (const CleanClass& c : kCleanClasses) {
+    if (Combo3.text() == c.name) {
+      Text45.setText(c.iso);
+      Text38.setText(c.airChanges);
+      return;
+    }
+  }
+}
+void Form33::Combo3_Click() { Combo3_Change(); }
+
+void Form33::Check1_Click() {
+  const bool on = Check1.value() == 1;
+  Text47.setEnabled(on);
+  Text47.setText(on ? "10" : "0");
+}
+void Form33::Check2_Click() {
+  const bool on = Check2.value() == 1;
+  Text48.setEnabled(on);
+  Text48.setText(on ? "10" : "0");
+}
+
+void Form33::marginChange(forms::TextBox& box) {
+  markNonNumeric(box);
+  if (!isNumeric(box.text())) return;
+  if (val(box.text()) < -50) {
+    box.setText("-50");
+    program().msgBox("余量太小");
+  }
+}
+void Form33::Text47_Change() { marginChange(Text47); }
+void Form33::Text48_Change() { marginChange(Text48); }
+
+void Form33::Option1_Click() {
+  Check4.setValue(0);
+  Check4.setEnabled(true);
+  Check1.setEnabled(true);
+  Check1.setValue(1);
+}
+void Form33::Option2_Click() {
+  Check4.setValue(0);
+  Check4.setEnabled(false);
+  Check1.setEnabled(false);
+  Check1.setValue(0);
+}
+
+void Form33::Check5_Click() {
+  if (Check5.value() == 0) Check6.setValue(1);
+}
+void Form33::Check6_Click() {
+  if (Check6.value() == 1) {
+    Combo2.setEnabled(true);
+  } else {
+    Combo2.setEnabled(false);
+    Check5.setValue(1);
+  }
+}
+
+void Form33::Text54_Change() { Command2.setEnabled(val(Text54.text()) > 0); }
+
+// ---------------------------------------------------------------- rooms
+
+void Form33::Command3_Click() {
+  if (roomCount_ >= 10) {
+    program().msgBox("只能添加10个");
+    return;
+  }
+  Command5.press();
+  if (val(Text53.text()) != 0) return;
+  ++roomCount_;
+  Text54.setText(std::to_string(roomCount_));
+
+  traditional::TraditionalSheet sheet(program());
+  const int r = roomCount_ + 2;
+  const traditional::RoomInputs in{Text3.text(),  Text5.text(),  Text6.text(),  Text7.text(),  Text34.text(), Text35.text(),
+                      Text36.text(), Text37.text(), Text33.text(), Combo4.text(), Text38.text(), Text39.text(),
+                      Text44.text(), Text41.text(), Text40.text(), Text43.text(), Text42.text(), Text8.text(),
+                      Text10.text(), Text12.text(), Text13.text(), Text15.text(), Text17.text(), Text18.text(),
+                      Text20.text(), Text22.text(), Text23.text(), Text25.text(), Text26.text(), Text27.text(),
+                      Text28.text(), Text30.text(), Text31.text(), Text32.text(), Combo3.text(), Text65.text()};
+  sheet.writeRoom(r, in);
+  const traditional::ResultTexts room = sheet.results(r);
+  totals_ = sheet.results(traditional::TraditionalSheet::kTotalsRow);
+  readTotals();
+  List1.setList(roomCount_, traditional::roomLine(roomCount_, room));
+  sheet.close();
+  if (roomCount_ >= 2) List1.setList(roomCount_ + 1, totalsLine());
+}
+
+void Form33::Command4_Click() {
+  if (roomCount_ < 1) return;
+  --roomCount_;
+  Text54.setText(std::to_string(roomCount_));
+  traditional::TraditionalSheet sheet(program());
+  sheet.emptyRoom(roomCount_ + 3);
+  totals_ = sheet.results(traditional::TraditionalSheet::kTotalsRow);
+  readTotals();
+  const std::string line = totalsLine();
+  const int c = roomCount_;
+  if (c == 0) {
+    List1.removeItem(1);
+  } else if (c == 1) {
+    List1.removeItem(3);
+    List1.removeItem(2);
+  } else {
+    List1.removeItem(c + 2);
+    List1.setList(c + 1, line);
+  }
+  sheet.close();
+}
+
+void Form33::Command7_Click() {
+  List1.clear();
+  List1.addItem(traditional::kListHeader);
+  Text54.setText("0");
+  roomCount_ = 0;
+  // The rows of the cleared table leave the sheet's totals too, so rooms
+  // added afterwards are summed alone.
+  traditional::TraditionalSheet sheet(program());
+  for (int r = 3; r <= 12; ++r) sheet.emptyRoom(r);
+  sheet.close();
+}
+
+void Form33::readTotals() {
+  traditional::TraditionalSheet sheet(program());
+  const traditional::SummaryTexts s = sheet.summary();
+  forms::TextBox* boxes[] = {&Text55, &Text56, &Text57, &Text58, &Text59,
+                             &Text60, &Text61, &Text62, &Text63, &Text64};
+  for (std::size_t i = 0; i < s.size(); ++i) boxes[i]->setText(s[i]);
+}
+
+std::string Form33::totalsLine() const { return traditional::totalsLine(totals_); }
+
+void Form33::Form_Unload(int&) {
+  if (val(Text54.text()) > 0) {
+    const long n = std::lround(val(Text54.text()));
+    for (long i = 0; i < n; ++i) {
+      Text54.setText(forms::fullText(val(Text54.text()) - 1));
+      Command4.press();
+    }
+  }
+  endProcessIfLastWindow(program(), flag::Form33);
+}
+
+// ---------------------------------------------------------------- checks
+
+bool Form33::failCheck(const char* message) {
+  program().msgBox(message);
+  Text53.setText("1");
+  return false;
+}
+
+void Form33::Command5_Click() {
+  // Every box whose text reaches a numeric cell of the sheet or of the load
+  // summary must be a number.
+  const forms::TextBox* numeric[] = {&Text3,  &Text4,  &Text8,  &Text9,  &Text13, &Text14, &Text18,
+                                     &Text19, &Text23, &Text24, &Text28, &Text29, &Text33, &Text34,
+                                     &Text35, &Text36, &Text37, &Text38, &Text39, &Text40, &Text41,
+                                     &Text42, &Text43, &Text44, &Text46};
+  for (const forms::TextBox* b : numeric)
+    if (!isNumeric(b->text())) {
+      failCheck("输入错误，请检查，不可为空");
+      return;
+    }
+  // The activity selects the per-person loads; a text outside the list finds
+  // no table entry.
+  bool knownActivity = false;
+  for (const char* a : kActivities) knownActivity = knownActivity || Combo4.text() == a;
+  if (!knownActivity) {
+    failCheck("输入错误，请检查，不可为空");
+    return;
+  }
+  // A dew point of 0 °C is a valid requirement; only relative humidities
+  // must not be 0.
+  const bool roomRelative = Combo1.text() != kDewPoint;
+  if ((roomRelative && val(Text4.text()) == 0) || val(Text9.text()) == 0 || val(Text14.text()) == 0 ||
+      val(Text19.text()) == 0 || val(Text24.text()) == 0 || val(Text29.text()) == 0) {
+    failCheck("环境湿度不可为0");
+    return;
+  }
+  if (val(Text34.text()) == 0 || val(Text35.text()) == 0 || val(Text36.text()) == 0) {
+    failCheck("房间尺寸不可为0");
+    return;
+  }
+  if (val(Text37.text()) == 0) {
+    failCheck("门面积不能为0");
+    return;
+  }
+  Text53.setText("0");
+  if (Combo1.text() == kRelative && val(Text4.text()) < 0) {
+    failCheck("请改为“露点温度℃”");
+    return;
+  }
+  Text53.setText("0");
+  Command6.press();
+}
+
+void Form33::Command6_Click() { traditional::checkSchemeNames(program(), Text1, Text2, Text53); }
+
+// ---------------------------------------------------------------- weather and hand-over
+
+void Form33::Command1_Click() {
+  forms::Program& p = program();
+  Form14& weather = p.form<Form14>();
+  weather.show();
+  if (flagValue(p, flag::Form39) == 1) weather.setIcon(editionIcon(p));
+  weather.Command3.setVisible(true);
+}
+
+void Form33::Command2_Click() {
+  Command5.press();
+  if (val(Text53.text()) != 0) return;
+  forms::Program& p = program();
+  forms::Form& f = p.form<Form12>();
+  f.show();
+  hide();
+  setFlag(p, flag::Form33, false);
+  setFlag(p, flag::Form12, true);
+  tick(f, "Check5", true);
+  put(f, "Text91", "2");
+
+  const std::pair<const char*, const std::string*> copies[] = {
+      {"Text3", &Text3.text()},   {"Combo2", &Combo1.text()}, {"Text4", &Text4.text()},
+      {"Text13", &Text23.text()}, {"Text14", &Text24.text()}, {"Text15", &Text28.text()},
+      {"Text16", &Text29.text()}, {"Text25", &totals_[1]},    {"Text26", &totals_[2]},
+      {"Text27", &totals_[3]},    {"Text28", &totals_[4]},    {"Text29", &totals_[5]},
+      {"Text30", &Text63.text()}, {"Text35", &Text55.text()}, {"Text36", &Text56.text()},
+      {"Text43", &Text57.text()}, {"Text44", &Text58.text()}, {"Text45", &Text59.text()},
+      {"Text46", &Text60.text()}, {"Text47", &Text61.text()}, {"Text48", &Text62.text()},
+      {"Text83", &Text64.text()}, {"Text93", &Text54.text()}, {"Text49", &Text46.text()},
+      {"Text42", &Text1.text()},  {"Text53", &Text2.text()}};
+  for (const auto& [box, text] : copies) put(f, box, *text);
+
+  tick(f, "Check2", Check1.value() == 1);
+  if (Check1.value() == 1) put(f, "Text50", Text47.text());
+  tick(f, "Check8", Check2.value() == 1);
+  if (Check2.value() == 1) put(f, "Text76", Text48.text());
+
+  const bool pure = Check3.value() == 1, dry = Check4.value() == 1;
+  if (Option1.value()) {
+    choose(f, "Option3");
+    tick(f, "Check1", pure || dry);
+    if (pure || dry) {
+      tick(f, "Check3", pure);
+      tick(f, "Check4", dry);
+    }
+  } else if (Option2.value()) {
+    choose(f, "Option4");
+    // An air-handling unit is full fresh air exactly when asked for here; a
+    // tick left from an earlier scheme does not stay.
+    tick(f, "Check1", pure);
+  }
+
+  const bool electric = Check5.value() == 1, steam = Check6.value() == 1;
+  if (electric && !steam) {
+    tick(f, "Check6", true);
+    tick(f, "Check7", false);
+  } else if (steam) {
+    tick(f, "Check7", true);
+    tick(f, "Check6", electric);
+    put(f, "Combo1", Combo2.text());
+  }
+
+  if (auto* next = dynamic_cast<forms::CommandButton*>(f.control("Command1"))) next->press();
+}
 
 }  // namespace aridex

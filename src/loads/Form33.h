@@ -1,6 +1,24 @@
 #pragma once
-// The traditional-method load window "传统算法-负荷计算". No load handler;
-// window flag Form24.Text17; closing it applies the close rule.
+// The traditional-method load window "传统算法-负荷计算".
+//
+// The user states the room requirement, the air-shower room, the
+// surroundings and the outdoor conditions once, then adds up to ten rooms.
+// Each room goes into one row of the traditional load sheet (worksheet 1 of
+// the room-moisture workbook on Form8.OLE4); its results and the table
+// totals come back into the room list and the hidden summary boxes.
+// "下一步" hands the requirement, the outdoor conditions, the totals and the
+// equipment settings to Form12 and presses its "下一步".
+//
+// Every state row (room, air shower, surroundings summer and winter,
+// outdoor summer and winter) keeps its moisture content, vapour pressure
+// and, for the room and outdoor rows, enthalpy up to date through the
+// moist-air calculator whenever its dry bulb or humidity changes.
+//
+// No load handler; window flag Form24.Text17; closing it deletes the rooms
+// one by one and applies the close rule.
+
+#include <array>
+#include <string>
 
 #include "forms/forms.h"
 
@@ -10,6 +28,177 @@ class Form33 : public forms::Form {
  public:
   explicit Form33(forms::Program& p);
   void Form_Unload(int& cancel) override;
+
+  // Rooms in the table (the window's own counter; Text54 mirrors it).
+  int roomCount() const { return roomCount_; }
+  // The nine totals of the last add or delete: volume, persons' moisture,
+  // infiltration, diffusion, return air, door openings, room moisture,
+  // room cooling, room heat.
+  const std::array<std::string, 9>& tableTotals() const { return totals_; }
+
+  // ---- top row ----
+  forms::TextBox Text1{this, "Text1"};
+  forms::TextBox Text2{this, "Text2"};
+  forms::TextBox Text65{this, "Text65"};
+  forms::ControlArray<forms::Label> Label1{this, "Label1", 0};
+
+  // ---- room requirement ----
+  forms::Frame Frame1{this, "Frame1"};
+  forms::TextBox Text3{this, "Text3", &Frame1};
+  forms::ComboBox Combo1{this, "Combo1", &Frame1};
+  forms::TextBox Text4{this, "Text4", &Frame1};
+  forms::TextBox Text5{this, "Text5", &Frame1};
+  forms::TextBox Text6{this, "Text6", &Frame1};
+  forms::TextBox Text7{this, "Text7", &Frame1};
+
+  // ---- air-shower room ----
+  forms::Frame Frame2{this, "Frame2"};
+  forms::TextBox Text8{this, "Text8", &Frame2};
+  forms::TextBox Text9{this, "Text9", &Frame2};
+  forms::TextBox Text10{this, "Text10", &Frame2};
+  forms::TextBox Text12{this, "Text12", &Frame2};
+
+  // ---- surroundings ----
+  forms::Frame Frame3{this, "Frame3"};
+  forms::CheckBox Check7{this, "Check7", &Frame3};
+  forms::TextBox Text13{this, "Text13", &Frame3};
+  forms::TextBox Text14{this, "Text14", &Frame3};
+  forms::TextBox Text15{this, "Text15", &Frame3};
+  forms::TextBox Text17{this, "Text17", &Frame3};
+  forms::TextBox Text18{this, "Text18", &Frame3};
+  forms::TextBox Text19{this, "Text19", &Frame3};
+  forms::TextBox Text20{this, "Text20", &Frame3};
+  forms::TextBox Text22{this, "Text22", &Frame3};
+
+  // ---- outdoor ----
+  forms::Frame Frame4{this, "Frame4"};
+  forms::TextBox Text23{this, "Text23", &Frame4};
+  forms::TextBox Text24{this, "Text24", &Frame4};
+  forms::TextBox Text25{this, "Text25", &Frame4};
+  forms::TextBox Text26{this, "Text26", &Frame4};
+  forms::TextBox Text27{this, "Text27", &Frame4};
+  forms::TextBox Text28{this, "Text28", &Frame4};
+  forms::TextBox Text29{this, "Text29", &Frame4};
+  forms::TextBox Text30{this, "Text30", &Frame4};
+  forms::TextBox Text31{this, "Text31", &Frame4};
+  forms::TextBox Text32{this, "Text32", &Frame4};
+  forms::CommandButton Command1{this, "Command1", &Frame4};
+
+  // ---- room list ----
+  forms::ListBox List1{this, "List1"};
+
+  // ---- equipment settings ----
+  forms::Frame Frame6{this, "Frame6"};
+  forms::TextBox Text46{this, "Text46", &Frame6};
+  forms::CheckBox Check1{this, "Check1", &Frame6};
+  forms::TextBox Text47{this, "Text47", &Frame6};
+  forms::CheckBox Check2{this, "Check2", &Frame6};
+  forms::TextBox Text48{this, "Text48", &Frame6};
+  forms::OptionButton Option1{this, "Option1", &Frame6};
+  forms::OptionButton Option2{this, "Option2", &Frame6};
+  forms::CheckBox Check3{this, "Check3", &Frame6};
+  forms::CheckBox Check4{this, "Check4", &Frame6};
+  forms::CheckBox Check5{this, "Check5", &Frame6};
+  forms::CheckBox Check6{this, "Check6", &Frame6};
+  forms::ComboBox Combo2{this, "Combo2", &Frame6};
+  forms::CommandButton Command2{this, "Command2", &Frame6};
+
+  // ---- room inputs (lies over the right-hand part of Frame1 to Frame4) ----
+  forms::Frame Frame5{this, "Frame5"};
+  forms::ComboBox Combo4{this, "Combo4", &Frame5};
+  forms::TextBox Text33{this, "Text33", &Frame5};
+  forms::TextBox Text34{this, "Text34", &Frame5};
+  forms::TextBox Text35{this, "Text35", &Frame5};
+  forms::TextBox Text36{this, "Text36", &Frame5};
+  forms::TextBox Text37{this, "Text37", &Frame5};
+  forms::TextBox Text38{this, "Text38", &Frame5};
+  forms::ComboBox Combo3{this, "Combo3", &Frame5};
+  forms::TextBox Text45{this, "Text45", &Frame5};
+  forms::TextBox Text39{this, "Text39", &Frame5};
+  forms::TextBox Text40{this, "Text40", &Frame5};
+  forms::TextBox Text41{this, "Text41", &Frame5};
+  forms::TextBox Text42{this, "Text42", &Frame5};
+  forms::TextBox Text43{this, "Text43", &Frame5};
+  forms::TextBox Text44{this, "Text44", &Frame5};
+  forms::CommandButton Command3{this, "Command3", &Frame5};
+  forms::CommandButton Command4{this, "Command4", &Frame5};
+
+  // ---- hidden state, below the visible area ----
+  forms::TextBox Text49{this, "Text49"};
+  forms::TextBox Text50{this, "Text50"};
+  forms::TextBox Text51{this, "Text51"};
+  forms::TextBox Text52{this, "Text52"};
+  forms::TextBox Text53{this, "Text53"};
+  forms::TextBox Text54{this, "Text54"};
+  forms::TextBox Text55{this, "Text55"};
+  forms::TextBox Text56{this, "Text56"};
+  forms::TextBox Text57{this, "Text57"};
+  forms::TextBox Text58{this, "Text58"};
+  forms::TextBox Text59{this, "Text59"};
+  forms::TextBox Text60{this, "Text60"};
+  forms::TextBox Text61{this, "Text61"};
+  forms::TextBox Text62{this, "Text62"};
+  forms::TextBox Text63{this, "Text63"};
+  forms::TextBox Text64{this, "Text64"};
+  forms::CommandButton Command5{this, "Command5"};
+  forms::CommandButton Command6{this, "Command6"};
+  forms::CommandButton Command7{this, "Command7"};
+
+  // ---- handlers ----
+  void Text3_Change();
+  void Text4_Change();
+  void Combo1_Change();
+  void Combo1_Click();
+  void Text5_Change();
+  void Text8_Change();
+  void Text9_Change();
+  void Text13_Change();
+  void Text14_Change();
+  void Text18_Change();
+  void Text19_Change();
+  void Text23_Change();
+  void Text24_Change();
+  void Text28_Change();
+  void Text29_Change();
+  void Check7_Click();
+  void Combo3_Change();
+  void Combo3_Click();
+  void Check1_Click();
+  void Check2_Click();
+  void Text47_Change();
+  void Text48_Change();
+  void Option1_Click();
+  void Option2_Click();
+  void Check5_Click();
+  void Check6_Click();
+  void Text54_Change();
+
+  void Command1_Click();  // 外界环境查询
+  void Command2_Click();  // 下一步
+  void Command3_Click();  // 添加房间
+  void Command4_Click();  // 删除房间
+  void Command5_Click();  // 输入错误检测
+  void Command6_Click();  // 工程名称检测
+  void Command7_Click();  // 清除数据
+
+ private:
+  void layOut();
+  void wire();
+  // The room row: from Text3_Change (colour, round), Text4_Change (colour)
+  // or the humidity kind (neither).
+  void convertRoom(forms::TextBox* colourBox, bool roundDryBulb);
+  // A row whose humidity is a relative humidity.
+  void convertRelativeRow(forms::TextBox& changed, forms::TextBox& dryBulb, forms::TextBox& humidity,
+                          forms::TextBox* enthalpy, const char* enthalpyPattern, forms::TextBox& vapourPressure,
+                          forms::TextBox& moisture);
+  void marginChange(forms::TextBox& box);
+  // Reads the nine totals of row 13 and fills the summary boxes.
+  void readTotals();
+  std::string totalsLine() const;
+  bool failCheck(const char* message);
+
+  int roomCount_ = 0;
+  std::array<std::string, 9> totals_;
 };
 
 }  // namespace aridex
