@@ -525,10 +525,30 @@ void GIF::setSteppedDelay(int v) { SteppedDelay_ = v < 1 ? 0 : v; }
 
 forms::PicturePtr GIF::currentImage() const {
   if (CurrentFrame_ == 0 || anim_.shown.empty()) return nullptr;
+  const int w = anim_.canvasWidth(), h = anim_.canvasHeight();
   auto p = std::make_shared<forms::Picture>();
-  p->width = anim_.canvasWidth();
-  p->height = anim_.canvasHeight();
-  p->pixels = anim_.shown;
+  p->width = w;
+  p->height = h;
+  // The offsets shift the picture inside the control: in picture pixels
+  // for a frame drawn alone, in control pixels over a canvas.
+  int dx = OffsetX_, dy = OffsetY_;
+  if (anim_.hasCanvas) {
+    if (DisplayScaleX() > 0)
+      dx = roundHalfEven(std::clamp(OffsetX_ / static_cast<double>(DisplayScaleX()), -1e6, 1e6));
+    if (DisplayScaleY() > 0)
+      dy = roundHalfEven(std::clamp(OffsetY_ / static_cast<double>(DisplayScaleY()), -1e6, 1e6));
+  }
+  dx = std::clamp(dx, -w, w);
+  dy = std::clamp(dy, -h, h);
+  if (dx == 0 && dy == 0) {
+    p->pixels = anim_.shown;
+  } else {
+    p->pixels.assign(anim_.shown.size(), 0);
+    for (int y = std::max(0, dy); y < h && y - dy < h; ++y)
+      for (int x = std::max(0, dx); x < w && x - dx < w; ++x)
+        p->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+            anim_.shown[static_cast<std::size_t>(y - dy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x - dx)];
+  }
   if (SolidBkgColorUsed_) {
     const forms::Color c = forms::resolveColor(SolidBkgColor_);
     const std::uint32_t fill = 0xFF000000u | (static_cast<std::uint32_t>(forms::redOf(c)) << 16) |

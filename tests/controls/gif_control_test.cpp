@@ -405,6 +405,17 @@ TEST_F(GifControl, CompositionOverTheCanvas) {
                           (static_cast<std::uint32_t>(forms::greenOf(window)) << 8) |
                           static_cast<std::uint32_t>(forms::blueOf(window)));
   EXPECT_EQ(at(1, 0), rgb(1));
+
+  // Offsets shift the picture; what moves out is cut, what opens shows through.
+  // Over a canvas they count in control pixels: 50 at this scale is one
+  // picture pixel.
+  gif.setSolidBkgColorUsed(false);
+  ASSERT_EQ(gif.DisplayScaleX(), 50.0f);
+  gif.setOffsetX(50);
+  EXPECT_EQ(at(2, 0), rgb(1));
+  EXPECT_EQ(at(0, 0), 0u);
+  gif.setOffsetX(INT_MIN);
+  EXPECT_EQ(at(3, 1), 0u);
 }
 
 TEST_F(GifControl, CanvasDecision) {
