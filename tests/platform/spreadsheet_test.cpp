@@ -55,6 +55,11 @@ TEST_F(Spreadsheet, ReadsCellsOfEveryKindBySheetNameOrPosition) {
   EXPECT_EQ(wb.worksheet(0), nullptr);
   EXPECT_EQ(wb.worksheet(4), nullptr);
   EXPECT_EQ(wb.worksheet("缺少"), nullptr);
+  Status st;
+  EXPECT_EQ(wb.worksheet("缺少", st), nullptr);
+  EXPECT_EQ(st.reason(), "工作表不存在");
+  EXPECT_EQ(wb.worksheet(2, st)->name(), "数据");
+  EXPECT_TRUE(st.ok());
 
   Worksheet& ws = *wb.worksheet(1);
   EXPECT_EQ(ws.cells(3, 2).value(), Value::of(12.5));  // Cells(3, 2) is B3

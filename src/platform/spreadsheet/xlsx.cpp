@@ -1429,6 +1429,18 @@ Worksheet* Workbook::worksheet(std::string_view name) {
   return nullptr;
 }
 
+Worksheet* Workbook::worksheet(int index, Status& status) {
+  Worksheet* ws = worksheet(index);
+  status = ws ? Status() : Status(impl_->closed ? Failure::Closed : Failure::MissingSheet);
+  return ws;
+}
+
+Worksheet* Workbook::worksheet(std::string_view name, Status& status) {
+  Worksheet* ws = worksheet(name);
+  status = ws ? Status() : Status(impl_->closed ? Failure::Closed : Failure::MissingSheet);
+  return ws;
+}
+
 Worksheet* Workbook::activeSheet() {
   if (impl_->closed) return nullptr;
   int tab = impl_->wb.document_element()

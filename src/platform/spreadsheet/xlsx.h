@@ -166,6 +166,10 @@ class Workbook {
   // nullptr when missing; names compare without regard to case.
   Worksheet* worksheet(int index);
   Worksheet* worksheet(std::string_view name);
+  Worksheet* worksheet(const char* name) { return worksheet(std::string_view(name)); }
+  // The same, with MissingSheet (or Closed) in `status` when there is none.
+  Worksheet* worksheet(int index, Status& status);
+  Worksheet* worksheet(std::string_view name, Status& status);
   Worksheet* activeSheet();
 
   Status save();
