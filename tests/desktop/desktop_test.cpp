@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -479,6 +481,33 @@ TEST(DesktopDialogs, MessageBoxIsModalAndAnswersWithTheOriginalValues) {
   });
   EXPECT_EQ(dialogs.msgBox("是否保存工程？", forms::vbYesNo + forms::vbQuestion, "Aridex软件"), forms::vbNo);
   EXPECT_EQ(title, QString("Aridex软件"));
+
+  // Input box: the typed text, or the empty text when cancelled.
+  QTimer::singleShot(50, [] {
+    auto* dlg = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->textValue(), QString("方案1"));
+    dlg->setTextValue("方案2");
+    dlg->accept();
+  });
+  EXPECT_EQ(dialogs.inputBox("请输入方案名称", "Aridex软件", "方案1"), "方案2");
+  QTimer::singleShot(50, [] { qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject(); });
+  EXPECT_EQ(dialogs.inputBox("请输入方案名称", "Aridex软件", "方案1"), "");
+
+  // Save dialog: start folder, filter and proposed name.
+  testsupport::TempDir dir;
+  std::string folder = dir.path().string();
+  QTimer::singleShot(50, [folder] {
+    auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->directory().absolutePath(), QString::fromStdString(folder));
+    EXPECT_EQ(dlg->nameFilters(), QStringList{"xlsx文件 (*.xlsx)"});
+    EXPECT_EQ(dlg->acceptMode(), QFileDialog::AcceptSave);
+    static_cast<QDialog*>(dlg)->accept();
+  });
+  forms::FileDialogRequest save{true, "保存工程", folder, "xlsx文件 (*.xlsx)|*.xlsx", "项目方案.xlsx"};
+  EXPECT_EQ(dialogs.fileDialog(save), (dir.path() / "项目方案.xlsx").string());
+
   EXPECT_EQ(desktop::nameFilters("jpg文件 (*.jpg)|*.jpg|所有文件|*.*"),
             (QStringList{"jpg文件 (*.jpg)", "所有文件 (*.*)"}));
   EXPECT_EQ(desktop::nameFilters("Excel|*.xlsx;*.xls"), (QStringList{"Excel (*.xlsx *.xls)"}));
