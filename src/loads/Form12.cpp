@@ -1,11 +1,1169 @@
 #include "loads/Form12.h"
 
+#include <cctype>
+#include <cmath>
+
+#include "loads/Form14.h"
+#include "loads/ForeignControls.h"
+#include "loads/Form18.h"
+#include "loads/RoomAir.h"
+#include "loads/RoomSheet.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "schemes/Form37.h"
+#include "loads/SelectionTargets.h"
+#include "shell/Form24.h"
+#include "shell/InputConventions.h"
 #include "shell/WindowFlags.h"
+#include "workbooks/RoomTables.h"
 
 namespace aridex {
 
-Form12::Form12(forms::Program& p) : Form(p, "Form12") { setCaption("手册算法-负荷计算"); }
+using forms::format;
+using forms::isNumeric;
+using forms::val;
 
-void Form12::Form_Unload(int&) { endProcessIfLastWindow(program(), flag::Form12); }
+const char* const Form12::kListHeader =
+    "序 号    体积m3  人员产湿g/h  渗透产湿g/h  扩散产湿g/h  回风产湿g/h  开门产湿g/h  房间产湿g/h  房间产热kw  房间散热kw";
+
+namespace {
+
+constexpr forms::Color kBack = forms::rgb(192, 192, 255);
+const char* const kKindRH = "房间湿度%";
+const char* const kKindDew = "露点温度℃";
+const char* const kKindMoisture = "含湿量g/kg";
+const char* const kMsgInput = "输入错误，请检查，不可为空";
+const char* const kMsgBadName = "名称含有非法字符，请重新命名";
+
+}  // namespace
+
+Form12::Form12(forms::Program& p) : Form(p, "Form12") {
+  setCaption("手册算法-负荷计算");
+  setBorderStyle(forms::FixedSingle);
+  setMaxButton(false);
+  setStartUpPosition(forms::StartCenterScreen);
+  setClientSize(13185, 6330);
+  setBackColor(kBack);
+
+  Frame1.setCaption("环境参数输入");
+  Frame2.setCaption("房间参数输入");
+  Frame3.setCaption("负荷合计值");
+  Frame4.setCaption("设备设置");
+  Frame5.setCaption("再生加热形式");
+
+  Text42.setText("项目1");
+  Text53.setText("工程1");
+  Text84.setText("房间1");
+
+  Text3.setText("22");
+  Combo2.addItem(kKindRH);
+  Combo2.addItem(kKindDew);
+  Combo2.setText(kKindRH);
+  Text4.setText("1");
+  Text40.setText("25");
+  Text41.setText("50");
+  Text12.setText("12");
+  for (int k = 13; k <= 18; ++k) box(k).setText(std::to_string(k));
+  Option1.setCaption("外界环境");
+  Option2.setCaption("外围环境");
+  Check9.setCaption("外围环境=外界");
+  Check9.setVisible(false);
+
+  Text19.setText("15");
+  Text20.setText("10");
+  Text21.setText("3");
+  for (const workbooks::CleanClass& r : workbooks::cleanClassTable()) Combo3.addItem(r.name);
+  Combo3.setText("一百万级");
+  Text5.setText("9级");
+  Text5.setEnabled(false);
+  Text22.setText("1.2");
+  Text23.setText("2");
+  Text24.setText("1");
+  Text1.setText("10");
+  for (const char* a : {"静坐(剧场)", "极轻活动(办公室旅馆)", "轻度活动(商店行走轻度劳动)", "中等活动(工厂中等劳动)",
+                        "重度活动(工厂重度劳动)"})
+    Combo4.addItem(a);
+  Combo4.setText("轻度活动(商店行走轻度劳动)");
+  Text2.setText("500");
+  Text6.setText("10");
+  Text7.setText("10");
+  Text8.setText("0");
+  Text9.setText("10");
+  Text10.setText("500");
+  Text11.setText("0");
+  Text75.setText("0");
+  Command3.setCaption("添加房间");
+  Command4.setCaption("删除房间");
+  List1.addItem(kListHeader);
+
+  for (int k = 25; k <= 36; ++k) {
+    box(k).setText("0");
+    box(k).setEnabled(false);
+  }
+  for (int k = 43; k <= 48; ++k) {
+    box(k).setText("0");
+    box(k).setEnabled(false);
+  }
+  Check5.setCaption("手动输入");
+  Check5.setForeColor(forms::vbRed);
+
+  Text49.setText("500");
+  Check2.setCaption("除湿余量%");
+  Check2.setValue(1);
+  Check2.setToolTipText("只放大房间产湿量");
+  Text50.setText("10");
+  Check8.setCaption("制冷余量%");
+  Text76.setText("0");
+  Text76.setEnabled(false);
+  Option3.setCaption("除湿机");
+  Option3.setToolTipText("按照除湿机选型");
+  Option4.setCaption("空调箱");
+  Option4.setToolTipText("按照空调箱选型");
+  Option3.setValue(true);
+  Check1.setCaption("全新风系统");
+  Check3.setCaption("满足净化要求");
+  Check3.setToolTipText("送风依满足净化为主");
+  Check3.setEnabled(false);
+  Check4.setCaption("满足除湿要求");
+  Check4.setToolTipText("送风依满足除湿为主");
+  Check4.setEnabled(false);
+  Check6.setCaption("电加热");
+  Check6.setValue(1);
+  Check7.setCaption("蒸汽加热");
+  for (const workbooks::SteamRow& r : workbooks::steamTable()) Combo1.addItem(format(r.gauge, "0.0"));
+  Combo1.setText("0.4");
+  Combo1.setEnabled(false);
+  Text51.setText("2108.2");
+  Text51.setEnabled(false);
+  Text52.setText("151.9");
+  Text52.setEnabled(false);
+
+  Command1.setCaption("下一步");
+  Command1.setEnabled(false);
+  Command2.setCaption("上一步");
+  Command9.setCaption("上一步");
+
+  // Hidden state: placeholders carry no meaning until written.
+  for (int k : {54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 66, 67, 68, 69, 70, 71, 72, 74, 91, 93, 37, 38, 39, 78, 79,
+                94, 81})
+    box(k).setText(std::to_string(k));
+  for (int k : {80, 82, 85, 86, 87, 88, 89, 90, 95, 96, 97, 98, 99, 100, 101})
+    box(k).setText("text" + std::to_string(k));
+  Text64.setText("0.5");
+  Text65.setText("0.5");
+  Text73.setText("0");
+  Text77.setText("1");
+  // The total exhaust starts at 0: a placeholder number here would be read
+  // as an exhaust airflow by the selections.
+  Text83.setText("0");
+  Text92.setText("0");
+  Command5.setCaption("手动切换导入");
+  Command6.setCaption("输入错误检查");
+  Command7.setCaption("除新风产湿量");
+  Command8.setCaption("工程名称检测");
+  Command10.setCaption("清除数据");
+
+  layout();
+  wire();
+}
+
+forms::TextBox& Form12::box(int n) {
+  forms::TextBox* b = dynamic_cast<forms::TextBox*>(control("Text" + std::to_string(n)));
+  if (!b) throw std::out_of_range("Form12.Text" + std::to_string(n));
+  return *b;
+}
+
+void Form12::markNonNumeric(forms::TextBox& b) { aridex::markNonNumeric(b); }
+
+// ---------------------------------------------------------------- wiring
+void Form12::wire() {
+  auto colourOnly = [this](forms::TextBox& b) { b.onChange = [this, &b] { markNonNumeric(b); }; };
+  for (int k : {1, 2, 6, 7, 8, 9, 10, 11, 19, 20, 21, 22, 23, 24, 40, 41, 49, 75}) colourOnly(box(k));
+  for (int k = 25; k <= 34; ++k) box(k).onKeyPress = rejectKey;
+  Text36.onKeyPress = rejectKey;
+
+  Text3.onChange = [this] { Text3_Change(); };
+  Text4.onChange = [this] { Text4_Change(); };
+  Combo2.onChange = [this] { Combo2_Changed(); };
+  Combo2.onClick = [this] { Combo2_Changed(); };
+  Text77.onChange = [this] { Text77_Change(); };
+  Option1.onClick = [this] { Option1_Click(); };
+  Option2.onClick = [this] { Option2_Click(); };
+  Check9.onClick = [this] { Check9_Click(); };
+  for (int k = 13; k <= 18; ++k) box(k).onChange = [this, k] { routeEnvironmentEdit(k); };
+  Text54.onChange = [this] {
+    outdoorGiven_ = true;
+    updateSurroundingFromSummer();
+  };
+  Text56.onChange = [this] {
+    outdoorGiven_ = true;
+    updateSurroundingFromWinter();
+  };
+  for (int k : {55, 57, 58, 59}) box(k).onChange = [this] { outdoorGiven_ = true; };
+  Text43.onChange = [this] { Text43_Change(); };
+  Text35.onChange = [this] { mirrorTotal(Text35, Text95); };
+  for (int k = 44; k <= 48; ++k) box(k).onChange = [this, k] { mirrorTotal(box(k), box(k + 53)); };
+
+  Check2.onClick = [this] { setMarginBox(Check2, Text50); };
+  Check8.onClick = [this] { setMarginBox(Check8, Text76); };
+  Text50.onChange = [this] { marginFloor(Text50); };
+  Text76.onChange = [this] { marginFloor(Text76); };
+  Option3.onClick = [this] { applyUnitKind(true); };
+  Option4.onClick = [this] { applyUnitKind(false); };
+  Check1.onClick = [this] { Check1_Click(); };
+  Check3.onClick = [this] { Check3_Click(); };
+  Check4.onClick = [this] { Check4_Click(); };
+  Check6.onClick = [this] { Check6_Click(); };
+  Check7.onClick = [this] { Check7_Click(); };
+  Combo1.onChange = [this] { lookupSteamTable(); };
+  Combo1.onClick = [this] { lookupSteamTable(); };
+  Combo3.onChange = [this] { lookupCleanClass(); };
+  Combo3.onClick = [this] { lookupCleanClass(); };
+  Check5.onClick = [this] { Check5_Click(); };
+
+  Command1.onClick = [this] { Command1_Click(); };
+  Command2.onClick = [this] { Command2_Click(); };
+  Command3.onClick = [this] { Command3_Click(); };
+  Command4.onClick = [this] { Command4_Click(); };
+  Command5.onClick = [this] { Command5_Click(); };
+  Command6.onClick = [this] { Command6_Click(); };
+  Command7.onClick = [this] { Command7_Click(); };
+  Command8.onClick = [this] { Command8_Click(); };
+  Command9.onClick = [this] { Command9_Click(); };
+  Command10.onClick = [this] { Command10_Click(); };
+}
+
+// ---------------------------------------------------------------- relations
+void Form12::Text3_Change() {
+  if (!isNumeric(Text3.text())) {
+    Text3.setForeColor(forms::vbRed);
+    return;  // the surrounding defaults skip a non-numeric room temperature
+  }
+  // The rounded text runs this handler once more before this run goes on.
+  Text3.setText(format(val(Text3.text()), "0"));
+  Text3.setForeColor(forms::vbWindowText);
+  if (Check5.value() == 1) Text80.setText(Text3.text());
+  updateRoomRelativeHumidity(true);
+  if (val(Text66.text()) != 1 || !isNumeric(Text66.text())) {
+    if (Check5.value() != 1) {
+      const double t = val(Text3.text());
+      Text60.setText(format((t + val(Text54.text())) / 2, "0"));
+      Text62.setText(format((t + val(Text56.text())) / 2, "0"));
+    }
+  }
+}
+
+void Form12::Text4_Change() {
+  if (!isNumeric(Text4.text())) {
+    Text4.setForeColor(forms::vbRed);
+    return;
+  }
+  Text4.setForeColor(forms::vbWindowText);
+  if (Check5.value() == 1) Text82.setText(Text4.text());
+  updateRoomRelativeHumidity(false);
+}
+
+void Form12::Combo2_Changed() {
+  if (Check5.value() == 1) Text81.setText(Combo2.text());
+  updateRoomRelativeHumidity(false);
+}
+
+void Form12::updateRoomRelativeHumidity(bool fromText3) {
+  const std::string kind = Combo2.text();
+  const bool numeric = isNumeric(Text4.text()) && isNumeric(Text3.text());
+  if (kind == kKindRH && numeric && !(fromText3 && Check5.value() == 1)) {
+    Text77.setText(Text4.text());
+  } else if (kind == kKindDew && numeric) {
+    loads::AirTexts a = loads::roomAir(program(), loads::DewPoint, Text3.text(), Text4.text());
+    Text77.setText(forms::formatText(a.relativeHumidity(), "0.00"));
+  }
+}
+
+void Form12::Text77_Change() {
+  if (Check5.value() == 1) return;
+  // A relative humidity that is not a number sets nothing.
+  if (!isNumeric(Text77.text())) return;
+  const double x = val(Text77.text());
+  const char* t = nullptr;
+  if (x < 0.1) t = "0.5";
+  else if (x < 1.1) t = "5";
+  else if (x < 5.1) t = "10";
+  else if (x < 20.1) t = "30";
+  else if (x < 30.1) t = "40";
+  else if (x < 40.1) t = "50";
+  Text41.setText(t ? std::string(t) : forms::fullText(x + 10));
+}
+
+void Form12::Option1_Click() {
+  for (int k = 0; k < 6; ++k) box(13 + k).setText(box(54 + k).text());
+  Check9.setVisible(false);
+  Label1[20].setVisible(true);
+  Text12.setVisible(true);
+  const char* caps[] = {"外夏季温度℃", "外夏季湿度%", "外冬季温度℃", "外冬季湿度%", "外夏季风速m/s", "外冬季风速m/s"};
+  const int idx[] = {2, 3, 4, 5, 15, 16};
+  for (int i = 0; i < 6; ++i) Label1[idx[i]].setCaption(caps[i]);
+}
+
+void Form12::Option2_Click() {
+  Check9.setVisible(true);
+  Label1[20].setVisible(false);
+  Text12.setVisible(false);
+  Text66.setText("1");
+  const int from = Check9.value() == 1 ? 54 : 60;
+  for (int k = 0; k < 6; ++k) box(13 + k).setText(box(from + k).text());
+  const char* caps[] = {"内夏季温度℃", "内夏季湿度%", "内冬季温度℃", "内冬季湿度%", "内夏季风速m/s", "内冬季风速m/s"};
+  const int idx[] = {2, 3, 4, 5, 15, 16};
+  for (int i = 0; i < 6; ++i) Label1[idx[i]].setCaption(caps[i]);
+}
+
+void Form12::Check9_Click() {
+  const int from = Check9.value() == 1 ? 54 : 60;
+  for (int k = 0; k < 6; ++k) box(13 + k).setText(box(from + k).text());
+}
+
+void Form12::routeEnvironmentEdit(int k) {
+  forms::TextBox& b = box(k);
+  markNonNumeric(b);
+  const bool numeric = isNumeric(b.text());
+  if (numeric && Check5.value() == 1) box(k + 72).setText(b.text());
+  if (Check5.value() != 1 && Option1.value()) {
+    if (numeric) box(k + 41).setText(b.text());
+  } else if (Check9.value() != 1 && Option2.value()) {
+    if (numeric) box(k + 47).setText(b.text());
+  }
+}
+
+void Form12::updateSurroundingFromSummer() {
+  if (isNumeric(Text66.text()) && val(Text66.text()) == 1) return;
+  if (!isNumeric(Text3.text())) return;
+  Text60.setText(format((val(Text3.text()) + val(Text54.text())) / 2, "0"));
+  Text61.setText("50");
+}
+
+void Form12::updateSurroundingFromWinter() {
+  if (isNumeric(Text66.text()) && val(Text66.text()) == 1) return;
+  if (!isNumeric(Text3.text())) return;
+  Text62.setText(format((val(Text3.text()) + val(Text56.text())) / 2, "0"));
+  Text63.setText(Text57.text());
+}
+
+void Form12::Text43_Change() {
+  if (!isNumeric(Text43.text())) {
+    Text43.setForeColor(forms::vbRed);
+    return;
+  }
+  Text43.setForeColor(forms::vbWindowText);
+  if (Check5.value() == 1) Text96.setText(Text43.text());
+  Command1.setEnabled(val(Text43.text()) > 0);
+}
+
+void Form12::mirrorTotal(forms::TextBox& b, forms::TextBox& store) {
+  markNonNumeric(b);
+  if (Check5.value() == 1 && isNumeric(b.text())) store.setText(b.text());
+}
+
+// ---------------------------------------------------------------- equipment settings
+void Form12::setMarginBox(forms::CheckBox& check, forms::TextBox& b) {
+  if (check.value() == 1) {
+    b.setEnabled(true);
+    b.setText("10");
+  } else {
+    b.setEnabled(false);
+    b.setText("0");
+  }
+}
+
+void Form12::marginFloor(forms::TextBox& b) {
+  if (!isNumeric(b.text())) {
+    b.setForeColor(forms::vbRed);
+    return;
+  }
+  b.setForeColor(forms::vbWindowText);
+  if (val(b.text()) < -50) {
+    b.setText("-50");
+    program().msgBox("余量太小");
+  }
+}
+
+void Form12::applyUnitKind(bool dehumidifier) {
+  Label1[38].setVisible(dehumidifier);
+  Label1[32].setVisible(dehumidifier);
+  Text45.setVisible(dehumidifier);
+  Text46.setVisible(dehumidifier);
+  Check3.setVisible(dehumidifier);
+  Check4.setVisible(dehumidifier);
+  if (dehumidifier) {
+    Check2.setEnabled(true);
+    Check2.setValue(1);
+  } else {
+    Check2.setEnabled(false);
+    Check2.setValue(0);
+  }
+}
+
+void Form12::Check1_Click() {
+  if (Check1.value() == 1) {
+    Check3.setEnabled(true);
+    Check4.setEnabled(true);
+    Check3.setValue(1);
+    Check4.setValue(1);
+  } else {
+    Check3.setValue(0);
+    Check4.setValue(0);
+    Check3.setEnabled(false);
+    Check4.setEnabled(false);
+  }
+}
+
+void Form12::Check3_Click() {
+  if (Check1.value() == 1 && Check4.value() == 0) Check3.setValue(1);
+}
+
+void Form12::Check4_Click() {
+  if (Check1.value() == 1 && Check3.value() == 0) Check4.setValue(1);
+}
+
+void Form12::Check6_Click() {
+  if (Check7.value() == 0) Check6.setValue(1);
+}
+
+void Form12::Check7_Click() {
+  Combo1.setEnabled(Check7.value() == 1);
+  if (Check6.value() == 0) Check7.setValue(1);
+}
+
+void Form12::lookupSteamTable() {
+  // Exact equality with a listed pressure ("0.40" and ".4" are 0.4); a text
+  // that is no number matches nothing.
+  const std::string t = Combo1.text();
+  const workbooks::SteamRow* row = isNumeric(t) ? workbooks::findSteam(val(t)) : nullptr;
+  Text51.setText(row ? row->latentHeat : std::string());
+  Text52.setText(row ? row->temperature : std::string());
+}
+
+void Form12::lookupCleanClass() {
+  if (const workbooks::CleanClass* r = workbooks::findCleanClass(Combo3.text())) {
+    Text5.setText(r->isoClass);
+    Text6.setText(r->airChanges);
+  }
+}
+
+// ---------------------------------------------------------------- input check (Command6)
+void Form12::Command6_Click() {
+  const bool manual = Check5.value() == 1;
+  const std::string kind = Combo2.text();
+  if (manual) {
+    // Typed loads: the fields shown in red must hold numbers. The flag of
+    // an earlier failed check must not stop the road silently.
+    Text73.setText("0");
+    for (int k : {3, 4, 13, 14, 15, 16, 35, 43, 44, 45, 46, 47, 48}) {
+      if (!isNumeric(box(k).text())) {
+        Text73.setText("1");
+        program().msgBox(kMsgInput);
+        return;
+      }
+    }
+    if (kind != kKindRH && kind != kKindDew && kind != kKindMoisture) {
+      Text73.setText("1");
+      program().msgBox(kMsgInput);
+      return;
+    }
+    Command8.press();
+    return;
+  }
+  // The air changes and the other heat load go into the room's row as
+  // numbers, so they are tested with the others.
+  for (int k : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 35, 40, 41, 43, 44,
+                46, 47, 48, 75}) {
+    if (!isNumeric(box(k).text())) {
+      Text73.setText("1");
+      program().msgBox(kMsgInput);
+      return;
+    }
+  }
+  // Only the two kinds of the list (and a moisture content handed over) are
+  // known; any other text would reuse a stale room state.
+  if (kind != kKindRH && kind != kKindDew && kind != kKindMoisture) {
+    Text73.setText("1");
+    program().msgBox(kMsgInput);
+    return;
+  }
+  // A dew point of 0 °C is a valid requirement; a relative humidity or a
+  // moisture content of 0 is not.
+  if ((kind != kKindDew && val(Text4.text()) == 0) || val(Text14.text()) == 0 || val(Text16.text()) == 0) {
+    Text73.setText("1");
+    program().msgBox("湿度不可为0");
+    return;
+  }
+  if (val(Text19.text()) == 0 || val(Text20.text()) == 0 || val(Text21.text()) == 0) {
+    Text73.setText("1");
+    program().msgBox("房间尺寸不可为0");
+    return;
+  }
+  if (val(Text22.text()) == 0 || val(Text23.text()) == 0 || val(Text24.text()) == 0) {
+    Text73.setText("1");
+    program().msgBox("门参数不可为0");
+    return;
+  }
+  if (kind == kKindRH && val(Text4.text()) < 0) {
+    program().msgBox("请改为“露点温度℃”");
+    Text73.setText("1");
+    return;
+  }
+  Text73.setText("0");
+  Command8.press();
+}
+
+// ---------------------------------------------------------------- name check (Command8)
+namespace {
+
+bool equalNames(std::string_view a, std::string_view b) {
+  // Worksheet names compare without regard to letter case.
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x < 0x80 && y < 0x80) {
+      if (std::tolower(x) != std::tolower(y)) return false;
+    } else if (x != y) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Form12::nameIsValid(forms::TextBox& b, bool sheetName) {
+  const std::string& name = b.text();
+  if (forms::trim(name).empty()) return false;
+  if (name.find("..") != std::string::npos) return false;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7F) return false;
+    if (std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) return false;
+    if (sheetName && (c == '[' || c == ']')) return false;
+  }
+  if (sheetName && forms::charCount(name) > 31) return false;
+  return true;
+}
+
+void Form12::refuseName(forms::TextBox& b, const std::string& message) {
+  Text73.setText("1");
+  b.setForeColor(forms::vbRed);
+  b.setFocus();
+  b.setSelStart(static_cast<long>(forms::charCount(b.text())));
+  program().msgBox(message);
+}
+
+void Form12::Command8_Click() {
+  // Both names become file, folder or sheet names later on: refuse what
+  // cannot be one before anything is looked up.
+  if (!nameIsValid(Text42, false)) return refuseName(Text42, kMsgBadName);
+  if (!nameIsValid(Text53, true)) return refuseName(Text53, kMsgBadName);
+
+  // Reading the project window loads it (hidden) when it is not loaded.
+  Form37& projects = program().form<Form37>();
+  const bool noProject = val(loads::readText(projects, "Text1")) == 0 &&
+                         val(loads::readText(projects, "Text2")) == 0 && val(loads::readText(projects, "Text3")) == 0;
+  if (noProject) {
+    const auto path =
+        platform::nativePath(program().settings(), "D:\\Aridex-文档保存\\工程项目\\" + Text42.text() + ".xlsx");
+    if (platform::fileExists(path)) return refuseName(Text42, "项目已存在，请重命名");
+    Text42.setForeColor(forms::vbWindowText);
+    Text73.setText("0");
+    return;
+  }
+  forms::ListBox* schemes = loads::controlOf<forms::ListBox>(projects, "List1", 2);
+  const int lines = schemes ? schemes->listCount() : 0;
+  for (int i = 0; i < lines; ++i) {
+    // Whole names: "工程1" is free beside "工程12".
+    if (equalNames(schemes->list(i), Text53.text())) return refuseName(Text53, "工程名称重复");
+    Text53.setForeColor(forms::vbWindowText);
+    Text73.setText("0");
+  }
+}
+
+// ---------------------------------------------------------------- add a room (Command3)
+void Form12::Command3_Click() {
+  if (roomCounter_ >= 10) {
+    program().msgBox("只能添加10个");
+    return;
+  }
+  Command6.press();
+  if (val(Text73.text()) != 0) return;
+  // The outdoor and surrounding sets hold placeholders until a station was
+  // handed over; a room computed on them would be meaningless.
+  if (!outdoorGiven_) {
+    Text73.setText("1");
+    program().msgBox("请先选择计算地点");
+    return;
+  }
+  ++roomCounter_;
+  const int n = roomCounter_;
+  Text92.setText(std::to_string(n));
+  loads::RoomSheet sheet(program());
+  const int r = n + 2;
+  using namespace loads::col;
+
+  sheet.put(r, B, Text3.text());
+  const std::string kind = Combo2.text();
+  if (kind == kKindRH || kind == kKindDew) {
+    loads::AirTexts a = loads::roomAir(program(), kind == kKindRH ? loads::RelativeHumidity : loads::DewPoint,
+                                       Text3.text(), Text4.text());
+    sheet.put(r, C, forms::formatText(a.moistureContent(), "0.0000"));
+    sheet.put(r, D, forms::formatText(a.enthalpy(), "0.00"));
+    sheet.put(r, E, forms::formatText(a.vapourPressure(), "0"));
+  }
+  const std::pair<int, forms::TextBox*> plain[] = {{F, &Text19}, {G, &Text20}, {H, &Text21}, {I, &Text22},
+                                                   {J, &Text23}, {K, &Text24}, {M, &Text9},  {N, &Text1}};
+  for (auto& [c, b] : plain) sheet.put(r, c, b->text());
+  sheet.put(r, O, Combo4.text());
+  const std::pair<int, forms::TextBox*> plain2[] = {{S, &Text6},  {T, &Text2},  {V, &Text10}, {W, &Text7},
+                                                    {X, &Text8},  {Y, &Text11}, {Z, &Text75}, {AI, &Text40}};
+  for (auto& [c, b] : plain2) sheet.put(r, c, b->text());
+  sheet.put(r, DB, Combo3.text());
+  sheet.put(r, DC, Text84.text());
+
+  auto moistPressure = [&](std::string_view t, std::string_view rh, int dCol, int pCol) {
+    loads::AirTexts a = loads::roomAir(program(), loads::RelativeHumidity, t, rh);
+    sheet.put(r, dCol, forms::formatText(a.moistureContent(), "0.0000"));
+    sheet.put(r, pCol, forms::formatText(a.vapourPressure(), "0"));
+    return a;
+  };
+  moistPressure(Text40.text(), Text41.text(), AJ, AK);
+
+  const bool outdoorAround = Check9.value() == 1;
+  forms::TextBox& sT = outdoorAround ? Text54 : Text60;
+  forms::TextBox& sRH = outdoorAround ? Text55 : Text61;
+  forms::TextBox& sW = outdoorAround ? Text58 : Text64;
+  forms::TextBox& wT = outdoorAround ? Text56 : Text62;
+  forms::TextBox& wRH = outdoorAround ? Text57 : Text63;
+  forms::TextBox& wW = outdoorAround ? Text59 : Text65;
+  sheet.put(r, AL, sT.text());
+  moistPressure(sT.text(), sRH.text(), AM, AN);
+  sheet.put(r, AO, sW.text());
+  sheet.put(r, AP, wT.text());
+  moistPressure(wT.text(), wRH.text(), AQ, AR);
+  sheet.put(r, AS, wW.text());
+
+  sheet.put(r, AT, Text54.text());
+  {
+    loads::AirTexts a = loads::roomAir(program(), loads::RelativeHumidity, Text54.text(), Text55.text());
+    sheet.put(r, AU, forms::formatText(a.moistureContent(), "0.0000"));
+    sheet.put(r, AV, forms::formatText(a.enthalpy(), "0.00"));
+    sheet.put(r, AW, forms::formatText(a.vapourPressure(), "0"));
+  }
+  sheet.put(r, AX, Text58.text());
+  sheet.put(r, AY, Text56.text());
+  {
+    loads::AirTexts a = loads::roomAir(program(), loads::RelativeHumidity, Text56.text(), Text57.text());
+    sheet.put(r, AZ, forms::formatText(a.moistureContent(), "0.0000"));
+    sheet.put(r, BA, forms::formatText(a.enthalpy(), "0.00"));
+    sheet.put(r, BB, forms::formatText(a.vapourPressure(), "0"));
+  }
+  sheet.put(r, BC, Text59.text());
+
+  // Room texts of the room line.
+  const int cols[9] = {CR, BG, BT, BZ, BW, BN, CD, CG, CH};
+  const char* pats[9] = {"0.0", "0", "0", "0", "0", "0", "0", "0.0", "0.0"};
+  std::array<std::string, 9> room;
+  for (int i = 0; i < 9; ++i) room[i] = sheet.text(r, cols[i], pats[i]);
+  readTotalsIntoSummary(false);
+
+  std::string line = forms::padLeft("房间" + std::to_string(n) + forms::padLeft(room[0], 0), 0);
+  {
+    const std::string label = "房间" + std::to_string(n);
+    const long gap = 13 - static_cast<long>(forms::charCount(label)) - static_cast<long>(forms::charCount(room[0]));
+    line = label + forms::space(gap) + room[0];
+  }
+  const int widths[9] = {13, 10, 13, 13, 13, 13, 13, 13, 12};
+  for (int i = 1; i < 9; ++i) line += forms::padLeft(room[i], widths[i]);
+  List1.setList(n, line);
+  sheet.close();
+  if (n >= 2) List1.setList(n + 1, totalsLine());
+}
+
+// Reads row 13 into the kept totals and the load summary.
+void Form12::readTotalsIntoSummary(bool afterDelete) {
+  loads::RoomSheet sheet(program());
+  using namespace loads::col;
+  const int cols[9] = {CR, BG, BT, BZ, BW, BN, CD, CG, CH};
+  const char* pats[9] = {"0.0", "0", "0", "0", "0", "0", "0", "0.0", "0.0"};
+  for (int i = 0; i < 9; ++i) keptTotals_[i] = sheet.text(13, cols[i], pats[i]);
+  for (int i = 0; i < 5; ++i) box(25 + i).setText(keptTotals_[1 + i]);
+  Text30.setText(sheet.text(13, V, "0"));
+  Text31.setText(sheet.text(13, AB, "0.0"));
+  Text32.setText(sheet.text(13, AC, "0.0"));
+  Text33.setText(sheet.text(13, AD, "0.0"));
+  Text34.setText(sheet.text(13, AE, "0.0"));
+  Text35.setText(sheet.text(3, CS, "0"));
+  Text36.setText(sheet.text(13, N, "0"));
+  Text43.setText(keptTotals_[0]);
+  Text44.setText(sheet.text(13, U, "0"));
+  Text45.setText(sheet.text(13, CA, "0"));
+  Text46.setText(sheet.text(13, CC, "0"));
+  Text47.setText(sheet.text(13, CE, "0.0"));
+  Text48.setText(sheet.text(13, CF, "0.0"));
+  Text83.setText(sheet.text(13, T, "0"));
+  (void)afterDelete;
+}
+
+std::string Form12::totalsLine() const {
+  const int widths[9] = {10, 10, 13, 13, 13, 13, 13, 13, 12};
+  std::string line = "合 计";
+  for (int i = 0; i < 9; ++i) line += forms::padLeft(keptTotals_[i], widths[i]);
+  return line;
+}
+
+// ---------------------------------------------------------------- delete, clear, close (3.111)
+void Form12::Command4_Click() {
+  if (roomCounter_ < 1) return;
+  --roomCounter_;
+  Text92.setText(std::to_string(roomCounter_));
+  {
+    loads::RoomSheet sheet(program());
+    sheet.emptyRoom(roomCounter_ + 3);
+  }
+  readTotalsIntoSummary(true);
+  const int m = roomCounter_;
+  if (m >= 2) {
+    List1.removeItem(m + 2);
+    List1.setList(m + 1, totalsLine());
+  } else if (m == 1) {
+    List1.removeItem(3);
+    List1.removeItem(2);
+  } else {
+    List1.removeItem(1);
+  }
+  loads::RoomSheet(program()).close();
+}
+
+void Form12::Command10_Click() {
+  List1.clear();
+  List1.addItem(kListHeader);
+  for (int k = 25; k <= 36; ++k) box(k).setText("0");
+  for (int k = 43; k <= 48; ++k) box(k).setText("0");
+  Text92.setText("0");
+  roomCounter_ = 0;
+  // Only this page's rows go back to their stored state: the traditional
+  // window's rooms and the load calculation's elements are still shown by
+  // their windows and stay.
+  loads::RoomSheet(program()).resetHandbookRows();
+  Text83.setText("0");
+  keptTotals_ = {"0.0", "0", "0", "0", "0", "0", "0", "0.0", "0.0"};
+}
+
+void Form12::Form_Unload(int& cancel) {
+  if (val(Text92.text()) > 0) {
+    const long n = static_cast<long>(forms::roundHalfEven(val(Text92.text())));
+    for (long i = 0; i < n; ++i) {
+      Text92.setText(forms::fullText(val(Text92.text()) - 1));
+      Command4.press();
+    }
+  }
+  endProcessIfLastWindow(program(), flag::Form12);
+}
+
+void Form12::Command2_Click() {
+  hide();
+  setFlag(program(), flag::Form12, false);
+  Form14& w = program().form<Form14>();
+  w.show();
+  applyEditionIcon(program(), w);
+  setFlag(program(), flag::Form14, true);
+  Option1.setValue(false);
+}
+
+void Form12::Command9_Click() {
+  hide();
+  setFlag(program(), flag::Form12, false);
+  Form18& w = program().form<Form18>();
+  w.show();
+  applyEditionIcon(program(), w);
+  setFlag(program(), flag::Form18, true);
+  Option1.setValue(false);
+}
+
+// ---------------------------------------------------------------- manual input (3.109)
+void Form12::Check5_Click() {
+  const int marked[] = {2, 3, 4, 5, 24, 31, 32, 33, 34, 37, 38};
+  if (Check5.value() == 1) {
+    Option1.setValue(true);
+    Text91.setText("0");
+    Text37.setText(Text3.text());
+    Text38.setText(Combo2.text());
+    Text39.setText(Text4.text());
+    Text78.setText(Text40.text());
+    Text79.setText(Text41.text());
+    Text94.setText(Text35.text());
+    Label4[0].setForeColor(forms::vbRed);
+    for (int i : marked) Label1[i].setForeColor(forms::vbRed);
+    Combo2.setForeColor(forms::vbRed);
+    Option1.setForeColor(forms::vbRed);
+    Text35.setEnabled(true);
+    for (int k = 43; k <= 48; ++k) box(k).setEnabled(true);
+    for (int k = 25; k <= 34; ++k) box(k).setText("0");
+    Text36.setText("0");
+    if (isNumeric(Text80.text())) Text3.setText(Text80.text());
+    if (!isNumeric(Text81.text())) Combo2.setText(Text81.text());
+    if (isNumeric(Text82.text())) Text4.setText(Text82.text());
+    for (int k = 0; k < 6; ++k)
+      if (isNumeric(box(85 + k).text())) box(13 + k).setText(box(85 + k).text());
+    Text35.setText(isNumeric(Text95.text()) ? Text95.text() : std::string("10"));
+    for (int k = 0; k < 6; ++k)
+      box(43 + k).setText(isNumeric(box(96 + k).text()) ? box(96 + k).text() : std::string("0"));
+    List1.setEnabled(false);
+    Text12.setEnabled(false);
+    Text17.setEnabled(false);
+    Text18.setEnabled(false);
+    Text40.setEnabled(false);
+    Text41.setEnabled(false);
+    Option2.setEnabled(false);
+    Command3.setEnabled(false);
+    Command4.setEnabled(false);
+  } else if (Check5.value() == 0) {
+    Label4[0].setForeColor(forms::vbWindowText);
+    for (int i : marked) Label1[i].setForeColor(forms::vbWindowText);
+    Combo2.setForeColor(forms::vbWindowText);
+    Option1.setForeColor(forms::vbWindowText);
+    Text3.setText(Text37.text());
+    Combo2.setText(Text38.text());
+    Text4.setText(Text39.text());
+    Text40.setText(Text78.text());
+    Text41.setText(Text79.text());
+    Text35.setText(Text94.text());
+    Text35.setEnabled(false);
+    for (int k = 43; k <= 48; ++k) box(k).setEnabled(false);
+    List1.setEnabled(true);
+    Command5.press();
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&Text12, &Text17, &Text18, &Text40, &Text41,
+                                                                    &Option2, &Command3, &Command4})
+      c->setEnabled(true);
+    Option1.setValue(false);
+    Option1.setValue(true);
+  }
+}
+
+void Form12::Command5_Click() {
+  if (!isNumeric(Text92.text()) || val(Text92.text()) <= 0) return;
+  loads::RoomSheet sheet(program());
+  using namespace loads::col;
+  for (int i = 0; i < 5; ++i) box(25 + i).setText(keptTotals_[1 + i]);
+  Text30.setText(sheet.text(13, V, "0"));
+  Text31.setText(sheet.text(13, AB, "0.0"));
+  Text32.setText(sheet.text(13, AC, "0.0"));
+  Text33.setText(sheet.text(13, AD, "0.0"));
+  Text34.setText(sheet.text(13, AE, "0.0"));
+  Text36.setText(sheet.text(13, N, "0"));
+  Text43.setText(keptTotals_[0]);
+  Text44.setText(sheet.text(13, U, "0"));
+  Text45.setText(sheet.text(13, CA, "0"));
+  Text46.setText(sheet.text(13, CC, "0"));
+  Text47.setText(sheet.text(13, CE, "0.0"));
+  Text48.setText(sheet.text(13, CF, "0.0"));
+}
+
+// ---------------------------------------------------------------- fresh-air split (Command7)
+void Form12::Command7_Click() {
+  const std::string kind = Combo2.text();
+  if (kind == kKindRH || kind == kKindDew || kind == kKindMoisture) {
+    loads::SecondProperty second = kind == kKindRH    ? loads::RelativeHumidity
+                                   : kind == kKindDew ? loads::DewPoint
+                                                      : loads::MoistureContent;
+    loads::AirTexts a = loads::roomAir(program(), second, Text3.text(), Text4.text());
+    dRoom_ = forms::formatText(a.moistureContent(), "0.00");
+    hRoom_ = forms::formatText(a.enthalpy(), "0.00");
+  }
+  const bool manual = Check5.value() == 1;
+  forms::TextBox& sT = manual ? Text13 : Text54;
+  forms::TextBox& sRH = manual ? Text14 : Text55;
+  forms::TextBox& wT = manual ? Text15 : Text56;
+  forms::TextBox& wRH = manual ? Text16 : Text57;
+  {
+    loads::AirTexts s = loads::roomAir(program(), loads::RelativeHumidity, sT.text(), sRH.text());
+    dSummer_ = forms::formatText(s.moistureContent(), "0.0000");
+    hSummer_ = forms::formatText(s.enthalpy(), "0.0");
+    loads::AirTexts w = loads::roomAir(program(), loads::RelativeHumidity, wT.text(), wRH.text());
+    dWinter_ = forms::formatText(w.moistureContent(), "0.0000");
+    hWinter_ = forms::formatText(w.enthalpy(), "0.0");
+  }
+  Text71.setText(dWinter_);
+  Text72.setText(hWinter_);
+  const double dr = val(dRoom_), hr = val(hRoom_), ds = val(dSummer_), hs = val(hSummer_), dw = val(dWinter_),
+               hw = val(hWinter_);
+  const double fresh = val(Text44.text());
+  Text67.setText(format(val(Text45.text()) - 1.2 * (dw - dr) * fresh, "0.0"));
+  Text68.setText(format(val(Text46.text()) - 1.2 * (ds - dr) * fresh, "0.0"));
+  Text69.setText(format(val(Text48.text()) - 1.2 * (hr - hw) * fresh / 3600, "0.0"));
+  Text70.setText(format(val(Text47.text()) - 1.2 * (hs - hr) * fresh / 3600, "0.0"));
+  // A supply at room temperature carries no heat: no airflow follows.
+  const double dt = val(Text3.text()) - 13;
+  if (dt == 0) {
+    Text74.setText("0");
+  } else {
+    Text74.setText(
+        format(val(Text70.text()) * (1 + val(Text76.text()) / 100) * 3600 / 1.004 / 1.2 / dt, "0"));
+  }
+}
+
+// ---------------------------------------------------------------- routing (Command1)
+void Form12::Command1_Click() {
+  Command6.press();
+  if (val(Text73.text()) != 0) return;
+  Command7.press();
+  if (val(Text68.text()) < 0) {
+    program().msgBox("夏季产湿量=新风产湿量+房间产湿量，请重新输入");
+    return;
+  }
+  const std::string caption = Text42.text() + "-" + Text53.text();
+  if (Option3.value()) {
+    const std::string kind = Combo2.text();
+    double exact = 0;
+    if (kind == kKindRH || kind == kKindDew) {
+      loads::AirTexts a = loads::roomAir(program(), kind == kKindRH ? loads::RelativeHumidity : loads::DewPoint,
+                                         Text3.text(), Text4.text());
+      routingMoistureContent_ = forms::formatText(a.moistureContent(), "0.00");
+      exact = val(a.moistureContent());
+    } else if (kind == kKindMoisture) {
+      routingMoistureContent_ = Text4.text();
+      exact = val(Text4.text());
+    } else {
+      Text73.setText("1");
+      program().msgBox(kMsgInput);
+      return;
+    }
+    // The −60 °C dew-point limit is tested on the calculated value, not on
+    // its two-decimal form, so that every kind is limited alike.
+    if (exact < 0.0066) {
+      program().msgBox("房间露点要求超过-60°，暂时不可计算");
+      return;
+    }
+    if (val(routingMoistureContent_) < 1.5) {
+      forms::Form* target = loads::selectionWindow(program(), loads::SelectionTarget::LowDewPoint);
+      if (!target) return;
+      forms::Form& f = *target;
+      hide();
+      f.show();
+      applyEditionIcon(program(), f);
+      setFlag(program(), flag::Form15, true);
+      setFlag(program(), flag::Form12, false);
+      f.setCaption(caption);
+      loads::press(f, "Command1");
+    } else {
+      forms::Form* target = loads::selectionWindow(program(), loads::SelectionTarget::CombinedUnit);
+      if (!target) return;
+      forms::Form& f = *target;
+      f.show();
+      applyEditionIcon(program(), f);
+      setFlag(program(), flag::Form13, true);
+      hide();
+      setFlag(program(), flag::Form12, false);
+      f.setCaption(caption);
+      loads::press(f, "Command4");
+    }
+  } else if (Option4.value()) {
+    forms::Form* target = loads::selectionWindow(program(), loads::SelectionTarget::AirHandlingUnit);
+    if (!target) return;
+    forms::Form& f = *target;
+    f.show();
+    applyEditionIcon(program(), f);
+    setFlag(program(), flag::Form23, true);
+    hide();
+    setFlag(program(), flag::Form12, false);
+    f.setCaption(Text53.text());
+    loads::press(f, "Command1");
+  }
+}
+
+
+}  // namespace aridex
+
+namespace aridex {
+
+// ---------------------------------------------------------------- layout
+void Form12::layout() {
+  using forms::Label;
+  auto row = [](Label& cap, const char* text, forms::Control& c, double x, double y, double lw, double bw) {
+    cap.setCaption(text);
+    cap.setBackColor(kBack);
+    cap.move(x, y + 30, lw, 270);
+    c.move(x + lw, y, bw, 300);
+  };
+  Label5[0].setCaption("项目名称");
+  Label5[0].move(60, 90, 750, 270);
+  Text42.move(810, 60, 1300, 300);
+  Label5[1].setCaption("方案名称");
+  Label5[1].move(2200, 90, 750, 270);
+  Text53.move(2950, 60, 1300, 300);
+  Label5[2].setCaption("房间名称");
+  Label5[2].move(4340, 90, 750, 270);
+  Text84.move(5090, 60, 1100, 300);
+  Label1[39].setCaption("注：多房间同时计算时，房间要求的温湿度需相同。已知负荷时，选择手动输入。");
+  Label1[39].setContainer(nullptr);
+  Label1[39].move(6300, 90, 6820, 270);
+  for (auto* l : {&Label5[0], &Label5[1], &Label5[2], &Label1[39]}) l->setBackColor(kBack);
+
+  Frame1.move(60, 420, 13065, 5470);
+  for (forms::Frame* f : {&Frame1, &Frame2, &Frame3, &Frame4, &Frame5}) f->setBackColor(kBack);
+
+  // Left column: requirement and environment.
+  row(Label4[0], "房间温度℃", Text3, 120, 300, 1300, 1100);
+  Combo2.move(120, 630, 1300, 300);
+  Text4.move(1420, 630, 1100, 300);
+  row(Label1[0], "风淋室温度℃", Text40, 120, 960, 1300, 1100);
+  row(Label1[1], "风淋室湿度%", Text41, 120, 1290, 1300, 1100);
+  Option1.move(120, 1620, 1200, 300);
+  Option2.move(1320, 1620, 1200, 300);
+  row(Label1[20], "计算地点", Text12, 120, 1950, 1300, 1100);
+  Check9.move(120, 1950, 2400, 300);
+  const char* envCaps[] = {"夏季温度℃", "夏季湿度%", "冬季温度℃", "冬季湿度%", "夏季风速m/s", "冬季风速m/s"};
+  const int envIdx[] = {2, 3, 4, 5, 15, 16};
+  for (int i = 0; i < 6; ++i) row(Label1[envIdx[i]], envCaps[i], box(13 + i), 120, 2280 + i * 330, 1300, 1100);
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&Option1, &Option2, &Check9}) c->setBackColor(kBack);
+
+  // Next-room inputs.
+  Frame2.move(2700, 150, 10280, 2880);
+  struct In {
+    int label;
+    const char* caption;
+    forms::Control* c;
+  };
+  const In inputs[] = {{6, "房间长m", &Text19},   {7, "房间宽m", &Text20},    {8, "房间高m", &Text21},
+                       {9, "净化等级", &Combo3},  {10, "门宽m", &Text22},     {11, "门高m", &Text23},
+                       {12, "门数量", &Text24},   {13, "房间人数N", &Text1},  {17, "排风风量CMH", &Text2},
+                       {18, "换气次数N", &Text6}, {19, "设备功率kw", &Text7}, {21, "照明功率kw", &Text8},
+                       {22, "房间压力Pa", &Text9}, {23, "其他产湿g/h", &Text10}, {25, "其他冷负荷kw", &Text11},
+                       {26, "其他热负荷kw", &Text75}};
+  for (int i = 0; i < 16; ++i) {
+    Label1[inputs[i].label].setContainer(&Frame2);
+    row(Label1[inputs[i].label], inputs[i].caption, *inputs[i].c, 100 + (i % 4) * 2450, 260 + (i / 4) * 330, 1200,
+        inputs[i].c == &Combo3 ? 1000 : 900);
+  }
+  Text5.move(9680, 260, 550, 300);
+  for (int i : {23, 25, 26}) Label1[i].setToolTipText("特指房间内");
+  Label1[14].setContainer(&Frame2);
+  row(Label1[14], "人员活动强度", Combo4, 120, 1630, 1300, 2900);
+  Command3.move(5200, 1600, 1300, 360);
+  Command4.move(6700, 1600, 1300, 360);
+  List1.move(100, 2000, 10080, 820);
+  {
+    forms::Font small = List1.font();
+    small.size = 8;
+    List1.setFont(small);
+  }
+  List1.setBackColor(kBack);
+
+  // Load components.
+  const char* compCaps[] = {"人体产湿量g/h", "渗透产湿量g/h", "扩散产湿量g/h", "回风产湿量g/h",
+                            "开门产湿量g/h", "其他产湿量g/h", "人体冷负荷kw",  "围护冷负荷kw",
+                            "设备冷负荷kw",  "照明冷负荷kw",  "总人数N"};
+  const int compBox[] = {25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 36};
+  for (int i = 0; i < 11; ++i)
+    row(Label3[i], compCaps[i], box(compBox[i]), 2700 + (i % 6) * 1720, 3080 + (i / 6) * 300, 1170, 520);
+  {
+    forms::Font small = Label3[0].font();
+    small.size = 8;
+    for (int i = 0; i < 11; ++i) Label3[i].setFont(small);
+  }
+  row(Label1[24], "平均换气次数", Text35, 2700 + 5 * 1720, 3380, 1170, 520);
+
+  // Totals.
+  Frame3.move(2700, 3720, 4000, 1300);
+  const int totIdx[] = {31, 37, 38, 32, 33, 34};
+  const char* totCaps[] = {"总体积m3", "新风量m3/h", "冬季产湿量g/h", "夏季产湿量g/h", "总冷负荷kw", "总热负荷kw"};
+  for (int i = 0; i < 6; ++i) {
+    Label1[totIdx[i]].setContainer(&Frame3);
+    row(Label1[totIdx[i]], totCaps[i], box(43 + i), 80 + (i % 2) * 1960, 250 + (i / 2) * 330, 1300, 600);
+  }
+  Label1[38].setToolTipText("包含新风湿负荷，用来计算冬季模式");
+  Label1[32].setToolTipText("包含新风湿负荷，用来计算夏季模式");
+  Label1[33].setToolTipText("夏季，包含新风负荷的总冷负荷");
+  Label1[34].setToolTipText("冬季，包含新风，并减去房间热源的热负荷");
+  Check5.move(2800, 0, 1100, 240);
+  Check5.setBackColor(kBack);
+  Label1[35].setCaption("注：此页面为快速计算，得出的负荷值和实际工况肯能偏差较大。若此框内数值均");
+  Label1[36].setCaption("已知,可直接输入。直接输入时,房间要求和外界环境也需要填写,即红色字体部分。");
+  Label1[35].move(2700, 5035, 10250, 190);
+  Label1[36].move(2700, 5225, 10250, 190);
+  {
+    forms::Font small = Label1[35].font();
+    small.size = 8;
+    Label1[35].setFont(small);
+    Label1[36].setFont(small);
+  }
+
+  // Equipment settings.
+  Frame4.move(6780, 3720, 3700, 1300);
+  Label1[27].setContainer(&Frame4);
+  row(Label1[27], "机外余压pa", Text49, 80, 210, 1000, 600);
+  Label1[27].setToolTipText("可通过风阻界面计算");
+  Check2.move(1780, 210, 1300, 280);
+  Text50.move(3080, 210, 540, 280);
+  Option3.move(80, 480, 900, 280);
+  Option4.move(980, 480, 900, 280);
+  Check8.move(1780, 480, 1300, 280);
+  Text76.move(3080, 480, 540, 280);
+  Check1.move(80, 750, 1500, 280);
+  Check3.move(80, 1010, 1600, 260);
+  Check4.move(1780, 1010, 1600, 260);
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&Check2, &Check8, &Option3, &Option4, &Check1,
+                                                                  &Check3, &Check4, &Check6, &Check7})
+    c->setBackColor(kBack);
+
+  // Regeneration heating.
+  Frame5.move(10560, 3720, 2420, 1300);
+  Check6.move(80, 210, 1000, 280);
+  Check7.move(1150, 210, 1200, 280);
+  for (int i : {28, 29, 30}) Label1[i].setContainer(&Frame5);
+  row(Label1[28], "蒸汽表压MPA", Combo1, 80, 480, 1300, 900);
+  Label1[28].setToolTipText("绝对压力比表压高0.1MPa");
+  row(Label1[29], "汽化潜热kj/kg", Text51, 80, 750, 1300, 900);
+  row(Label1[30], "蒸汽温度℃", Text52, 80, 1010, 1300, 900);
+  Text52.setHeight(270);
+
+  Command2.move(10300, 5920, 1200, 380);
+  Command9.move(10300, 5920, 1200, 380);
+  Command1.move(11700, 5920, 1200, 380);
+
+  // Hidden boxes and buttons below the visible area, each with its label.
+  const std::pair<int, const char*> hidden[] = {
+      {54, "外界夏季温度℃"}, {55, "外界夏季湿度%"}, {56, "外界冬季温度℃"}, {57, "外界冬季湿度%"},
+      {58, "外界夏季风速m/s"}, {59, "外界冬季风速m/s"}, {60, "内界夏季温度℃"}, {61, "内界夏季湿度%"},
+      {62, "内界冬季温度℃"}, {63, "内界冬季湿度%"}, {64, "内界夏季风速m/s"}, {65, "内界冬季风速m/s"},
+      {66, "内工况变化判定"}, {67, "冬季除新风湿负荷"}, {68, "夏季除新风湿负荷"}, {69, "冬季除新风热负荷"},
+      {70, "夏季除新风冷负荷"}, {71, "冬季新风含湿量"}, {72, "冬季新风焓值"}, {74, "因房间产热送风量"},
+      {73, "界面输入错误判定"}, {77, "房间内相对湿度%"}, {83, "总排风量"}, {91, "0-手动1-手册2-传统"},
+      {92, "手册房间数量"}, {93, "传统房间数量"}, {37, "本页房间温度"}, {38, "本页房间湿度"},
+      {39, "本页房间湿度"}, {78, "本页风淋温度"}, {79, "本页风淋湿度"}, {94, "本页换气次数"},
+      {80, "手动房间温度"}, {81, "手动房间湿度"}, {82, "手动房间湿度"}, {85, "手动夏季温度"},
+      {86, "手动夏季湿度"}, {87, "手动冬季温度"}, {88, "手动冬季湿度"}, {89, "手动夏季风速"},
+      {90, "手动冬季风速"}, {95, "手动换气次数"}, {96, "手动总体积"}, {97, "手动新风量"},
+      {98, "手动冬季产湿"}, {99, "手动夏季产湿"}, {100, "手动总冷负荷"}, {101, "手动总热负荷"}};
+  int i = 0;
+  for (auto& [n, caption] : hidden) {
+    forms::Label& l = Label2.load(n);
+    l.setCaption(caption);
+    l.setVisible(false);
+    const double x = 120 + (i % 8) * 1620, y = 7000 + (i / 8) * 330;
+    l.move(x, y, 900, 270);
+    box(n).move(x + 900, y, 700, 300);
+    box(n).setVisible(false);
+    ++i;
+  }
+  int j = 0;
+  for (forms::CommandButton* b : {&Command5, &Command6, &Command7, &Command8, &Command10}) {
+    b->move(120 + j++ * 1500, 9100, 1400, 360);
+    b->setVisible(false);
+  }
+  for (int k = 0; k < 11; ++k) Label3[k].setBackColor(kBack);
+  for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
+                28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39})
+    Label1[k].setBackColor(kBack);
+  Label4[0].setBackColor(kBack);
+  for (forms::ComboBox* c : {&Combo1, &Combo2, &Combo3, &Combo4}) c->setBackColor(forms::vbWhite);
+  for (int n = 1; n <= 101; ++n) {
+    forms::TextBox& b = box(n);
+    if (b.visible()) b.setBackColor(forms::vbWindowBackground);
+  }
+}
 
 }  // namespace aridex

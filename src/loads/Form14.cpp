@@ -1,18 +1,303 @@
 #include "loads/Form14.h"
 
+#include <string>
+
+#include "loads/Form12.h"
+#include "loads/Form18.h"
+#include "loads/Form33.h"
+#include "loads/ForeignControls.h"
+#include "loads/Provinces.h"
+#include "loads/WeatherLookup.h"
+#include "shell/Form24.h"
+#include "workbooks/WeatherStations.h"
 #include "shell/WindowFlags.h"
 
 namespace aridex {
 
+namespace {
+
+constexpr forms::Color kBack = forms::rgb(192, 192, 255);
+
+// The value boxes: frame, row caption, box number and the station-sheet
+// column shown in it.
+struct ValueRow {
+  int frame;
+  const char* caption;
+  int box;
+  const char* column;
+};
+constexpr ValueRow kRows[] = {
+    {1, "北 纬", 1, "C"},
+    {1, "东 经", 2, "D"},
+    {2, "冬 季", 4, "E"},
+    {2, "夏 季", 3, "F"},
+    {3, "冬季最冷月平均", 18, "Q"},
+    {3, "夏季最热月平均", 17, "R"},
+    {3, "夏季最热月14时平均", 16, "S"},
+    {4, "通风", 13, "K"},
+    {4, "空气调节", 14, "L"},
+    {4, "空气调节日平均", 15, "M"},
+    {4, "计算日较差", 12, "N"},
+    {5, "通风", 11, "J"},
+    {5, "空气调节", 9, "H"},
+    {5, "最低日平均", 8, "I"},
+    {5, "采暖", 10, "G"},
+    {6, "冬季最多风向平均", 5, "T"},
+    {6, "夏季平均风速", 6, "V"},
+    {6, "冬季平均风速", 7, "U"},
+    {7, "极端最低气温", 19, "AB"},
+    {7, "极端最高气温", 20, "AC"},
+    {8, "日均温度≤+5℃的天数", 22, "X"},
+    {8, "日均温度≤+5℃的平均温度", 21, "Z"},
+    {8, "日均温度≤+8℃的天数", 23, "Y"},
+    {8, "日均温度≤+8℃的平均温度", 24, "AA"},
+    {9, "冬季日照率", 26, "W"},
+    {10, "空气调节计算湿球温度", 25, "O"},
+};
+
+const char* const kFrameCaptions[] = {"站台位置",
+                                      "大气压Pa",
+                                      "室外计算相对湿度%",
+                                      "夏季室外计算干球温度℃",
+                                      "冬季室外计算干球温度℃",
+                                      "室外平均风速m/s",
+                                      "极端天气温度℃",
+                                      "设计计算用采暖期天数及平均温度℃",
+                                      "冬季日照率%",
+                                      "夏季空气调节室外计算湿球温度(℃)"};
+
+}  // namespace
+
 Form14::Form14(forms::Program& p) : Form(p, "Form14") {
   setCaption("各地气象参数查询");
+  setBorderStyle(forms::FixedSingle);
+  setMaxButton(false);
+  setStartUpPosition(forms::StartCenterScreen);
+  setBackColor(kBack);
+
+  const auto& offered = workbooks::offeredProvinces();
+  for (const auto& prov : offered) List1.addItem(prov.name);
+  // Design items of the station list (the first province's stations).
+  for (const std::string& s : offered.front().stations) List2.addItem(s);
+
+  Image1.setPicture(loads::provinceMap());
+  for (const auto& prov : offered) {
+    auto label = std::make_unique<forms::Label>(this, "Label" + std::to_string(prov.labelNumber));
+    label->setCaption(prov.label);
+    label->setBackStyle(0);
+    label->setAlignment(forms::AlignCenter);
+    provinceLabels_.push_back(std::move(label));
+  }
+  for (const ValueRow& r : kRows) Label1.load(r.box).setCaption(r.caption);
+
   Command1.setCaption("确定");
   Command2.setCaption("确定");
   Command2.setVisible(false);
   Command3.setCaption("确定");
   Command3.setVisible(false);
+
+  layout();
+
+  List1.onClick = [this] { List1_Click(); };
+  List2.onClick = [this] { List2_Click(); };
+  for (std::size_t i = 0; i < provinceLabels_.size(); ++i) {
+    provinceLabels_[i]->onClick = [this, i] { List1.setListIndex(static_cast<int>(i)); };
+  }
+  Command1.onClick = [this] { Command1_Click(); };
+  Command2.onClick = [this] { Command2_Click(); };
+  Command3.onClick = [this] { Command3_Click(); };
 }
 
-void Form14::Form_Unload(int&) { endProcessIfLastWindow(program(), flag::Form14); }
+forms::Label& Form14::provinceLabel(int n) {
+  for (auto& l : provinceLabels_)
+    if (l->name() == "Label" + std::to_string(n)) return *l;
+  throw std::out_of_range("Form14.Label" + std::to_string(n));
+}
+
+forms::TextBox& Form14::valueBox(int n) {
+  auto* b = dynamic_cast<forms::TextBox*>(control("Text" + std::to_string(n)));
+  if (!b) throw std::out_of_range("Form14.Text" + std::to_string(n));
+  return *b;
+}
+
+void Form14::layout() {
+  setClientSize(14520, 9300);
+  List1.move(120, 120, 1300, 2100);
+  List2.move(1500, 120, 1300, 2100);
+  Image1.move(120, 2350);
+  for (std::size_t i = 0; i < provinceLabels_.size(); ++i) {
+    const loads::Province* place = nullptr;
+    const int number = workbooks::offeredProvinces()[i].labelNumber;
+    for (const loads::Province& p : loads::provinces())
+      if (p.label == number) place = &p;
+    if (!place) continue;
+    const double w = 200.0 * static_cast<double>(forms::charCount(provinceLabels_[i]->caption())) + 60;
+    provinceLabels_[i]->move(120 + place->labelX * 15.0 - w / 2, 2350 + place->labelY * 15.0 - 120, w, 240);
+  }
+  forms::Frame* frames[] = {&Frame1, &Frame2, &Frame3, &Frame4, &Frame5,
+                            &Frame6, &Frame7, &Frame8, &Frame9, &Frame10};
+  int rows[10] = {};
+  for (const ValueRow& r : kRows) ++rows[r.frame - 1];
+  for (int i = 0; i < 10; ++i) {
+    frames[i]->setCaption(kFrameCaptions[i]);
+    frames[i]->setBackColor(kBack);
+  }
+  for (int i = 0; i < 5; ++i) frames[i]->move(2900 + i * 2320, 120, 2240, 2100);
+  double y = 2350;
+  for (int i = 5; i < 10; ++i) {
+    const double h = 330.0 * rows[i] + 330;
+    frames[i]->move(8950, y, 5450, h);
+    y += h + 90;
+  }
+  Command1.move(11300, y + 60, 1500, 450);
+  Command2.move(11300, y + 60, 1500, 450);
+  Command3.move(11300, y + 60, 1500, 450);
+  int seen[10] = {};
+  for (const ValueRow& r : kRows) {
+    forms::Frame& f = *frames[r.frame - 1];
+    const int k = seen[r.frame - 1]++;
+    forms::Label& cap = Label1[r.box];
+    cap.setContainer(&f);
+    cap.setBackColor(kBack);
+    cap.move(100, 290 + k * 330, f.width() - 950, 280);
+    forms::TextBox& b = valueBox(r.box);
+    b.move(f.width() - 820, 250 + k * 330, 720, 300);
+  }
+}
+
+void Form14::Form_Load() {
+  List1.setListIndex(19);
+  List2.setListIndex(2);
+}
+
+void Form14::List1_Click() {
+  const auto& offered = workbooks::offeredProvinces();
+  // The stations of the province by its exact item text.
+  const std::string item = List1.text();
+  List2.clear();
+  for (const auto& prov : offered)
+    if (prov.name == item)
+      for (const std::string& s : prov.stations) List2.addItem(s);
+}
+
+void Form14::List2_Click() {
+  if (List2.listIndex() < 0) return;
+  loads::WeatherLookup w(program());
+  w.find(List2.text());
+  for (const ValueRow& r : kRows) {
+    forms::TextBox& b = valueBox(r.box);
+    if (!w.hasValue(r.column)) {
+      b.setText(kNoValue);
+      continue;
+    }
+    const double x = w.number(r.column);
+    // An extreme temperature of 0 is the table's mark for "not recorded".
+    if ((r.box == 19 || r.box == 20) && x == 0) {
+      b.setText(kNoValue);
+      continue;
+    }
+    b.setText(forms::format(x, "0.0"));
+  }
+}
+
+bool Form14::handOverComplete(std::initializer_list<int> boxes) {
+  for (int n : boxes) {
+    if (valueBox(n).text() == kNoValue || !forms::isNumeric(valueBox(n).text())) {
+      program().msgBox("该地点气象参数不全，请手动输入");
+      return false;
+    }
+  }
+  return true;
+}
+
+void Form14::closeWorkbook() { loads::WeatherLookup(program()).close(); }
+
+void Form14::Command1_Click() {
+  if (List2.listIndex() < 0) {
+    program().msgBox("请选择城市");
+    closeWorkbook();
+    return;
+  }
+  // No selection may run on an outdoor state the table does not hold.
+  if (!handOverComplete({14, 17, 9, 18, 6, 7})) {
+    closeWorkbook();
+    return;
+  }
+  setFlag(program(), flag::Form14, false);
+  setFlag(program(), flag::Form12, true);
+  Form12& target = program().form<Form12>();
+  target.show();
+  applyEditionIcon(program(), target);
+  target.Check5.setValue(0);
+  hide();
+  target.Text12.setText(List2.text());
+  target.Text55.setText(Text17.text());
+  target.Text57.setText(Text18.text());
+  target.Text54.setText(Text14.text());
+  target.Text56.setText(Text9.text());
+  target.Text58.setText(Text6.text());
+  target.Text59.setText(Text7.text());
+  target.Text91.setText("1");
+  // Deselect first, so the display is refreshed from the new station even
+  // when "外界环境" was selected already.
+  target.Option1.setValue(false);
+  target.Option1.setValue(true);
+  target.Command9.setVisible(false);
+  target.Command2.setVisible(true);
+  closeWorkbook();
+}
+
+void Form14::Command2_Click() {
+  if (List2.listIndex() < 0) {
+    program().msgBox("请选择城市");
+    closeWorkbook();
+    return;
+  }
+  if (!handOverComplete({1, 2, 7, 14, 6, 16, 9, 18})) {
+    closeWorkbook();
+    return;
+  }
+  Form18& target = program().form<Form18>();
+  using loads::writeText;
+  writeText(target, "Text1", List1.text());
+  writeText(target, "Text2", List2.text());
+  writeText(target, "Text3", Text1.text());
+  writeText(target, "Text4", Text2.text());
+  writeText(target, "Text12", Text7.text());
+  writeText(target, "Text13", Text14.text());
+  writeText(target, "Text14", Text6.text());
+  writeText(target, "Text58", Text16.text());
+  writeText(target, "Text71", Text9.text());
+  writeText(target, "Text72", Text18.text());
+  Command2.setVisible(false);
+  setFlag(program(), flag::Form14, false);
+  hide();
+  closeWorkbook();
+}
+
+void Form14::Command3_Click() {
+  if (List2.listIndex() < 0) {
+    program().msgBox("请选择城市");
+    closeWorkbook();
+    return;
+  }
+  if (!handOverComplete({14, 17, 9, 18})) {
+    closeWorkbook();
+    return;
+  }
+  hide();
+  Command3.setVisible(false);
+  Form33& target = program().form<Form33>();
+  loads::writeText(target, "Text23", Text14.text());
+  loads::writeText(target, "Text24", Text17.text());
+  loads::writeText(target, "Text28", Text9.text());
+  loads::writeText(target, "Text29", Text18.text());
+  closeWorkbook();
+}
+
+void Form14::Form_Unload(int&) {
+  closeWorkbook();
+  endProcessIfLastWindow(program(), flag::Form14);
+}
 
 }  // namespace aridex

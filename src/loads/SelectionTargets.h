@@ -1,0 +1,15 @@
+#pragma once
+// The windows the load summary is routed to: the combined desiccant-wheel
+// unit (Form13), the low-dew-point system (Form15) and the air-handling unit
+// (Form23). Referring to one loads it (hidden) when it is not loaded.
+
+#include "forms/forms.h"
+
+namespace aridex::loads {
+
+enum class SelectionTarget { CombinedUnit, LowDewPoint, AirHandlingUnit };
+
+// The window, or nullptr when this build carries no such window.
+forms::Form* selectionWindow(forms::Program& p, SelectionTarget target);
+
+}  // namespace aridex::loads
