@@ -40,9 +40,9 @@ constexpr CleanClass kCleanClasses[] = {{"一百万级", "9级", "10"},
 // the room-input frame.
 constexpr double kRowTop[2] = {270, 600};
 constexpr double kBoxH = 270;
-constexpr double kLabelX[5] = {120, 1960, 4000, 6700, 8500};
-constexpr double kLabelW[5] = {1000, 1200, 1200, 1000, 800};
-constexpr double kBoxX[5] = {1140, 3180, 5220, 7700, 9300};
+constexpr double kLabelX[5] = {120, 1900, 3950, 6700, 8500};
+constexpr double kLabelW[5] = {1000, 1300, 1450, 1000, 800};
+constexpr double kBoxX[5] = {1140, 3220, 5420, 7700, 9300};
 constexpr double kBoxW[5] = {700, 700, 900, 700, 700};
 
 // Hidden controls lie below the bottom edge of the client area.
@@ -179,26 +179,26 @@ void Form33::layOut() {
     c.move(x, y, w, 270);
     c.setBackColor(kBack);
   };
-  check(Check1, "除湿余量%", 1, 2000, 270, 1150);
-  box(Text47, "10", 3170, 270, 500);
-  check(Check2, "制冷余量%", 0, 3800, 270, 1150);
-  box(Text48, "0", 4970, 270, 500);
+  check(Check1, "除湿余量%", 1, 2000, 270, 1300);
+  box(Text47, "10", 3320, 270, 500);
+  check(Check2, "制冷余量%", 0, 3950, 270, 1300);
+  box(Text48, "0", 5270, 270, 500);
   Text48.setEnabled(false);
   Option1.setCaption("除湿机");
   Option1.setToolTipText("按照除湿机选型");
-  Option1.move(5700, 270, 1000, 270);
+  Option1.move(5950, 270, 1000, 270);
   Option1.setBackColor(kBack);
   Option2.setCaption("空调箱");
   Option2.setToolTipText("按照空调箱选型");
-  Option2.move(6800, 270, 1000, 270);
+  Option2.move(7050, 270, 1000, 270);
   Option2.setBackColor(kBack);
   Option1.setValue(true);
   check(Check3, "全新风--满足净化", 0, 120, 660, 1900);
   check(Check4, "全新风--满足除湿", 0, 2100, 660, 1900);
   check(Check5, "再生加热-电", 1, 4100, 660, 1400);
-  check(Check6, "再生加热-蒸汽", 0, 5600, 660, 1600);
-  label(&Frame6, "蒸汽表压mpa", 7300, 660, 1100);
-  combo(Combo2, {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0"}, "0.4", 8420, 645, 800);
+  check(Check6, "再生加热-蒸汽", 0, 5600, 660, 1650);
+  label(&Frame6, "蒸汽表压mpa", 7350, 660, 1200);
+  combo(Combo2, {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0"}, "0.4", 8570, 645, 800);
   Combo2.setEnabled(false);
   Command2.setCaption("下一步");
   Command2.move(9500, 300, 1100, 600);
@@ -223,9 +223,9 @@ void Form33::layOut() {
                           {&Text43, "其他冷负荷kw", "2", 7, 0},  {&Text44, "其他产湿g/h", "100", 7, 1}};
   for (const Input& in : inputs) {
     const double x = in.column == 0 ? 120 : 2100;
-    forms::Label* l = label(&Frame5, in.caption, x, top0 + pitch * in.row, 1100);
+    forms::Label* l = label(&Frame5, in.caption, x, top0 + pitch * in.row, 1150);
     if (in.box == &Text42 || in.box == &Text43 || in.box == &Text44) l->setToolTipText("特指房间内");
-    box(*in.box, in.text, x + 1120, top0 + pitch * in.row, in.column == 0 ? 760 : 860);
+    box(*in.box, in.text, x + 1170, top0 + pitch * in.row, in.column == 0 ? 720 : 820);
   }
   label(&Frame5, "净化等级", 120, top0 + pitch * 4, 1100);
   combo(Combo3, {"一百万级", "三十万级", "十万级", "万级", "千级"}, "一百万级", 1240, top0 + pitch * 4 - 15, 1400);
