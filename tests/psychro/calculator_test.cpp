@@ -65,6 +65,16 @@ TEST_F(CalculatorTest, ASessionComputesSeveralStatesOfOnePair) {
   EXPECT_EQ(session.compute("25", "50"), k25and50);
 }
 
+TEST_F(CalculatorTest, ASessionSurvivesAnotherCallerInBetween) {
+  aridex::AirStateSession outer(h.program(), AirProperty::DryBulb, AirProperty::RelativeHumidity);
+  EXPECT_EQ(outer.compute("25", "50"), k25and50);
+  // Another window converts a state of another pair meanwhile.
+  AirStateTexts inner =
+      aridex::computeAirState(h.program(), AirProperty::DryBulb, "20", AirProperty::MoistureContent, "7.2624");
+  EXPECT_EQ(inner[air::WetBulb], "13.7500");
+  EXPECT_EQ(outer.compute("25", "50"), k25and50);
+}
+
 TEST_F(CalculatorTest, AStateComesFromTheFirstFilledRow) {
   Form11& f = calc();
   // Dry bulb, relative humidity and moisture content filled: (0,3) wins.
