@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -439,6 +440,39 @@ TEST_F(DesktopTest, ModalShowRunsUntilTheWindowIsHiddenAndResizeReachesTheWindow
   EXPECT_FALSE(d.view->windowOf(s)->isVisible());
   EXPECT_GE(s.resizes, 2);  // first show, then the new width
   EXPECT_EQ(d.view->windowOf(s)->width(), 300);
+}
+
+TEST_F(DesktopTest, WindowBordersIconMinimiseAndUserResize) {
+  Small& s = d.program->form<Small>();
+  s.setMaxButton(false);
+  s.setIcon(forms::makePicture(16, 16, 0xFF00A000u));
+  s.show();
+  d.view->flush();
+  QWidget* w = d.view->windowOf(s);
+  EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(w->windowIcon().isNull());
+  // A fixed border keeps the size.
+  QWidget* fixed = d.view->windowOf(*f);
+  EXPECT_EQ(fixed->minimumSize(), fixed->maximumSize());
+  // The user resizes: the window's size follows and Form_Resize runs.
+  int resizes = s.resizes;
+  w->resize(400, 300);
+  EXPECT_DOUBLE_EQ(s.scaleWidthClient(), 6000);
+  EXPECT_DOUBLE_EQ(s.scaleHeightClient(), 4500);
+  EXPECT_GT(s.resizes, resizes);
+  // Minimised by the user, restored by code.
+  w->setWindowState(Qt::WindowMinimized);
+  EXPECT_EQ(s.windowState(), forms::vbMinimized);
+  s.setWindowState(forms::vbNormal);
+  d.view->flush();
+  EXPECT_FALSE(w->isMinimized());
+#ifndef ARIDEX_HAVE_WEBENGINE
+  // Without the web engine the view shows the address it was sent to.
+  auto labels = d.view->widgetOf(f->WebBrowser1)->findChildren<QLabel*>();
+  ASSERT_EQ(labels.size(), 1);
+  EXPECT_EQ(labels[0]->text(), QString("https://example.org/帮助"));
+#endif
 }
 
 TEST(DesktopFonts, FacesFollowTheWindowFontsAndMonospacedColumnsLineUp) {
