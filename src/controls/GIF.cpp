@@ -59,6 +59,44 @@ bool GIF::LoadAnimatedGIF_Array(const std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
+void GIF::LoadAnimatedGIF_Remote(const std::string& address) {
+  if (address.empty()) return;
+  downloading_ = requestDownload && requestDownload(address);
+  if (!downloading_) raise(onRemoteLoadFailure);
+}
+
+void GIF::hostDownloadProgress(bool errorStatus) {
+  if (!downloading_ || !errorStatus) return;
+  downloading_ = false;
+  raise(onRemoteLoadFailure);
+}
+
+void GIF::hostDownloadComplete(const std::vector<std::uint8_t>& bytes) {
+  if (!downloading_) return;
+  downloading_ = false;
+  if (bytes.size() <= 14) {
+    raise(onRemoteLoadFailure);
+    return;
+  }
+  std::string sig(bytes.begin(), bytes.begin() + 6);
+  for (char& c : sig)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (sig != "gif89a" && sig != "gif87a") {
+    raise(onRemoteLoadFailure);
+    return;
+  }
+  const float w = static_cast<float>((bytes[6] | (bytes[7] << 8)) * kTwipsPerPixel);
+  const float h = static_cast<float>((bytes[8] | (bytes[9] << 8)) * kTwipsPerPixel);
+  bool cancel = false;
+  raise(onRemoteLoadComplete, w, h, cancel);
+  if (cancel) return;
+  if (bytes.size() > kMaxSourceBytes)
+    anim_.SourceBytes.clear();
+  else
+    anim_.SourceBytes = bytes;
+  if (loadAnimation() > 0) resizeIfFitting();
+}
+
 void GIF::resizeIfFitting() {
   if (Stretch_ == 1 || Stretch_ == 3 || Stretch_ == 4) hostResize();
 }

@@ -45,6 +45,15 @@ class GIF : public forms::Control {
   // ---- loading ----
   bool LoadAnimatedGIF_File(const std::string& fileName);
   bool LoadAnimatedGIF_Array(const std::vector<std::uint8_t>& bytes);
+  // Asks the host's download service (requestDownload) for the address;
+  // the outcome arrives as RemoteLoadComplete or RemoteLoadFailure.
+  void LoadAnimatedGIF_Remote(const std::string& address);
+  // The host's download service: starts reading the address, false when
+  // the request cannot start. Its reports come back through
+  // hostDownloadProgress and hostDownloadComplete.
+  std::function<bool(const std::string& address)> requestDownload;
+  void hostDownloadProgress(bool errorStatus);
+  void hostDownloadComplete(const std::vector<std::uint8_t>& bytes);
 
   // ---- saved settings ----
   // Writes the keys "GIF", "Delay", "Stretch", "Loops", "DelayLoad",
@@ -119,6 +128,9 @@ class GIF : public forms::Control {
   // ---- events ----
   std::function<void(int frameNumber, bool& byTimer)> onFrameChanged;
   std::function<void()> onLoopsEnded;
+  // Picture width and height in twips; a handler may set cancelLoad.
+  std::function<void(float pictureWidth, float pictureHeight, bool& cancelLoad)> onRemoteLoadComplete;
+  std::function<void()> onRemoteLoadFailure;
   // The property-changed notification ("Stretch", "Delay", "Loops", …).
   std::function<void(const std::string& property)> onPropertyChanged;
 
@@ -171,6 +183,7 @@ class GIF : public forms::Control {
   bool userMode_ = true;
   bool buildPending_ = false;
   bool resizing_ = false;
+  bool downloading_ = false;
   forms::ClockService::TimerId timer_ = 0;
   int timerInterval_ = 0;
 };

@@ -541,3 +541,50 @@ TEST_F(GifControl, SavedSettings) {
   EXPECT_EQ(restored.FrameCount(), 2);
   EXPECT_TRUE(ev.notified.empty());
 }
+
+TEST_F(GifControl, RemoteLoading) {
+  std::vector<std::string> asked;
+  int failures = 0;
+  std::vector<std::pair<float, float>> announced;
+  bool cancel = false;
+  gif.onRemoteLoadFailure = [&] { ++failures; };
+  gif.onRemoteLoadComplete = [&](float w, float hh, bool& c) {
+    announced.push_back({w, hh});
+    c = cancel;
+  };
+  // No download service: failure at once; an empty address does nothing.
+  gif.LoadAnimatedGIF_Remote("");
+  EXPECT_EQ(failures, 0);
+  gif.LoadAnimatedGIF_Remote("https://example.invalid/a.gif");
+  EXPECT_EQ(failures, 1);
+
+  gif.requestDownload = [&](const std::string& a) {
+    asked.push_back(a);
+    return true;
+  };
+  gif.LoadAnimatedGIF_Remote("a");
+  gif.hostDownloadComplete(Bytes(14, 'G'));  // 14 bytes: too short
+  EXPECT_EQ(failures, 2);
+  gif.LoadAnimatedGIF_Remote("a");
+  gif.hostDownloadComplete(Bytes(20, 'x'));  // not a GIF
+  EXPECT_EQ(failures, 3);
+  gif.LoadAnimatedGIF_Remote("a");
+  gif.hostDownloadProgress(true);
+  EXPECT_EQ(failures, 4);
+  gif.hostDownloadComplete(animation(2));  // no download running: ignored
+  EXPECT_EQ(gif.FrameCount(), 0);
+
+  // Cancelled by the handler: nothing loaded.
+  cancel = true;
+  gif.LoadAnimatedGIF_Remote("a");
+  gif.hostDownloadComplete(animation(2));
+  EXPECT_EQ(gif.FrameCount(), 0);
+  // A signature in capitals passes; the screen size comes in twips.
+  cancel = false;
+  gif.LoadAnimatedGIF_Remote("a");
+  gif.hostDownloadComplete(animation(2));
+  EXPECT_EQ(gif.FrameCount(), 2);
+  EXPECT_EQ(announced.back(), std::make_pair(60.0f, 60.0f));
+  EXPECT_EQ(failures, 4);
+  EXPECT_EQ(asked.size(), 5u);
+}

@@ -190,10 +190,10 @@ TEST(GifCrossCheck, OurWriterOutput) {
 
 TEST(GifCrossCheck, FilesOfDebianPackages) {
   // Folders of packages that ship GIF pictures (apache2-data, tk8.6-doc,
-  // idle-python3); whatever of them is installed is read.
+  // idle-python3.11); whatever of them is installed is read.
   const char* folders[] = {"/usr/share/apache2/icons", "/usr/share/apache2/icons/small",
-                           "/usr/share/doc/tk8.6-doc/demos/images", "/usr/lib/python3/dist-packages",
-                           "/usr/lib/python3.11/idlelib/Icons", "/usr/share/pixmaps"};
+                           "/usr/share/doc/tk8.6-doc/demos/images", "/usr/lib/python3.11/idlelib/Icons",
+                           "/usr/share/pixmaps"};
   int checked = 0;
   for (const char* folder : folders) {
     std::error_code ec;

@@ -384,3 +384,28 @@ TEST(GifWriter, CodeTableRestartsWithATwelveBitClearCode) {
   EXPECT_EQ(clears[0].first, 12);
   EXPECT_LT(clears[0].second, 256);  // a literal starts the new table
 }
+
+TEST(GifWriter, DataOfWholeSubBlocksEndWithTheTerminator) {
+  // Find a frame whose compressed data fill whole 254-byte sub-blocks: the
+  // flush then writes nothing, and no empty sub-block appears.
+  std::mt19937 rng(1);
+  Bytes px(6000);
+  for (auto& v : px) v = static_cast<std::uint8_t>(rng() & 255);
+  controls::ColorTable t{};
+  t[256] = 256;
+  bool found = false;
+  for (int w = 200; w <= 6000 && !found; ++w) {
+    const Bytes data = controls::lzwEncode(px.data(), w, 1, static_cast<std::size_t>(w));
+    if (data.size() % 255 != 0) continue;
+    found = true;
+    Bytes s = controls::writeFrameStream({px.data(), w, 1, static_cast<std::size_t>(w)}, t, std::nullopt);
+    std::size_t p = 792;
+    while (s[p] != 0) {
+      EXPECT_EQ(s[p], 254);
+      p += 255;
+    }
+    EXPECT_EQ(p, s.size() - 2);
+    EXPECT_EQ(s.back(), 0x3B);
+  }
+  EXPECT_TRUE(found);
+}
