@@ -8,6 +8,7 @@
 #include "loads/TraditionalRooms.h"
 #include "shell/InputConventions.h"
 #include "shell/WindowFlags.h"
+#include "workbooks/RoomTables.h"
 
 namespace aridex {
 
@@ -20,20 +21,6 @@ namespace {
 constexpr forms::Color kBack = forms::rgb(192, 255, 255);
 constexpr const char* kRelative = "房间湿度%";
 constexpr const char* kDewPoint = "露点温度℃";
-
-constexpr const char* kActivities[] = {"静坐(剧场)", "极轻活动(办公室旅馆)", "轻度活动(商店行走轻度劳动)",
-                                       "中等活动(工厂中等劳动)", "重度活动(工厂重度劳动)"};
-
-struct CleanClass {
-  const char* name;
-  const char* iso;
-  const char* airChanges;
-};
-constexpr CleanClass kCleanClasses[] = {{"一百万级", "9级", "10"},
-                                        {"三十万级", "8.3级", "12"},
-                                        {"十万级", "8级", "15"},
-                                        {"万级", "7级", "25"},
-                                        {"千级", "6级", "55"}};
 
 // Geometry of the condition rows (twips, relative to their frame). The
 // first three columns are visible; enthalpy and vapour pressure lie under
@@ -207,8 +194,8 @@ void Form33::layOut() {
   frame(Frame5, "房间参数输入", 6720, 480, 4215, 3495);
   constexpr double pitch = 350, top0 = 270;
   label(&Frame5, "人员活动强度", 120, top0, 1100);
-  combo(Combo4, {kActivities[0], kActivities[1], kActivities[2], kActivities[3], kActivities[4]}, kActivities[2],
-        1240, top0 - 15, 2850);
+  for (const std::string& a : workbooks::activityLevels()) Combo4.addItem(a);
+  combo(Combo4, {}, "轻度活动(商店行走轻度劳动)", 1240, top0 - 15, 2850);
   struct Input {
     forms::TextBox* box;
     const char* caption;
@@ -228,7 +215,8 @@ void Form33::layOut() {
     box(*in.box, in.text, x + 1170, top0 + pitch * in.row, in.column == 0 ? 720 : 820);
   }
   label(&Frame5, "净化等级", 120, top0 + pitch * 4, 1100);
-  combo(Combo3, {"一百万级", "三十万级", "十万级", "万级", "千级"}, "一百万级", 1240, top0 + pitch * 4 - 15, 1400);
+  for (const workbooks::CleanClass& c : workbooks::cleanClassTable()) Combo3.addItem(c.name);
+  combo(Combo3, {}, "一百万级", 1240, top0 + pitch * 4 - 15, 1400);
   box(Text45, "9级", 2740, top0 + pitch * 4, 700);
   Command3.setCaption("添加房间");
   Command3.move(300, top0 + pitch * 8, 1500, 330);
@@ -404,12 +392,9 @@ void Form33::Check7_Click() {
 // ---------------------------------------------------------------- options
 
 void Form33::Combo3_Change() {
-  for (const CleanClass& c : kCleanClasses) {
-    if (Combo3.text() == c.name) {
-      Text45.setText(c.iso);
-      Text38.setText(c.airChanges);
-      return;
-    }
+  if (const workbooks::CleanClass* c = workbooks::findCleanClass(Combo3.text())) {
+    Text45.setText(c->isoClass);
+    Text38.setText(c->airChanges);
   }
 }
 void Form33::Combo3_Click() { Combo3_Change(); }
@@ -569,9 +554,7 @@ void Form33::Command5_Click() {
     }
   // The activity selects the per-person loads; a text outside the list finds
   // no table entry.
-  bool knownActivity = false;
-  for (const char* a : kActivities) knownActivity = knownActivity || Combo4.text() == a;
-  if (!knownActivity) {
+  if (!workbooks::peopleCompensation(Combo4.text())) {
     failCheck("输入错误，请检查，不可为空");
     return;
   }
