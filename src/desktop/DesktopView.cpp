@@ -231,6 +231,7 @@ FormWindow* DesktopView::ensureWindow(Form& f) {
   windows_[&f] = w;
   w->sync();
   for (Control* c : f.controls()) ensureView(*c);
+  known_[&f] = f.controls().size();
   restack(w);
   // Tab order by the controls' tab index (creation order among equals).
   std::vector<Control*> order(f.controls().begin(), f.controls().end());
@@ -315,6 +316,7 @@ void DesktopView::detachWindow(const Form* f) {
     }
   }
   restack_.erase(w);
+  known_.erase(f);
   w->detach();
   w->hide();
   w->deleteLater();
@@ -374,6 +376,13 @@ void DesktopView::flush() {
         it->second->sync();
       }
       touched.insert(&c->form());
+    }
+    // Controls loaded at run time (control arrays) that nothing changed yet.
+    for (auto& [f, w] : windows_) {
+      std::size_t& known = known_[f];
+      if (known == f->controls().size()) continue;
+      for (Control* c : f->controls()) ensureView(*c);
+      known = f->controls().size();
     }
     auto stacks = std::move(restack_);
     restack_.clear();

@@ -127,6 +127,7 @@ class DesktopView : public QObject, public forms::ViewService, public forms::Clo
   std::unordered_set<forms::Control*> dirty_;
   std::unordered_set<forms::Form*> dirtyForms_;
   std::unordered_set<QWidget*> restack_;
+  std::unordered_map<const forms::Form*, std::size_t> known_;  // controls seen per window
   std::map<const forms::Form*, QEventLoop*> modalLoops_;
   bool flushScheduled_ = false;
   bool flushing_ = false;

@@ -136,7 +136,7 @@ void ControlView::sync() {
     geometry_ = g;
   }
   if (w->isHidden() == c->visible()) w->setVisible(c->visible());
-  if (w->isEnabled() != c->enabled() || w->testAttribute(Qt::WA_Disabled) == c->enabled()) w->setEnabled(c->enabled());
+  if (w->testAttribute(Qt::WA_ForceDisabled) == c->enabled()) w->setEnabled(c->enabled());
   QString tip = qs(c->toolTipText());
   if (w->toolTip() != tip) w->setToolTip(tip);
   bool mono = monospaced();

@@ -193,6 +193,15 @@ TEST_F(DesktopTest, EveryControlKindIsDrawnWhereTheWindowPutsIt) {
   // Containers and control arrays.
   EXPECT_EQ(d.view->widgetOf(f->Option1)->parentWidget(), d.view->widgetOf(f->Frame1));
   EXPECT_EQ(widget<QAbstractButton>(d, f->Check2[2])->text(), QString("房间3"));
+  // Items of a control array loaded and unloaded at run time.
+  forms::CheckBox& extra = f->Check2.load(7);
+  d.view->flush();
+  ASSERT_NE(d.view->widgetOf(extra), nullptr);
+  EXPECT_EQ(d.view->widgetOf(extra)->parentWidget(), d.view->windowOf(*f));
+  QPointer<QWidget> gone = d.view->widgetOf(extra);
+  f->Check2.unload(7);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(gone.isNull());
   // A label laid on a picture lies above it.
   QObjectList kids = win->children();
   EXPECT_GT(kids.indexOf(d.view->widgetOf(f->Label1)), kids.indexOf(d.view->widgetOf(f->Image1)));
