@@ -142,10 +142,18 @@ void Form9::runCase(int a, int b) {
   }
 }
 
-double Form9::read(int item) const {
-  const Slot& s = out_[item];
+double Form9::read(int item) {
+  Slot& s = out_[item];
   switch (s.kind) {
-    case Slot::Number: return s.number;
+    case Slot::Number:
+      // Read back as its full-precision text reads.
+      if (!s.rounded) {
+        s.number = roundTrip(s.number);
+        s.rounded = true;
+        // Next to the largest double, 15 digits no longer fit.
+        if (!std::isfinite(s.number)) throw Fault{};
+      }
+      return s.number;
     case Slot::Text: return s.number;  // the text's leading number, read when it was copied
     default: return 0;
   }
@@ -155,7 +163,8 @@ void Form9::put(int item, double x) {
   if (!std::isfinite(x)) throw Fault{};
   Slot& s = out_[item];
   s.kind = Slot::Number;
-  s.number = roundTrip(x);
+  s.number = x;
+  s.rounded = false;
 }
 
 void Form9::copy(int item, const forms::TextBox& from) {
@@ -190,7 +199,9 @@ void Form9::finalFormatting() {
     const Slot& s = out_[i];
     switch (s.kind) {
       case Slot::Number: output(i).setCaption(forms::format(s.number, "0.0000")); break;
-      case Slot::Text: output(i).setCaption(forms::formatText(s.text, "0.0000")); break;
+      case Slot::Text:
+        output(i).setCaption(forms::isNumeric(s.text) ? forms::format(s.number, "0.0000") : s.text);
+        break;
       default: output(i).setCaption(""); break;
     }
   }

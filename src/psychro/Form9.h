@@ -55,17 +55,20 @@ class Form9 : public forms::Form {
 
  private:
   // One output while a press runs: empty, a text copied as typed (with its
-  // leading number), or a number at full precision (already rounded as its
-  // text reads back).
+  // leading number), or a number at full precision. A number is rounded to
+  // what its text reads back when a later step reads it; its full-precision
+  // and four-decimal texts are the same either way (15 significant digits
+  // survive the round trip).
   struct Slot {
     enum Kind { Empty, Text, Number } kind = Empty;
     std::string text;
     double number = 0;
+    bool rounded = false;
   };
   struct Fault {};   // an input error found inside a case
   struct Ended {};   // the case ended after its own message
 
-  double read(int item) const;
+  double read(int item);
   void put(int item, double x);
   void copy(int item, const forms::TextBox& from);
   void clearOutputs();
