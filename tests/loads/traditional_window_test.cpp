@@ -11,6 +11,7 @@
 #include "loads/Form33.h"
 #include "loads/TraditionalRooms.h"
 #include "psychro/AirState.h"
+#include "shell/Form1.h"
 #include "shell/Form24.h"
 #include "support/headless.h"
 #include "workbooks/Form8.h"
@@ -113,6 +114,56 @@ TEST_F(Traditional, RoadFromEmptyWindowToSelection) {
   EXPECT_FALSE(f.visible());
 }
 
+int itemIndex(const forms::ListBox& list, const std::string& text) {
+  for (int i = 0; i < list.listCount(); ++i)
+    if (list.list(i) == text) return i;
+  return -1;
+}
+
+// The whole road as a user walks it: the start window's method question
+// answered No, the outdoor conditions of a station from the weather look-up,
+// a room, and "下一步" landing in the combined-unit selection.
+TEST(TraditionalRoad, StartWindowStationRoomAndSelection) {
+  testsupport::HeadlessProgram h;
+  forms::Program& p = h.program();
+  Form1& start = p.form<Form1>();
+  start.show();
+  h.dialogs().answer(forms::vbNo);
+  start.Label2.userClick();
+  EXPECT_EQ(h.dialogs().last().title, "计算方式选择");
+  h.dialogs().clearLog();
+  Form33& w = p.form<Form33>();
+  ASSERT_TRUE(w.visible());
+  EXPECT_EQ(p.form<Form24>().Text17.text(), "1");
+
+  w.Command1.userClick();
+  Form14& weather = p.form<Form14>();
+  ASSERT_TRUE(weather.visible());
+  ASSERT_TRUE(weather.List1.userSelect(itemIndex(weather.List1, "广东省")));
+  ASSERT_TRUE(weather.List2.userSelect(itemIndex(weather.List2, "广州")));
+  weather.Command3.userClick();
+  EXPECT_FALSE(weather.visible());
+  EXPECT_EQ(w.Text23.text(), "33.5");
+  EXPECT_EQ(w.Text24.text(), "83.0");
+  EXPECT_EQ(w.Text28.text(), "5.0");
+  EXPECT_EQ(w.Text29.text(), "70.0");
+  const AirStateTexts summer = computeAirState(p, AirProperty::RelativeHumidity, "33.5", "83.0");
+  EXPECT_EQ(w.Text25.text(), format(val(summer[air::MoistureContent]), "0.0000"));
+  EXPECT_EQ(w.Text26.text(), format(val(summer[air::Enthalpy]), "0.0"));
+  EXPECT_EQ(w.Text32.text(),
+            format(val(computeAirState(p, AirProperty::RelativeHumidity, "5.0", "70.0")[air::VapourPressure]), "0"));
+
+  w.Command3.userClick();
+  EXPECT_EQ(w.Text54.text(), "1");
+  EXPECT_EQ(p.form<Form8>().OLE4.object().value(1, 3, 40).number, val(w.Text25.text()));  // AN
+  w.Command2.userClick();
+  EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{});
+  forms::Form* selection = p.findByName("Form13");
+  ASSERT_NE(selection, nullptr);
+  EXPECT_TRUE(selection->visible());
+  EXPECT_FALSE(w.visible());
+}
+
 // Each state row converts from its own two inputs, also when the room's new
 // moisture content starts the air-shower and surrounding conversions inside
 // the room's conversion.
@@ -164,6 +215,16 @@ TEST_F(Traditional, StateRowsConvertIndependentlyWhenNested) {
   EXPECT_EQ(w.Text33.foreColor(), forms::vbRed);
   w.Text33.setText("1");
   EXPECT_EQ(w.Text33.foreColor(), forms::vbWindowText);
+
+  // Typing a dry bulb far out of range digit by digit returns, and no row
+  // shows anything but a number.
+  w.Text3.setText("");
+  w.Text3.typeText("150");
+  EXPECT_EQ(w.Text3.text(), "150");
+  for (forms::TextBox* b : {&w.Text5, &w.Text6, &w.Text7, &w.Text10, &w.Text15, &w.Text20})
+    EXPECT_TRUE(forms::isNumeric(b->text())) << b->name() << " " << b->text();
+  w.Text3.setText("22");
+  h.dialogs().clearLog();
 
   // Outdoor rows keep an enthalpy with one decimal.
   w.Text23.setText("33.5");
