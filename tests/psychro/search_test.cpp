@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "forms/text.h"
 #include "psychro/Relations.h"
 
 namespace ps = aridex::psychro;
@@ -96,6 +97,29 @@ TEST(GridSearch, TheGridAboveZeroIsTheOneTheEngineWalks) {
   EXPECT_EQ(*ps::wetBulbSearch(std::nextafter(h02, 1e9), 101325), 0.01 + 0.01 + 0.01);
   // The two-way search with the trial enthalpy of 0 °C takes no step.
   EXPECT_EQ(*ps::twoWayDryBulbSearch(50, ps::trialEnthalpy(0, 50, 101325), 101325), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The engine rounds a result to its full-precision text only when a later
+// step reads it back; its texts must not depend on that.
+TEST(TextRoundTrip, FifteenDigitsSurviveTheRoundTrip) {
+  unsigned long long seed = 12345;
+  auto next = [&] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return seed;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const double mantissa = static_cast<double>(next() >> 11) / 9007199254740992.0;
+    const int exponent = static_cast<int>(next() % 40) - 20;
+    double x = (mantissa - 0.5) * std::pow(10.0, exponent);
+    const double r = forms::round15(x);
+    EXPECT_EQ(forms::fullText(x), forms::fullText(r)) << x;
+    EXPECT_EQ(forms::format(x, "0.0000"), forms::format(r, "0.0000")) << x;
+    EXPECT_EQ(forms::val(forms::fullText(x)), r == 0 ? 0.0 : r) << x;
+  }
 }
 
 }  // namespace
