@@ -13,6 +13,7 @@
 #include "loads/EmptyRoomTables.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
+#include "loads/Form18.h"
 #include "loads/Form33.h"
 #include "loads/Provinces.h"
 #include "psychro/AirState.h"
@@ -166,6 +167,44 @@ TEST_F(LoadRoad, HandbookHandOverOfGuangzhou) {
   EXPECT_FALSE(f.Command9.visible());
   EXPECT_TRUE(f.Command2.visible());
   EXPECT_EQ(f.caption(), "手册算法-负荷计算");
+}
+
+TEST_F(LoadRoad, TraditionalHandOver) {
+  // The traditional window's "外界环境查询": Command3 over Command1.
+  Form14& w = openWeather();
+  w.Command3.setVisible(true);
+  pickStation("广东省", "广州");
+  forms::Form& traditional = p().form<Form33>();
+  if (!traditional.control("Text29")) GTEST_SKIP() << "the traditional window has no weather boxes yet";
+  ASSERT_TRUE(w.Command3.userClick());
+  const std::pair<const char*, const char*> expected[] = {
+      {"Text23", "33.5"}, {"Text24", "83.0"}, {"Text28", "5.0"}, {"Text29", "70.0"}};
+  for (auto& [box, text] : expected)
+    EXPECT_EQ(dynamic_cast<forms::TextBox*>(traditional.control(box))->text(), text) << box;
+  EXPECT_FALSE(w.visible());
+  EXPECT_FALSE(w.Command3.visible());
+  EXPECT_TRUE(w.Command1.visible());
+  EXPECT_FALSE(p().isLoaded<Form12>());
+}
+
+TEST_F(LoadRoad, LoadCalculationHandOver) {
+  // The building load window's "地点选择": Command2 over Command1.
+  Form14& w = openWeather();
+  w.Command2.setVisible(true);
+  w.Command1.setVisible(false);
+  pickStation("广东省", "广州");
+  forms::Form& building = p().form<Form18>();
+  if (!building.control("Text58")) GTEST_SKIP() << "the building load window has no weather boxes yet";
+  ASSERT_TRUE(w.Command2.userClick());
+  const std::pair<const char*, const char*> expected[] = {
+      {"Text1", "广东省"}, {"Text2", "广州"}, {"Text3", "23.0"}, {"Text4", "113.3"}, {"Text58", "67.0"},
+      {"Text13", "33.5"},  {"Text71", "5.0"}, {"Text72", "70.0"}, {"Text12", "2.4"}, {"Text14", "1.8"}};
+  for (auto& [box, text] : expected)
+    EXPECT_EQ(dynamic_cast<forms::TextBox*>(building.control(box))->text(), text) << box;
+  EXPECT_FALSE(w.visible());
+  EXPECT_FALSE(w.Command2.visible());
+  EXPECT_EQ(flagValue(p(), flag::Form14), 0);
+  EXPECT_FALSE(p().isLoaded<Form12>());
 }
 
 TEST_F(LoadRoad, SecondHandOverRefreshesTheDisplay) {
