@@ -10,7 +10,10 @@
 #include "loads/Form14.h"
 #include "loads/Form33.h"
 #include "loads/TraditionalRooms.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "psychro/AirState.h"
+#include "schemes/Form37.h"
 #include "shell/Form1.h"
 #include "shell/Form24.h"
 #include "support/headless.h"
@@ -30,6 +33,10 @@ class Traditional : public ::testing::Test {
   Traditional() : w(h.program().form<Form33>()) {
     w.show();
     h.program().form<Form24>().Text17.setText("1");
+    // The project store, which the name check reads, is loaded first so
+    // that its own start-up notes are not taken for the window's messages.
+    h.program().form<Form37>();
+    h.dialogs().clearLog();
   }
   workbooks::CellValue cell(int row, int col) {
     return h.program().form<Form8>().OLE4.object().value(1, row, col);
@@ -379,6 +386,32 @@ TEST_F(Traditional, RefusedInputChangesNothing) {
   w.Command3.userClick();
   EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{});
   EXPECT_EQ(w.Text54.text(), "1");
+}
+
+// The project and scheme names become a file and a worksheet later: a
+// taken project name or one a file cannot carry refuses the room.
+TEST_F(Traditional, NameCheckRefusesTakenAndIllegalNames) {
+  const auto folder = platform::nativePath(h.program().settings(), "D:\\Aridex-文档保存\\工程项目");
+  ASSERT_TRUE(platform::createFolder(folder));
+  ASSERT_TRUE(platform::writeFileAtomic(folder / "项目1.xlsx", "x"));
+  w.Command3.userClick();
+  EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{"项目已存在，请重命名"});
+  EXPECT_EQ(w.Text1.foreColor(), forms::vbRed);
+  EXPECT_EQ(w.Text54.text(), "0");
+
+  w.Text1.setText("项目2");
+  w.Text2.setText("..\\工程");
+  h.dialogs().clearLog();
+  w.Command3.userClick();
+  EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{"名称含有非法字符，请重新命名"});
+  EXPECT_EQ(w.Text54.text(), "0");
+
+  w.Text2.setText("工程1");
+  h.dialogs().clearLog();
+  w.Command3.userClick();
+  EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{});
+  EXPECT_EQ(w.Text54.text(), "1");
+  EXPECT_EQ(w.Text1.foreColor(), forms::vbWindowText);
 }
 
 TEST_F(Traditional, WeatherButtonOpensTheLookUpForThisWindow) {
