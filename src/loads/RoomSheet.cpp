@@ -44,13 +44,20 @@ void RoomSheet::resetHandbookRows() {
     for (int c : others) s.cells(r, c).setValue(workbooks::CellValue::empty());
   }
   // The supply air of the selections: 3 g/kg, 18 °C, 28 kJ/kg in row 3,
-  // rows 4 to 12 following the row above again, 50000 m³/h in all.
-  s.cells(3, CI).setValue(3.0);
-  s.cells(3, CJ).setValue(18.0);
-  s.cells(3, CK).setValue(28.0);
-  constexpr int kLinkColumn = 16382;  // XFB: the link flags of CI, CJ, CK
-  for (int r = 4; r <= 12; ++r)
-    for (int k = 0; k < 3; ++k) s.cells(r, kLinkColumn + k).setValue(1.0);
+  // rows 4 to 12 following the row above again (the workbook keeps a link
+  // flag per cell in XEY:XFA and the value the linked cell was given in
+  // XFB:XFD), 50000 m³/h in all.
+  constexpr int kLinkColumn = 16379, kGivenColumn = 16382;
+  const int supply[3] = {CI, CJ, CK};
+  const double stored[3] = {3.0, 18.0, 28.0};
+  for (int k = 0; k < 3; ++k) {
+    s.cells(3, supply[k]).setValue(stored[k]);
+    for (int r = 4; r <= 12; ++r) {
+      s.cells(r, supply[k]).setValue(stored[k]);
+      s.cells(r, kGivenColumn + k).setValue(stored[k]);
+      s.cells(r, kLinkColumn + k).setValue(1.0);
+    }
+  }
   s.cells(13, CP).setValue(50000.0);
 }
 

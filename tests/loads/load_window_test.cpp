@@ -340,6 +340,7 @@ TEST_F(LoadRoad, ClearingResetsOnlyTheHandbookPage) {
   workbooks::CalculationWorkbook& wb = p().form<Form8>().OLE4.object();
   wb.sheet(1).cells(3, 6).setValue(12.0);   // a traditional room
   wb.sheet(4).cells(3, 87).setValue(4.5);   // a selection's supply state
+  wb.sheet(4).cells(5, 87).setValue(9.0);   // one written per room
   p().form<Form8>().OLE2.object().sheet(1).cells(5, 5).setValue(7.0);  // a load-calculation element
   f.Command10.press();
   EXPECT_EQ(f.List1.listCount(), 1);
@@ -349,6 +350,9 @@ TEST_F(LoadRoad, ClearingResetsOnlyTheHandbookPage) {
   EXPECT_EQ(wb.sheet(4).cells(13, 96).number(), 0);
   EXPECT_EQ(wb.sheet(4).cells(3, 87).number(), 3);
   EXPECT_EQ(wb.sheet(4).cells(5, 87).number(), 3);
+  wb.sheet(4).cells(3, 87).setValue(5.0);  // rows 4 to 12 follow row 3 again
+  EXPECT_EQ(wb.sheet(4).cells(12, 87).number(), 5);
+  wb.sheet(4).cells(3, 87).setValue(3.0);
   EXPECT_EQ(wb.sheet(4).cells(13, 94).number(), 50000);
   EXPECT_EQ(wb.sheet(1).cells(3, 6).number(), 12);
   EXPECT_EQ(p().form<Form8>().OLE2.object().sheet(1).cells(5, 5).number(), 7);
