@@ -20,6 +20,7 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #ifdef ARIDEX_HAVE_WEBENGINE
 #include <QWebEngineView>
@@ -245,14 +246,21 @@ class MouseForwarding : public Base, public ControlView {
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     e->accept();
+    bool afterDouble = std::exchange(double_, false);
     mouse(2, e);
-    if (e->button() == Qt::LeftButton && this->rect().contains(e->position().toPoint())) deliverClick();
+    if (!afterDouble && e->button() == Qt::LeftButton && this->rect().contains(e->position().toPoint()))
+      deliverClick();
   }
+  // Down, Up, Click, DblClick, Up: the second press is the double click.
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     e->accept();
-    mouse(0, e);
-    if (e->button() == Qt::LeftButton) deliverDblClick();
+    if (e->button() != Qt::LeftButton) return;
+    double_ = true;
+    deliverDblClick();
   }
+
+ private:
+  bool double_ = false;
 };
 
 void drawBorder(QPainter& p, const QRect& r) {
@@ -420,18 +428,24 @@ class LineInput : public QLineEdit, public EditHost {
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() != Qt::MiddleButton) QLineEdit::mouseReleaseEvent(e);
     pushSelection();
+    bool afterDouble = std::exchange(double_, false);
     owner().mouse(2, e);
-    if (e->button() == Qt::LeftButton) owner().deliverClick();
+    if (!afterDouble && e->button() == Qt::LeftButton) owner().deliverClick();
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     QLineEdit::mouseDoubleClickEvent(e);
     pushSelection();
+    if (e->button() != Qt::LeftButton) return;
+    double_ = true;
     owner().deliverDblClick();
   }
   void focusInEvent(QFocusEvent* e) override {
     QLineEdit::focusInEvent(e);
     owner().focusIn();
   }
+
+ private:
+  bool double_ = false;
 };
 
 class TextView : public LineInput, public ControlView {

@@ -600,6 +600,8 @@ class Busy : public forms::Form {
     Command1.move(120, 2000, 1200, 375);
     Command1.setDefault(true);
     Command2.move(1500, 2000, 1200, 375);
+    Label1.move(3000, 2000, 1200, 300);
+    Label1.setCaption("双击");
     Command1.onClick = [this] { ++defaults; };
     Command2.onClick = [this] { unload(); };
     Combo1.onChange = [this] { ++comboChanges; };
@@ -614,6 +616,7 @@ class Busy : public forms::Form {
   forms::ListBox List1{this, "List1"};
   forms::CommandButton Command1{this, "Command1"};
   forms::CommandButton Command2{this, "Command2"};
+  forms::Label Label1{this, "Label1"};
   int defaults = 0, comboChanges = 0, dblClicks = 0;
 };
 
@@ -645,6 +648,17 @@ TEST(DesktopWindows, InputOfBoxesListsAndButtons) {
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
   EXPECT_EQ(b.List1.listIndex(), 1);
   EXPECT_EQ(b.dblClicks, 1);
+  // A double click on a label: Down, Up, Click, DblClick, Up.
+  std::string events;
+  b.Label1.onMouseDown = [&](int, int, double, double) { events += "D"; };
+  b.Label1.onMouseUp = [&](int, int, double, double) { events += "U"; };
+  b.Label1.onClick = [&] { events += "C"; };
+  b.Label1.onDblClick = [&] { events += "2"; };
+  QWidget* label = d.view->widgetOf(b.Label1);
+  QTest::mouseClick(label, Qt::LeftButton);   // press, release
+  QTest::mouseDClick(label, Qt::LeftButton);  // the second press
+  QTest::mouseRelease(label, Qt::LeftButton);
+  EXPECT_EQ(events, "DUC2U");
   // A button whose handler unloads its window.
   QPointer<QWidget> win = d.view->windowOf(b);
   QTest::mouseClick(d.view->widgetOf(b.Command2), Qt::LeftButton);
