@@ -69,7 +69,7 @@ Form1::Form1(forms::Program& p) : Form(p, "Form1") {
   Label1.move(4320, 3645, 4215, 255);
   Label1.setBackStyle(0);
 
-  GIF1.move(7260, 1200, 2100, 2250);
+  GIF1.move(7440, 1320, 1935, 1935);
   GIF1.LoadAnimatedGIF_File(platform::programFile(p.settings(), "startup.gif").string());
 
   for (int n = 1; n <= 10; ++n) {
