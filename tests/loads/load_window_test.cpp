@@ -282,6 +282,19 @@ TEST_F(LoadRoad, RoomLineLayout) {
   EXPECT_EQ(forms::charCount(line), 113u);
 }
 
+// A cell that holds an error value is shown as that value; nothing fails.
+TEST_F(LoadRoad, ErrorValuesAreShownAsText) {
+  Form12& f = handOverGuangzhou();
+  f.Text4.userEdit("30");
+  f.Combo4.setText("跳舞");  // no such activity in the people table
+  addRooms(1);
+  EXPECT_EQ(sheet4().cells(3, 59).text(), "#N/A");
+  EXPECT_EQ(f.Text25.text(), "#N/A");
+  EXPECT_NE(f.List1.list(1).find("#N/A"), std::string::npos);
+  f.Command4.userClick();
+  EXPECT_EQ(f.Text25.text(), "0");
+}
+
 TEST_F(LoadRoad, RoomBeforeAnyStationIsRefused) {
   Form12& f = loads();
   f.show();
@@ -309,6 +322,7 @@ TEST_F(LoadRoad, DeletingRoomsRestoresListAndTotals) {
   EXPECT_EQ(sheet4().cells(4, 6).number(), 0);  // row 4 length zeroed
   f.Command4.userClick();
   EXPECT_EQ(f.List1.listCount(), 1);
+  EXPECT_EQ(f.Text35.text(), "0");
   EXPECT_EQ(f.Text43.text(), "0.0");
   EXPECT_EQ(f.Text46.text(), "0");
   EXPECT_EQ(f.Text92.text(), "0");
