@@ -407,7 +407,13 @@ void DesktopView::afterInput() {
 
 void DesktopView::deliver(const std::function<void()>& action) {
   if (!program_ || program_->ending()) return;
-  action();
+  try {
+    action();
+  } catch (const std::exception& e) {
+    // No exception may cross Qt's event loop: the handler's error is shown
+    // and the program goes on.
+    program_->msgBox(std::string("程序错误：") + e.what(), forms::vbCritical);
+  }
   afterInput();
 }
 

@@ -611,6 +611,16 @@ class LabelView : public MouseForwarding<QWidget> {
     align_ = textAlignment(l->alignment());
     border_ = l->borderStyle() == 1;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    if (l->autoSize()) {
+      // The caption is shown whole; the window's own geometry stays as the
+      // code set it.
+      int pad = border_ ? 4 : 0;
+      int flags = static_cast<int>(Qt::AlignLeft | Qt::AlignTop) | Qt::TextShowMnemonic |
+                  (l->wordWrap() ? static_cast<int>(Qt::TextWordWrap) : 0);
+      QRect br = QFontMetrics(font()).boundingRect(QRect(0, 0, l->wordWrap() ? width() : 32767, 32767), flags, caption_);
+      QSize want(std::max(width(), br.width() + pad), std::max(height(), br.height() + pad));
+      if (want != size()) resize(want);
+    }
   }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);

@@ -202,6 +202,13 @@ TEST_F(DesktopTest, EveryControlKindIsDrawnWhereTheWindowPutsIt) {
   f->Check2.unload(7);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(gone.isNull());
+  // An auto-sized label shows its whole caption; its width stays the code's.
+  f->Label1.setAutoSize(true);
+  f->Label1.setCaption("处理风量（m³/h）及新风量比例");
+  d.view->flush();
+  EXPECT_DOUBLE_EQ(f->Label1.width(), 2400);
+  EXPECT_GE(d.view->widgetOf(f->Label1)->width(),
+            QFontMetrics(d.view->widgetOf(f->Label1)->font()).horizontalAdvance("处理风量（m³/h）及新风量比例"));
   // A label laid on a picture lies above it.
   QObjectList kids = win->children();
   EXPECT_GT(kids.indexOf(d.view->widgetOf(f->Label1)), kids.indexOf(d.view->widgetOf(f->Image1)));
@@ -659,6 +666,12 @@ TEST(DesktopWindows, InputOfBoxesListsAndButtons) {
   QTest::mouseDClick(label, Qt::LeftButton);  // the second press
   QTest::mouseRelease(label, Qt::LeftButton);
   EXPECT_EQ(events, "DUC2U");
+  // A handler that fails shows its error; the program goes on.
+  b.Command1.onClick = [] { throw std::out_of_range("List1(9)"); };
+  QTest::keyClick(d.view->widgetOf(b.Text1), Qt::Key_Return);
+  ASSERT_EQ(d.dialogs->messages().size(), 1u);
+  EXPECT_EQ(d.dialogs->last().text, "程序错误：List1(9)");
+  EXPECT_EQ(d.program->handlerDepth(), 0);
   // A button whose handler unloads its window.
   QPointer<QWidget> win = d.view->windowOf(b);
   QTest::mouseClick(d.view->widgetOf(b.Command2), Qt::LeftButton);
