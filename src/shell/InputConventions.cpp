@@ -1,6 +1,5 @@
 #include "shell/InputConventions.h"
 
-#include <string>
 
 namespace aridex {
 namespace {

@@ -13,7 +13,6 @@
 // Text written by the program is never filtered; it raises the same change
 // event as typing and so is coloured by the same rule.
 
-#include <initializer_list>
 #include <string_view>
 #include <vector>
 

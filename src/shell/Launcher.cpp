@@ -1,5 +1,6 @@
 #include "shell/Launcher.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "loads/Form14.h"
