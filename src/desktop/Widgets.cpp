@@ -1061,38 +1061,36 @@ class ScrollView : public QScrollBar, public ControlView {
   ScrollBarControl* bar() const { return static_cast<ScrollBarControl*>(control()); }
 
  protected:
+  // A bar whose Max lies below its Min runs the other way: the widget's
+  // value is mirrored, so its top or left end is always Min.
+  int toWidget(int v) const { return inverted_ ? minimum() + maximum() - v : v; }
+  int fromWidget(int v) const { return toWidget(v); }
   void act(int action) {
     ScrollBarControl* b = bar();
     if (!b || syncing_) return;
-    int dir = 0;
     switch (action) {
-      case SliderSingleStepAdd: dir = 1; break;
-      case SliderSingleStepSub: dir = -1; break;
-      case SliderPageStepAdd: dir = 2; break;
-      case SliderPageStepSub: dir = -2; break;
+      case SliderSingleStepAdd: desk().deliver([b] { b->userArrow(1); }); break;
+      case SliderSingleStepSub: desk().deliver([b] { b->userArrow(-1); }); break;
+      case SliderPageStepAdd: desk().deliver([b] { b->userTrack(1); }); break;
+      case SliderPageStepSub: desk().deliver([b] { b->userTrack(-1); }); break;
       case SliderMove: {
-        int v = sliderPosition();
+        int v = fromWidget(sliderPosition());
         desk().deliver([b, v] { b->userDrag(v); });
         break;
       }
       default: return;
     }
-    if (inverted_) dir = -dir;
-    if (dir == 1 || dir == -1) desk().deliver([b, dir] { b->userArrow(dir); });
-    else if (dir != 0) desk().deliver([b, dir] { b->userTrack(dir / 2); });
     // The action's own result is replaced by the runtime's value.
-    if (control()) setSliderPosition(bar()->value());
+    if (control()) setSliderPosition(toWidget(bar()->value()));
   }
   void syncKind() override {
     ScrollBarControl* b = bar();
     syncing_ = true;
     inverted_ = b->max() < b->min();
-    setInvertedAppearance(inverted_);
-    setInvertedControls(false);
     setRange(std::min(b->min(), b->max()), std::max(b->min(), b->max()));
     setSingleStep(std::max(1, b->smallChange()));
     setPageStep(std::max(1, b->largeChange()));
-    if (!isSliderDown() && value() != b->value()) setValue(b->value());
+    if (!isSliderDown() && value() != toWidget(b->value())) setValue(toWidget(b->value()));
     syncing_ = false;
   }
   void wheelEvent(QWheelEvent* e) override {

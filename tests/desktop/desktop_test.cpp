@@ -342,6 +342,17 @@ TEST_F(DesktopTest, ScrollBarArrowsTrackAndThumbGoThroughTheRuntime) {
   bar->setSliderDown(false);
   EXPECT_EQ(f->VScroll1.value(), 9);
   EXPECT_EQ(f->scrollChanges, 3);
+
+  // Max below Min: the top end is still Min, the lower arrow moves to Max.
+  f->HScroll1.setMin(10);
+  f->HScroll1.setMax(0);
+  f->HScroll1.setValue(10);
+  d.view->flush();
+  auto* h = widget<QScrollBar>(d, f->HScroll1);
+  EXPECT_EQ(h->value(), h->minimum());
+  h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(f->HScroll1.value(), 9);
+  EXPECT_EQ(h->value(), h->minimum() + 1);
 }
 
 TEST_F(DesktopTest, TimerTicksOnTheEventLoop) {
