@@ -667,14 +667,15 @@ void Form12::Command3_Click() {
   const char* pats[9] = {"0.0", "0", "0", "0", "0", "0", "0", "0.0", "0.0"};
   std::array<std::string, 9> room;
   for (int i = 0; i < 9; ++i) room[i] = sheet.text(r, cols[i], pats[i]);
-  readTotalsIntoSummary(false);
+  readTotalsIntoSummary();
 
-  std::string line = forms::padLeft("房间" + std::to_string(n) + forms::padLeft(room[0], 0), 0);
-  {
-    const std::string label = "房间" + std::to_string(n);
-    const long gap = 13 - static_cast<long>(forms::charCount(label)) - static_cast<long>(forms::charCount(room[0]));
-    line = label + forms::space(gap) + room[0];
-  }
+  // The label and the volume share the first field of 13 characters; a
+  // value longer than its field is written whole, without blanks.
+  const std::string label = "房间" + std::to_string(n);
+  std::string line = label +
+                     forms::space(13 - static_cast<long>(forms::charCount(label)) -
+                                  static_cast<long>(forms::charCount(room[0]))) +
+                     room[0];
   const int widths[9] = {13, 10, 13, 13, 13, 13, 13, 13, 12};
   for (int i = 1; i < 9; ++i) line += forms::padLeft(room[i], widths[i]);
   List1.setList(n, line);
@@ -683,7 +684,7 @@ void Form12::Command3_Click() {
 }
 
 // Reads row 13 into the kept totals and the load summary.
-void Form12::readTotalsIntoSummary(bool afterDelete) {
+void Form12::readTotalsIntoSummary() {
   loads::RoomSheet sheet(program());
   using namespace loads::col;
   const int cols[9] = {CR, BG, BT, BZ, BW, BN, CD, CG, CH};
@@ -704,7 +705,6 @@ void Form12::readTotalsIntoSummary(bool afterDelete) {
   Text47.setText(sheet.text(13, CE, "0.0"));
   Text48.setText(sheet.text(13, CF, "0.0"));
   Text83.setText(sheet.text(13, T, "0"));
-  (void)afterDelete;
 }
 
 std::string Form12::totalsLine() const {
@@ -723,7 +723,7 @@ void Form12::Command4_Click() {
     loads::RoomSheet sheet(program());
     sheet.emptyRoom(roomCounter_ + 3);
   }
-  readTotalsIntoSummary(true);
+  readTotalsIntoSummary();
   const int m = roomCounter_;
   if (m >= 2) {
     List1.removeItem(m + 2);
@@ -748,8 +748,9 @@ void Form12::Command10_Click() {
   // window's rooms and the load calculation's elements are still shown by
   // their windows and stay.
   loads::RoomSheet(program()).resetHandbookRows();
+  // The total exhaust of the cleared rooms would otherwise still be read
+  // as the exhaust airflow of the next selection.
   Text83.setText("0");
-  keptTotals_ = {"0.0", "0", "0", "0", "0", "0", "0", "0.0", "0.0"};
 }
 
 void Form12::Form_Unload(int& cancel) {

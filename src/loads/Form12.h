@@ -202,7 +202,7 @@ class Form12 : public forms::Form {
   void lookupSteamTable();
   void lookupCleanClass();
   // Room table.
-  void readTotalsIntoSummary(bool afterDelete);
+  void readTotalsIntoSummary();
   std::string totalsLine() const;
   bool nameIsValid(forms::TextBox& box, bool sheetName);
   void refuseName(forms::TextBox& box, const std::string& message);
