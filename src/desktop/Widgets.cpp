@@ -506,6 +506,7 @@ class MemoView : public QPlainTextEdit, public ControlView, public EditHost {
  public:
   MemoView(DesktopView& v, forms::TextBox& c) : QPlainTextEdit(v.containerWidget(c)), ControlView(v, c, WindowedLayer) {
     setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
     setContextMenuPolicy(Qt::NoContextMenu);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
   }
@@ -569,7 +570,8 @@ class MemoView : public QPlainTextEdit, public ControlView, public EditHost {
   void keyReleaseEvent(QKeyEvent* e) override { keyUp(e); }
   void inputMethodEvent(QInputMethodEvent* e) override { routeInputMethod(*this, this, e); }
   void mouseReleaseEvent(QMouseEvent* e) override {
-    QPlainTextEdit::mouseReleaseEvent(e);
+    // The middle button would paste the selection by itself.
+    if (e->button() != Qt::MiddleButton) QPlainTextEdit::mouseReleaseEvent(e);
     pushSelection();
     mouse(2, e);
   }
