@@ -418,6 +418,8 @@ class WorkbookImpl {
       auto it = targets.find(relIdAttribute(s).as_string());
       if (it == targets.end()) return Failure::NotWorkbook;
       impl->part = it->second;
+      for (auto& other : sheets)  // two sheets in one part: a damaged file
+        if (Lower()(other->impl_->part) == Lower()(impl->part)) return Failure::NotWorkbook;
       sheets.push_back(std::unique_ptr<Worksheet>(new Worksheet(std::move(impl))));
     }
     if (sheets.empty()) return Failure::NotWorkbook;
@@ -1283,9 +1285,15 @@ std::string WorkbookImpl::uniquePartName(const std::string& like) {
   std::string ext = dot == std::string::npos ? "" : file.substr(dot);
   std::string stem = file.substr(0, dot);
   while (!stem.empty() && std::isdigit(static_cast<unsigned char>(stem.back()))) stem.pop_back();
+  auto taken = [&](const std::string& cand) {
+    if (pkg.find(cand)) return true;
+    for (auto& sh : sheets)  // a sheet whose part is missing still owns its name
+      if (Lower()(sh->impl_->part) == Lower()(cand)) return true;
+    return false;
+  };
   for (int k = 1;; ++k) {
     std::string cand = folder + stem + std::to_string(k) + ext;
-    if (!pkg.find(cand)) return cand;
+    if (!taken(cand)) return cand;
   }
 }
 
