@@ -35,19 +35,6 @@ constexpr double kBoxW[5] = {700, 700, 900, 700, 700};
 // Hidden controls lie below the bottom edge of the client area.
 constexpr double kHiddenTop = 6700;
 
-// Controls of the load summary window, by their designer names.
-void put(forms::Form& f, const char* name, const std::string& text) {
-  forms::Control* c = f.control(name);
-  if (auto* box = dynamic_cast<forms::TextBox*>(c)) box->setText(text);
-  else if (auto* combo = dynamic_cast<forms::ComboBox*>(c)) combo->setText(text);
-}
-void tick(forms::Form& f, const char* name, bool on) {
-  if (auto* box = dynamic_cast<forms::CheckBox*>(f.control(name))) box->setValue(on ? 1 : 0);
-}
-void choose(forms::Form& f, const char* name) {
-  if (auto* option = dynamic_cast<forms::OptionButton*>(f.control(name))) option->setValue(true);
-}
-
 }  // namespace
 
 Form33::Form33(forms::Program& p) : Form(p, "Form33") {
@@ -599,57 +586,72 @@ void Form33::Command2_Click() {
   Command5.press();
   if (val(Text53.text()) != 0) return;
   forms::Program& p = program();
-  forms::Form& f = p.form<Form12>();
+  Form12& f = p.form<Form12>();
   f.show();
   hide();
   setFlag(p, flag::Form33, false);
   setFlag(p, flag::Form12, true);
-  tick(f, "Check5", true);
-  put(f, "Text91", "2");
+  f.Check5.setValue(1);
+  f.Text91.setText("2");
 
-  const std::pair<const char*, const std::string*> copies[] = {
-      {"Text3", &Text3.text()},   {"Combo2", &Combo1.text()}, {"Text4", &Text4.text()},
-      {"Text13", &Text23.text()}, {"Text14", &Text24.text()}, {"Text15", &Text28.text()},
-      {"Text16", &Text29.text()}, {"Text25", &totals_[1]},    {"Text26", &totals_[2]},
-      {"Text27", &totals_[3]},    {"Text28", &totals_[4]},    {"Text29", &totals_[5]},
-      {"Text30", &Text63.text()}, {"Text35", &Text55.text()}, {"Text36", &Text56.text()},
-      {"Text43", &Text57.text()}, {"Text44", &Text58.text()}, {"Text45", &Text59.text()},
-      {"Text46", &Text60.text()}, {"Text47", &Text61.text()}, {"Text48", &Text62.text()},
-      {"Text83", &Text64.text()}, {"Text93", &Text54.text()}, {"Text49", &Text46.text()},
-      {"Text42", &Text1.text()},  {"Text53", &Text2.text()}};
-  for (const auto& [box, text] : copies) put(f, box, *text);
+  f.Text3.setText(Text3.text());
+  f.Combo2.setText(Combo1.text());
+  f.Text4.setText(Text4.text());
+  f.Text13.setText(Text23.text());
+  f.Text14.setText(Text24.text());
+  f.Text15.setText(Text28.text());
+  f.Text16.setText(Text29.text());
+  f.Text25.setText(totals_[1]);
+  f.Text26.setText(totals_[2]);
+  f.Text27.setText(totals_[3]);
+  f.Text28.setText(totals_[4]);
+  f.Text29.setText(totals_[5]);
+  f.Text30.setText(Text63.text());
+  f.Text35.setText(Text55.text());
+  f.Text36.setText(Text56.text());
+  f.Text43.setText(Text57.text());
+  f.Text44.setText(Text58.text());
+  f.Text45.setText(Text59.text());
+  f.Text46.setText(Text60.text());
+  f.Text47.setText(Text61.text());
+  f.Text48.setText(Text62.text());
+  f.Text83.setText(Text64.text());
+  f.Text93.setText(Text54.text());
+  f.Text49.setText(Text46.text());
+  f.Text42.setText(Text1.text());
+  f.Text53.setText(Text2.text());
 
-  tick(f, "Check2", Check1.value() == 1);
-  if (Check1.value() == 1) put(f, "Text50", Text47.text());
-  tick(f, "Check8", Check2.value() == 1);
-  if (Check2.value() == 1) put(f, "Text76", Text48.text());
+  f.Check2.setValue(Check1.value() == 1 ? 1 : 0);
+  if (Check1.value() == 1) f.Text50.setText(Text47.text());
+  f.Check8.setValue(Check2.value() == 1 ? 1 : 0);
+  if (Check2.value() == 1) f.Text76.setText(Text48.text());
 
   const bool pure = Check3.value() == 1, dry = Check4.value() == 1;
   if (Option1.value()) {
-    choose(f, "Option3");
-    tick(f, "Check1", pure || dry);
+    f.Option3.setValue(true);
+    f.Check1.setValue(pure || dry ? 1 : 0);
     if (pure || dry) {
-      tick(f, "Check3", pure);
-      tick(f, "Check4", dry);
+      f.Check3.setValue(pure ? 1 : 0);
+      f.Check4.setValue(dry ? 1 : 0);
     }
   } else if (Option2.value()) {
-    choose(f, "Option4");
+    f.Option4.setValue(true);
     // An air-handling unit is full fresh air exactly when asked for here; a
     // tick left from an earlier scheme does not stay.
-    tick(f, "Check1", pure);
+    f.Check1.setValue(pure ? 1 : 0);
   }
 
   const bool electric = Check5.value() == 1, steam = Check6.value() == 1;
   if (electric && !steam) {
-    tick(f, "Check6", true);
-    tick(f, "Check7", false);
+    f.Check6.setValue(1);
+    f.Check7.setValue(0);
   } else if (steam) {
-    tick(f, "Check7", true);
-    tick(f, "Check6", electric);
-    put(f, "Combo1", Combo2.text());
+    f.Check7.setValue(1);
+    f.Check6.setValue(electric ? 1 : 0);
+    f.Combo1.setText(Combo2.text());
   }
 
-  if (auto* next = dynamic_cast<forms::CommandButton*>(f.control("Command1"))) next->press();
+  f.Command1.press();
 }
 
 }  // namespace aridex
