@@ -282,6 +282,30 @@ TEST_F(LoadRoad, RoomLineLayout) {
   EXPECT_EQ(forms::charCount(line), 113u);
 }
 
+// The room row's air states: the room by its humidity kind, the surroundings
+// from the outdoor set when "外围环境=外界" is ticked, else from their own set.
+TEST_F(LoadRoad, RoomRowAirStates) {
+  Form12& f = handOverGuangzhou();
+  f.Combo2.setText("露点温度℃");
+  f.Text4.userEdit("-20");
+  f.Option2.userClick();
+  f.Check9.userClick();
+  addRooms(1);
+  const AirStateTexts room = computeAirState(p(), AirProperty::DewPoint, "22", "-20");
+  EXPECT_EQ(sheet4().cells(3, 3).number(), forms::val(forms::formatText(room[air::MoistureContent], "0.0000")));
+  EXPECT_EQ(sheet4().cells(3, 5).number(), forms::val(forms::formatText(room[air::VapourPressure], "0")));
+  const std::pair<int, int> same[] = {{38, 46}, {39, 47}, {40, 49}, {41, 50}, {42, 51}, {43, 52}, {44, 54}, {45, 55}};
+  for (auto& [around, outdoor] : same)
+    EXPECT_EQ(sheet4().cells(3, around).number(), sheet4().cells(3, outdoor).number()) << around;
+  f.Check9.userClick();
+  EXPECT_EQ(f.Text13.text(), f.Text60.text());
+  addRooms(1);
+  EXPECT_EQ(sheet4().cells(4, 38).number(), forms::val(f.Text60.text()));
+  const AirStateTexts around = computeAirState(p(), AirProperty::RelativeHumidity, f.Text60.text(), f.Text61.text());
+  EXPECT_EQ(sheet4().cells(4, 39).number(), forms::val(forms::formatText(around[air::MoistureContent], "0.0000")));
+  EXPECT_EQ(sheet4().cells(4, 41).number(), 0.5);
+}
+
 // A cell that holds an error value is shown as that value; nothing fails.
 TEST_F(LoadRoad, ErrorValuesAreShownAsText) {
   Form12& f = handOverGuangzhou();
