@@ -261,6 +261,34 @@ TEST_F(Spreadsheet, InsertRowMovesCellsMergesFormulasAndNames) {
   EXPECT_NE(book.find("Sheet1!$B$6"), std::string::npos);
 }
 
+TEST(SpreadsheetDamage, DamagedPackagesAreRefusedOrRepairedNeverCorrupted) {
+  // Two sheets in one part cannot be told apart: refused.
+  Package shared = fixture::package();
+  std::string book = *shared.find("xl/workbook.xml");
+  book.replace(book.find("r:id=\"rId3\""), 11, "r:id=\"rId2\"");
+  shared.set("xl/workbook.xml", book);
+  Status st;
+  EXPECT_EQ(Workbook::fromBytes(*writePackage(shared), {}, st), nullptr);
+  EXPECT_EQ(st.failure(), Failure::NotWorkbook);
+
+  // A sheet whose part is missing reads empty; a copy made beside it gets
+  // a part of its own, and the result reads back.
+  Package missing = fixture::package();
+  missing.remove("xl/worksheets/sheet1.xml");
+  auto wb = Workbook::fromBytes(*writePackage(missing), {}, st);
+  ASSERT_NE(wb, nullptr);
+  EXPECT_TRUE(wb->worksheet(1)->range("B3").value().isEmpty());
+  Worksheet* copy = wb->worksheet(2)->copyBefore(*wb->worksheet(1));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(copy->range("A1").setValue("x"));
+  ASSERT_TRUE(wb->worksheet("Sheet1")->range("A1").setValue("y"));
+  auto again = Workbook::fromBytes(wb->packageBytes(st), {}, st);
+  ASSERT_NE(again, nullptr) << st.reason();
+  EXPECT_EQ(again->count(), 4);
+  EXPECT_EQ(again->worksheet(1)->range("A1").text(), "x");
+  EXPECT_EQ(again->worksheet(2)->range("A1").text(), "y");
+}
+
 TEST(SpreadsheetRefs, RewritesOnlyReferences) {
   RefRewriter down;
   down.ref = [](const std::optional<std::string>& sheet, Ref& r) {
