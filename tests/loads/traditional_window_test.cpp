@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "loads/EmptyRoomTables.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
 #include "loads/Form33.h"
@@ -324,6 +325,21 @@ TEST_F(Traditional, ClearDeleteAndReAdd) {
   w.Command4.userClick();  // nothing left: nothing happens
   EXPECT_EQ(w.Text54.text(), "0");
   EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{});
+}
+
+// The closing selection windows empty the table press by press, counting
+// the room box down before each press.
+TEST_F(Traditional, EmptyingFromAnotherWindowRemovesEveryRoom) {
+  for (int i = 0; i < 3; ++i) w.Command3.userClick();
+  emptyRoomTables(h.program());
+  EXPECT_EQ(w.roomCount(), 0);
+  EXPECT_EQ(w.Text54.text(), "0");
+  EXPECT_EQ(list(), std::vector<std::string>{kHeader});
+  EXPECT_EQ(w.Text57.text(), "0.0");
+  for (int r = 3; r <= 5; ++r) {
+    EXPECT_EQ(cell(r, 10).number, 0) << r;
+    EXPECT_EQ(cell(r, 2).number, 22) << r;
+  }
 }
 
 TEST_F(Traditional, TenRoomsAtMostAndListWidths) {
