@@ -259,6 +259,12 @@ TEST_F(Spreadsheet, InsertRowMovesCellsMergesFormulasAndNames) {
   std::string book = part(pkg, "xl/workbook.xml");
   EXPECT_NE(book.find("Sheet1!$A$2:$E$8"), std::string::npos);
   EXPECT_NE(book.find("Sheet1!$B$6"), std::string::npos);
+  // The picture over rows 2 to 6 grew by the row inserted in it and moved
+  // down by the one above it; the one at row 8 moved twice.
+  std::string drawing = part(pkg, "xl/drawings/drawing1.xml");
+  EXPECT_NE(drawing.find("<xdr:row>2</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>7</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>7</xdr:row>"),
+            std::string::npos) << drawing;
+  EXPECT_NE(drawing.find("<xdr:row>9</xdr:row>"), std::string::npos) << drawing;
 }
 
 TEST(SpreadsheetDamage, DamagedPackagesAreRefusedOrRepairedNeverCorrupted) {

@@ -1076,6 +1076,45 @@ Status Worksheet::insertRow(int at) {
   s.dirty = true;
   w.cellsChanged = true;
 
+  // Pictures anchored at or below the new row move down with their cells;
+  // one that spans it grows.
+  pugi::xml_document sheetRels;
+  if (parseXml(sheetRels, w.pkg.find(relsPartOf(s.part))))
+    for (auto r : sheetRels.child("Relationships").children("Relationship")) {
+      if (!endsWith(r.attribute("Type").as_string(), "/drawing")) continue;
+      std::string part = resolveTarget(s.part, r.attribute("Target").as_string());
+      pugi::xml_document drawing;
+      if (!parseXml(drawing, w.pkg.find(part))) continue;
+      bool moved = false;
+      const int at0 = at - 1;  // anchors count rows from 0
+      for (auto anchor : drawing.document_element().children()) {
+        if (anchor.type() != pugi::node_element) continue;
+        pugi::xml_node from, to;
+        for (auto c : anchor.children()) {
+          std::string_view n = c.name();
+          if (endsWith(n, ":from") || n == "from") from = c;
+          if (endsWith(n, ":to") || n == "to") to = c;
+        }
+        auto rowOf = [](pugi::xml_node pos) {
+          for (auto c : pos.children())
+            if (std::string_view(c.name()) == "row" || endsWith(c.name(), ":row")) return c;
+          return pugi::xml_node();
+        };
+        auto fr = rowOf(from), tr = rowOf(to);
+        bool fromMoves = fr && fr.text().as_int() >= at0;
+        if (fromMoves) {
+          fr.text().set(fr.text().as_int() + 1);
+          moved = true;
+        }
+        if (tr && (fromMoves || tr.text().as_int() >= at0) &&
+            std::string_view(anchor.attribute("editAs").as_string()) != "absolute") {
+          tr.text().set(tr.text().as_int() + 1);
+          moved = true;
+        }
+      }
+      if (moved) w.pkg.set(part, serialize(drawing));
+    }
+
   // Other sheets and the defined names.
   std::string meLower = Lower()(me);
   for (auto& sh : w.sheets) {
