@@ -88,6 +88,7 @@ TEST_F(Spreadsheet, WritesKeepStylesAndEveryUntouchedPart) {
     ASSERT_TRUE(ws.cells(4, 2).setValue("12abc"));    // other text stays text
     ASSERT_TRUE(ws.range("A1").setValue(""));         // empty keeps the cell's style
     ASSERT_TRUE(ws.range("G9").setValue(Value::ofText(" 前后空格 ")));
+    ASSERT_TRUE(ws.range("H9").setValue(Value::ofText("a<b&\"c\x01\r\n_x0041_")));
     ASSERT_TRUE(ws.range("E3").setValue(3.0));        // a value replaces a formula
     ASSERT_TRUE(ws.range("E4").setValue(8.0));        // also the first of a shared group
     ASSERT_TRUE(ws.range("F1").setFormula("=B3*2", Value::of(85)));
@@ -102,7 +103,7 @@ TEST_F(Spreadsheet, WritesKeepStylesAndEveryUntouchedPart) {
   EXPECT_NE(part(after, "xl/worksheets/sheet1.xml").find("<mergeCell ref=\"A1:C1\"/>"), std::string::npos);
   // A new cell takes its column's format; the used range follows the cells.
   EXPECT_NE(part(after, "xl/worksheets/sheet1.xml").find("<c r=\"G9\" s=\"2\" t=\"s\">"), std::string::npos);
-  EXPECT_NE(part(after, "xl/worksheets/sheet1.xml").find("<dimension ref=\"A1:G9\"/>"), std::string::npos);
+  EXPECT_NE(part(after, "xl/worksheets/sheet1.xml").find("<dimension ref=\"A1:H9\"/>"), std::string::npos);
   EXPECT_NE(part(after, "xl/worksheets/sheet1.xml").find("<col min=\"1\" max=\"1\" width=\"24.5\" customWidth=\"1\"/>"),
             std::string::npos);
 
@@ -112,6 +113,7 @@ TEST_F(Spreadsheet, WritesKeepStylesAndEveryUntouchedPart) {
   EXPECT_EQ(ws.range("B4").value(), Value::ofText("12abc"));
   EXPECT_TRUE(ws.range("A1").value().isEmpty());
   EXPECT_EQ(ws.range("G9").text(), " 前后空格 ");
+  EXPECT_EQ(ws.range("H9").text(), "a<b&\"c\x01\r\n_x0041_");  // control characters and escapes survive
   EXPECT_EQ(ws.range("E3").formula(), "");
   EXPECT_EQ(ws.range("E3").value(), Value::of(3));
   EXPECT_EQ(ws.range("E5").formula(), "B5*2");  // the rest of the group keeps its formula
