@@ -25,6 +25,9 @@
 #ifdef ARIDEX_HAVE_WEBENGINE
 #include <QWebEngineView>
 #endif
+#ifdef ARIDEX_HAVE_GIF_CONTROL
+#include "controls/GIF.h"
+#endif
 
 namespace desktop {
 
@@ -1040,7 +1043,19 @@ class CustomView : public MouseForwarding<QWidget> {
     forms::PicturePtr pic = c->currentImage();
     if (!pic) return;
     QPainter p(this);
-    p.drawImage(rect(), qtImage(*pic));
+    QImage img = qtImage(*pic);
+#ifdef ARIDEX_HAVE_GIF_CONTROL
+    // The animated picture: its frame at the scale it chose for its size.
+    if (auto* gif = dynamic_cast<const controls::GIF*>(c)) {
+      float sx = gif->DisplayScaleX(), sy = gif->DisplayScaleY();
+      if (sx > 0 && sy > 0) {
+        p.drawImage(QRectF(0, 0, pic->width * static_cast<double>(sx), pic->height * static_cast<double>(sy)), img);
+        return;
+      }
+    }
+#endif
+    // Another picture of its own: over the control's whole area.
+    p.drawImage(rect(), img);
   }
 };
 

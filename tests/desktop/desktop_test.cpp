@@ -22,20 +22,14 @@
 #include <memory>
 
 #include "desktop/DesktopView.h"
+#include "qt_app.h"
 #include "support/headless.h"
 
 namespace {
 
 using forms::rgb;
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "test_desktop";
-  static char* argv[] = {name, nullptr};
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
+using desktoptest::app;
 
 // A program drawn by the Qt view, with scripted dialogs.
 struct Desk {
