@@ -3,6 +3,7 @@
 // routed to a unit selection; manual input, the name checks and clearing.
 
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -667,9 +668,14 @@ TEST_F(LoadRoad, NameChecks) {
 
   // A project open with the schemes 工程12 and 工程3: whole names compare.
   Form37& projects = p().form<Form37>();
+  // The project window's scheme count and scheme list (made here when that
+  // window does not carry them yet).
+  std::unique_ptr<forms::TextBox> ownCount;
+  std::unique_ptr<forms::ListBox> ownList;
   auto* count = dynamic_cast<forms::TextBox*>(projects.control("Text1"));
+  if (!count) count = (ownCount = std::make_unique<forms::TextBox>(&projects, "Text1")).get();
   auto* schemes = dynamic_cast<forms::ListBox*>(projects.control("List1", 2));
-  if (!count || !schemes) GTEST_SKIP() << "the project window has no scheme list yet";
+  if (!schemes) schemes = (ownList = std::make_unique<forms::ListBox>(&projects, "List1", nullptr, 2)).get();
   count->setText("2");
   schemes->addItem("工程12");
   schemes->addItem("工程3");
