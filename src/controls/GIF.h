@@ -124,6 +124,10 @@ class GIF : public forms::Control {
   void hostShow();    // a paused animation plays again
   void hostHide();    // pauses
   void hostResize();  // fits the control to the picture by Stretch
+  void windowShownChanged(bool shown) override {
+    if (shown) hostShow();
+    else hostHide();
+  }
 
   // ---- events ----
   std::function<void(int frameNumber, bool& byTimer)> onFrameChanged;

@@ -125,6 +125,9 @@ class Control {
 
   // Custom controls may show a picture of their own (the desktop paints it).
   virtual PicturePtr currentImage() const { return nullptr; }
+  // The window holding the control was shown (true) or hidden or unloaded
+  // (false); custom controls that animate pause and resume on it.
+  virtual void windowShownChanged(bool shown) {}
 
  protected:
   void changed();  // tell the view that something to draw changed

@@ -168,6 +168,7 @@ void Form::show(int mode) {
       if (startUpPosition_ == StartCenterScreen || startUpPosition_ == StartCenterOwner) centreOnScreen();
     }
     if (ViewService* v = program_.view()) v->formShown(*this);
+    notifyShown(true);
     if (first) raiseResize();
   } else if (ViewService* v = program_.view()) {
     v->formShown(*this);
@@ -184,6 +185,7 @@ void Form::hide() {
   if (!visible_) return;
   visible_ = false;
   if (ViewService* v = program_.view()) v->formHidden(*this);
+  notifyShown(false);
   program_.deactivateOnHide(*this, true);
 }
 
@@ -219,6 +221,13 @@ void Form::userClick() {
   if (!loaded() || !enabled_ || program_.ending()) return;
   HandlerScope scope(*this);
   Form_Click();
+}
+
+void Form::notifyShown(bool shown) {
+  std::vector<Control*> custom;
+  for (Control* c : controls_)
+    if (c->kind() == Kind::Custom) custom.push_back(c);
+  for (Control* c : custom) c->windowShownChanged(shown);
 }
 
 void Form::stopTimers() {

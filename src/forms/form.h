@@ -163,6 +163,7 @@ class Form : public DrawSurface {
   void removeControl(Control* c);
   void raiseResize();
   void stopTimers();
+  void notifyShown(bool shown);
   void centreOnScreen();
 
   Program& program_;

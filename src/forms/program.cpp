@@ -63,9 +63,9 @@ bool Program::unload(Form& f, int mode) {
   f.stopTimers();
   bool wasVisible = f.visible_;
   f.visible_ = false;
+  if (wasVisible) f.notifyShown(false);
   if (focus_ && &focus_->form() == &f) focus_ = nullptr;
   if (ViewService* v = view()) v->formUnloaded(f);
-  (void)wasVisible;
   deactivateOnHide(f, false);
   auto it = std::find_if(forms_.begin(), forms_.end(), [&](const Entry& e) { return e.form.get() == &f; });
   if (it != forms_.end()) {

@@ -262,8 +262,8 @@ bool emptyRoom(Raw raw, std::initializer_list<int> cols) {
 }  // namespace
 
 void RoomMoistureWorkbook::recalcHandbook() {
-  const int S = HandbookLoad;
-  auto cell = [this, S](int r, int col) -> const CellValue& { return raw(S, r, col); };
+  constexpr int S = HandbookLoad;
+  auto cell = [this](int r, int col) -> const CellValue& { return raw(S, r, col); };
   std::array<Row, 11> rows{};  // index n = room n, row n + 2
   std::array<bool, 11> empty{};
   const int inputs[] = {c("B"),  c("C"),  c("D"),  c("E"),  c("F"),  c("G"),  c("H"),  c("I"),  c("J"),  c("K"),
@@ -516,8 +516,8 @@ void RoomMoistureWorkbook::recalcHandbook() {
 }
 
 void RoomMoistureWorkbook::recalcTraditional() {
-  const int S = TraditionalLoad;
-  auto cell = [this, S](int r, int col) -> const CellValue& { return raw(S, r, col); };
+  constexpr int S = TraditionalLoad;
+  auto cell = [this](int r, int col) -> const CellValue& { return raw(S, r, col); };
   std::array<Row, 11> rows{};
   std::array<bool, 11> empty{};
   const int inputs[] = {c("B"),  c("C"),  c("D"),  c("E"),  c("F"),  c("G"),  c("H"),  c("I"),  c("J"),
