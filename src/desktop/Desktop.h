@@ -1,5 +1,5 @@
 #pragma once
-// The desktop session of a program: the application object, the Qt services
+// A program on the desktop: the application object, the Qt services
 // and the event loop. This header needs no Qt.
 //
 //   desktop::Desktop desk(argc, argv);
