@@ -261,14 +261,23 @@ bool validSheetName(std::string_view name) {
   return true;
 }
 
-enum class ReadResult { Ok, Missing, Locked };
+enum class ReadResult { Ok, Missing, Locked, TooLarge };
+constexpr long long kMaxFile = 512ll << 20;  // far above any workbook of the program
 ReadResult readWhole(const std::filesystem::path& p, std::string& out) {
   int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a pipe must not block
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Locked;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return ReadResult::Locked;
+  }
+  if (!S_ISREG(st.st_mode)) {  // a folder is no workbook file; a pipe or device is never read
     ::close(fd);
     return S_ISDIR(st.st_mode) ? ReadResult::Missing : ReadResult::Locked;
+  }
+  if (st.st_size > kMaxFile) {
+    ::close(fd);
+    return ReadResult::TooLarge;
   }
   out.clear();
   char buf[65536];
@@ -1556,6 +1565,7 @@ Opened Application::open(const std::filesystem::path& path, std::string_view pas
   switch (readWhole(path, bytes)) {
     case ReadResult::Missing: out.status = Failure::MissingFile; return out;
     case ReadResult::Locked: out.status = Failure::Locked; return out;
+    case ReadResult::TooLarge: out.status = Failure::NotWorkbook; return out;
     case ReadResult::Ok: break;
   }
   auto book = Workbook::fromBytes(bytes, password, out.status);
