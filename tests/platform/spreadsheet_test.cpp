@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <pugixml.hpp>
+#include <sys/stat.h>
 
 #include "platform/files.h"
 #include "platform/spreadsheet/agile.h"
@@ -357,6 +358,8 @@ TEST_F(Spreadsheet, OpenFailuresAreReported) {
   ASSERT_TRUE(platform::writeFileAtomic(garbage, "not a zip file at all"));
   fs::path empty = dir.path() / "空.xlsx";
   ASSERT_TRUE(platform::writeFileAtomic(empty, ""));
+  fs::path pipe = dir.path() / "管道.xlsx";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   fs::path noBook = dir.path() / "nobook.xlsx";
   Package p;
   p.set("hello.txt", "hi");
@@ -369,7 +372,8 @@ TEST_F(Spreadsheet, OpenFailuresAreReported) {
                {dir.path(), Failure::MissingFile, "文件不存在"},
                {garbage, Failure::NotWorkbook, "文件已损坏或不是工作簿"},
                {empty, Failure::NotWorkbook, "文件已损坏或不是工作簿"},
-               {noBook, Failure::NotWorkbook, "文件已损坏或不是工作簿"}};
+               {noBook, Failure::NotWorkbook, "文件已损坏或不是工作簿"},
+               {pipe, Failure::Locked, "文件被占用或无权访问"}};  // and no wait for a writer
   for (const auto& c : cases) {
     auto o = app.open(c.p, "x");
     EXPECT_FALSE(o) << c.p;
