@@ -18,14 +18,19 @@ struct Desktop::Impl {
 };
 
 Desktop::Desktop(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
-  QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-  d_->app = std::make_unique<QApplication>(argc, argv);
-  d_->app->setQuitOnLastWindowClosed(false);
+  // One application object per process: a second desktop shares it.
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app) {
+    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    d_->app = std::make_unique<QApplication>(argc, argv);
+    app = d_->app.get();
+  }
+  app->setQuitOnLastWindowClosed(false);
   // Dialog buttons in the system's language ("确定", "是", "否").
   if (d_->translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(&d_->translator);
-  d_->app->setFont(qtFont(forms::Font{"", 9}));
+  app->setFont(qtFont(forms::Font{"", 9}));
   d_->view = std::make_shared<DesktopView>();
   d_->process = std::make_shared<QtProcess>();
 }
@@ -56,7 +61,7 @@ int Desktop::run() {
   if (p->handlerDepth() == 0) p->collect();
   if (d_->process->quitRequested() || p->ending() || p->loadedForms().empty()) return 0;
   d_->view->flush();
-  return d_->app->exec();
+  return QApplication::exec();
 }
 
 }  // namespace desktop

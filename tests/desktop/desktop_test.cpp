@@ -21,6 +21,7 @@
 
 #include <memory>
 
+#include "desktop/Desktop.h"
 #include "desktop/DesktopView.h"
 #include "qt_app.h"
 #include "support/headless.h"
@@ -494,6 +495,27 @@ TEST_F(DesktopTest, WindowBordersIconMinimiseAndUserResize) {
   ASSERT_EQ(labels.size(), 1);
   EXPECT_EQ(labels[0]->text(), QString("https://example.org/帮助"));
 #endif
+}
+
+TEST(DesktopProgram, TheEventLoopRunsUntilTheProgramEndsItsProcess) {
+  app();
+  int argc = 1;
+  char name[] = "Scrivex";
+  char* argv[] = {name, nullptr};
+  desktop::Desktop desk(argc, argv);  // shares the application object
+  forms::Program program(desk.services(std::make_shared<testsupport::MapSettings>()), "Scrivex");
+  desk.attach(program);
+  Small& s = program.form<Small>();
+  s.show();
+  int ticks = 0;
+  forms::Timer t{&s, "Timer1"};
+  t.onTimer = [&] {
+    if (++ticks == 3) program.endProcess();
+  };
+  t.setInterval(20);
+  EXPECT_EQ(desk.run(), 0);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_TRUE(program.ending());
 }
 
 TEST(DesktopFonts, FacesFollowTheWindowFontsAndMonospacedColumnsLineUp) {
