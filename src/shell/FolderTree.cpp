@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/workingcopy.h"
 
 namespace aridex {
 
@@ -90,16 +91,11 @@ void createDocumentFolderTree(forms::Program& p) {
 }
 
 bool ensureDocumentFolder(forms::Program& p, std::string_view subFolder) {
-  const std::filesystem::path root = documentPath(p);
-  if (!makeFolder(root)) return false;
-  return subFolder.empty() || makeFolder(root / std::filesystem::path(std::string(subFolder)));
+  std::string folder(kDocumentRoot);
+  if (!subFolder.empty()) folder += "\\" + std::string(subFolder);
+  return platform::ensureFolder(p.settings(), folder);
 }
 
-bool ensureUserDataWorkbook(forms::Program& p) {
-  const std::filesystem::path to = documentPath(p, "用户数据\\用户数据.xlsx");
-  if (isFolder(documentPath(p)) && isFolder(to.parent_path()) && platform::fileExists(to)) return false;
-  if (!ensureDocumentFolder(p, "用户数据")) return false;
-  return platform::copyFile(platform::programFile(p.settings(), "用户数据.xlsx"), to, true);
-}
+bool ensureUserDataWorkbook(forms::Program& p) { return platform::ensureUserDataWorkbook(p.settings()).copied; }
 
 }  // namespace aridex
