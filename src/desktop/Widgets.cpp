@@ -463,6 +463,8 @@ class TextView : public LineInput, public ControlView {
   void type(const std::string& chars) override {
     forms::TextBox* b = box();
     if (b) desk().deliver([b, chars] { b->typeText(chars); });
+    // The caret follows the runtime even when the text stayed.
+    if (control()) desk().markDirty(*control());
   }
   void edit(const QString& t, int caret) override {
     forms::TextBox* b = box();
@@ -542,6 +544,8 @@ class MemoView : public QPlainTextEdit, public ControlView, public EditHost {
   void type(const std::string& chars) override {
     forms::TextBox* b = box();
     if (b) desk().deliver([b, chars] { b->typeText(chars); });
+    // The caret follows the runtime even when the text stayed.
+    if (control()) desk().markDirty(*control());
   }
   void edit(const QString& t, int caret) override {
     forms::TextBox* b = box();
