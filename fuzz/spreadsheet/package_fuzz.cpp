@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Package p = fixture::package();
     if (in[0] == '<') p.set("xl/worksheets/sheet1.xml", std::string(in));
     else p.set("xl/workbook.xml", std::string(in.substr(1)));
-    auto bytes = writePackage(p);
+    auto bytes = writePackage(p, false);
     if (!bytes) return 0;
     wrapped = std::move(*bytes);
     in = wrapped;

@@ -109,7 +109,7 @@ bool readPackage(std::string_view bytes, Package& out) {
   return ok;
 }
 
-std::optional<std::string> writePackage(const Package& p) {
+std::optional<std::string> writePackage(const Package& p, bool compress) {
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t* mem = zip_source_buffer_create(nullptr, 0, 0, &err);
@@ -138,7 +138,7 @@ std::optional<std::string> writePackage(const Package& p) {
       ok = false;
       break;
     }
-    zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 6);
+    zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, compress ? 6 : 0);
     zip_file_set_mtime(za, static_cast<zip_uint64_t>(idx), 315532800 + 43200, 0);  // 1980-01-01, as office programs write
   }
   if (!ok) {

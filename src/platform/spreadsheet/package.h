@@ -22,7 +22,8 @@ struct Package {
 // Reads a zip package; false when the bytes are no readable zip file or it
 // holds more than a workbook plausibly can (entries or inflated size).
 bool readPackage(std::string_view bytes, Package& out);
-// The package as a zip file (deflated parts); nothing on a library failure.
-std::optional<std::string> writePackage(const Package& p);
+// The package as a zip file (parts deflated, or stored with compress off);
+// nothing on a library failure.
+std::optional<std::string> writePackage(const Package& p, bool compress = true);
 
 }  // namespace platform::xlsx
