@@ -190,10 +190,12 @@ void TextBox::setSelStart(long s) {
   long n = static_cast<long>(charCount(text_));
   selStart_ = std::clamp(s, 0L, n);
   selLength_ = 0;
+  changed();
 }
 void TextBox::setSelLength(long len) {
   long n = static_cast<long>(charCount(text_));
   selLength_ = std::clamp(len, 0L, n - selStart_);
+  changed();
 }
 std::string TextBox::selText() const { return midChars(text_, selStart_ + 1, selLength_); }
 
@@ -555,7 +557,8 @@ bool ListBox::userSelect(int i) {
 }
 
 bool ListBox::userDblClickItem(int i) {
-  if (!userSelect(i)) return false;
+  if (!canTakeInput() || i < 0 || i >= listCount()) return false;
+  if (i != listIndex_ && !userSelect(i)) return false;
   raise(onDblClick);
   return true;
 }
