@@ -1,6 +1,6 @@
 #include "forms/text.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,13 +28,18 @@ Decimal decompose(double x, int significant) {
   }
   d.negative = std::signbit(x);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(x));
-  // buf: d.ddddde±XX
-  std::string s(buf);
+  // d.ddddde±XX, exactly rounded
+  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, significant - 1);
+  std::string_view s(buf, static_cast<std::size_t>(res.ptr - buf));
   auto e = s.find('e');
-  std::string mant = s.substr(0, e);
-  d.exp10 = std::atoi(s.c_str() + e + 1);
-  for (char c : mant)
+  int ex = 0;
+  std::size_t k = e + 1;
+  bool neg = false;
+  if (k < s.size() && (s[k] == '+' || s[k] == '-')) neg = s[k++] == '-';
+  std::from_chars(s.data() + k, s.data() + s.size(), ex);
+  d.exp10 = neg ? -ex : ex;
+  d.digits.reserve(static_cast<std::size_t>(significant));
+  for (char c : s.substr(0, e))
     if (isDigit(c)) d.digits.push_back(c);
   while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
   return d;
@@ -204,9 +209,11 @@ double val(std::string_view text) {
     if (ed) num += ex;
   }
   (void)save;
-  errno = 0;
-  double v = std::strtod(num.c_str(), nullptr);
-  if (!std::isfinite(v)) return 0.0;
+  const char* b = num.data();
+  if (*b == '+') ++b;
+  double v = 0;
+  auto r = std::from_chars(b, num.data() + num.size(), v);
+  if (r.ec != std::errc() || !std::isfinite(v)) return 0.0;
   return v;
 }
 
@@ -218,9 +225,11 @@ bool isNumeric(std::string_view text) {
   std::string_view t = text.substr(b, e - b);
   std::size_t end = scanStrict(t, 0);
   if (end != t.size()) return false;
-  std::string s(t);
-  double v = std::strtod(s.c_str(), nullptr);
-  return std::isfinite(v);
+  const char* first = t.data();
+  if (*first == '+') ++first;
+  double v = 0;
+  auto r = std::from_chars(first, t.data() + t.size(), v);
+  return r.ec == std::errc() && std::isfinite(v);
 }
 
 std::string fullText(double x) { return generalText(x, 15); }
@@ -310,8 +319,10 @@ double roundSheet(double x, int digits) {
 double round15(double x) {
   if (!std::isfinite(x) || x == 0.0) return x;
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", x);
-  return std::strtod(buf, nullptr);
+  auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
+  double v = x;
+  std::from_chars(buf, res.ptr, v);
+  return v;
 }
 
 // ---- characters ----
