@@ -270,6 +270,47 @@ TEST_F(Spreadsheet, InsertRowMovesCellsMergesFormulasAndNames) {
   EXPECT_NE(drawing.find("<xdr:row>9</xdr:row>"), std::string::npos) << drawing;
 }
 
+TEST_F(Spreadsheet, DeleteRowMovesUpAndTurnsReferencesToItIntoRefErrors) {
+  {
+    Workbook& wb = open(path);
+    Worksheet& ws = *wb.worksheet(1);
+    ASSERT_TRUE(ws.deleteRow(4));
+    EXPECT_EQ(ws.range("B4").number(), 1);  // row 5 moved up
+    EXPECT_EQ(ws.range("E3").formula(), "SUM(B3:B3)");  // the range shrank
+    EXPECT_EQ(ws.range("E4").formula(), "B4*2");
+    EXPECT_EQ(wb.worksheet(2)->range("B2").formula(), "#REF!+'Sheet1'!B3");
+    ASSERT_TRUE(ws.deleteRow(1));  // the merged title row goes with its merge
+    EXPECT_EQ(ws.range("B2").number(), 12.5);
+    EXPECT_EQ(ws.deleteRow(0).failure(), Failure::BadCell);
+    ASSERT_TRUE(wb.save());
+  }
+  Package pkg = saved(path);
+  std::string xml = part(pkg, "xl/worksheets/sheet1.xml");
+  EXPECT_EQ(xml.find("mergeCell"), std::string::npos);
+  EXPECT_NE(xml.find("<dimension ref=\"A2:E4\"/>"), std::string::npos) << xml;
+  std::string book = part(pkg, "xl/workbook.xml");
+  EXPECT_NE(book.find("<definedName name=\"Rate\">#REF!</definedName>"), std::string::npos) << book;
+  EXPECT_NE(book.find("Sheet1!$A$1:$E$4"), std::string::npos) << book;
+  std::string drawing = part(pkg, "xl/drawings/drawing1.xml");
+  EXPECT_NE(drawing.find("<xdr:row>0</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>7</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>3</xdr:row>"),
+            std::string::npos) << drawing;
+  EXPECT_NE(drawing.find("<xdr:row>5</xdr:row>"), std::string::npos) << drawing;
+}
+
+TEST_F(Spreadsheet, InsertThenDeleteGivesTheSheetBack) {
+  Workbook& wb = open(path);
+  Worksheet& ws = *wb.worksheet(1);
+  ASSERT_TRUE(ws.insertRow(4));
+  ASSERT_TRUE(ws.range("C4").setValue("临时"));
+  ASSERT_TRUE(ws.deleteRow(4));
+  Status st;
+  auto original = Workbook::fromBytes(fixture::bytes(), {}, st);
+  for (const char* a : {"A1", "A3", "B3", "C3", "D3", "E3", "B4", "C4", "E4", "E5", "E6"})
+    EXPECT_EQ(ws.range(a).value(), original->worksheet(1)->range(a).value()) << a;
+  EXPECT_EQ(ws.range("E3").formula(), "SUM(B3:B4)");
+  EXPECT_EQ(wb.worksheet(2)->range("B2").formula(), "Sheet1!B4+'Sheet1'!B3");
+}
+
 TEST(SpreadsheetDamage, DamagedPackagesAreRefusedOrRepairedNeverCorrupted) {
   // Two sheets in one part cannot be told apart: refused.
   Package shared = fixture::package();

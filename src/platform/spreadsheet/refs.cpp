@@ -95,14 +95,19 @@ std::string rewriteRefs(std::string_view f, const RefRewriter& rw) {
   std::size_t refStart = 0;  // where the current reference, prefix included, begins in out
   auto emitRef = [&](const std::optional<std::string>& sheet, std::string_view token, std::string_view nextTok,
                      bool pair) -> bool {
-    // A single reference, or a row range "3:5" when pair is set.
+    // A single reference, or a range "A1:B5" / "3:5" when pair is set.
     Ref a;
     if (!parseRef(token, a)) return false;
     if (!pair && a.col == 0) return false;
     Ref b;
-    if (pair && (!parseRef(nextTok, b) || b.col != 0 || a.col != 0)) return false;
-    bool ok = rw.ref ? rw.ref(sheet, a) : true;
-    if (pair && ok) ok = rw.ref ? rw.ref(sheet, b) : true;
+    if (pair && (!parseRef(nextTok, b) || (b.col == 0) != (a.col == 0))) return false;
+    bool ok = true;
+    if (pair && rw.range) {
+      ok = rw.range(sheet, a, b);
+    } else {
+      ok = rw.ref ? rw.ref(sheet, a) : true;
+      if (pair && ok) ok = rw.ref ? rw.ref(sheet, b) : true;
+    }
     if (!ok || !validRef(a) || (pair && !validRef(b))) {
       out.resize(refStart);  // "#REF!" stands for the sheet and the cell
       out += "#REF!";
@@ -199,13 +204,14 @@ std::string rewriteRefs(std::string_view f, const RefRewriter& rw) {
       lastWasRef = false;
       continue;
     }
-    // Row range "3:5" / "$3:$5".
+    // A range "A1:B5", or rows "3:5" / "$3:$5".
     if (j < n && f[j] == ':') {
       std::size_t k = j + 1;
       while (k < n && isWordChar(static_cast<unsigned char>(f[k]))) ++k;
       std::string_view second = f.substr(j + 1, k - j - 1);
       Ref ra, rb;
-      if (parseRef(token, ra) && ra.col == 0 && parseRef(second, rb) && rb.col == 0) {
+      bool follows = k >= n || f[k] != '(';
+      if (follows && parseRef(token, ra) && parseRef(second, rb) && (ra.col == 0) == (rb.col == 0)) {
         emitRef(carried, token, second, true);
         i = k;
         lastWasRef = false;

@@ -19,6 +19,9 @@ struct Ref {
 struct RefRewriter {
   // Changes a reference; false turns it into "#REF!".
   std::function<bool(const std::optional<std::string>& sheet, Ref& ref)> ref;
+  // Changes both ends of a range ("A1:B5", "3:5") together; without it each
+  // end goes to `ref`. False turns the range into "#REF!".
+  std::function<bool(const std::optional<std::string>& sheet, Ref& first, Ref& last)> range;
   // The text written for a sheet prefix (without "!"); empty keeps it.
   std::function<std::optional<std::string>(const std::string& sheet)> sheet;
 };

@@ -1155,6 +1155,196 @@ Status Worksheet::insertRow(int at) {
   return Status();
 }
 
+namespace {
+
+// Ranges of an attribute list ("A1:B2 C3"), with the parts that became
+// #REF! left out; false when none is left.
+bool rewriteRangeList(pugi::xml_attribute a, const RefRewriter& rw) {
+  if (!a) return true;
+  std::string out;
+  std::string_view v = a.as_string();
+  std::size_t i = 0;
+  while (i < v.size()) {
+    std::size_t j = v.find(' ', i);
+    if (j == std::string_view::npos) j = v.size();
+    std::string item = rewriteRefs(v.substr(i, j - i), rw);
+    if (!item.empty() && item.find("#REF!") == std::string::npos) out += (out.empty() ? "" : " ") + item;
+    i = j + 1;
+  }
+  a.set_value(out.c_str());
+  return !out.empty();
+}
+
+}  // namespace
+
+Status Worksheet::deleteRow(int at) {
+  Impl& s = *impl_;
+  WorkbookImpl& w = *s.wb;
+  if (w.closed) return Failure::Closed;
+  if (s.isDeleted) return Failure::MissingSheet;
+  if (at < 1 || at > kMaxRow) return Failure::BadCell;
+  loadSheet(s);
+  std::set<std::string> groups;
+  for (auto& [r, row] : s.rows)
+    for (auto c : row.children(s.n("c")))
+      if (auto f = c.child(s.n("f")); f && std::string_view(f.attribute("t").as_string()) == "shared")
+        groups.insert(f.attribute("si").as_string());
+  for (auto& g : groups) expandShared(s, g);
+
+  const std::string me = s.name;
+  auto mine = [&](const std::optional<std::string>& sheet, bool here) { return sheet ? sameSheetName(*sheet, me) : here; };
+  auto makeRewriter = [&](bool here) {
+    RefRewriter rw;
+    rw.ref = [=, &mine](const std::optional<std::string>& sheet, Ref& r) {
+      if (!mine(sheet, here)) return true;
+      if (r.row == at) return false;
+      if (r.row > at) --r.row;
+      return true;
+    };
+    rw.range = [=, &mine](const std::optional<std::string>& sheet, Ref& a, Ref& b) {
+      if (!mine(sheet, here)) return true;
+      Ref& lo = a.row <= b.row ? a : b;
+      Ref& hi = a.row <= b.row ? b : a;
+      int first = lo.row > at ? lo.row - 1 : lo.row;
+      int last = hi.row >= at ? hi.row - 1 : hi.row;
+      if (last < first) return false;
+      lo.row = first;
+      hi.row = last;
+      return true;
+    };
+    return rw;
+  };
+  const RefRewriter here = makeRewriter(true), elsewhere = makeRewriter(false);
+
+  // The row goes; the rows below move up.
+  if (auto it = s.rows.find(at); it != s.rows.end()) {
+    s.sheetData.remove_child(it->second);
+    s.rows.erase(it);
+  }
+  std::vector<std::pair<int, pugi::xml_node>> moving;
+  for (auto it = s.rows.upper_bound(at); it != s.rows.end(); ++it) moving.emplace_back(it->first, it->second);
+  for (auto& [r, node] : moving) {
+    node.attribute("r").set_value(r - 1);
+    for (auto c : node.children(s.n("c"))) c.attribute("r").set_value(cellRef(r - 1, cellColumn(c)).c_str());
+    s.rows.erase(r);
+    s.rows[r - 1] = node;
+  }
+  for (auto& [r, row] : s.rows)
+    for (auto c : row.children(s.n("c")))
+      if (auto f = c.child(s.n("f"))) {
+        f.text().set(rewriteRefs(f.text().get(), here).c_str());
+        if (auto ref = f.attribute("ref"); ref && !rewriteRangeList(ref, here)) f.remove_attribute("ref");
+      }
+  auto root = s.doc.document_element();
+  auto dropEmpty = [&](pugi::xml_node parent, const char* child) {
+    std::vector<pugi::xml_node> gone;
+    for (auto e : parent.children(s.n(child))) {
+      const char* attr = e.attribute("sqref") ? "sqref" : "ref";
+      if (!rewriteRangeList(e.attribute(attr), here)) gone.push_back(e);
+    }
+    for (auto e : gone) parent.remove_child(e);
+    if (parent.attribute("count")) {
+      int k = 0;
+      for (auto e : parent.children(s.n(child))) (void)e, ++k;
+      parent.attribute("count").set_value(k);
+    }
+    if (!parent.child(s.n(child))) parent.parent().remove_child(parent);
+  };
+  if (auto m = root.child(s.n("mergeCells"))) dropEmpty(m, "mergeCell");
+  if (auto d = root.child(s.n("dataValidations"))) dropEmpty(d, "dataValidation");
+  if (auto h = root.child(s.n("hyperlinks"))) dropEmpty(h, "hyperlink");
+  {
+    std::vector<pugi::xml_node> gone;
+    for (auto cf : root.children(s.n("conditionalFormatting"))) {
+      if (!rewriteRangeList(cf.attribute("sqref"), here)) gone.push_back(cf);
+      for (auto rule : cf.children(s.n("cfRule")))
+        for (auto fm : rule.children(s.n("formula"))) fm.text().set(rewriteRefs(fm.text().get(), here).c_str());
+    }
+    for (auto cf : gone) root.remove_child(cf);
+  }
+  if (auto af = root.child(s.n("autoFilter")); af && !rewriteRangeList(af.attribute("ref"), here)) root.remove_child(af);
+  if (auto rb = root.child(s.n("rowBreaks"))) {
+    std::vector<pugi::xml_node> gone;
+    for (auto b : rb.children(s.n("brk"))) {
+      int id = b.attribute("id").as_int();
+      if (id == at) gone.push_back(b);
+      else if (id > at) b.attribute("id").set_value(id - 1);
+    }
+    for (auto b : gone) rb.remove_child(b);
+  }
+  for (auto sv : root.child(s.n("sheetViews")).children(s.n("sheetView")))
+    for (auto sel : sv.children(s.n("selection"))) {
+      if (!rewriteRangeList(sel.attribute("activeCell"), here)) sel.attribute("activeCell").set_value("A1");
+      if (!rewriteRangeList(sel.attribute("sqref"), here)) sel.attribute("sqref").set_value("A1");
+    }
+  // Pictures below move up; one that spanned the row shrinks.
+  pugi::xml_document sheetRels;
+  if (parseXml(sheetRels, w.pkg.find(relsPartOf(s.part))))
+    for (auto r : sheetRels.child("Relationships").children("Relationship")) {
+      if (!endsWith(r.attribute("Type").as_string(), "/drawing")) continue;
+      std::string part = resolveTarget(s.part, r.attribute("Target").as_string());
+      pugi::xml_document drawing;
+      if (!parseXml(drawing, w.pkg.find(part))) continue;
+      bool moved = false;
+      const int at0 = at - 1;
+      for (auto anchor : drawing.document_element().children()) {
+        if (anchor.type() != pugi::node_element) continue;
+        pugi::xml_node fr, tr;
+        for (auto c : anchor.children()) {
+          std::string_view n = c.name();
+          bool isFrom = endsWith(n, ":from") || n == "from", isTo = endsWith(n, ":to") || n == "to";
+          if (!isFrom && !isTo) continue;
+          for (auto k : c.children())
+            if (std::string_view(k.name()) == "row" || endsWith(k.name(), ":row")) (isFrom ? fr : tr) = k;
+        }
+        int from = fr ? fr.text().as_int() : -1;
+        if (fr && from > at0) {
+          fr.text().set(from - 1);
+          moved = true;
+        }
+        if (tr && std::string_view(anchor.attribute("editAs").as_string()) != "absolute") {
+          int to = tr.text().as_int();
+          if (to >= at0 && to - 1 >= (fr ? fr.text().as_int() : 0)) {
+            tr.text().set(to - 1);
+            moved = true;
+          }
+        }
+      }
+      if (moved) w.pkg.set(part, serialize(drawing));
+    }
+  s.dirty = true;
+  w.cellsChanged = true;
+
+  std::string meLower = Lower()(me);
+  for (auto& sh : w.sheets) {
+    if (sh.get() == this) continue;
+    Impl& o = *sh->impl_;
+    const std::string* raw = o.loaded ? nullptr : w.pkg.find(o.part);
+    if (!o.loaded && (!raw || Lower()(*raw).find(meLower) == std::string::npos)) continue;
+    loadSheet(o);
+    for (auto& [r, row] : o.rows)
+      for (auto c : row.children(o.n("c")))
+        if (auto f = c.child(o.n("f"))) {
+          std::string before = f.text().get();
+          if (Lower()(before).find(meLower) == std::string::npos) continue;
+          std::string t = rewriteRefs(before, elsewhere);
+          if (t != before) {
+            f.text().set(t.c_str());
+            o.dirty = true;
+          }
+        }
+  }
+  for (auto dn : w.wb.document_element().child(w.wn("definedNames")).children(w.wn("definedName"))) {
+    bool local = dn.attribute("localSheetId") && dn.attribute("localSheetId").as_int() == w.position(this);
+    std::string t = rewriteRefs(dn.text().get(), local ? here : elsewhere);
+    if (t != dn.text().get()) {
+      dn.text().set(t.c_str());
+      w.wbDirty = true;
+    }
+  }
+  return Status();
+}
+
 Worksheet* Worksheet::copyBefore(Worksheet& before) {
   Impl& s = *impl_;
   WorkbookImpl& w = *s.wb;

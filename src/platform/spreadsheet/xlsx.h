@@ -140,6 +140,9 @@ class Worksheet {
   // defined names below move down; the new row takes the formats of the row
   // above it.
   Status insertRow(int row);
+  // Deletes row r: the rows below move up; references to the deleted row
+  // become #REF!, ranges over it shrink, merged areas within it go.
+  Status deleteRow(int row);
   // A copy of this sheet before `before` (styles, merges, widths, heights,
   // formulas, page setup), named "<name> (2)" as the spreadsheet program
   // names it; nullptr when the workbook is closed.
