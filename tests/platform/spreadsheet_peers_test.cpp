@@ -186,6 +186,7 @@ TEST_F(Peers, LibreOfficeWorkbookSurvivesOurSheetCycleAndReadsBack) {
     EXPECT_EQ(copy->name(), "组合机 (2)");
     ASSERT_TRUE(copy->rename("方案一"));
     ASSERT_TRUE(copy->range("B3").setValue("3.5"));
+    ASSERT_TRUE(copy->deleteRow(4));  // the empty row above the total
     ASSERT_TRUE(wb.worksheet("低露点")->remove());
     ASSERT_TRUE(main.insertRow(3));
     ASSERT_TRUE(main.range("B3").setValue("7"));
@@ -201,7 +202,8 @@ TEST_F(Peers, LibreOfficeWorkbookSurvivesOurSheetCycleAndReadsBack) {
       "方案一!B2 = n:12000.0 fmt=0.00 bold=0 fill=-",
       "方案一!B3 = n:3.5 fmt=General bold=0 fill=FFFFFF00",
       "方案一 merge A1:D1",
-      "方案一 merge A6:B7",
+      "方案一!B4 = s:=SUM(B2:B3) fmt=General bold=0 fill=-",
+      "方案一 merge A5:B6",
       "方案一 width A=30",
       "组合机!A1 = s:技术参数表 fmt=General bold=1 fill=-",
       "组合机!A3 = s:新增行 fmt=General bold=0 fill=-",
