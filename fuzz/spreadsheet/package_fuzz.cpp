@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (Worksheet* copy = first->copyBefore(*first)) {
     (void)copy->rename("方案");
     (void)copy->insertRow(2);
+    (void)copy->deleteRow(4);
     (void)copy->cells(2, 2).setValue("12.5");
     (void)copy->cells(3, 1).setValue("文字");
     (void)copy->select();

@@ -389,9 +389,12 @@ TEST_F(Spreadsheet, SaveAsLeavesTheSourceAndSavesAtomically) {
   EXPECT_EQ(*platform::readFile(path), original);
   Workbook& wb = open(copy);
   EXPECT_EQ(wb.worksheet(1)->range("B3").number(), 2);
+  EXPECT_EQ(wb.name(), "新工程.xlsx");
   EXPECT_EQ(app.workbookCount(), 1);
+  EXPECT_EQ(app.activeWorkbook(), &wb);
   app.quit();
   EXPECT_EQ(app.workbookCount(), 0);
+  EXPECT_EQ(app.activeWorkbook(), nullptr);
 }
 
 TEST_F(Spreadsheet, OpenFailuresAreReported) {

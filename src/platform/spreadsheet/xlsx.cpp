@@ -1657,6 +1657,7 @@ Workbook::~Workbook() = default;
 
 const std::filesystem::path& Workbook::path() const { return impl_->path; }
 bool Workbook::encrypted() const { return impl_->wasEncrypted; }
+std::string Workbook::name() const { return impl_->path.filename().string(); }
 void Workbook::setPassword(std::string password) { impl_->password = std::move(password); }
 int Workbook::count() const { return impl_->closed ? 0 : static_cast<int>(impl_->sheets.size()); }
 bool Workbook::closed() const { return impl_->closed; }
@@ -1771,6 +1772,12 @@ int Application::workbookCount() const {
   for (auto& b : books_)
     if (!b->closed()) ++n;
   return n;
+}
+
+Workbook* Application::activeWorkbook() {
+  for (auto it = books_.rbegin(); it != books_.rend(); ++it)
+    if (!(*it)->closed()) return it->get();
+  return nullptr;
 }
 
 void Application::quit() {

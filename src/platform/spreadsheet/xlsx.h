@@ -161,6 +161,7 @@ class Workbook {
  public:
   ~Workbook();
   const std::filesystem::path& path() const;
+  std::string name() const;  // the file name ("工程1.xlsx"), as the workbook's Name
   bool encrypted() const;
   // The password the next save encrypts with ("" saves unencrypted).
   void setPassword(std::string password);
@@ -217,6 +218,9 @@ class Application {
   // file opens whatever password is given).
   Opened open(const std::filesystem::path& path, std::string_view password = {});
   int workbookCount() const;
+  // The workbook opened last and still open (the application's active
+  // workbook); nullptr when none is.
+  Workbook* activeWorkbook();
   // Closes every workbook unsaved.
   void quit();
 
