@@ -9,7 +9,7 @@ namespace aridex::loads {
 
 enum class SelectionTarget { CombinedUnit, LowDewPoint, AirHandlingUnit };
 
-// The window, or nullptr when this build carries no such window.
+// The window (loaded by this call when it was not).
 forms::Form* selectionWindow(forms::Program& p, SelectionTarget target);
 
 }  // namespace aridex::loads
