@@ -311,6 +311,26 @@ TEST_F(Spreadsheet, InsertThenDeleteGivesTheSheetBack) {
   EXPECT_EQ(wb.worksheet(2)->range("B2").formula(), "Sheet1!B4+'Sheet1'!B3");
 }
 
+TEST(SpreadsheetPrefixes, SheetsWrittenWithANamespacePrefixKeepIt) {
+  Package p = fixture::package();
+  p.set("xl/worksheets/sheet3.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData><x:row r="2"><x:c r="B2"><x:v>5</x:v></x:c></x:row></x:sheetData></x:worksheet>)");
+  Status st;
+  auto wb = Workbook::fromBytes(*writePackage(p), {}, st);
+  ASSERT_NE(wb, nullptr);
+  Worksheet& ws = *wb->worksheet(3);
+  EXPECT_EQ(ws.range("B2").number(), 5);
+  ASSERT_TRUE(ws.range("A2").setValue("前"));
+  ASSERT_TRUE(ws.range("C9").setValue("9"));
+  Package out;
+  ASSERT_TRUE(readPackage(wb->packageBytes(st), out));
+  EXPECT_NE(out.find("xl/worksheets/sheet3.xml")->find("<x:row r=\"9\"><x:c r=\"C9\"><x:v>9</x:v></x:c></x:row>"),
+            std::string::npos);
+  auto again = Workbook::fromBytes(wb->packageBytes(st), {}, st);
+  EXPECT_EQ(again->worksheet(3)->range("A2").text(), "前");
+  EXPECT_EQ(again->worksheet(3)->range("B2").number(), 5);
+}
+
 TEST(SpreadsheetDamage, DamagedPackagesAreRefusedOrRepairedNeverCorrupted) {
   // Two sheets in one part cannot be told apart: refused.
   Package shared = fixture::package();
