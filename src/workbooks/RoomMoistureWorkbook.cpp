@@ -259,6 +259,60 @@ bool emptyRoom(Raw raw, std::initializer_list<int> cols) {
   return true;
 }
 
+// The temperature sweep of one room: fifteen trial room temperatures around
+// the design value, the load each would give against the actual performance
+// of the supply air, and the chosen result.
+struct TemperatureSweepInputs {
+  Num B, D, F, G, H, persons, equipment, lighting, other, heat, around, supplyH, flow;
+};
+
+template <class Put>
+SweepResult temperatureSweep(Put&& put, int T, int room, const TemperatureSweepInputs& in) {
+  const int f = 3 + 15 * (room - 1);
+  const Num &F = in.F, &G = in.G, &H = in.H, &D = in.D, &persons = in.persons, &equipment = in.equipment,
+            &lighting = in.lighting, &other = in.other, &heat = in.heat, &around = in.around,
+            &supplyH = in.supplyH, &flow = in.flow;
+  const auto trials = trialValues(in.B, 1, 15, 7);
+  std::vector<Num> dev(15);
+  const Num actual = flow * 1.2 * (D - supplyH) / 3600;
+  const Num people = heat * persons / 1000, equip = equipment * 0.22, light = lighting * 0.7;
+  const Num faces = Num(2) * (F * G + F * H + G * H);
+  const std::pair<int, Num> firstRow[] = {{c("D"), D},          {c("F"), F},          {c("G"), G},
+                                          {c("H"), H},          {c("J"), persons},    {c("L"), equipment},
+                                          {c("M"), lighting},   {c("N"), other},      {c("O"), heat},
+                                          {c("W"), around},     {c("AG"), supplyH},   {c("AH"), flow},
+                                          {c("P"), people},     {c("R"), equip},      {c("S"), light},
+                                          {c("AI"), actual}};
+  for (const auto& [col, v] : firstRow) put(T, f, col, toCell(v));
+  for (int i = 0; i < 15; ++i) {
+    const Num& b = trials[static_cast<std::size_t>(i)];
+    const Num q = faces * 0.8 * (around - b) / 1000;
+    const Num load = people + q + equip + light + other;
+    const Num d = (actual - load) / load * 100;
+    dev[static_cast<std::size_t>(i)] = absOf(d);
+    put(T, f + i, c("B"), toCell(b));
+    put(T, f + i, c("Q"), toCell(q));
+    put(T, f + i, c("AD"), toCell(load));
+    put(T, f + i, c("AJ"), toCell(d));
+    put(T, f + i, c("AK"), toCell(dev[static_cast<std::size_t>(i)]));
+  }
+  const SweepResult res = chooseSweepResult(trials, dev);
+  put(T, f, c("AL"), res.smallest);
+  put(T, f + 3, c("AL"), res.best);
+  put(T, f + 6, c("AL"), res.lowest);
+  put(T, f + 9, c("AL"), res.highest);
+  put(T, f + 12, c("AL"), res.display);
+  return res;
+}
+
+// The dominant factor: the largest of clean class, heat and moisture, a tie
+// to the earlier.
+CellValue dominantFactor(const Num& clean, const Num& heatLoad, const Num& moisture) {
+  const Num most = maxOf(maxOf(clean, heatLoad), moisture);
+  if (!most.ok()) return toCell(most);
+  return CellValue::ofText(most.v == clean.v ? "洁净度" : most.v == heatLoad.v ? "房间产热" : "房间产湿");
+}
+
 }  // namespace
 
 void RoomMoistureWorkbook::recalcHandbook() {
@@ -397,13 +451,7 @@ void RoomMoistureWorkbook::recalcHandbook() {
     const Row& x = rows[static_cast<std::size_t>(n)];
     const int r = n + 2;
     for (int col : computed) put(S, r, col, toCell(x[static_cast<std::size_t>(col)]));
-    // The dominant factor: the largest of CL, CM and CN, a tie to the earlier.
-    const Num cl = x[c("CL")], cm = x[c("CM")], cn = x[c("CN")];
-    const Num most = maxOf(maxOf(cl, cm), cn);
-    if (!most.ok())
-      put(S, r, c("CT"), toCell(most));
-    else
-      put(S, r, c("CT"), CellValue::ofText(most.v == cl.v ? "洁净度" : most.v == cm.v ? "房间产热" : "房间产湿"));
+    put(S, r, c("CT"), dominantFactor(x[c("CL")], x[c("CM")], x[c("CN")]));
   }
 
   // Temperature sweep (sheet 5), then the predicted temperature and the
@@ -411,41 +459,12 @@ void RoomMoistureWorkbook::recalcHandbook() {
   for (int n = 1; n <= kRooms; ++n) {
     const Row& x = rows[static_cast<std::size_t>(n)];
     const int r = n + 2;
-    const int f = 3 + 15 * (n - 1);
     const Num F = x[c("F")], G = x[c("G")], H = x[c("H")];
     const Num persons = x[c("N")], equipment = x[c("W")], lighting = x[c("X")], other = x[c("Y")],
               heat = x[c("AA")], around = x[c("AL")], D = x[c("D")], supplyH = x[c("CK")], flow = x[c("CP")];
-    const auto trials = trialValues(x[c("B")], 1, 15, 7);
-    std::vector<Num> dev(15);
-    const Num actual = flow * 1.2 * (D - supplyH) / 3600;
-    const Num people = heat * persons / 1000, equip = equipment * 0.22, light = lighting * 0.7;
-    const Num faces = Num(2) * (F * G + F * H + G * H);
-    const int T = HandbookTemperature;
-    const std::pair<int, Num> firstRow[] = {{c("D"), D},          {c("F"), F},          {c("G"), G},
-                                            {c("H"), H},          {c("J"), persons},    {c("L"), equipment},
-                                            {c("M"), lighting},   {c("N"), other},      {c("O"), heat},
-                                            {c("W"), around},     {c("AG"), supplyH},   {c("AH"), flow},
-                                            {c("P"), people},     {c("R"), equip},      {c("S"), light},
-                                            {c("AI"), actual}};
-    for (const auto& [col, v] : firstRow) put(T, f, col, toCell(v));
-    for (int i = 0; i < 15; ++i) {
-      const Num& b = trials[static_cast<std::size_t>(i)];
-      const Num q = faces * 0.8 * (around - b) / 1000;
-      const Num load = people + q + equip + light + other;
-      const Num d = (actual - load) / load * 100;
-      dev[static_cast<std::size_t>(i)] = absOf(d);
-      put(T, f + i, c("B"), toCell(b));
-      put(T, f + i, c("Q"), toCell(q));
-      put(T, f + i, c("AD"), toCell(load));
-      put(T, f + i, c("AJ"), toCell(d));
-      put(T, f + i, c("AK"), toCell(dev[static_cast<std::size_t>(i)]));
-    }
-    const SweepResult res = chooseSweepResult(trials, dev);
-    put(T, f, c("AL"), res.smallest);
-    put(T, f + 3, c("AL"), res.best);
-    put(T, f + 6, c("AL"), res.lowest);
-    put(T, f + 9, c("AL"), res.highest);
-    put(T, f + 12, c("AL"), res.display);
+    const SweepResult res = temperatureSweep(
+        [this](int sh, int row, int col, CellValue v) { put(sh, row, col, std::move(v)); }, HandbookTemperature, n,
+        {x[c("B")], D, F, G, H, persons, equipment, lighting, other, heat, around, supplyH, flow});
     put(S, r, c("CW"), res.display);
     const bool judged = res.display.isNumber();
     put(S, r, c("DA"), CellValue::of(judged ? 1 : 0));
@@ -640,52 +659,18 @@ void RoomMoistureWorkbook::recalcTraditional() {
     const Row& x = rows[static_cast<std::size_t>(n)];
     const int r = n + 2;
     for (int col : computed) put(S, r, col, toCell(x[static_cast<std::size_t>(col)]));
-    const Num bz = x[c("BZ")], ca = x[c("CA")], cb = x[c("CB")];
-    const Num most = maxOf(maxOf(bz, ca), cb);
-    if (!most.ok())
-      put(S, r, c("CH"), toCell(most));
-    else
-      put(S, r, c("CH"), CellValue::ofText(most.v == bz.v ? "洁净度" : most.v == ca.v ? "房间产热" : "房间产湿"));
+    put(S, r, c("CH"), dominantFactor(x[c("BZ")], x[c("CA")], x[c("CB")]));
   }
 
   for (int n = 1; n <= kRooms; ++n) {
     const Row& x = rows[static_cast<std::size_t>(n)];
     const int r = n + 2;
-    const int f = 3 + 15 * (n - 1);
     const Num F = x[c("F")], G = x[c("G")], H = x[c("H")];
     const Num persons = x[c("J")], equipment = x[c("R")], lighting = x[c("S")], other = x[c("T")],
               heat = x[c("V")], around = x[c("AG")], D = x[c("D")], supplyH = x[c("BY")], flow = x[c("CD")];
-    const auto trials = trialValues(x[c("B")], 1, 15, 7);
-    std::vector<Num> dev(15);
-    const Num actual = flow * 1.2 * (D - supplyH) / 3600;
-    const Num people = heat * persons / 1000, equip = equipment * 0.22, light = lighting * 0.7;
-    const Num faces = Num(2) * (F * G + F * H + G * H);
-    const int T = TraditionalTemperature;
-    const std::pair<int, Num> firstRow[] = {{c("D"), D},        {c("F"), F},        {c("G"), G},
-                                            {c("H"), H},        {c("J"), persons},  {c("L"), equipment},
-                                            {c("M"), lighting}, {c("N"), other},    {c("O"), heat},
-                                            {c("W"), around},   {c("AG"), supplyH}, {c("AH"), flow},
-                                            {c("P"), people},   {c("R"), equip},    {c("S"), light},
-                                            {c("AI"), actual}};
-    for (const auto& [col, v] : firstRow) put(T, f, col, toCell(v));
-    for (int i = 0; i < 15; ++i) {
-      const Num& b = trials[static_cast<std::size_t>(i)];
-      const Num q = faces * 0.8 * (around - b) / 1000;
-      const Num load = people + q + equip + light + other;
-      const Num d = (actual - load) / load * 100;
-      dev[static_cast<std::size_t>(i)] = absOf(d);
-      put(T, f + i, c("B"), toCell(b));
-      put(T, f + i, c("Q"), toCell(q));
-      put(T, f + i, c("AD"), toCell(load));
-      put(T, f + i, c("AJ"), toCell(d));
-      put(T, f + i, c("AK"), toCell(dev[static_cast<std::size_t>(i)]));
-    }
-    const SweepResult res = chooseSweepResult(trials, dev);
-    put(T, f, c("AL"), res.smallest);
-    put(T, f + 3, c("AL"), res.best);
-    put(T, f + 6, c("AL"), res.lowest);
-    put(T, f + 9, c("AL"), res.highest);
-    put(T, f + 12, c("AL"), res.display);
+    const SweepResult res = temperatureSweep(
+        [this](int sh, int row, int col, CellValue v) { put(sh, row, col, std::move(v)); }, TraditionalTemperature,
+        n, {x[c("B")], D, F, G, H, persons, equipment, lighting, other, heat, around, supplyH, flow});
     put(S, r, c("CK"), res.display);
     const bool judged = res.display.isNumber();
     put(S, r, c("CO"), CellValue::of(judged ? 1 : 0));
