@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <random>
 #include <unistd.h>
@@ -51,28 +53,44 @@ bool writeFileAtomic(const std::filesystem::path& p, std::string_view bytes, std
   std::random_device rd;
   auto tmp = p;
   tmp += ".tmp" + std::to_string(rd() % 1000000);
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      setError(error, "cannot write " + p.parent_path().string());
-      return false;
-    }
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      setError(error, "cannot write " + p.string());
-      return false;
-    }
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    setError(error, "cannot write " + p.parent_path().string());
+    return false;
   }
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  bool ok = true;
+  while (left > 0) {
+    ssize_t n = ::write(fd, data, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  // The data reach the disk before the new name replaces the old file.
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
   std::error_code ec;
+  if (!ok) {
+    std::filesystem::remove(tmp, ec);
+    setError(error, "cannot write " + p.string());
+    return false;
+  }
   std::filesystem::rename(tmp, p, ec);
   if (ec) {
     std::filesystem::remove(tmp, ec);
     setError(error, "cannot replace " + p.string());
     return false;
+  }
+  std::filesystem::path folder = p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path();
+  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
   }
   return true;
 }

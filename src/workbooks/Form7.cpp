@@ -12,6 +12,8 @@ Form7::Form7(forms::Program& p)
       OLE1(this, "OLE1", nullptr),
       OLE2(this, "OLE2", nullptr),
       OLE3(this, "OLE3", [] { return std::make_unique<workbooks::WeatherWorkbook>(); }),
-      OLE4(this, "OLE4", nullptr) {}
+      OLE4(this, "OLE4", nullptr) {
+  setCaption("人体产湿");
+}
 
 }  // namespace aridex

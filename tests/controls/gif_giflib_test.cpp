@@ -203,7 +203,7 @@ TEST(GifCrossCheck, FilesOfDebianPackages) {
       ++checked;
     }
   }
-  if (checked == 0) GTEST_SKIP() << "no packaged GIF files installed";
+  ASSERT_GT(checked, 0) << "no GIF files from Debian packages (apache2-data, tk8.6-doc) found";
   RecordProperty("files", checked);
   std::printf("cross-checked %d packaged GIF files\n", checked);
 }

@@ -176,7 +176,7 @@ TEST_F(LoadRoad, TraditionalHandOver) {
   w.Command3.setVisible(true);
   pickStation("广东省", "广州");
   forms::Form& traditional = p().form<Form33>();
-  if (!traditional.control("Text29")) GTEST_SKIP() << "the traditional window has no weather boxes yet";
+  ASSERT_NE(traditional.control("Text29"), nullptr);
   ASSERT_TRUE(w.Command3.userClick());
   const std::pair<const char*, const char*> expected[] = {
       {"Text23", "33.5"}, {"Text24", "83.0"}, {"Text28", "5.0"}, {"Text29", "70.0"}};
@@ -195,7 +195,7 @@ TEST_F(LoadRoad, LoadCalculationHandOver) {
   w.Command1.setVisible(false);
   pickStation("广东省", "广州");
   forms::Form& building = p().form<Form18>();
-  if (!building.control("Text58")) GTEST_SKIP() << "the building load window has no weather boxes yet";
+  ASSERT_NE(building.control("Text58"), nullptr);
   ASSERT_TRUE(w.Command2.userClick());
   const std::pair<const char*, const char*> expected[] = {
       {"Text1", "广东省"}, {"Text2", "广州"}, {"Text3", "23.0"}, {"Text4", "113.3"}, {"Text58", "67.0"},
@@ -415,7 +415,7 @@ class Routing : public LoadRoad {
     form13 = loads::selectionWindow(p(), SelectionTarget::CombinedUnit);
     form15 = loads::selectionWindow(p(), SelectionTarget::LowDewPoint);
     form23 = loads::selectionWindow(p(), SelectionTarget::AirHandlingUnit);
-    if (!form13 || !form15 || !form23) GTEST_SKIP() << "no selection windows in this build";
+    ASSERT_TRUE(form13 && form15 && form23);
     button(*form13, "Command4").onClick = [this] { ++pressed13; };
     button(*form15, "Command1").onClick = [this] { ++pressed15; };
     button(*form23, "Command1").onClick = [this] { ++pressed23; };

@@ -118,7 +118,7 @@ TEST_F(Traditional, RoadFromEmptyWindowToSelection) {
   EXPECT_EQ(check("Check7").value(), 0);
   // 4.9646 g/kg is above 1.5 g/kg: the combined unit.
   forms::Form* selection = loads::selectionWindow(h.program(), loads::SelectionTarget::CombinedUnit);
-  if (!selection) GTEST_SKIP() << "no selection windows in this build";
+  ASSERT_NE(selection, nullptr);
   EXPECT_TRUE(selection->visible());
   EXPECT_FALSE(f.visible());
 }
@@ -169,7 +169,7 @@ TEST(TraditionalRoad, StartWindowStationRoomAndSelection) {
   EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{});
   EXPECT_FALSE(w.visible());
   forms::Form* selection = loads::selectionWindow(p, loads::SelectionTarget::CombinedUnit);
-  if (!selection) GTEST_SKIP() << "no selection windows in this build";
+  ASSERT_NE(selection, nullptr);
   EXPECT_TRUE(selection->visible());
 }
 
