@@ -31,7 +31,7 @@ constexpr const char* kSharedStringsType =
 constexpr const char* kWorksheetCt = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
 constexpr const char* kSharedStringsCt = "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
 constexpr unsigned kParse = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
-constexpr int kMaxRow = 1048576, kMaxCol = 16384;
+constexpr int kMaxRow = platform::kMaxSheetRow, kMaxCol = platform::kMaxSheetColumn;
 
 bool endsWith(std::string_view s, std::string_view t) { return s.size() >= t.size() && s.substr(s.size() - t.size()) == t; }
 
@@ -105,40 +105,8 @@ pugi::xml_attribute relIdAttribute(pugi::xml_node n) {
   return {};
 }
 
-bool parseCellRef(std::string_view a, int& row, int& col) {
-  std::size_t i = 0, n = a.size();
-  if (i < n && a[i] == '$') ++i;
-  col = 0;
-  std::size_t letters = 0;
-  while (i < n && std::isalpha(static_cast<unsigned char>(a[i]))) {
-    col = col * 26 + (std::toupper(static_cast<unsigned char>(a[i])) - 'A' + 1);
-    ++i;
-    if (++letters > 3) return false;
-  }
-  if (letters == 0) return false;
-  if (i < n && a[i] == '$') ++i;
-  long r = 0;
-  std::size_t digits = 0;
-  while (i < n && std::isdigit(static_cast<unsigned char>(a[i]))) {
-    r = r * 10 + (a[i] - '0');
-    ++i;
-    if (++digits > 7) return false;
-  }
-  if (digits == 0 || i != n || r < 1 || r > kMaxRow || col < 1 || col > kMaxCol) return false;
-  row = static_cast<int>(r);
-  return true;
-}
-
-std::string colName(int col) {
-  std::string s;
-  while (col > 0) {
-    int m = (col - 1) % 26;
-    s.insert(s.begin(), static_cast<char>('A' + m));
-    col = (col - 1) / 26;
-  }
-  return s;
-}
-std::string cellRef(int row, int col) { return colName(col) + std::to_string(row); }
+bool parseCellRef(std::string_view a, int& row, int& col) { return platform::parseCellAddress(a, row, col); }
+std::string cellRef(int row, int col) { return platform::cellAddress(row, col); }
 
 // Numbers as the file stores them: the shortest text that reads back as
 // the same double.
@@ -314,34 +282,6 @@ std::string failureText(Failure f) {
     case Failure::Closed: return "工作簿已关闭";
   }
   return {};
-}
-
-Value Value::fromInput(std::string_view t) {
-  if (t.empty()) return empty();
-  if (forms::isNumeric(t)) return of(forms::val(t));
-  return ofText(std::string(t));
-}
-
-std::string Value::toText() const {
-  switch (type) {
-    case Type::Empty: return {};
-    case Type::Number: return forms::fullText(number);
-    default: return text;
-  }
-}
-
-double Value::toNumber() const {
-  switch (type) {
-    case Type::Number: return number;
-    case Type::Text: return forms::val(text);
-    default: return 0;
-  }
-}
-
-bool Value::operator==(const Value& o) const {
-  if (type != o.type) return false;
-  if (type == Type::Number) return number == o.number;
-  return text == o.text;
 }
 
 std::string workbookPassword(const forms::SettingsService& settings) { return settings.value("workbookPassword"); }

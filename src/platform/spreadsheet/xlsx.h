@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "forms/services.h"
+#include "platform/cells.h"
 
 namespace platform::xlsx {
 
@@ -60,30 +61,8 @@ class Status {
   Failure failure_ = Failure::None;
 };
 
-struct Value {
-  enum class Type { Empty, Number, Text, Error };
-  Type type = Type::Empty;
-  double number = 0;
-  std::string text;  // the text, or the error value ("#N/A")
-
-  static Value empty() { return {}; }
-  static Value of(double x) { return {Type::Number, x, {}}; }
-  static Value ofText(std::string t) { return {Type::Text, 0, std::move(t)}; }
-  static Value error(std::string e) { return {Type::Error, 0, std::move(e)}; }
-  // Typed input: a numeric text is the number it spells, "" an empty cell,
-  // any other text stays text.
-  static Value fromInput(std::string_view t);
-
-  bool isEmpty() const { return type == Type::Empty; }
-  bool isNumber() const { return type == Type::Number; }
-  bool isText() const { return type == Type::Text; }
-  bool isError() const { return type == Type::Error; }
-  // A number at full precision (15 significant digits), the text, the error
-  // value, or "" for an empty cell.
-  std::string toText() const;
-  double toNumber() const;  // the leading number of a text; 0 for empty and errors
-  bool operator==(const Value& o) const;
-};
+// A cell value (empty, number, text or error), shared with the embedded workbooks.
+using Value = platform::CellValue;
 
 class Workbook;
 class Worksheet;
