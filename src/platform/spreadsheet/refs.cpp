@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/cells.h"
+
 namespace platform::xlsx {
 namespace {
 
@@ -39,21 +41,12 @@ bool parseRef(std::string_view t, Ref& r) {
   return true;
 }
 
-std::string columnLetters(int col) {
-  std::string s;
-  while (col > 0) {
-    int m = (col - 1) % 26;
-    s.insert(s.begin(), static_cast<char>('A' + m));
-    col = (col - 1) / 26;
-  }
-  return s;
-}
 
 std::string refText(const Ref& r) {
   std::string s;
   if (r.col > 0) {
     if (r.colAbs) s += '$';
-    s += columnLetters(r.col);
+    s += platform::columnName(r.col);
   }
   if (r.rowAbs) s += '$';
   s += std::to_string(r.row);
