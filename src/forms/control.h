@@ -122,6 +122,13 @@ class Control {
   virtual void userMouse(int which /*0 down, 1 move, 2 up*/, int button, int shift, double x, double y);
   void userKeyDown(int keyCode, int shift);
   void userKeyUp(int keyCode, int shift);
+  // A character typed while a control that shows no typed text has the
+  // focus (button, check or option button, list, scroll bar, picture):
+  // the window's Form_KeyPress first when the window previews keys, then
+  // the control's KeyPress. Returns the code that reaches the control, 0
+  // when a handler set it to 0 (the character is dropped) or when the
+  // control takes no typing. Text and combo boxes type through typeText.
+  int userKeyPress(int keyAscii);
 
   // Custom controls may show a picture of their own (the desktop paints it).
   virtual PicturePtr currentImage() const { return nullptr; }
@@ -135,6 +142,9 @@ class Control {
   template <class Fn, class... A>
   void raise(Fn& fn, A&&... args);
   bool canTakeInput() const;
+  // The key filters of one typed character: Form_KeyPress under key
+  // preview, then the control's KeyPress; false when either set it to 0.
+  bool filterKey(int& keyAscii);
 
  private:
   friend class Form;
@@ -341,19 +351,38 @@ class ComboBox : public Control, public ListPart {
   // Raises Change when the text differs (never Click). The selection
   // follows the text: the first item equal to it, or none.
   void setText(std::string_view t);
+  // Types characters as a user would: each goes through KeyPress first (the
+  // window's under key preview, then the box's; a code set to 0 discards
+  // it). An editable box inserts the character at the caret in place of the
+  // selected characters, backspace (8) deletes the selection or the
+  // character before the caret, other control characters insert nothing. A
+  // drop-down list changes no text: a character picks the next item that
+  // starts with it (after the selected one, wrapping round; letters of
+  // either case), which raises Click. Needs an enabled box.
   void typeText(std::string_view chars);
   void userEdit(std::string_view t);
   bool locked() const { return locked_; }
   void setLocked(bool b) { locked_ = b; }
+  // Caret and selection of the edit part in characters. A write by code,
+  // a pick or a user edit puts the caret after the text.
+  long selStart() const { return selStart_; }
+  void setSelStart(long s);
+  long selLength() const { return selLength_; }
+  void setSelLength(long n);
+  std::string selText() const;
 
   std::function<void()> onChange;
 
  private:
-  void applyText(std::string t);
+  // Sets the text with the caret at the character index (-1: after the
+  // text), then raises Change when the text differs.
+  void applyText(std::string t, long caret = -1);
+  void typeToSelect(int key);
   int style_ = DropdownCombo;
   int listIndex_ = -1;
   std::string text_;
   bool locked_ = false;
+  long selStart_ = 0, selLength_ = 0;
 };
 
 // ---------------------------------------------------------------- ListBox

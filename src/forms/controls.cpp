@@ -147,6 +147,21 @@ void Control::userKeyUp(int keyCode, int shift) {
   raise(onKeyUp, keyCode, shift);
 }
 
+bool Control::filterKey(int& key) {
+  if (form().keyPreview()) {
+    HandlerScope scope(form());
+    form().Form_KeyPress(key);
+  }
+  if (key == 0) return false;
+  raise(onKeyPress, key);
+  return key != 0;
+}
+
+int Control::userKeyPress(int keyAscii) {
+  if (!effectivelyEnabled() || !form().loaded()) return 0;
+  return filterKey(keyAscii) ? keyAscii : 0;
+}
+
 HandlerScope::HandlerScope(Form& f) : form_(f) {
   ++f.running_;
   ++f.program_.depth_;
@@ -203,13 +218,7 @@ void TextBox::typeText(std::string_view chars) {
   if (!effectivelyEnabled() || !form().loaded()) return;
   for (char32_t c : toU32(chars)) {
     int key = c == U'\n' ? 13 : static_cast<int>(c);
-    if (form().keyPreview()) {
-      HandlerScope scope(form());
-      form().Form_KeyPress(key);
-    }
-    if (key == 0) continue;
-    raise(onKeyPress, key);
-    if (key == 0 || locked_) continue;
+    if (!filterKey(key) || locked_) continue;
     std::u32string u = toU32(text_);
     std::size_t s = static_cast<std::size_t>(std::min<long>(selStart_, static_cast<long>(u.size())));
     std::size_t l = static_cast<std::size_t>(std::min<long>(selLength_, static_cast<long>(u.size() - s)));
@@ -398,11 +407,16 @@ void ComboBox::setListIndex(int i) {
   if (i < -1 || i >= listCount() || i == listIndex_) return;
   listIndex_ = i;
   if (i < 0) {
-    if (style_ == DropdownList) text_.clear();
+    if (style_ == DropdownList) {
+      text_.clear();
+      selStart_ = selLength_ = 0;
+    }
     changed();
     return;
   }
   text_ = items_[static_cast<std::size_t>(i)];
+  selStart_ = static_cast<long>(charCount(text_));
+  selLength_ = 0;
   changed();
   raise(onClick);
 }
@@ -411,14 +425,32 @@ bool ComboBox::pick(int i) {
   if (!canTakeInput() || i < 0 || i >= listCount()) return false;
   listIndex_ = i;
   text_ = items_[static_cast<std::size_t>(i)];
+  selStart_ = static_cast<long>(charCount(text_));
+  selLength_ = 0;
   changed();
   raise(onClick);
   return true;
 }
 
-void ComboBox::applyText(std::string t) {
+void ComboBox::setSelStart(long s) {
+  long n = static_cast<long>(charCount(text_));
+  selStart_ = std::clamp(s, 0L, n);
+  selLength_ = 0;
+  changed();
+}
+void ComboBox::setSelLength(long len) {
+  long n = static_cast<long>(charCount(text_));
+  selLength_ = std::clamp(len, 0L, n - selStart_);
+  changed();
+}
+std::string ComboBox::selText() const { return midChars(text_, selStart_ + 1, selLength_); }
+
+void ComboBox::applyText(std::string t, long caret) {
   if (t == text_) return;
   text_ = std::move(t);
+  long n = static_cast<long>(charCount(text_));
+  selStart_ = caret < 0 ? n : std::min(caret, n);
+  selLength_ = 0;
   auto it = std::find(items_.begin(), items_.end(), text_);
   listIndex_ = it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
   changed();
@@ -443,18 +475,57 @@ void ComboBox::typeText(std::string_view chars) {
   if (!effectivelyEnabled() || !form().loaded()) return;
   for (char32_t c : toU32(chars)) {
     int key = c == U'\n' ? 13 : static_cast<int>(c);
-    raise(onKeyPress, key);
-    if (key == 0 || locked_ || style_ == DropdownList) continue;
+    if (!filterKey(key) || locked_) continue;
+    if (style_ == DropdownList) {
+      typeToSelect(key);
+      continue;
+    }
     std::u32string u = toU32(text_);
+    std::size_t s = static_cast<std::size_t>(std::min<long>(selStart_, static_cast<long>(u.size())));
+    std::size_t l = static_cast<std::size_t>(std::min<long>(selLength_, static_cast<long>(u.size() - s)));
     if (key == 8) {
-      if (u.empty()) continue;
-      u.pop_back();
+      if (l > 0) {
+        u.erase(s, l);
+      } else if (s > 0) {
+        u.erase(s - 1, 1);
+        --s;
+      } else {
+        continue;
+      }
     } else if (key < 32) {
       continue;
     } else {
-      u.push_back(static_cast<char32_t>(key));
+      u.replace(s, l, 1, static_cast<char32_t>(key));
+      s += 1;
     }
-    applyText(fromU32(u));
+    std::string next = fromU32(u);
+    if (next == text_) {
+      selStart_ = static_cast<long>(s);
+      selLength_ = 0;
+      changed();
+      continue;
+    }
+    applyText(std::move(next), static_cast<long>(s));
+  }
+}
+
+namespace {
+char32_t foldCase(char32_t c) { return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c; }
+}  // namespace
+
+// A list-only box: a character moves the choice to the next item that
+// starts with it, as the original platform's list does.
+void ComboBox::typeToSelect(int key) {
+  if (key < 32) return;
+  const char32_t k = foldCase(static_cast<char32_t>(key));
+  const int n = listCount();
+  for (int step = 1; step <= n; ++step) {
+    int i = ((listIndex_ < 0 ? -1 : listIndex_) + step) % n;
+    std::u32string item = toU32(items_[static_cast<std::size_t>(i)]);
+    if (!item.empty() && foldCase(item[0]) == k) {
+      pick(i);
+      return;
+    }
   }
 }
 

@@ -255,3 +255,113 @@ TEST_F(Events, HiddenWindowTakesNoUserInputButCodeStillWorks) {
   f.Frame1.setEnabled(true);
   EXPECT_TRUE(f.Option1.userClick());
 }
+
+namespace {
+
+std::string ch(int k) { return fromU32(std::u32string(1, static_cast<char32_t>(k))); }
+
+// A window that previews keys: its KeyPress sees every typed character
+// first, logs it and drops 'q'.
+class Preview : public Form {
+ public:
+  explicit Preview(Program& p) : Form(p, "Preview") {
+    setKeyPreview(true);
+    Text1.onKeyPress = [this](int& k) { log.push_back("Text1:" + ch(k)); };
+    Combo1.onKeyPress = [this](int& k) { log.push_back("Combo1:" + ch(k)); };
+    Combo2.onKeyPress = [this](int& k) { log.push_back("Combo2:" + ch(k)); };
+    Command1.onKeyPress = [this](int& k) { log.push_back("Command1:" + ch(k)); };
+    List1.onKeyPress = [this](int& k) { log.push_back("List1:" + ch(k)); };
+    Combo2.setStyle(ComboBox::DropdownList);
+    for (const char* s : {"Alpha", "beta", "apex", "组合机"}) Combo2.addItem(s);
+    Combo2.onClick = [this] { log.push_back("Combo2.Click:" + Combo2.text()); };
+  }
+  void Form_KeyPress(int& k) override {
+    log.push_back("Form:" + ch(k));
+    if (k == 'q') k = 0;
+    if (k == 'u') k = 'U';  // the control sees what the window made of it
+  }
+  TextBox Text1{this, "Text1"};
+  ComboBox Combo1{this, "Combo1"};
+  ComboBox Combo2{this, "Combo2"};
+  CommandButton Command1{this, "Command1"};
+  ListBox List1{this, "List1"};
+  std::vector<std::string> log;
+};
+
+}  // namespace
+
+TEST(KeyPreview, TheWindowSeesEveryTypedCharacterFirstAndCanDropIt) {
+  testsupport::HeadlessProgram h;
+  Preview& f = h.program().form<Preview>();
+  f.show();
+  f.Text1.typeText("aqu");
+  f.Combo1.typeText("aqu");
+  EXPECT_EQ(f.Command1.userKeyPress('a'), 'a');
+  EXPECT_EQ(f.Command1.userKeyPress('q'), 0);
+  EXPECT_EQ(f.List1.userKeyPress('u'), 'U');
+  EXPECT_EQ(f.log, (Log{"Form:a", "Text1:a", "Form:q", "Form:u", "Text1:U",
+                        "Form:a", "Combo1:a", "Form:q", "Form:u", "Combo1:U",
+                        "Form:a", "Command1:a", "Form:q", "Form:u", "List1:U"}));
+  EXPECT_EQ(f.Text1.text(), "aU");
+  EXPECT_EQ(f.Combo1.text(), "aU");
+  // Without key preview the window hears nothing; a disabled control takes no key.
+  f.log.clear();
+  f.setKeyPreview(false);
+  EXPECT_EQ(f.Command1.userKeyPress('q'), 'q');
+  f.Command1.setEnabled(false);
+  EXPECT_EQ(f.Command1.userKeyPress('a'), 0);
+  EXPECT_EQ(f.log, (Log{"Command1:q"}));
+}
+
+TEST(ComboTyping, ListOnlyBoxPicksTheNextItemStartingWithTheCharacter) {
+  testsupport::HeadlessProgram h;
+  Preview& f = h.program().form<Preview>();
+  f.show();
+  f.Combo2.typeText("a");  // first item starting with a or A
+  f.Combo2.typeText("a");  // the next one after the selected item
+  f.Combo2.typeText("A");  // wraps round to the first
+  f.Combo2.typeText("x");  // no item: nothing changes
+  f.Combo2.typeText("q");  // dropped by the window: no pick
+  f.Combo2.typeText("\b");
+  f.Combo2.typeText("组");
+  EXPECT_EQ(f.log, (Log{"Form:a", "Combo2:a", "Combo2.Click:Alpha", "Form:a", "Combo2:a", "Combo2.Click:apex",
+                        "Form:A", "Combo2:A", "Combo2.Click:Alpha", "Form:x", "Combo2:x", "Form:q",
+                        "Form:\b", "Combo2:\b", "Form:组", "Combo2:组", "Combo2.Click:组合机"}));
+  EXPECT_EQ(f.Combo2.listIndex(), 3);
+  // A key filter that drops the character keeps the choice.
+  f.Combo2.onKeyPress = [](int& k) { k = 0; };
+  f.Combo2.typeText("b");
+  EXPECT_EQ(f.Combo2.text(), "组合机");
+}
+
+TEST(ComboTyping, EditableBoxTypesAtTheCaret) {
+  testsupport::HeadlessProgram h;
+  Preview& f = h.program().form<Preview>();
+  f.setKeyPreview(false);
+  f.show();
+  std::vector<long> caretInChange;
+  f.Combo1.onChange = [&] { caretInChange.push_back(f.Combo1.selStart()); };
+  f.Combo1.setText("1台");  // a write by code: the caret after the text
+  EXPECT_EQ(f.Combo1.selStart(), 2);
+  f.Combo1.setSelStart(1);
+  f.Combo1.typeText("23");
+  EXPECT_EQ(f.Combo1.text(), "123台");
+  EXPECT_EQ(f.Combo1.selStart(), 3);
+  f.Combo1.typeText("\b");
+  EXPECT_EQ(f.Combo1.text(), "12台");
+  f.Combo1.setSelStart(0);
+  f.Combo1.setSelLength(2);
+  EXPECT_EQ(f.Combo1.selText(), "12");
+  f.Combo1.typeText("5");  // replaces the selection
+  EXPECT_EQ(f.Combo1.text(), "5台");
+  f.Combo1.setSelStart(0);
+  f.Combo1.setSelLength(1);
+  f.Combo1.typeText("\b");  // deletes the selection
+  EXPECT_EQ(f.Combo1.text(), "台");
+  f.Combo1.setSelStart(0);
+  f.Combo1.typeText("\b");  // nothing before the caret
+  EXPECT_EQ(f.Combo1.text(), "台");
+  EXPECT_EQ(caretInChange, (std::vector<long>{2, 2, 3, 2, 1, 0}));
+  f.Combo1.setSelStart(99);  // clamped to the text
+  EXPECT_EQ(f.Combo1.selStart(), 1);
+}
