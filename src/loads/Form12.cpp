@@ -9,6 +9,7 @@
 #include "loads/RoomAir.h"
 #include "loads/RoomSheet.h"
 #include "platform/files.h"
+#include "platform/names.h"
 #include "platform/paths.h"
 #include "schemes/Form37.h"
 #include "loads/SelectionTargets.h"
@@ -515,36 +516,8 @@ void Form12::Command6_Click() {
 }
 
 // ---------------------------------------------------------------- name check (Command8)
-namespace {
 
-bool equalNames(std::string_view a, std::string_view b) {
-  // Worksheet names compare without regard to letter case.
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x < 0x80 && y < 0x80) {
-      if (std::tolower(x) != std::tolower(y)) return false;
-    } else if (x != y) {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
-bool Form12::nameIsValid(forms::TextBox& b, bool sheetName) {
-  const std::string& name = b.text();
-  if (forms::trim(name).empty()) return false;
-  if (name.find("..") != std::string::npos) return false;
-  for (unsigned char c : name) {
-    if (c < 0x20 || c == 0x7F) return false;
-    if (std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) return false;
-    if (sheetName && (c == '[' || c == ']')) return false;
-  }
-  if (sheetName && forms::charCount(name) > 31) return false;
-  return true;
-}
+bool Form12::nameIsValid(forms::TextBox& b, bool sheetName) { return platform::acceptableName(b.text(), sheetName); }
 
 void Form12::refuseName(forms::TextBox& b, const std::string& message) {
   Text73.setText("1");
@@ -576,7 +549,7 @@ void Form12::Command8_Click() {
   const int lines = schemes ? schemes->listCount() : 0;
   for (int i = 0; i < lines; ++i) {
     // Whole names: "工程1" is free beside "工程12".
-    if (equalNames(schemes->list(i), Text53.text())) return refuseName(Text53, "工程名称重复");
+    if (platform::sameSheetName(schemes->list(i), Text53.text())) return refuseName(Text53, "工程名称重复");
     Text53.setForeColor(forms::vbWindowText);
     Text73.setText("0");
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/names.h"
 #include "platform/paths.h"
 #include "psychro/AirState.h"
 #include "schemes/Form37.h"
@@ -126,30 +127,6 @@ void TraditionalSheet::close() { wb_.close(); }
 
 namespace {
 
-// A name that becomes a file name (the project) or a worksheet name (the
-// scheme): not empty, no path separator, "..", reserved or control
-// character; a worksheet name also no brackets and at most 31 characters.
-bool validName(const std::string& name, bool sheetName) {
-  if (forms::trim(name).empty()) return false;
-  if (name.find("..") != std::string::npos) return false;
-  for (unsigned char c : name) {
-    if (c < 0x20 || c == 0x7F) return false;
-    if (std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) return false;
-    if (sheetName && (c == '[' || c == ']')) return false;
-  }
-  return !(sheetName && forms::charCount(name) > 31);
-}
-
-// Worksheet names compare whole and without regard to letter case.
-bool sameSheetName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x < 0x80 && y < 0x80 ? std::tolower(x) != std::tolower(y) : x != y) return false;
-  }
-  return true;
-}
-
 void refuse(forms::Program& p, forms::TextBox& box, forms::TextBox& flag, const char* message) {
   flag.setText("1");
   box.setForeColor(forms::vbRed);
@@ -176,8 +153,8 @@ bool openProject(forms::Form& store, std::vector<std::string>& schemes) {
 
 void checkSchemeNames(forms::Program& p, forms::TextBox& project, forms::TextBox& scheme, forms::TextBox& flag) {
   constexpr const char* kBadName = "名称含有非法字符，请重新命名";
-  if (!validName(project.text(), false)) return refuse(p, project, flag, kBadName);
-  if (!validName(scheme.text(), true)) return refuse(p, scheme, flag, kBadName);
+  if (!platform::acceptableName(project.text(), false)) return refuse(p, project, flag, kBadName);
+  if (!platform::acceptableName(scheme.text(), true)) return refuse(p, scheme, flag, kBadName);
   std::vector<std::string> schemes;
   if (!openProject(p.form<Form37>(), schemes)) {
     const auto path = platform::nativePath(p.settings(), "D:\\Aridex-文档保存\\工程项目\\" + project.text() + ".xlsx");
@@ -187,7 +164,7 @@ void checkSchemeNames(forms::Program& p, forms::TextBox& project, forms::TextBox
     return;
   }
   for (const std::string& s : schemes) {
-    if (sameSheetName(s, scheme.text())) return refuse(p, scheme, flag, "工程名称重复");
+    if (platform::sameSheetName(s, scheme.text())) return refuse(p, scheme, flag, "工程名称重复");
     scheme.setForeColor(forms::vbWindowText);
     flag.setText("0");
   }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/names.h"
+
 namespace platform::xlsx {
 
 struct Ref {
@@ -29,6 +31,6 @@ struct RefRewriter {
 std::string rewriteRefs(std::string_view formula, const RefRewriter& rw);
 // A sheet name as a formula writes it (quoted where it must be).
 std::string sheetPrefix(std::string_view name);
-bool sameSheetName(std::string_view a, std::string_view b);  // ASCII case ignored
+using platform::sameSheetName;  // ASCII case ignored
 
 }  // namespace platform::xlsx
