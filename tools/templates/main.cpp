@@ -1,0 +1,467 @@
+// Writes the template files that lie beside the program from readable
+// descriptions, one description per file:
+//
+//   aridex_templates <settings file> <output folder> <description>...
+//
+// A description is a list of lines; blank lines and lines starting with #
+// are skipped, a word in double quotes may hold blanks.
+//
+//   workbook <file name>              a workbook (.xlsx)
+//   password <setting>                saved encrypted with that setting's value
+//   sheet <name>                      the next worksheet; cells go into it
+//   text <range> <text>               a text in every cell of the range
+//   number <range> <number>           a number in every cell of the range
+//   formula <cell> <formula> <value>  a formula with the value it gives
+//   document <file name>              a word-processing document (.docx)
+//   style <name> <built-in name> <key>=<value>...   a paragraph style
+//
+// A range is one cell ("T5") or a rectangle ("P69:V88"). The workbook
+// package is made with the worksheets named in the description and then
+// filled and saved through the program's own spreadsheet layer, so what the
+// program opens is what this tool wrote. The password is read from the
+// settings file and never printed.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/settings.h"
+#include "platform/spreadsheet/package.h"
+#include "platform/spreadsheet/xlsx.h"
+
+namespace fs = std::filesystem;
+namespace xl = platform::xlsx;
+
+namespace {
+
+// Splits a line into words; a word in double quotes may hold blanks.
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= line.size()) break;
+    if (line[i] == '"') {
+      const std::size_t end = line.find('"', i + 1);
+      out.push_back(line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
+      i = end == std::string::npos ? line.size() : end + 1;
+    } else {
+      std::size_t end = i;
+      while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+      out.push_back(line.substr(i, end - i));
+      i = end;
+    }
+  }
+  return out;
+}
+
+std::string escapeXml(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+constexpr const char* kXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr const char* kRelNs = "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr const char* kDocRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// ---------------------------------------------------------------------------
+// Workbooks
+
+struct CellWrite {
+  enum class Kind { Text, Number, Formula } kind;
+  int row, col;
+  std::string text;  // the text, the number's spelling or the formula
+  std::string cached;
+};
+
+struct SheetDescription {
+  std::string name;
+  std::vector<CellWrite> cells;
+};
+
+struct WorkbookDescription {
+  std::string file;
+  std::string passwordSetting;
+  std::vector<SheetDescription> sheets;
+};
+
+// The smallest package a spreadsheet program opens: the named worksheets,
+// empty, and a style sheet with the one default format.
+std::optional<std::string> emptyWorkbookPackage(const std::vector<SheetDescription>& sheets) {
+  xl::Package p;
+  std::string ct = std::string(kXmlHead) +
+                   "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                   "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                   "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                   "<Override PartName=\"/xl/workbook.xml\" "
+                   "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+                   "<Override PartName=\"/xl/styles.xml\" "
+                   "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
+  std::string wb = std::string(kXmlHead) +
+                   "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                   "xmlns:r=\"" + kDocRel + "\"><bookViews><workbookView activeTab=\"0\"/></bookViews><sheets>";
+  std::string rels = std::string(kXmlHead) + "<Relationships xmlns=\"" + kRelNs + "\">";
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    ct += "<Override PartName=\"/xl/worksheets/sheet" + n +
+          ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+    wb += "<sheet name=\"" + escapeXml(sheets[i].name) + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+    rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + kDocRel + "/worksheet\" Target=\"worksheets/sheet" + n +
+            ".xml\"/>";
+    p.set("xl/worksheets/sheet" + n + ".xml",
+          std::string(kXmlHead) +
+              "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+              "xmlns:r=\"" + kDocRel + "\"><dimension ref=\"A1\"/><sheetViews><sheetView workbookViewId=\"0\"" +
+              (i == 0 ? " tabSelected=\"1\"" : "") + "/></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>"
+              "<sheetData/></worksheet>");
+  }
+  const std::string stylesId = "rId" + std::to_string(sheets.size() + 1);
+  rels += "<Relationship Id=\"" + stylesId + "\" Type=\"" + kDocRel + "/styles\" Target=\"styles.xml\"/>";
+  rels += "</Relationships>";
+  wb += "</sheets><calcPr calcId=\"191029\" fullCalcOnLoad=\"1\"/></workbook>";
+  ct += "</Types>";
+  p.parts.insert(p.parts.begin(), {"[Content_Types].xml", ct});
+  p.set("_rels/.rels", std::string(kXmlHead) + "<Relationships xmlns=\"" + kRelNs +
+                           "\"><Relationship Id=\"rId1\" Type=\"" + kDocRel +
+                           "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+  p.set("xl/workbook.xml", wb);
+  p.set("xl/_rels/workbook.xml.rels", rels);
+  p.set("xl/styles.xml",
+        std::string(kXmlHead) +
+            "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+            "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"宋体\"/><family val=\"2\"/><charset val=\"134\"/>"
+            "</font></fonts>"
+            "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+            "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+            "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+            "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+            "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+            "<cellStyles count=\"1\"><cellStyle name=\"常规\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+            "</styleSheet>");
+  return xl::writePackage(p);
+}
+
+bool writeWorkbook(const WorkbookDescription& d, const platform::IniSettings& settings, const fs::path& outDir) {
+  const fs::path target = outDir / d.file;
+  if (d.sheets.empty()) {
+    std::fprintf(stderr, "%s: a workbook needs at least one sheet\n", d.file.c_str());
+    return false;
+  }
+  std::string password;
+  if (!d.passwordSetting.empty()) {
+    password = settings.value(d.passwordSetting);
+    if (password.empty()) {
+      std::fprintf(stderr, "%s: the setting %s is missing or empty\n", d.file.c_str(), d.passwordSetting.c_str());
+      return false;
+    }
+  }
+  auto bytes = emptyWorkbookPackage(d.sheets);
+  if (!bytes) {
+    std::fprintf(stderr, "%s: the package could not be made\n", d.file.c_str());
+    return false;
+  }
+  xl::Status st;
+  std::unique_ptr<xl::Workbook> book = xl::Workbook::fromBytes(*bytes, {}, st);
+  if (!book) {
+    std::fprintf(stderr, "%s: %s\n", d.file.c_str(), st.reason().c_str());
+    return false;
+  }
+  for (const SheetDescription& s : d.sheets) {
+    xl::Worksheet* ws = book->worksheet(s.name, st);
+    if (!ws) {
+      std::fprintf(stderr, "%s, %s: %s\n", d.file.c_str(), s.name.c_str(), st.reason().c_str());
+      return false;
+    }
+    for (const CellWrite& c : s.cells) {
+      switch (c.kind) {
+        case CellWrite::Kind::Text: st = ws->setValue(c.row, c.col, xl::Value::ofText(c.text)); break;
+        case CellWrite::Kind::Number: st = ws->setValue(c.row, c.col, xl::Value::fromInput(c.text)); break;
+        case CellWrite::Kind::Formula:
+          st = ws->setFormula(c.row, c.col, c.text, xl::Value::fromInput(c.cached));
+          break;
+      }
+      if (!st) {
+        std::fprintf(stderr, "%s, %s: %s\n", d.file.c_str(), s.name.c_str(), st.reason().c_str());
+        return false;
+      }
+    }
+  }
+  book->setPassword(password);
+  st = book->saveAs(target);
+  if (!st) {
+    std::fprintf(stderr, "%s: %s\n", target.string().c_str(), st.reason().c_str());
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Documents
+
+struct StyleDescription {
+  std::string name;     // the name the documents address it by ("标题 1")
+  std::string builtIn;  // the built-in style it is ("heading 1")
+  std::map<std::string, std::string> settings;
+};
+
+struct DocumentDescription {
+  std::string file;
+  std::vector<StyleDescription> styles;
+};
+
+// "heading 1" -> "Heading1", "Normal" -> "Normal".
+std::string styleId(const std::string& builtIn) {
+  std::string id;
+  bool upper = true;
+  for (char c : builtIn) {
+    if (c == ' ') {
+      upper = true;
+      continue;
+    }
+    id += upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    upper = false;
+  }
+  return id;
+}
+
+std::string setting(const StyleDescription& s, const std::string& key, const std::string& fallback = {}) {
+  auto it = s.settings.find(key);
+  return it == s.settings.end() ? fallback : it->second;
+}
+
+// Points as half-points ("12" -> "24"), the unit of sizes and kerning.
+std::optional<std::string> halfPoints(const std::string& pt) {
+  try {
+    std::size_t used = 0;
+    const double x = std::stod(pt, &used);
+    if (used != pt.size() || x < 0 || x > 1638) return std::nullopt;
+    return std::to_string(static_cast<long>(x * 2 + 0.5));
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string> styleXml(const StyleDescription& s, const std::vector<StyleDescription>& all) {
+  auto idOf = [&](const std::string& name) -> std::optional<std::string> {
+    if (name.empty()) return std::string();
+    for (const StyleDescription& o : all)
+      if (o.name == name) return styleId(o.builtIn);
+    return std::nullopt;
+  };
+  const auto size = halfPoints(setting(s, "size", "12"));
+  const auto kern = halfPoints(setting(s, "kern", "0"));
+  const auto based = idOf(setting(s, "based"));
+  const auto next = idOf(setting(s, "next", s.name));
+  const std::string align = setting(s, "align", "left");
+  const std::string latin = setting(s, "latin", "body");
+  const std::string outline = setting(s, "outline", "body");
+  if (!size || !kern || !based || !next || (align != "left" && align != "center") ||
+      (latin != "body" && latin != "heading"))
+    return std::nullopt;
+  int level = 0;
+  if (outline != "body") {
+    try {
+      level = std::stoi(outline);
+    } catch (...) {
+      return std::nullopt;
+    }
+    if (level < 1 || level > 9) return std::nullopt;
+  }
+  const std::string id = styleId(s.builtIn);
+  const bool isDefault = s.settings.count("default") && setting(s, "default") == "on";
+  std::string x = "<w:style w:type=\"paragraph\"" + std::string(isDefault ? " w:default=\"1\"" : "") +
+                  " w:styleId=\"" + escapeXml(id) + "\"><w:name w:val=\"" + escapeXml(s.builtIn) + "\"/>";
+  if (!based->empty()) x += "<w:basedOn w:val=\"" + escapeXml(*based) + "\"/>";
+  x += "<w:next w:val=\"" + escapeXml(*next) + "\"/>";
+  if (level > 0) x += "<w:uiPriority w:val=\"9\"/>";
+  x += "<w:qFormat/><w:pPr>";
+  x += setting(s, "keep") == "on" ? "<w:keepNext/><w:keepLines/>"
+                                   : "<w:keepNext w:val=\"0\"/><w:keepLines w:val=\"0\"/>";
+  x += "<w:widowControl w:val=\"0\"/><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
+       "<w:ind w:left=\"0\" w:right=\"0\" w:firstLine=\"0\"/><w:jc w:val=\"" + align + "\"/>";
+  if (level > 0) x += "<w:outlineLvl w:val=\"" + std::to_string(level - 1) + "\"/>";
+  x += "</w:pPr><w:rPr>";
+  const std::string theme = latin == "body" ? "minorHAnsi" : "majorHAnsi";
+  x += "<w:rFonts w:asciiTheme=\"" + theme + "\" w:hAnsiTheme=\"" + theme + "\" w:eastAsia=\"" +
+       escapeXml(setting(s, "eastAsia", "宋体")) + "\"/>";
+  x += setting(s, "bold") == "on" ? "<w:b/><w:bCs/>" : "<w:b w:val=\"0\"/><w:bCs w:val=\"0\"/>";
+  x += "<w:kern w:val=\"" + *kern + "\"/><w:sz w:val=\"" + *size + "\"/><w:szCs w:val=\"" + *size + "\"/>";
+  x += "</w:rPr></w:style>";
+  return x;
+}
+
+bool writeDocument(const DocumentDescription& d, const fs::path& outDir) {
+  constexpr const char* kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+  std::string styles = std::string(kXmlHead) + "<w:styles xmlns:w=\"" + kW +
+                       "\"><w:docDefaults><w:rPrDefault><w:rPr><w:lang w:val=\"en-US\" w:eastAsia=\"zh-CN\"/>"
+                       "</w:rPr></w:rPrDefault><w:pPrDefault/></w:docDefaults>";
+  for (const StyleDescription& s : d.styles) {
+    auto x = styleXml(s, d.styles);
+    if (!x) {
+      std::fprintf(stderr, "%s: the style %s has a setting that cannot be written\n", d.file.c_str(), s.name.c_str());
+      return false;
+    }
+    styles += *x;
+  }
+  styles += "</w:styles>";
+
+  xl::Package p;
+  p.set("[Content_Types].xml",
+        std::string(kXmlHead) +
+            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+            "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+            "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+            "<Override PartName=\"/word/document.xml\" "
+            "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+            "<Override PartName=\"/word/styles.xml\" "
+            "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+            "</Types>");
+  p.set("_rels/.rels", std::string(kXmlHead) + "<Relationships xmlns=\"" + kRelNs +
+                           "\"><Relationship Id=\"rId1\" Type=\"" + kDocRel +
+                           "/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+  p.set("word/document.xml",
+        std::string(kXmlHead) + "<w:document xmlns:w=\"" + kW + "\"><w:body><w:p/>" +
+            // A4 portrait with the word processor's usual margins.
+            "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1800\" "
+            "w:bottom=\"1440\" w:left=\"1800\" w:header=\"851\" w:footer=\"992\" w:gutter=\"0\"/></w:sectPr>"
+            "</w:body></w:document>");
+  p.set("word/_rels/document.xml.rels", std::string(kXmlHead) + "<Relationships xmlns=\"" + kRelNs +
+                                            "\"><Relationship Id=\"rId1\" Type=\"" + kDocRel +
+                                            "/styles\" Target=\"styles.xml\"/></Relationships>");
+  p.set("word/styles.xml", styles);
+  auto bytes = xl::writePackage(p);
+  const fs::path target = outDir / d.file;
+  std::string error;
+  if (!bytes || !platform::writeFileAtomic(target, *bytes, &error)) {
+    std::fprintf(stderr, "%s: cannot be written %s\n", target.string().c_str(), error.c_str());
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Descriptions
+
+struct Range {
+  int row1, col1, row2, col2;
+};
+
+// "B210" -> row 210, column 2; the sheet limits hold.
+bool parseCell(const std::string& text, int& row, int& col) {
+  std::size_t i = 0;
+  col = 0;
+  while (i < text.size() && text[i] >= 'A' && text[i] <= 'Z' && i < 3) col = col * 26 + (text[i++] - 'A' + 1);
+  if (col == 0 || col > 16384 || i == text.size() || text[i] == '0') return false;
+  row = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9' || row > 104857) return false;
+    row = row * 10 + (text[i] - '0');
+  }
+  return row >= 1 && row <= 1048576;
+}
+
+std::optional<Range> parseRange(const std::string& text) {
+  const std::size_t colon = text.find(':');
+  int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+  if (!parseCell(text.substr(0, colon), r1, c1)) return std::nullopt;
+  r2 = r1;
+  c2 = c1;
+  if (colon != std::string::npos && !parseCell(text.substr(colon + 1), r2, c2)) return std::nullopt;
+  if (r2 < r1 || c2 < c1) return std::nullopt;
+  return Range{r1, c1, r2, c2};
+}
+
+bool run(const fs::path& descriptionFile, const platform::IniSettings& settings, const fs::path& outDir) {
+  std::ifstream in(descriptionFile);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", descriptionFile.string().c_str());
+    return false;
+  }
+  std::optional<WorkbookDescription> book;
+  std::optional<DocumentDescription> doc;
+  std::string line;
+  int lineNo = 0;
+  auto bad = [&](const char* why) {
+    std::fprintf(stderr, "%s:%d: %s\n", descriptionFile.string().c_str(), lineNo, why);
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::vector<std::string> w = words(line);
+    if (w.empty() || w[0][0] == '#') continue;
+    const std::string& cmd = w[0];
+    if (cmd == "workbook" && w.size() == 2 && !book && !doc) {
+      book = WorkbookDescription{w[1], {}, {}};
+    } else if (cmd == "document" && w.size() == 2 && !book && !doc) {
+      doc = DocumentDescription{w[1], {}};
+    } else if (cmd == "password" && w.size() == 2 && book) {
+      book->passwordSetting = w[1];
+    } else if (cmd == "sheet" && w.size() == 2 && book) {
+      book->sheets.push_back({w[1], {}});
+    } else if ((cmd == "text" || cmd == "number") && w.size() == 3 && book && !book->sheets.empty()) {
+      const auto r = parseRange(w[1]);
+      if (!r) return bad("not a cell or range");
+      if (cmd == "number" && !xl::Value::fromInput(w[2]).isNumber()) return bad("not a number");
+      for (int row = r->row1; row <= r->row2; ++row)
+        for (int col = r->col1; col <= r->col2; ++col)
+          book->sheets.back().cells.push_back(
+              {cmd == "text" ? CellWrite::Kind::Text : CellWrite::Kind::Number, row, col, w[2], {}});
+    } else if (cmd == "formula" && w.size() == 4 && book && !book->sheets.empty()) {
+      const auto r = parseRange(w[1]);
+      if (!r || r->row1 != r->row2 || r->col1 != r->col2) return bad("not a cell");
+      book->sheets.back().cells.push_back({CellWrite::Kind::Formula, r->row1, r->col1, w[2], w[3]});
+    } else if (cmd == "style" && w.size() >= 3 && doc) {
+      StyleDescription s{w[1], w[2], {}};
+      for (std::size_t i = 3; i < w.size(); ++i) {
+        const std::size_t eq = w[i].find('=');
+        if (eq == std::string::npos) return bad("a style setting is key=value");
+        s.settings[w[i].substr(0, eq)] = w[i].substr(eq + 1);
+      }
+      doc->styles.push_back(std::move(s));
+    } else {
+      return bad("unknown or misplaced line");
+    }
+  }
+  if (book) return writeWorkbook(*book, settings, outDir);
+  if (doc) return writeDocument(*doc, outDir);
+  return bad("the description names no workbook or document");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: aridex_templates <settings file> <output folder> <description>...\n");
+    return 2;
+  }
+  platform::IniSettings settings;
+  if (!settings.merge(argv[1])) {
+    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+    return 1;
+  }
+  const fs::path outDir = argv[2];
+  std::string error;
+  if (!platform::createFolder(outDir, &error)) {
+    std::fprintf(stderr, "%s: %s\n", outDir.string().c_str(), error.c_str());
+    return 1;
+  }
+  bool ok = true;
+  for (int i = 3; i < argc; ++i) ok = run(argv[i], settings, outDir) && ok;
+  return ok ? 0 : 1;
+}
