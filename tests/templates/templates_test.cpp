@@ -251,6 +251,45 @@ TEST(TemplateDocument, IsAWordProcessingPackageWithTheFiveStyles) {
   EXPECT_EQ(levels, (std::vector<std::string>{"0", "1", "1", "1"}));
 }
 
+// The tool refuses what it cannot write as described, and its output never
+// holds the password, whether it succeeds or fails.
+TEST(TemplateTool, RefusesBadDescriptionsAndNeverPrintsThePassword) {
+  testsupport::TempDir dir("template-tool");
+  const std::string pass = password();
+  const fs::path withKey = dir.path() / "with.ini", withoutKey = dir.path() / "without.ini";
+  ASSERT_TRUE(platform::writeFileAtomic(withKey, "workbookPassword=" + pass + "\n"));
+  ASSERT_TRUE(platform::writeFileAtomic(withoutKey, "edition=public\n"));
+  struct Case {
+    const char* description;
+    const fs::path* settings;
+    bool ok;
+  };
+  const Case kCases[] = {
+      {"workbook a.xlsx\npassword workbookPassword\nsheet sheet1\ntext B3 x\n", &withKey, true},
+      {"workbook a.xlsx\npassword workbookPassword\nsheet sheet1\n", &withoutKey, false},
+      {"workbook a.xlsx\nsheet sheet1\ntext B0 x\n", &withKey, false},
+      {"workbook a.xlsx\nsheet sheet1\nnumber B3 abc\n", &withKey, false},
+      {"workbook a.xlsx\ntext B3 x\n", &withKey, false},  // a cell before any sheet
+      {"workbook a.xlsx\n", &withKey, false},
+      {"workbook a.xlsx\nsheet a/b\n", &withKey, false},
+      {"workbook a.xlsx\nsheet 组合机\nsheet 组合机\n", &withKey, false},
+      {"document a.docx\nstyle A Normal size=twelve\n", &withKey, false},
+      {"document a.docx\nstyle B \"heading 1\" based=C\n", &withKey, false},  // an unknown base style
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.description);
+    const fs::path out = dir.path() / "out";
+    fs::remove_all(out);
+    const fs::path description = dir.path() / "description.txt";
+    ASSERT_TRUE(platform::writeFileAtomic(description, c.description));
+    Result r = run(quoted(ARIDEX_TEMPLATE_TOOL) + " " + quoted(c.settings->string()) + " " + quoted(out.string()) +
+                   " " + quoted(description.string()));
+    EXPECT_EQ(r.code == 0, c.ok) << r.out;
+    EXPECT_EQ(r.out.find(pass), std::string::npos);
+    EXPECT_EQ(fs::exists(out / "a.xlsx") || fs::exists(out / "a.docx"), c.ok);
+  }
+}
+
 // The first start copies the templates into the document tree and reports
 // nothing; the working copy opens with the password of the settings.
 TEST(TemplateFirstStart, CopiesEveryTemplateAndReportsNothingMissing) {

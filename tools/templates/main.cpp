@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -386,6 +387,17 @@ std::optional<Range> parseRange(const std::string& text) {
   return Range{r1, c1, r2, c2};
 }
 
+// At most 31 characters, none of \\ / : * ? [ ] and no control character.
+bool validSheetName(const std::string& name) {
+  std::size_t chars = 0;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7f || std::string_view("\\/:*?[]").find(static_cast<char>(c)) != std::string_view::npos)
+      return false;
+    if ((c & 0xc0) != 0x80) ++chars;
+  }
+  return chars >= 1 && chars <= 31 && name.front() != '\'' && name.back() != '\'';
+}
+
 bool run(const fs::path& descriptionFile, const platform::IniSettings& settings, const fs::path& outDir) {
   std::ifstream in(descriptionFile);
   if (!in) {
@@ -413,6 +425,9 @@ bool run(const fs::path& descriptionFile, const platform::IniSettings& settings,
     } else if (cmd == "password" && w.size() == 2 && book) {
       book->passwordSetting = w[1];
     } else if (cmd == "sheet" && w.size() == 2 && book) {
+      if (!validSheetName(w[1])) return bad("not a worksheet name");
+      for (const SheetDescription& s : book->sheets)
+        if (s.name == w[1]) return bad("the sheet is named twice");
       book->sheets.push_back({w[1], {}});
     } else if ((cmd == "text" || cmd == "number") && w.size() == 3 && book && !book->sheets.empty()) {
       const auto r = parseRange(w[1]);
