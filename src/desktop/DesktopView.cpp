@@ -42,15 +42,16 @@ void FormWindow::sync() {
   if (windowTitle() != cap) setWindowTitle(cap);
 
   const int b = f->borderStyle();
-  Qt::WindowFlags fl = Qt::Window;
+  const bool tool = b == forms::FixedToolWindow || b == forms::SizableToolWindow;
+  // Tool windows, and windows kept out of the task bar, are tool windows to
+  // the window system: it gives them no task-bar entry.
+  Qt::WindowFlags fl = tool || !f->showInTaskbar() ? Qt::Tool : Qt::Window;
   if (b == forms::BorderNone) {
     fl |= Qt::FramelessWindowHint;
   } else {
-    if (b == forms::FixedToolWindow || b == forms::SizableToolWindow) fl = Qt::Tool;
     fl |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (f->controlBox()) {
       fl |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-      bool tool = b == forms::FixedToolWindow || b == forms::SizableToolWindow;
       if (f->minButton() && !tool && b != forms::FixedDialog) fl |= Qt::WindowMinimizeButtonHint;
       if (f->maxButton() && (b == forms::Sizable)) fl |= Qt::WindowMaximizeButtonHint;
     }
@@ -157,7 +158,9 @@ void FormWindow::changeEvent(QEvent* e) {
   Form* f = form_;
   if (!f || syncing_) return;
   if (e->type() == QEvent::ActivationChange) {
-    if (isActiveWindow() && view_.program() && view_.program()->activeForm() != f)
+    // The application's active window itself: styles that share activation
+    // report a tool window without a parent as active at all times.
+    if (QApplication::activeWindow() == this && view_.program() && view_.program()->activeForm() != f)
       view_.deliver([f] { f->program().activate(*f); });
   } else if (e->type() == QEvent::WindowStateChange) {
     int s = isMinimized() ? forms::vbMinimized : isMaximized() ? forms::vbMaximized : forms::vbNormal;

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -738,6 +739,81 @@ TEST(DesktopWindows, ActivatingOneOfOurWindowsRaisesActivateAndDeactivate) {
   EXPECT_EQ(d.program->activeForm(), &a);
   EXPECT_EQ(a.activations, before + 1);
   EXPECT_EQ(b.deactivations, deactivations + 1);
+}
+
+// A launcher panel kept out of the task bar (no border, ShowInTaskbar false).
+class Panel : public Other {
+ public:
+  explicit Panel(forms::Program& p) : Other(p) {
+    setBorderStyle(forms::BorderNone);
+    setShowInTaskbar(false);
+  }
+  void Form_QueryUnload(int& cancel, int) override { cancel = keepOpen ? 1 : 0; }
+  bool keepOpen = true;
+};
+
+TEST(DesktopWindows, WindowOutOfTheTaskBarIsAToolWindowThatActivatesAndClosesAsAnyOther) {
+  Desk d;
+  Other& a = d.program->form<Other>();
+  Panel& p = d.program->form<Panel>();
+  a.show();
+  p.show();
+  QWidget* wa = d.view->windowOf(a);
+  QWidget* wp = d.view->windowOf(p);
+  EXPECT_EQ(wp->windowType(), Qt::Tool);
+  EXPECT_TRUE(wp->windowFlags() & Qt::FramelessWindowHint);
+  ASSERT_NE(wp->windowHandle(), nullptr);
+  EXPECT_EQ(wp->windowHandle()->type(), Qt::Tool);
+  EXPECT_EQ(wa->windowType(), Qt::Window);
+  // Other borders: the flag decides, with the border's own buttons kept.
+  struct Case {
+    int border;
+    bool inTaskbar;
+    Qt::WindowType type;
+  };
+  for (Case c : {Case{forms::Sizable, false, Qt::Tool}, Case{forms::FixedSingle, true, Qt::Window},
+                 Case{forms::FixedToolWindow, true, Qt::Tool}, Case{forms::BorderNone, true, Qt::Window}}) {
+    p.setBorderStyle(c.border);
+    p.setShowInTaskbar(c.inTaskbar);
+    d.view->formChanged(p);
+    d.view->flush();
+    EXPECT_EQ(wp->windowType(), c.type) << c.border;
+    EXPECT_TRUE(wp->isVisible()) << c.border;
+    if (c.border == forms::Sizable) {
+      EXPECT_TRUE(wp->windowFlags() & Qt::WindowMinimizeButtonHint);
+    }
+  }
+  p.setBorderStyle(forms::BorderNone);
+  p.setShowInTaskbar(false);
+  d.view->formChanged(p);
+  d.view->flush();
+  EXPECT_EQ(wp->windowType(), Qt::Tool);
+
+  // Activation goes back and forth as between two ordinary windows.
+  QCoreApplication::processEvents();  // the window system's own activations of the shows above
+  QApplication::setActiveWindow(wa);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(d.program->activeForm(), &a);
+  int pActs = p.activations, pDeacts = p.deactivations, aDeacts = a.deactivations, aActs = a.activations;
+  QApplication::setActiveWindow(wp);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(d.program->activeForm(), &p);
+  EXPECT_EQ(p.activations, pActs + 1);
+  EXPECT_EQ(a.deactivations, aDeacts + 1);
+  QApplication::setActiveWindow(wa);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(d.program->activeForm(), &a);
+  EXPECT_EQ(p.deactivations, pDeacts + 1);
+  EXPECT_EQ(a.activations, aActs + 1);
+
+  // The close request asks the window; a cancel keeps it.
+  wp->close();
+  EXPECT_TRUE(d.program->isLoaded<Panel>());
+  EXPECT_TRUE(wp->isVisible());
+  p.keepOpen = false;
+  wp->close();
+  EXPECT_FALSE(d.program->isLoaded<Panel>());
+  EXPECT_EQ(d.view->windowOf(p), nullptr);
 }
 
 // A control of its own kind that shows a picture (as the GIF control does).
