@@ -336,11 +336,8 @@ bool writeDocument(const DocumentDescription& d, const fs::path& outDir) {
                            "\"><Relationship Id=\"rId1\" Type=\"" + kDocRel +
                            "/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
   p.set("word/document.xml",
-        std::string(kXmlHead) + "<w:document xmlns:w=\"" + kW + "\"><w:body><w:p/>" +
-            // A4 portrait with the word processor's usual margins.
-            "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1800\" "
-            "w:bottom=\"1440\" w:left=\"1800\" w:header=\"851\" w:footer=\"992\" w:gutter=\"0\"/></w:sectPr>"
-            "</w:body></w:document>");
+        // One empty paragraph; the page is the word processor's default.
+        std::string(kXmlHead) + "<w:document xmlns:w=\"" + kW + "\"><w:body><w:p/></w:body></w:document>");
   p.set("word/_rels/document.xml.rels", std::string(kXmlHead) + "<Relationships xmlns=\"" + kRelNs +
                                             "\"><Relationship Id=\"rId1\" Type=\"" + kDocRel +
                                             "/styles\" Target=\"styles.xml\"/></Relationships>");
