@@ -84,6 +84,26 @@ int vbKeyCode(int k) {
   }
 }
 
+std::string typedCharacters(const QKeyEvent* e) {
+  const Qt::KeyboardModifiers m = e->modifiers();
+  if (m & Qt::AltModifier) return {};
+  const int key = e->key();
+  switch (key) {
+    case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Delete: return {};
+    case Qt::Key_Return: case Qt::Key_Enter: return "\r";
+    case Qt::Key_Backspace: return "\b";
+    case Qt::Key_Escape: return "\x1b";
+    default: break;
+  }
+  if (m & Qt::ControlModifier) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return std::string(1, static_cast<char>(key - Qt::Key_A + 1));
+    return {};
+  }
+  QString t = e->text();
+  t.remove(QChar(0x7F));
+  return t.toStdString();
+}
+
 int vbShift(Qt::KeyboardModifiers m) {
   return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
 }
@@ -200,6 +220,18 @@ void ControlView::keyUp(QKeyEvent* e) {
   view_.deliver([c, code, shift] { c->userKeyUp(code, shift); });
 }
 
+std::u32string ControlView::keyPress(QKeyEvent* e) {
+  std::u32string passed;
+  for (char32_t ch : forms::toU32(typedCharacters(e))) {
+    Control* c = control_;
+    if (!c) break;
+    int code = 0;
+    view_.deliver([c, ch, &code] { code = c->userKeyPress(static_cast<int>(ch)); });
+    if (code != 0) passed.push_back(static_cast<char32_t>(code));
+  }
+  return passed;
+}
+
 void ControlView::focusIn() {
   Control* c = control_;
   if (!c || !view_.program()) return;
@@ -260,6 +292,17 @@ class MouseForwarding : public Base, public ControlView {
     if (e->button() != Qt::LeftButton) return;
     double_ = true;
     deliverDblClick();
+  }
+  // A picture box given the focus by code hears its keys; they go no
+  // further (its container would take them for its own).
+  void keyPressEvent(QKeyEvent* e) override {
+    e->accept();
+    keyDown(e);
+    keyPress(e);
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    e->accept();
+    keyUp(e);
   }
 
  private:
@@ -687,9 +730,16 @@ class ButtonView : public QPushButton, public ControlView {
     mouse(2, e);
     QPushButton::mouseReleaseEvent(e);
   }
+  // KeyPress hears the character; Space presses the button on its own, as
+  // the key itself does on the original platform.
   void keyPressEvent(QKeyEvent* e) override {
     keyDown(e);
+    if (control()) keyPress(e);
     if (control()) QPushButton::keyPressEvent(e);
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    keyUp(e);
+    QPushButton::keyReleaseEvent(e);
   }
   void focusInEvent(QFocusEvent* e) override {
     QPushButton::focusInEvent(e);
@@ -727,6 +777,16 @@ class CheckView : public QCheckBox, public ControlView {
     mouse(2, e);
     QCheckBox::mouseReleaseEvent(e);
   }
+  // Space clicks on its own, whatever KeyPress made of the character.
+  void keyPressEvent(QKeyEvent* e) override {
+    keyDown(e);
+    if (control()) keyPress(e);
+    if (control()) QCheckBox::keyPressEvent(e);
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    keyUp(e);
+    QCheckBox::keyReleaseEvent(e);
+  }
   void focusInEvent(QFocusEvent* e) override {
     QCheckBox::focusInEvent(e);
     focusIn();
@@ -757,6 +817,16 @@ class OptionView : public QRadioButton, public ControlView {
     mouse(2, e);
     QRadioButton::mouseReleaseEvent(e);
   }
+  // Space clicks on its own, whatever KeyPress made of the character.
+  void keyPressEvent(QKeyEvent* e) override {
+    keyDown(e);
+    if (control()) keyPress(e);
+    if (control()) QRadioButton::keyPressEvent(e);
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    keyUp(e);
+    QRadioButton::keyReleaseEvent(e);
+  }
   void focusInEvent(QFocusEvent* e) override {
     QRadioButton::focusInEvent(e);
     focusIn();
@@ -767,8 +837,9 @@ class OptionView : public QRadioButton, public ControlView {
 
 class ComboView;
 
-// The edit part of an editable combo box: typing appends through the
-// runtime (its key filter first).
+// The edit part of an editable combo box: typing goes through the runtime
+// (key filters first) at the caret, which the runtime learns from the
+// widget before each key.
 class ComboEdit : public LineInput {
  public:
   ComboEdit(ComboView& owner, QWidget* parent);
@@ -776,7 +847,7 @@ class ComboEdit : public LineInput {
   QString modelText() override;
   void type(const std::string& chars) override;
   void edit(const QString& t, int caret) override;
-  void pushSelection() override {}
+  void pushSelection() override;
 
  private:
   ComboView& combo_;
@@ -826,13 +897,40 @@ class ComboView : public QComboBox, public ControlView {
     }
     if (currentIndex() != b->listIndex()) setCurrentIndex(b->listIndex());
     if (editable_ && lineEdit()) {
+      QLineEdit* le = lineEdit();
       QString t = qs(b->text());
-      if (lineEdit()->text() != t) lineEdit()->setText(t);
+      if (le->text() != t) le->setText(t);
+      int s = utf16Index(t, b->selStart());
+      int e = utf16Index(t, b->selStart() + b->selLength());
+      if (e > s) {
+        le->setSelection(s, e - s);
+      } else {
+        if (le->hasSelectedText()) le->deselect();
+        le->setCursorPosition(s);
+      }
     }
+  }
+  // Characters typed on a list-only box go through the runtime (KeyPress,
+  // then the pick by the first character) instead of Qt's own search; the
+  // arrow and page keys and the drop-down keys stay Qt's (their picks reach
+  // the runtime as activations).
+  bool typeOnList(QKeyEvent* e) {
+    if (editable_) return false;
+    std::string chars = typedCharacters(e);
+    if (chars.empty()) return false;
+    forms::ComboBox* b = combo();
+    if (b) desk().deliver([b, chars] { b->typeText(chars); });
+    if (control()) desk().markDirty(*control());
+    return true;
   }
   void keyPressEvent(QKeyEvent* e) override {
     keyDown(e);
-    if (control()) QComboBox::keyPressEvent(e);
+    if (!control() || typeOnList(e)) return;
+    QComboBox::keyPressEvent(e);
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    keyUp(e);
+    QComboBox::keyReleaseEvent(e);
   }
   // A closed list does not change its choice under the wheel.
   void wheelEvent(QWheelEvent* e) override { e->ignore(); }
@@ -855,12 +953,27 @@ void ComboEdit::type(const std::string& chars) {
   combo_.desk().deliver([b, chars] { b->typeText(chars); });
   if (combo_.control()) combo_.desk().markDirty(*combo_.control());
 }
-void ComboEdit::edit(const QString& t, int) {
+void ComboEdit::edit(const QString& t, int caret) {
   forms::ComboBox* b = combo_.combo();
   if (!b) return;
   std::string s = t.toStdString();
-  combo_.desk().deliver([b, s] { b->userEdit(s); });
+  long c = charIndex(t, caret);
+  combo_.desk().deliver([b, s, c] {
+    std::string before = b->text();
+    b->userEdit(s);
+    if (b->text() != before) b->setSelStart(c);
+  });
   if (combo_.control()) combo_.desk().markDirty(*combo_.control());
+}
+void ComboEdit::pushSelection() {
+  forms::ComboBox* b = combo_.combo();
+  if (!b) return;
+  int s = 0, l = 0;
+  widgetSelection(s, l);
+  QString t = text();
+  long cs = charIndex(t, s), cl = charIndex(t, s + l) - cs;
+  b->setSelStart(cs);
+  b->setSelLength(cl);
 }
 
 // ---------------------------------------------------------------- ListBox
@@ -943,7 +1056,9 @@ class ListView : public QListWidget, public ControlView {
       case Qt::Key_PageDown: next = cur + page; break;
       case Qt::Key_Home: next = 0; break;
       case Qt::Key_End: next = n - 1; break;
-      default: e->ignore(); return;
+      default:
+        keyPress(e);
+        return;
     }
     next = std::clamp(next, 0, n - 1);
     if (n > 0 && next != cur) {
@@ -1125,6 +1240,16 @@ class ScrollView : public QScrollBar, public ControlView {
   void mousePressEvent(QMouseEvent* e) override {
     mouse(0, e);
     if (control()) QScrollBar::mousePressEvent(e);
+  }
+  // Arrow and page keys move the bar through the runtime (actions above).
+  void keyPressEvent(QKeyEvent* e) override {
+    keyDown(e);
+    if (control()) keyPress(e);
+    if (control()) QScrollBar::keyPressEvent(e);
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    keyUp(e);
+    QScrollBar::keyReleaseEvent(e);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     QScrollBar::mouseReleaseEvent(e);

@@ -3,6 +3,7 @@
 
 #include <QMouseEvent>
 #include <QWidget>
+#include <string>
 
 #include "desktop/DesktopView.h"
 
@@ -37,6 +38,9 @@ class ControlView {
   void mouse(int which, QMouseEvent* e);
   void keyDown(QKeyEvent* e);
   void keyUp(QKeyEvent* e);
+  // The characters the key types go through KeyPress (the window's first
+  // when it previews keys, then the control's); returns those that passed.
+  std::u32string keyPress(QKeyEvent* e);
   void focusIn();
   // Enter and Esc press the window's default and cancel buttons when it has
   // them (visible and enabled); true when one was pressed.
@@ -95,6 +99,12 @@ class FormWindow : public QWidget {
   forms::PicturePtr icon_;
   int border_ = -1;
 };
+
+// The characters a key types as the original platform hands them to
+// KeyPress (UTF-8): Enter 13, Backspace 8, Esc 27, Ctrl with a letter its
+// control code; none for Tab (the focus moves), Delete (an edit key), Alt
+// combinations (menu keys) and other Ctrl combinations.
+std::string typedCharacters(const QKeyEvent* e);
 
 // Key codes and shift states as the original platform numbers them.
 int vbKeyCode(int qtKey);

@@ -816,6 +816,128 @@ TEST(DesktopWindows, WindowOutOfTheTaskBarIsAToolWindowThatActivatesAndClosesAsA
   EXPECT_EQ(d.view->windowOf(p), nullptr);
 }
 
+// A window that previews keys: its KeyPress hears every character first
+// and drops 'q' and blanks.
+class Keys : public forms::Form {
+ public:
+  explicit Keys(forms::Program& p) : Form(p, "Form96") {
+    setKeyPreview(true);
+    setClientSize(6000, 4000);
+    Text1.move(120, 120, 1800, 315);
+    Combo1.move(2100, 120, 1800, 315);
+    Combo2.move(4000, 120, 1800, 315);
+    Combo2.setStyle(forms::ComboBox::DropdownList);
+    for (const char* s : {"Alpha", "beta", "apex"}) Combo2.addItem(s);
+    Command1.move(120, 600, 1200, 375);
+    Check1.move(1500, 600, 1200, 300);
+    Option1.move(2900, 600, 1200, 300);
+    List1.move(120, 1200, 1800, 900);
+    List1.addItem("组合机");
+    VScroll1.move(2100, 1200, 255, 900);
+    Picture1.move(2500, 1200, 900, 900);
+    for (forms::Control* c : controls()) {
+      std::string name = c->name();
+      c->onKeyPress = [this, name](int& k) { log.push_back(name + ":" + ch(k)); };
+    }
+    Combo2.onClick = [this] { log.push_back("Combo2.Click:" + Combo2.text()); };
+    Command1.onClick = [this] { log.push_back("Command1.Click"); };
+  }
+  static std::string ch(int k) { return forms::fromU32(std::u32string(1, static_cast<char32_t>(k))); }
+  void Form_KeyPress(int& k) override {
+    log.push_back("Form:" + ch(k));
+    if (k == 'q' || k == ' ') k = 0;
+  }
+  forms::TextBox Text1{this, "Text1"};
+  forms::ComboBox Combo1{this, "Combo1"};
+  forms::ComboBox Combo2{this, "Combo2"};
+  forms::CommandButton Command1{this, "Command1"};
+  forms::CheckBox Check1{this, "Check1"};
+  forms::OptionButton Option1{this, "Option1"};
+  forms::ListBox List1{this, "List1"};
+  forms::VScrollBar VScroll1{this, "VScroll1"};
+  forms::PictureBox Picture1{this, "Picture1"};
+  std::vector<std::string> log;
+};
+
+using Log = std::vector<std::string>;
+
+TEST(DesktopKeys, KeyPreviewHearsTheCharactersOfEveryFocusedControlFirst) {
+  Desk d;
+  Keys& f = d.program->form<Keys>();
+  f.show();
+  d.view->flush();
+  for (forms::Control* c : std::vector<forms::Control*>{&f.Text1, &f.Combo1, &f.Command1, &f.Check1, &f.Option1,
+                                                        &f.List1, &f.VScroll1, &f.Picture1}) {
+    f.log.clear();
+    QWidget* w = d.view->widgetOf(*c);
+    if (auto* combo = dynamic_cast<QComboBox*>(w)) w = combo->lineEdit();
+    typeChars(w, "aq中");
+    EXPECT_EQ(f.log, (Log{"Form:a", c->name() + ":a", "Form:q", "Form:中", c->name() + ":中"})) << c->name();
+  }
+  EXPECT_EQ(f.Text1.text(), "a中");
+  EXPECT_EQ(f.Combo1.text(), "a中");
+  // Space presses a button by itself, whatever KeyPress made of the blank.
+  f.log.clear();
+  QTest::keyClick(d.view->widgetOf(f.Command1), Qt::Key_Space);
+  EXPECT_EQ(f.log, (Log{"Form: ", "Command1.Click"}));
+  // Tab and Delete type no character; Enter and Esc do.
+  f.log.clear();
+  QWidget* button = d.view->widgetOf(f.Command1);
+  QTest::keyClick(button, Qt::Key_Delete);
+  QTest::keyClick(button, Qt::Key_Return);
+  QTest::keyClick(button, Qt::Key_Escape);
+  EXPECT_EQ(f.log, (Log{"Form:\r", "Command1:\r", "Form:\x1b", "Command1:\x1b"}));
+}
+
+TEST(DesktopKeys, ListOnlyComboPicksByTheTypedCharacterAfterKeyPress) {
+  Desk d;
+  Keys& f = d.program->form<Keys>();
+  f.show();
+  d.view->flush();
+  auto* combo = widget<QComboBox>(d, f.Combo2);
+  typeChars(combo, "a");
+  typeChars(combo, "a");
+  typeChars(combo, "q");  // dropped by the window
+  EXPECT_EQ(f.log, (Log{"Form:a", "Combo2:a", "Combo2.Click:Alpha", "Form:a", "Combo2:a", "Combo2.Click:apex",
+                        "Form:q"}));
+  EXPECT_EQ(f.Combo2.listIndex(), 2);
+  EXPECT_EQ(combo->currentIndex(), 2);
+  // A character the box's own filter drops picks nothing (Qt's search never runs).
+  f.Combo2.onKeyPress = [](int& k) { k = 0; };
+  typeChars(combo, "b");
+  EXPECT_EQ(f.Combo2.text(), "apex");
+  EXPECT_EQ(combo->currentIndex(), 2);
+  // The arrow keys still step through the list.
+  QTest::keyClick(combo, Qt::Key_Up);
+  EXPECT_EQ(f.Combo2.text(), "beta");
+}
+
+TEST(DesktopKeys, ComboTypingGoesInAtTheCaretOfItsEditPart) {
+  Desk d;
+  Keys& f = d.program->form<Keys>();
+  f.setKeyPreview(false);
+  f.show();
+  f.Combo1.setText("1台");
+  d.view->flush();
+  QLineEdit* edit = widget<QComboBox>(d, f.Combo1)->lineEdit();
+  EXPECT_EQ(edit->cursorPosition(), 2);
+  edit->setCursorPosition(1);
+  typeChars(edit, "23");
+  EXPECT_EQ(f.Combo1.text(), "123台");
+  EXPECT_EQ(f.Combo1.selStart(), 3);
+  EXPECT_EQ(edit->text(), QString("123台"));
+  EXPECT_EQ(edit->cursorPosition(), 3);
+  // A selection is replaced; Backspace and Delete work at the caret.
+  edit->setSelection(0, 2);
+  typeChars(edit, "5");
+  EXPECT_EQ(f.Combo1.text(), "53台");
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(f.Combo1.text(), "3台");
+  QTest::keyClick(edit, Qt::Key_Delete);
+  EXPECT_EQ(f.Combo1.text(), "台");
+  EXPECT_EQ(edit->cursorPosition(), 0);
+}
+
 // A control of its own kind that shows a picture (as the GIF control does).
 class Frames : public forms::Control {
  public:
