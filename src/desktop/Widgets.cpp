@@ -864,6 +864,8 @@ class ComboView : public QComboBox, public ControlView {
       setCompleter(nullptr);
     }
     setMaxVisibleItems(8);
+    // Characters typed while the list is dropped down.
+    view()->installEventFilter(this);
     connect(this, QOverload<int>::of(&QComboBox::activated), [this](int i) {
       forms::ComboBox* b = combo();
       if (b) desk().deliver([b, i] { b->pick(i); });
@@ -896,6 +898,9 @@ class ComboView : public QComboBox, public ControlView {
       items_ = std::move(items);
     }
     if (currentIndex() != b->listIndex()) setCurrentIndex(b->listIndex());
+    if (QAbstractItemView* v = view(); v && v->isVisible() && b->listIndex() >= 0 &&
+                                       v->currentIndex().row() != b->listIndex())
+      v->setCurrentIndex(model()->index(b->listIndex(), modelColumn()));
     if (editable_ && lineEdit()) {
       QLineEdit* le = lineEdit();
       QString t = qs(b->text());
@@ -927,6 +932,23 @@ class ComboView : public QComboBox, public ControlView {
     keyDown(e);
     if (!control() || typeOnList(e)) return;
     QComboBox::keyPressEvent(e);
+  }
+  // In the dropped-down list the same: a character goes through the
+  // runtime (the edit part of an editable box types it), never through the
+  // list's own search. Enter, Esc and the drop-down keys stay the list's.
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == view() && e->type() == QEvent::KeyPress && control()) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      switch (k->key()) {
+        case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Escape: case Qt::Key_F4: break;
+        default:
+          if (typedCharacters(k).empty()) break;
+          if (editable_ && lineEdit()) QCoreApplication::sendEvent(lineEdit(), k);
+          else typeOnList(k);
+          return true;
+      }
+    }
+    return QComboBox::eventFilter(o, e);
   }
   void keyReleaseEvent(QKeyEvent* e) override {
     keyUp(e);

@@ -903,6 +903,7 @@ TEST(DesktopKeys, ListOnlyComboPicksByTheTypedCharacterAfterKeyPress) {
   EXPECT_EQ(f.Combo2.listIndex(), 2);
   EXPECT_EQ(combo->currentIndex(), 2);
   // A character the box's own filter drops picks nothing (Qt's search never runs).
+  auto logging = f.Combo2.onKeyPress;
   f.Combo2.onKeyPress = [](int& k) { k = 0; };
   typeChars(combo, "b");
   EXPECT_EQ(f.Combo2.text(), "apex");
@@ -910,6 +911,15 @@ TEST(DesktopKeys, ListOnlyComboPicksByTheTypedCharacterAfterKeyPress) {
   // The arrow keys still step through the list.
   QTest::keyClick(combo, Qt::Key_Up);
   EXPECT_EQ(f.Combo2.text(), "beta");
+  // Dropped down, a character picks through the runtime too and the list
+  // shows the pick.
+  f.Combo2.onKeyPress = logging;
+  combo->showPopup();
+  f.log.clear();
+  typeChars(combo->view(), "aq");
+  EXPECT_EQ(f.log, (Log{"Form:a", "Combo2:a", "Combo2.Click:apex", "Form:q"}));
+  EXPECT_EQ(combo->view()->currentIndex().row(), 2);
+  combo->hidePopup();
 }
 
 TEST(DesktopKeys, ComboTypingGoesInAtTheCaretOfItsEditPart) {
