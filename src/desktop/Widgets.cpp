@@ -335,6 +335,8 @@ class EditHost {
   virtual int maxLength() { return 0; }
   // A password box: its text never goes to the clipboard.
   virtual bool secret() { return false; }
+  // The key's KeyDown was raised already (by the control that handed the key on).
+  virtual bool keyDownRaised() { return false; }
 };
 
 bool isNavigation(int key) {
@@ -368,7 +370,7 @@ void replaceSelection(EditHost& h, const QString& insert) {
 // widget's caret and the runtime's selection follows.
 void routeKey(EditHost& h, QKeyEvent* e, bool multiLine) {
   ControlView& v = h.owner();
-  v.keyDown(e);
+  if (!h.keyDownRaised()) v.keyDown(e);
   if (!v.control()) return;
   const int key = e->key();
   if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::SelectAll)) {
@@ -848,6 +850,7 @@ class ComboEdit : public LineInput {
   void type(const std::string& chars) override;
   void edit(const QString& t, int caret) override;
   void pushSelection() override;
+  bool keyDownRaised() override;
 
  private:
   ComboView& combo_;
@@ -875,6 +878,8 @@ class ComboView : public QComboBox, public ControlView {
   }
   QWidget* widget() override { return this; }
   forms::ComboBox* combo() const { return static_cast<forms::ComboBox*>(control()); }
+  // A key the combo hands on to its edit part is being handled.
+  bool inKey() const { return inKey_; }
 
  protected:
   bool monospaced() const override {
@@ -928,10 +933,14 @@ class ComboView : public QComboBox, public ControlView {
     if (control()) desk().markDirty(*control());
     return true;
   }
+  // The keys of an editable box reach the combo, which hands those that
+  // are not its own on to the edit part: KeyDown and KeyUp run once.
   void keyPressEvent(QKeyEvent* e) override {
     keyDown(e);
     if (!control() || typeOnList(e)) return;
+    inKey_ = true;
     QComboBox::keyPressEvent(e);
+    inKey_ = false;
   }
   // In the dropped-down list the same: a character goes through the
   // runtime (the edit part of an editable box types it), never through the
@@ -951,7 +960,7 @@ class ComboView : public QComboBox, public ControlView {
     return QComboBox::eventFilter(o, e);
   }
   void keyReleaseEvent(QKeyEvent* e) override {
-    keyUp(e);
+    if (!editable_) keyUp(e);
     QComboBox::keyReleaseEvent(e);
   }
   // A closed list does not change its choice under the wheel.
@@ -963,6 +972,7 @@ class ComboView : public QComboBox, public ControlView {
 
  private:
   bool editable_ = false;
+  bool inKey_ = false;
   std::vector<std::string> items_;
 };
 
@@ -987,6 +997,7 @@ void ComboEdit::edit(const QString& t, int caret) {
   });
   if (combo_.control()) combo_.desk().markDirty(*combo_.control());
 }
+bool ComboEdit::keyDownRaised() { return combo_.inKey(); }
 void ComboEdit::pushSelection() {
   forms::ComboBox* b = combo_.combo();
   if (!b) return;

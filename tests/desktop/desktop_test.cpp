@@ -946,6 +946,19 @@ TEST(DesktopKeys, ComboTypingGoesInAtTheCaretOfItsEditPart) {
   QTest::keyClick(edit, Qt::Key_Delete);
   EXPECT_EQ(f.Combo1.text(), "台");
   EXPECT_EQ(edit->cursorPosition(), 0);
+  // Keys reach the combo, which hands them to its edit part: KeyDown and
+  // KeyUp run once a key.
+  int downs = 0, ups = 0;
+  f.Combo1.onKeyDown = [&](int&, int) { ++downs; };
+  f.Combo1.onKeyUp = [&](int&, int) { ++ups; };
+  auto* combo = widget<QComboBox>(d, f.Combo1);
+  QTest::keyClick(combo, Qt::Key_A);
+  EXPECT_EQ(f.Combo1.text(), "a台");
+  f.Combo1.addItem("1台");
+  QTest::keyClick(combo, Qt::Key_Down);
+  EXPECT_EQ(f.Combo1.text(), "1台");
+  EXPECT_EQ(downs, 2);
+  EXPECT_EQ(ups, 2);
 }
 
 // A control of its own kind that shows a picture (as the GIF control does).
