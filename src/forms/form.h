@@ -79,7 +79,10 @@ class Form : public DrawSurface {
   int startUpPosition() const { return startUpPosition_; }
   void setStartUpPosition(int p) { startUpPosition_ = p; }
   bool showInTaskbar() const { return showInTaskbar_; }
-  void setShowInTaskbar(bool b) { showInTaskbar_ = b; }
+  void setShowInTaskbar(bool b) {
+    showInTaskbar_ = b;
+    formChanged();
+  }
   int windowState() const { return windowState_; }
   void setWindowState(int s);
   Color backColor() const { return backColor_; }
