@@ -392,6 +392,8 @@ class WorkbookImpl {
       if (i++ == pos) return s;
     return {};
   }
+  void rewriteFromOtherSheets(const Worksheet* self, const std::string& me, const RefRewriter& here,
+                              const RefRewriter& elsewhere);
   int position(const Worksheet* ws) const {
     for (std::size_t i = 0; i < sheets.size(); ++i)
       if (sheets[i].get() == ws) return static_cast<int>(i);
@@ -925,6 +927,39 @@ Status Worksheet::remove() {
   return Status();
 }
 
+// After rows of one sheet moved: the formulas of the other sheets that name
+// it, and the defined names (local ones of that sheet with its own rules).
+void WorkbookImpl::rewriteFromOtherSheets(const Worksheet* self, const std::string& me, const RefRewriter& here,
+                                          const RefRewriter& elsewhere) {
+  std::string meLower = Lower()(me);
+  for (auto& sh : sheets) {
+    if (sh.get() == self) continue;
+    Worksheet::Impl& o = *sh->impl_;
+    const std::string* raw = o.loaded ? nullptr : pkg.find(o.part);
+    if (!o.loaded && (!raw || Lower()(*raw).find(meLower) == std::string::npos)) continue;
+    loadSheet(o);
+    for (auto& [r, row] : o.rows)
+      for (auto c : row.children(o.n("c")))
+        if (auto f = c.child(o.n("f"))) {
+          std::string before = f.text().get();
+          if (Lower()(before).find(meLower) == std::string::npos) continue;
+          std::string t = rewriteRefs(before, elsewhere);
+          if (t != before) {
+            f.text().set(t.c_str());
+            o.dirty = true;
+          }
+        }
+  }
+  for (auto dn : wb.document_element().child(wn("definedNames")).children(wn("definedName"))) {
+    bool local = dn.attribute("localSheetId") && dn.attribute("localSheetId").as_int() == position(self);
+    std::string t = rewriteRefs(dn.text().get(), local ? here : elsewhere);
+    if (t != dn.text().get()) {
+      dn.text().set(t.c_str());
+      wbDirty = true;
+    }
+  }
+}
+
 Status Worksheet::insertRow(int at) {
   Impl& s = *impl_;
   WorkbookImpl& w = *s.wb;
@@ -1065,33 +1100,7 @@ Status Worksheet::insertRow(int at) {
     }
 
   // Other sheets and the defined names.
-  std::string meLower = Lower()(me);
-  for (auto& sh : w.sheets) {
-    if (sh.get() == this) continue;
-    Impl& o = *sh->impl_;
-    const std::string* raw = o.loaded ? nullptr : w.pkg.find(o.part);
-    if (!o.loaded && (!raw || Lower()(*raw).find(meLower) == std::string::npos)) continue;
-    loadSheet(o);
-    for (auto& [r, row] : o.rows)
-      for (auto c : row.children(o.n("c")))
-        if (auto f = c.child(o.n("f"))) {
-          std::string before = f.text().get();
-          if (Lower()(before).find(meLower) == std::string::npos) continue;
-          std::string t = rewriteRefs(before, elsewhere);
-          if (t != before) {
-            f.text().set(t.c_str());
-            o.dirty = true;
-          }
-        }
-  }
-  for (auto dn : w.wb.document_element().child(w.wn("definedNames")).children(w.wn("definedName"))) {
-    bool local = dn.attribute("localSheetId") && dn.attribute("localSheetId").as_int() == w.position(this);
-    std::string t = rewriteRefs(dn.text().get(), local ? here : elsewhere);
-    if (t != dn.text().get()) {
-      dn.text().set(t.c_str());
-      w.wbDirty = true;
-    }
-  }
+  w.rewriteFromOtherSheets(this, me, here, elsewhere);
   return Status();
 }
 
@@ -1255,33 +1264,7 @@ Status Worksheet::deleteRow(int at) {
   s.dirty = true;
   w.cellsChanged = true;
 
-  std::string meLower = Lower()(me);
-  for (auto& sh : w.sheets) {
-    if (sh.get() == this) continue;
-    Impl& o = *sh->impl_;
-    const std::string* raw = o.loaded ? nullptr : w.pkg.find(o.part);
-    if (!o.loaded && (!raw || Lower()(*raw).find(meLower) == std::string::npos)) continue;
-    loadSheet(o);
-    for (auto& [r, row] : o.rows)
-      for (auto c : row.children(o.n("c")))
-        if (auto f = c.child(o.n("f"))) {
-          std::string before = f.text().get();
-          if (Lower()(before).find(meLower) == std::string::npos) continue;
-          std::string t = rewriteRefs(before, elsewhere);
-          if (t != before) {
-            f.text().set(t.c_str());
-            o.dirty = true;
-          }
-        }
-  }
-  for (auto dn : w.wb.document_element().child(w.wn("definedNames")).children(w.wn("definedName"))) {
-    bool local = dn.attribute("localSheetId") && dn.attribute("localSheetId").as_int() == w.position(this);
-    std::string t = rewriteRefs(dn.text().get(), local ? here : elsewhere);
-    if (t != dn.text().get()) {
-      dn.text().set(t.c_str());
-      w.wbDirty = true;
-    }
-  }
+  w.rewriteFromOtherSheets(this, me, here, elsewhere);
   return Status();
 }
 
