@@ -663,13 +663,20 @@ void Form12::readTotalsIntoSummary() {
   const int cols[9] = {CR, BG, BT, BZ, BW, BN, CD, CG, CH};
   const char* pats[9] = {"0.0", "0", "0", "0", "0", "0", "0", "0.0", "0.0"};
   for (int i = 0; i < 9; ++i) keptTotals_[i] = sheet.text(13, cols[i], pats[i]);
+  Text35.setText(sheet.text(3, CS, "0"));
+  showSummary(sheet);
+  Text83.setText(sheet.text(13, T, "0"));
+}
+
+// The summary boxes: the kept totals and the other totals of row 13.
+void Form12::showSummary(loads::RoomSheet& sheet) {
+  using namespace loads::col;
   for (int i = 0; i < 5; ++i) box(25 + i).setText(keptTotals_[1 + i]);
   Text30.setText(sheet.text(13, V, "0"));
   Text31.setText(sheet.text(13, AB, "0.0"));
   Text32.setText(sheet.text(13, AC, "0.0"));
   Text33.setText(sheet.text(13, AD, "0.0"));
   Text34.setText(sheet.text(13, AE, "0.0"));
-  Text35.setText(sheet.text(3, CS, "0"));
   Text36.setText(sheet.text(13, N, "0"));
   Text43.setText(keptTotals_[0]);
   Text44.setText(sheet.text(13, U, "0"));
@@ -677,7 +684,6 @@ void Form12::readTotalsIntoSummary() {
   Text46.setText(sheet.text(13, CC, "0"));
   Text47.setText(sheet.text(13, CE, "0.0"));
   Text48.setText(sheet.text(13, CF, "0.0"));
-  Text83.setText(sheet.text(13, T, "0"));
 }
 
 std::string Form12::totalsLine() const {
@@ -820,20 +826,7 @@ void Form12::Check5_Click() {
 void Form12::Command5_Click() {
   if (!isNumeric(Text92.text()) || val(Text92.text()) <= 0) return;
   loads::RoomSheet sheet(program());
-  using namespace loads::col;
-  for (int i = 0; i < 5; ++i) box(25 + i).setText(keptTotals_[1 + i]);
-  Text30.setText(sheet.text(13, V, "0"));
-  Text31.setText(sheet.text(13, AB, "0.0"));
-  Text32.setText(sheet.text(13, AC, "0.0"));
-  Text33.setText(sheet.text(13, AD, "0.0"));
-  Text34.setText(sheet.text(13, AE, "0.0"));
-  Text36.setText(sheet.text(13, N, "0"));
-  Text43.setText(keptTotals_[0]);
-  Text44.setText(sheet.text(13, U, "0"));
-  Text45.setText(sheet.text(13, CA, "0"));
-  Text46.setText(sheet.text(13, CC, "0"));
-  Text47.setText(sheet.text(13, CE, "0.0"));
-  Text48.setText(sheet.text(13, CF, "0.0"));
+  showSummary(sheet);
 }
 
 // ---------------------------------------------------------------- fresh-air split (Command7)

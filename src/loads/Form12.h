@@ -14,6 +14,10 @@
 
 namespace aridex {
 
+namespace loads {
+class RoomSheet;
+}
+
 class Form12 : public forms::Form {
  public:
   explicit Form12(forms::Program& p);
@@ -203,6 +207,7 @@ class Form12 : public forms::Form {
   void lookupCleanClass();
   // Room table.
   void readTotalsIntoSummary();
+  void showSummary(loads::RoomSheet& sheet);
   std::string totalsLine() const;
   bool nameIsValid(forms::TextBox& box, bool sheetName);
   void refuseName(forms::TextBox& box, const std::string& message);
