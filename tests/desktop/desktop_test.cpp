@@ -588,7 +588,7 @@ TEST(DesktopDialogs, MessageBoxIsModalAndAnswersWithTheOriginalValues) {
 
   EXPECT_EQ(desktop::nameFilters("jpg文件 (*.jpg)|*.jpg|所有文件|*.*"),
             (QStringList{"jpg文件 (*.jpg)", "所有文件 (*.*)"}));
-  EXPECT_EQ(desktop::nameFilters("Excel|*.xlsx;*.xls"), (QStringList{"Excel (*.xlsx *.xls)"}));
+  EXPECT_EQ(desktop::nameFilters("工作簿|*.xlsx;*.xls"), (QStringList{"工作簿 (*.xlsx *.xls)"}));
 }
 
 // The edition launcher's kind of window: no border, black is see-through.
