@@ -1,6 +1,7 @@
 #include "workbooks/RoomMoistureWorkbook.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,28 @@ bool emptyRoom(Raw raw, std::initializer_list<int> cols) {
   return true;
 }
 
+// Row 13: the sums over the rooms. An empty room adds nothing, and a text in
+// an input column is skipped, as SUM skips it.
+template <class Put, class CellAt>
+Row sumRooms(Put&& put, CellAt&& cell, int S, const std::array<Row, 11>& rows, const std::array<bool, 11>& empty,
+             std::span<const int> summed, std::span<const int> textSkipped) {
+  constexpr int kRooms = RoomMoistureWorkbook::kRooms, kTotalsRow = RoomMoistureWorkbook::kTotalsRow;
+  Row total{};
+  for (int col : summed) {
+    Sum s;
+    bool input = false;
+    for (int t : textSkipped) input = input || t == col;
+    for (int n = 1; n <= kRooms; ++n) {
+      if (empty[static_cast<std::size_t>(n)]) continue;
+      if (input && cell(n + 2, col).isText()) continue;
+      s.add(rows[static_cast<std::size_t>(n)][static_cast<std::size_t>(col)]);
+    }
+    total[static_cast<std::size_t>(col)] = s.total;
+    put(S, kTotalsRow, col, toCell(s.total));
+  }
+  return total;
+}
+
 // The temperature sweep of one room: fifteen trial room temperatures around
 // the design value, the load each would give against the actual performance
 // of the supply air, and the chosen result.
@@ -412,19 +435,8 @@ void RoomMoistureWorkbook::recalcHandbook() {
                         c("BV"), c("BW"), c("BY"), c("BZ"), c("CA"), c("CB"), c("CC"), c("CD"), c("CE"),
                         c("CF"), c("CG"), c("CH"), c("CL"), c("CM"), c("CN"), c("CO"), c("CR")};
   const int textSkipped[] = {c("N"), c("T"), c("V"), c("W"), c("X"), c("Y"), c("Z")};
-  Row total{};
-  for (int col : summed) {
-    Sum s;
-    bool input = false;
-    for (int t : textSkipped) input = input || t == col;
-    for (int n = 1; n <= kRooms; ++n) {
-      if (empty[static_cast<std::size_t>(n)]) continue;
-      if (input && cell(n + 2, col).isText()) continue;
-      s.add(rows[static_cast<std::size_t>(n)][static_cast<std::size_t>(col)]);
-    }
-    total[static_cast<std::size_t>(col)] = s.total;
-    put(S, kTotalsRow, col, toCell(s.total));
-  }
+  const Row total = sumRooms([this](int sh, int row, int col, CellValue v) { put(sh, row, col, std::move(v)); },
+                             cell, S, rows, empty, summed, textSkipped);
   const Num CP13 = fromCell(cell(kTotalsRow, c("CP")));
   const Num CO13 = total[c("CO")], CR13 = total[c("CR")], CL13 = total[c("CL")];
   const Num CS = iff(eq(CR13, 0), 0, CL13 / CR13);
@@ -620,19 +632,8 @@ void RoomMoistureWorkbook::recalcTraditional() {
                         c("BI"), c("BM"), c("BN"), c("BO"), c("BP"), c("BQ"), c("BR"), c("BS"), c("BT"),
                         c("BU"), c("BV"), c("BZ"), c("CA"), c("CB"), c("CC"), c("CF")};
   const int textSkipped[] = {c("J"), c("O"), c("Q"), c("R"), c("S"), c("T"), c("U")};
-  Row total{};
-  for (int col : summed) {
-    Sum s;
-    bool input = false;
-    for (int t : textSkipped) input = input || t == col;
-    for (int n = 1; n <= kRooms; ++n) {
-      if (empty[static_cast<std::size_t>(n)]) continue;
-      if (input && cell(n + 2, col).isText()) continue;
-      s.add(rows[static_cast<std::size_t>(n)][static_cast<std::size_t>(col)]);
-    }
-    total[static_cast<std::size_t>(col)] = s.total;
-    put(S, kTotalsRow, col, toCell(s.total));
-  }
+  const Row total = sumRooms([this](int sh, int row, int col, CellValue v) { put(sh, row, col, std::move(v)); },
+                             cell, S, rows, empty, summed, textSkipped);
   const Num CD13 = fromCell(cell(kTotalsRow, c("CD")));
   const Num CC13 = total[c("CC")], CF13 = total[c("CF")], BZ13 = total[c("BZ")];
   const Num CG = iff(eq(CF13, 0), 0, BZ13 / CF13);
