@@ -744,22 +744,12 @@ void Form12::Form_Unload(int& cancel) {
 }
 
 void Form12::Command2_Click() {
-  hide();
-  setFlag(program(), flag::Form12, false);
-  Form14& w = program().form<Form14>();
-  w.show();
-  applyEditionIcon(program(), w);
-  setFlag(program(), flag::Form14, true);
+  switchWindow(program(), *this, flag::Form12, program().form<Form14>(), flag::Form14);
   Option1.setValue(false);
 }
 
 void Form12::Command9_Click() {
-  hide();
-  setFlag(program(), flag::Form12, false);
-  Form18& w = program().form<Form18>();
-  w.show();
-  applyEditionIcon(program(), w);
-  setFlag(program(), flag::Form18, true);
+  switchWindow(program(), *this, flag::Form12, program().form<Form18>(), flag::Form18);
   Option1.setValue(false);
 }
 

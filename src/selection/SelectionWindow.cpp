@@ -8,19 +8,10 @@
 namespace aridex {
 
 void showLoadWindow(forms::Program& p, forms::Form& own, int ownFlag) {
-  own.hide();
-  setFlag(p, ownFlag, false);
-  if (static_cast<int>(forms::val(p.form<Form12>().Text91.text())) == 2) {
-    Form33& t = p.form<Form33>();
-    t.show();
-    applyEditionIcon(p, t);
-    setFlag(p, flag::Form33, true);
-  } else {
-    Form12& l = p.form<Form12>();
-    l.show();
-    applyEditionIcon(p, l);
-    setFlag(p, flag::Form12, true);
-  }
+  if (static_cast<int>(forms::val(p.form<Form12>().Text91.text())) == 2)
+    switchWindow(p, own, ownFlag, p.form<Form33>(), flag::Form33);
+  else
+    switchWindow(p, own, ownFlag, p.form<Form12>(), flag::Form12);
 }
 
 void closeDesignWindow(forms::Program& p, int ownFlag) {

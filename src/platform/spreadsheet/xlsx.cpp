@@ -960,6 +960,18 @@ void WorkbookImpl::rewriteFromOtherSheets(const Worksheet* self, const std::stri
   }
 }
 
+namespace {
+// Shared formulas become single ones, so that every formula moves alone.
+void expandAllShared(Worksheet::Impl& s) {
+  std::set<std::string> groups;
+  for (auto& [r, row] : s.rows)
+    for (auto c : row.children(s.n("c")))
+      if (auto f = c.child(s.n("f")); f && std::string_view(f.attribute("t").as_string()) == "shared")
+        groups.insert(f.attribute("si").as_string());
+  for (auto& g : groups) expandShared(s, g);
+}
+}  // namespace
+
 Status Worksheet::insertRow(int at) {
   Impl& s = *impl_;
   WorkbookImpl& w = *s.wb;
@@ -967,13 +979,7 @@ Status Worksheet::insertRow(int at) {
   if (s.isDeleted) return Failure::MissingSheet;
   if (at < 1 || at > kMaxRow) return Failure::BadCell;
   loadSheet(s);
-  // Shared formulas become single ones, so that every formula moves alone.
-  std::set<std::string> groups;
-  for (auto& [r, row] : s.rows)
-    for (auto c : row.children(s.n("c")))
-      if (auto f = c.child(s.n("f")); f && std::string_view(f.attribute("t").as_string()) == "shared")
-        groups.insert(f.attribute("si").as_string());
-  for (auto& g : groups) expandShared(s, g);
+  expandAllShared(s);
 
   const std::string me = s.name;
   RefRewriter here;  // references inside this sheet
@@ -1133,12 +1139,7 @@ Status Worksheet::deleteRow(int at) {
   if (s.isDeleted) return Failure::MissingSheet;
   if (at < 1 || at > kMaxRow) return Failure::BadCell;
   loadSheet(s);
-  std::set<std::string> groups;
-  for (auto& [r, row] : s.rows)
-    for (auto c : row.children(s.n("c")))
-      if (auto f = c.child(s.n("f")); f && std::string_view(f.attribute("t").as_string()) == "shared")
-        groups.insert(f.attribute("si").as_string());
-  for (auto& g : groups) expandShared(s, g);
+  expandAllShared(s);
 
   const std::string me = s.name;
   auto mine = [&](const std::optional<std::string>& sheet, bool here) { return sheet ? sameSheetName(*sheet, me) : here; };
