@@ -25,6 +25,29 @@ function(aridex_test name)
   endif()
 endfunction()
 
+# aridex_test_groups(<folder> [LIBS ...]): every <group>_*test.cpp of the
+# calling folder joins the test executable test_<folder>_<group>, so that
+# window groups of one folder add files without touching this file.
+# Executables link every window library unless LIBS names others.
+function(aridex_test_groups folder)
+  cmake_parse_arguments(G "" "" "LIBS" ${ARGN})
+  if(NOT G_LIBS)
+    set(G_LIBS aridex_windows)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  set(groups)
+  foreach(src ${sources})
+    get_filename_component(base ${src} NAME_WE)
+    string(REGEX REPLACE "_.*$" "" group ${base})
+    list(APPEND groups ${group})
+    list(APPEND group_${group} ${src})
+  endforeach()
+  list(REMOVE_DUPLICATES groups)
+  foreach(group ${groups})
+    aridex_test(test_${folder}_${group} SOURCES ${group_${group}} LIBS ${G_LIBS})
+  endforeach()
+endfunction()
+
 # aridex_bench(name SOURCES ... LIBS ...)
 function(aridex_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})

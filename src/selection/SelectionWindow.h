@@ -1,6 +1,7 @@
 #pragma once
 // What the three unit-selection windows share: the way back to the load
-// window that routed to them, and the close of a design window.
+// window that routed to them, the hand-over to the scheme snapshot and the
+// close of a design window.
 
 #include "forms/forms.h"
 
@@ -10,6 +11,11 @@ namespace aridex {
 // traditional-method window when the load window's method flag reads 2,
 // otherwise the load window, with its flag and the edition icon.
 void showLoadWindow(forms::Program& p, forms::Form& own, int ownFlag);
+// "导出": show Form34, write the scheme type (1 combined unit, 2 low-dew-point
+// system, 3 air-handling unit) into Form34.Text163, press the matching
+// capture button, clear the own flag, set the project window's flag, hide
+// the start window's unit-selection entry and hide the own window.
+void exportSchemeSnapshot(forms::Program& p, forms::Form& own, int ownFlag, int schemeType);
 // The unload of a design window: empty the room tables, then the close rule.
 void closeDesignWindow(forms::Program& p, int ownFlag);
 

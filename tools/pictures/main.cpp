@@ -1,8 +1,8 @@
 // Draws the pictures the program carries from a readable drawing script.
 //
-//   aridex_pictures <script> <output folder>
+//   aridex_pictures <script> [<script> ...] <output folder>
 //
-// The script is a list of pictures; each starts with a "picture" line and
+// Each script is a list of pictures; each starts with a "picture" line and
 // is drawn by the commands that follow it until the next "picture" line.
 // Coordinates are pixels from the top left. Colours are #rrggbb.
 //
@@ -14,6 +14,11 @@
 //   line <x1> <y1> <x2> <y2> <#colour> <width>
 //   text <x> <y> <w> <h> <size> <#colour> <left|center|right> <normal|bold|serif> "<text>"
 //   para <x> <y> <w> <h> <size> <#colour> "<text>"     (wrapped to the width)
+//   polyline <#colour> <width> <x1> <y1> <x2> <y2> ...      (open path)
+//   polygon <#fill> <#border> <width> <x1> <y1> <x2> <y2> ... (closed, filled)
+//   arrow <x1> <y1> <x2> <y2> <#colour> <width>            (head at the end point)
+//   dash <x1> <y1> <x2> <y2> <#colour> <width>             (dashed line)
+//   arc <x> <y> <w> <h> <start degrees> <span degrees> <#colour> <width>
 //
 // Lines starting with # and blank lines are skipped. A file name is relative
 // to the output folder. The pictures are written with the program's own
@@ -26,7 +31,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -108,21 +115,13 @@ bool finish(Canvas& c, const std::filesystem::path& outDir) {
   return ok;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: aridex_pictures <script> <output folder>\n");
-    return 2;
-  }
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  std::ifstream in(argv[1]);
+// Draws every picture of one script; false when a line failed.
+bool drawScript(const char* script, const std::filesystem::path& outDir) {
+  std::ifstream in(script);
   if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", argv[1]);
-    return 1;
+    std::fprintf(stderr, "cannot read %s\n", script);
+    return false;
   }
-  const std::filesystem::path outDir = argv[2];
   Canvas c;
   std::string line;
   int lineNo = 0;
@@ -179,14 +178,63 @@ int main(int argc, char** argv) {
         p.setFont(font(num(w, 5), "normal"));
         p.drawText(QRect(num(w, 1), num(w, 2), num(w, 3), num(w, 4)), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                    QString::fromStdString(w.at(7)));
+      } else if (cmd == "polyline" || cmd == "polygon") {
+        const std::size_t first = cmd == "polyline" ? 3 : 4;
+        QPolygonF pts;
+        for (std::size_t k = first; k + 1 < w.size(); k += 2) pts << QPointF(num(w, k), num(w, k + 1));
+        if (cmd == "polyline") {
+          p.setPen(QPen(colour(w.at(1)), num(w, 2), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+          p.setBrush(Qt::NoBrush);
+          p.drawPolyline(pts);
+        } else {
+          p.setBrush(colour(w.at(1)));
+          p.setPen(num(w, 3) > 0 ? QPen(colour(w.at(2)), num(w, 3)) : QPen(Qt::NoPen));
+          p.drawPolygon(pts);
+        }
+      } else if (cmd == "arrow") {
+        const QPointF a(num(w, 1), num(w, 2)), b(num(w, 3), num(w, 4));
+        const double width = num(w, 6) > 0 ? num(w, 6) : 1;
+        p.setPen(QPen(colour(w.at(5)), width, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(a, b);
+        const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+        if (len > 0) {
+          const double ux = (b.x() - a.x()) / len, uy = (b.y() - a.y()) / len, head = 4 + 2 * width;
+          QPolygonF tip;
+          tip << b << QPointF(b.x() - head * ux + head * 0.5 * uy, b.y() - head * uy - head * 0.5 * ux)
+              << QPointF(b.x() - head * ux - head * 0.5 * uy, b.y() - head * uy + head * 0.5 * ux);
+          p.setBrush(colour(w.at(5)));
+          p.drawPolygon(tip);
+        }
+      } else if (cmd == "dash") {
+        p.setPen(QPen(colour(w.at(5)), num(w, 6), Qt::DashLine));
+        p.drawLine(num(w, 1), num(w, 2), num(w, 3), num(w, 4));
+      } else if (cmd == "arc") {
+        p.setPen(QPen(colour(w.at(7)), num(w, 8)));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(num(w, 1), num(w, 2), num(w, 3), num(w, 4)), num(w, 5) * 16, num(w, 6) * 16);
       } else {
         throw std::runtime_error("unknown command " + cmd);
       }
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s:%d: %s\n", argv[1], lineNo, e.what());
+      std::fprintf(stderr, "%s:%d: %s\n", script, lineNo, e.what());
       ok = false;
     }
   }
   ok = finish(c, outDir) && ok;
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: aridex_pictures <script> [<script> ...] <output folder>\n");
+    return 2;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  const std::filesystem::path outDir = argv[argc - 1];
+  bool ok = true;
+  for (int i = 1; i < argc - 1; ++i) ok = drawScript(argv[i], outDir) && ok;
   return ok ? 0 : 1;
 }
