@@ -245,6 +245,7 @@ Form34::Form34(forms::Program& p) : Form(p, "Form34") {
   // Air-handling unit.
   auto ahuLabel = [&](const char* name, int cellLeft, int cellTop, int cellWidth, int cellHeight) {
     forms::Label* l = label(name, -1, Picture3, name);
+    l->setFont(boxFont(7.5));
     place(*l, cellLeft, cellTop, cellWidth, cellHeight, kGrid3);
   };
   for (std::size_t i = 0; i < kAhuComponents.size(); ++i)
