@@ -205,6 +205,11 @@ CellValue RotorPerformanceWorkbook::winterLookup(int sheet, int titleRow, int fi
 }
 
 void RotorPerformanceWorkbook::recalcWinter(int s) {
+  const std::array<CellValue, 3> inputs{raw(s, 6, kU), raw(s, 6, kV), raw(s, 6, kW)};
+  const int k = s - kFirstWinterSheet;
+  if (winterDone_[k] && winterInputs_[k] == inputs) return;
+  winterDone_[k] = true;
+  winterInputs_[k] = inputs;
   const double t = winterGridTemperature(num(s, 6, kU)), d = winterGridMoisture(num(s, 6, kV));
   const double w6 = num(s, 6, kW);
   put(s, 8, kU, CellValue::of(t));

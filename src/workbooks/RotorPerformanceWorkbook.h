@@ -33,6 +33,10 @@
 // reading W10:W14 and W16:W20.
 //
 // The tables come from data/workbooks/rotor_summer.tsv and rotor_winter.tsv.
+// They are data, not inputs: a winter sheet is calculated again when one of
+// its three input cells changes (the summer sheet at every recalculation).
+
+#include <array>
 
 #include "workbooks/CalculationWorkbook.h"
 
@@ -65,6 +69,9 @@ class RotorPerformanceWorkbook : public CalculationWorkbook {
   // towards lower moisture content; an error value when nothing is found.
   CellValue summerLookup(int firstRow, double t, double d) const;
   CellValue winterLookup(int sheet, int titleRow, int firstCol, double d, double t) const;
+  // Inputs of each winter sheet at its last calculation.
+  std::array<std::array<CellValue, 3>, 7> winterInputs_;
+  std::array<bool, 7> winterDone_{};
 };
 
 }  // namespace workbooks
