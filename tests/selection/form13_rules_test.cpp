@@ -54,6 +54,56 @@ class Rules : public CombinedUnit {
   }
 };
 
+// ---------------------------------------------------------------- opening stage
+
+TEST_F(Rules, RoomHumidityKinds) {
+  struct Case {
+    const char *kind, *value;
+    AirProperty second;
+  } cases[] = {{"房间湿度%", "45", AirProperty::RelativeHumidity},
+               {"露点温度℃", "5", AirProperty::DewPoint},
+               {"含湿量g/kg", "6", AirProperty::MoistureContent}};
+  Form12& f = loads();
+  for (const Case& c : cases) {
+    f.Combo2.setText(c.kind);
+    f.Text4.setText(c.value);
+    run();
+    Form13& u = unit();
+    const auto s = air(c.second, "22", c.value);
+    EXPECT_EQ(u.Label1[1].caption(), c.kind);
+    EXPECT_EQ(u.Text39.text(), c.value);
+    EXPECT_EQ(u.Text97.text(), c.second == AirProperty::RelativeHumidity
+                                   ? std::string(c.value)
+                                   : fmtText(s[air::RelativeHumidity], "0.00"))
+        << c.kind;
+    EXPECT_EQ(u.Text99.text(), fmtText(s[air::MoistureContent], "0.00")) << c.kind;
+    EXPECT_EQ(u.Text101.text(), fmtText(s[air::Enthalpy], "0.00")) << c.kind;
+    EXPECT_EQ(u.Text22.text(), u.Text97.text());
+    EXPECT_EQ(u.Text36.text(), u.Text99.text());
+  }
+  // Another kind computes no room state: the boxes keep the last one.
+  const std::string room = unit().Text99.text();
+  f.Combo2.setText("其他");
+  run();
+  EXPECT_EQ(unit().Text99.text(), room);
+}
+
+TEST_F(Rules, CleanClassAndOutdoorSource) {
+  Form12& f = loads();
+  f.Text91.setText("3");
+  run();
+  EXPECT_EQ(unit().Text40.text(), "9级");
+  f.Text91.setText("0");
+  f.Check5.setValue(1);
+  f.Text13.setText("30");
+  f.Text14.setText("70");
+  run();
+  EXPECT_EQ(unit().Text40.text(), "无");
+  EXPECT_EQ(unit().Text53.text(), "30");
+  EXPECT_EQ(unit().Text20.text(), "70");
+  EXPECT_EQ(unit().Text61.text(), "30");
+}
+
 // ---------------------------------------------------------------- all fresh air
 
 struct FreshAirCase {
@@ -309,10 +359,18 @@ TEST_F(Rules, SecondPressAndCloseDuringTheSearch) {
   fillSummer(0, 0.5);
   loads().Text46.setText("80000");
   bool unloaded = true;
-  h.view().queueUserAction([&] { unit().Command4.userClick(); });
+  double progress = -1;
+  std::string status;
+  h.view().queueUserAction([&] {
+    progress = unit().ProgressBar1.value();
+    status = unit().Label17.caption();
+    unit().Command4.userClick();
+  });
   h.view().queueUserAction([&] { unloaded = p().unload(unit()); });
   unit().show();
   run();
+  EXPECT_EQ(progress, 40);  // the search runs between 40 and 45
+  EXPECT_EQ(forms::leftChars(status, 8), "计算中，请稍候 ");
   EXPECT_FALSE(unloaded);  // the close waits for the run's end
   EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{"正在计算，请稍候"});
   EXPECT_FALSE(p().isLoaded<Form13>());
