@@ -5,11 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "form13_road.h"
 #include "forms/text.h"
-#include "loads/Form12.h"
-#include "loads/Form14.h"
-#include "selection/Form13.h"
-#include "shell/WindowFlags.h"
 #include "support/headless.h"
 
 namespace {
@@ -17,17 +14,10 @@ namespace {
 void BM_CombinedUnitRun(benchmark::State& state) {
   testsupport::HeadlessProgram h;
   forms::Program& p = h.program();
-  auto& weather = p.form<aridex::Form14>();
-  weather.show();
-  aridex::setFlag(p, aridex::flag::Form14, true);
-  weather.Command1.press();  // 广州 to the load window
+  aridex::Form13& unit = aridex::routeGuangzhou(p, 10);
   auto& loads = p.form<aridex::Form12>();
-  loads.Text4.setText("30");
-  for (int i = 0; i < 10; ++i) loads.Command3.press();
-  loads.Command1.press();  // 下一步: the routing runs the selection once
   // A summer moisture load above what the fresh air alone lets the wheel take.
   loads.Text46.setText(forms::fullText(forms::val(loads.Text46.text()) * 1.15));
-  auto& unit = p.form<aridex::Form13>();
   const long before = unit.searchIterations();
   long runs = 0;
   for (auto _ : state) {

@@ -10,12 +10,9 @@
 #include <string>
 
 #include "desktop/Desktop.h"
-#include "loads/Form12.h"
-#include "loads/Form14.h"
+#include "form13_road.h"
 #include "platform/pictures.h"
 #include "platform/settings.h"
-#include "selection/Form13.h"
-#include "shell/WindowFlags.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -33,15 +30,7 @@ int main(int argc, char** argv) {
   forms::Program program(desk.services(settings), "Aridex软件");
   desk.attach(program);
 
-  auto& weather = program.form<aridex::Form14>();
-  weather.show();
-  aridex::setFlag(program, aridex::flag::Form14, true);
-  weather.Command1.press();  // 广州 to the load window
-  auto& loads = program.form<aridex::Form12>();
-  loads.Text4.setText("30");
-  for (int i = 0; i < 3; ++i) loads.Command3.press();
-  loads.Command1.press();  // 下一步: shows the combined unit and runs it
-  auto& unit = program.form<aridex::Form13>();
+  aridex::Form13& unit = aridex::routeGuangzhou(program, 3);
   program.doEvents();
   forms::PicturePtr picture = program.view() ? program.view()->capture(unit, nullptr) : nullptr;
   std::string error;

@@ -28,6 +28,26 @@ CellValue numberCell(const std::string& field) {
 
 CellValue notAvailable() { return CellValue::error("#N/A"); }
 
+// The sheet's own labels and stored inputs.
+struct Fixed {
+  int row, col;
+  const char* text;  // nullptr: the number
+  double number;
+};
+const Fixed kSummerFixed[] = {
+    {2, kU, "处理进风温度", 0}, {2, kV, "处理进风含湿量", 0}, {2, kW, "处理后含湿量", 0}, {2, kX, "处理后温度", 0},
+    {2, kY, "再生后温度", 0},   {2, kZ, "除湿量", 0},         {2, kAA, "转轮转速", 0},    {5, kU, "输入温度", 0},
+    {5, kV, "输入含湿量", 0},   {6, kU, nullptr, 14.21},      {6, kV, nullptr, 5},
+    {69, kA, "再生进风温度115℃，处理风速3m/s，再生风速3.4m/s，再生含湿量20g/kg，处理压差270，再生压差360", 0},
+};
+const Fixed kWinterFixed[] = {
+    {4, kU, "输入", 0},         {5, kU, "进风温度", 0},     {5, kV, "进风含湿量", 0}, {5, kW, "转轮后含湿量", 0},
+    {6, kU, nullptr, 10},       {6, kV, nullptr, 4},        {6, kW, nullptr, 0.87},  {6, kY, "输出", 0},
+    {7, kU, "判断温度", 0},     {7, kV, "判断含湿量", 0},   {7, kW, "转轮后含湿量", 0}, {7, kY, "出风温度", 0},
+    {7, kZ, "再生温度", 0},     {7, kAA, "出风含湿量", 0},  {9, kV, nullptr, 0},     {9, kX, nullptr, 0},
+    {15, kW, nullptr, 0},
+};
+
 }  // namespace
 
 RotorPerformanceWorkbook::RotorPerformanceWorkbook() {
@@ -85,19 +105,8 @@ void RotorPerformanceWorkbook::putSummerTables() {
     put(s, r, kA, CellValue::of(forms::val(row[1])));
     for (int c = 0; c < 18; ++c) put(s, r, kB + c, numberCell(row[2 + c]));
   }
-  put(s, 2, kU, CellValue::ofText("处理进风温度"));
-  put(s, 2, kV, CellValue::ofText("处理进风含湿量"));
-  put(s, 2, kW, CellValue::ofText("处理后含湿量"));
-  put(s, 2, kX, CellValue::ofText("处理后温度"));
-  put(s, 2, kY, CellValue::ofText("再生后温度"));
-  put(s, 2, kZ, CellValue::ofText("除湿量"));
-  put(s, 2, kAA, CellValue::ofText("转轮转速"));
-  put(s, 5, kU, CellValue::ofText("输入温度"));
-  put(s, 5, kV, CellValue::ofText("输入含湿量"));
-  put(s, 6, kU, CellValue::of(14.21));
-  put(s, 6, kV, CellValue::of(5));
-  put(s, 69, kA,
-      CellValue::ofText("再生进风温度115℃，处理风速3m/s，再生风速3.4m/s，再生含湿量20g/kg，处理压差270，再生压差360"));
+  for (const Fixed& f : kSummerFixed)
+    put(s, f.row, f.col, f.text ? CellValue::ofText(f.text) : CellValue::of(f.number));
 }
 
 void RotorPerformanceWorkbook::putWinterTables() {
@@ -120,23 +129,8 @@ void RotorPerformanceWorkbook::putWinterTables() {
       put(s, 10 + b, kV, CellValue::of(kRegenTemperatures[b]));
       put(s, 16 + b, kV, CellValue::of(kRegenTemperatures[b]));
     }
-    put(s, 4, kU, CellValue::ofText("输入"));
-    put(s, 5, kU, CellValue::ofText("进风温度"));
-    put(s, 5, kV, CellValue::ofText("进风含湿量"));
-    put(s, 5, kW, CellValue::ofText("转轮后含湿量"));
-    put(s, 6, kU, CellValue::of(10));
-    put(s, 6, kV, CellValue::of(4));
-    put(s, 6, kW, CellValue::of(0.87));
-    put(s, 6, kY, CellValue::ofText("输出"));
-    put(s, 7, kU, CellValue::ofText("判断温度"));
-    put(s, 7, kV, CellValue::ofText("判断含湿量"));
-    put(s, 7, kW, CellValue::ofText("转轮后含湿量"));
-    put(s, 7, kY, CellValue::ofText("出风温度"));
-    put(s, 7, kZ, CellValue::ofText("再生温度"));
-    put(s, 7, kAA, CellValue::ofText("出风含湿量"));
-    put(s, 9, kV, CellValue::of(0));
-    put(s, 9, kX, CellValue::of(0));
-    put(s, 15, kW, CellValue::of(0));
+    for (const Fixed& f : kWinterFixed)
+      put(s, f.row, f.col, f.text ? CellValue::ofText(f.text) : CellValue::of(f.number));
   }
   // rows: sheet, regen_moisture, regen_temp, quantity, inlet_moisture, t18 ... tm10, source
   for (const auto& row : dataRows("rotor_winter.tsv")) {
