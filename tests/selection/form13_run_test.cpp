@@ -6,6 +6,8 @@
 #include <map>
 
 #include "form13_fixture.h"
+#include "loads/Form33.h"
+#include "schemes/Form37.h"
 #include "selection/MotorRating.h"
 
 namespace aridex::form13test {
@@ -287,6 +289,44 @@ TEST_F(WholeRun, AllFreshAirUnit) {
   expectBoxes(e);
   EXPECT_FALSE(unit().Check1.visible());
   EXPECT_EQ(unit().Text83.visible(), bypass);
+}
+
+}  // namespace
+}  // namespace aridex::form13test
+
+namespace aridex::form13test {
+namespace {
+
+// The traditional-method road: the traditional window's first room with its
+// design inputs, "下一步" into the load summary and on into the combined unit:
+// the clean class of the traditional page and the room check on its sheet.
+TEST_F(CombinedUnit, TraditionalMethodRoomCheck) {
+  Form33& w = p().form<Form33>();
+  w.show();
+  setFlag(p(), flag::Form33, true);
+  p().form<Form37>();
+  ASSERT_TRUE(w.Command3.userClick());
+  h.dialogs().clearLog();
+  ASSERT_TRUE(w.Command2.userClick());
+  Form13& u = unit();
+  ASSERT_TRUE(u.visible());
+  ASSERT_EQ(loads().Text91.text(), "2");
+  EXPECT_EQ(u.Label17.caption(), "计算完成") << (h.dialogs().messages().empty() ? "" : h.dialogs().last().text);
+  EXPECT_EQ(u.Text40.text(), w.Text45.text());
+  EXPECT_EQ(u.height(), 9720);
+  ASSERT_EQ(u.List3.listCount(), 2);
+  workbooks::Sheet sheet = roomSheet(1);
+  EXPECT_EQ(sheet.cells(3, 75).text(), u.Text38.text());
+  EXPECT_EQ(sheet.cells(3, 76).text(), u.Text60.text());
+  EXPECT_EQ(sheet.cells(3, 77).text(), u.Text49.text());
+  EXPECT_EQ(sheet.cells(13, 82).text(), u.Text16.text());
+  const std::string line = u.List3.list(1);
+  EXPECT_EQ(forms::leftChars(line, 3), "房间1");
+  const std::string size = sheet.cells(3, 6).text() + "x" + sheet.cells(3, 7).text() + "x" + sheet.cells(3, 8).text();
+  // Field 2 ends at column 22 of the line.
+  EXPECT_EQ(forms::midChars(line, 23 - static_cast<long>(forms::charCount(size)), static_cast<long>(forms::charCount(size))), size);
+  EXPECT_NE(forms::inStr(line, fmtText(sheet.cells(3, 82).text(), "0")), 0);
+  EXPECT_NE(forms::inStr(line, sheet.cells(3, 86).text()), 0);
 }
 
 }  // namespace
