@@ -327,6 +327,7 @@ TEST_F(Rules, WarmPointDSwitchesTheMidCoilOnOnce) {
   EXPECT_EQ(u.Text56.text(), "13.0");  // the mid-coil setpoint with one decimal
   EXPECT_EQ(u.Label17.caption(), "计算完成");
   EXPECT_NE(u.Text73.text(), "0");
+  EXPECT_EQ(u.List1.list(2), u.Text117.text() == "1" ? "中表冷运行" : "中表冷关闭");
   // With a mid-coil setpoint above 22 °C the message comes once and the run goes on.
   u.Text103.setText("23");
   run();
@@ -508,6 +509,9 @@ TEST_F(Rules, FanPressures) {
   run();
   ASSERT_EQ(u.Text74.text(), "0");
   EXPECT_NE(u.Text105.text(), "0");
+  ASSERT_GT(val(u.Text76), 0);
+  EXPECT_EQ(items(u.List2), (std::vector<std::string>{"夏季模式：", "后加热功率:" + u.Text105.text() + "kw"}));
+  EXPECT_EQ(u.List1.list(u.List1.listCount() - 1), "再生加热功率:" + u.Text81.text() + "kw");  // no post-coil line
   EXPECT_EQ(u.Text77.text(), chooseMotorRating(1.2 * val(u.Text16) * 1315 * 1.2 / 3600 / 1000 / 0.8 / 0.95));
   EXPECT_EQ(u.Text73.text(), "0");
 }
