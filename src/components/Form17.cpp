@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "components/form29.h"
 #include "forms/text.h"
 #include "psychro/AirState.h"
 #include "shell/InputConventions.h"
@@ -296,8 +297,12 @@ void Form17::Option1_Click(int) {
     shownType_ = chosen;
     return;
   }
-  // The plate exchanger and the heat pipe are windows of their own, not
-  // carried yet: the window stays on the coil type it shows.
+  // Hand-over to the plate exchanger (the heat pipe is not carried yet: that
+  // choice hands over nothing). Afterwards the selection returns, without
+  // its handler, to the coil type the window shows, so that the window comes
+  // back from the launcher as it was left and the same choice hands over
+  // again.
+  if (chosen == 3) switchWindow(program(), *this, flag::Form17, program().form<form29>(), flag::form29);
   restoring_ = true;
   Option1[shownType_].setValue(true);
   restoring_ = false;

@@ -13,7 +13,8 @@
 // 0.001. A step that carries the trial over the root is taken back and the
 // step halved; a trial past the inlet air ends the run with
 // "计算不收敛，请检查参数". The searches yield to the message loop after
-// every step; a second "计算" or a close meanwhile is refused.
+// every step; a second "计算" or a close meanwhile is refused. The choice
+// "板式交换器" hands over to form29 (this window hidden, its flag to form29's).
 
 #include <array>
 #include <string>
