@@ -61,7 +61,7 @@ form29::form29(forms::Program& p) : Form(p, "form29") {
   Label2.setForeColor(forms::vbRed);
   Label2.setBackStyle(0);
   Label2.setWordWrap(true);
-  Label2.move(120, 4080, 4500, 720);
+  Label2.move(120, 4080, 4560, 1020);
 
   auto row = [](forms::Label& l, const char* caption, forms::Control& box, int y) {
     l.setCaption(caption);

@@ -90,9 +90,9 @@ TEST_F(Form17Test, CoilTypeMatrix) {
   }
 }
 
-TEST_F(Form17Test, HandOverItemsKeepTheWindowOnItsCoilType) {
-  // Neither the plate exchanger nor the heat pipe is carried by this window
-  // library: the choice keeps the coil type shown.
+TEST_F(Form17Test, HeatPipeChoiceKeepsTheWindowOnItsCoilType) {
+  // The heat pipe is not carried by this window library: the choice keeps
+  // the coil type shown.
   f.Option1[1].setValue(true);
   f.Option1[4].setValue(true);
   EXPECT_TRUE(f.Option1[1].value());

@@ -1,8 +1,9 @@
-// Pictures the coil rating window after a cooling-coil rating with the
-// design inputs, and writes it as PNG.
+// Pictures the coil rating window after a cooling-coil rating and the plate
+// heat exchanger window after a rating, both with the design inputs, and
+// writes them as PNG.
 //
 //   QT_QPA_PLATFORM=offscreen coil_window_pictures <folder>
-//   -> <folder>/coil-window.png
+//   -> <folder>/coil-window.png, <folder>/plate-exchanger-window.png
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "components/Form17.h"
+#include "components/form29.h"
 #include "desktop/Desktop.h"
 #include "platform/pictures.h"
 #include "platform/settings.h"
@@ -47,6 +49,10 @@ int main(int argc, char** argv) {
   coil.show();
   coil.Command1.press();
   bool ok = save(program, coil, out / "coil-window.png");
+  coil.Option1[3].setValue(true);  // "板式交换器"
+  auto& plate = program.form<aridex::form29>();
+  plate.Command1.press();
+  ok = save(program, plate, out / "plate-exchanger-window.png") && ok;
 
   std::filesystem::remove_all(drive);
   return ok ? 0 : 1;
