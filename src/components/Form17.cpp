@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "components/RatingRun.h"
 #include "components/form29.h"
 #include "forms/text.h"
 #include "psychro/AirState.h"
@@ -16,7 +17,6 @@ using workbooks::CoilWorkbook;
 
 const char* const kWrongInput = "请输入正确参数";
 const char* const kNoConvergence = "计算不收敛，请检查参数";
-const char* const kStillRunning = "正在计算，请稍候";
 const char* const kStatusDesign = "计算中 请稍候";
 const char* const kStatusStep = "计算中 请稍候 ";
 
@@ -46,19 +46,13 @@ std::string v0(double x) { return forms::format(x, "0.00"); }
 std::string v1(double x) { return forms::format(x, "0.0"); }
 double val(const std::string& t) { return forms::val(t); }
 
-// The run guard: set while a rating steps, cleared however it ends.
+// The run guard, which also marks the sheet busy for its other writers.
 struct Running {
-  bool& flag;
+  RunGuard run;
   workbooks::CoilWorkbook& wb;
   int sheet;
-  Running(bool& f, workbooks::CoilWorkbook& w, int s) : flag(f), wb(w), sheet(s) {
-    flag = true;
-    wb.setBusy(sheet, true);
-  }
-  ~Running() {
-    flag = false;
-    wb.setBusy(sheet, false);
-  }
+  Running(bool& f, workbooks::CoilWorkbook& w, int s) : run(f), wb(w), sheet(s) { wb.setBusy(sheet, true); }
+  ~Running() { wb.setBusy(sheet, false); }
 };
 
 }  // namespace
@@ -248,10 +242,7 @@ Form17::Form17(forms::Program& p) : Form(p, "Form17") {
 
 void Form17::Form_QueryUnload(int& cancel, int) {
   // A rating that yields keeps its window until it ends.
-  if (running_) {
-    cancel = 1;
-    program().msgBox(kStillRunning);
-  }
+  if (refuseWhileRunning(program(), running_)) cancel = 1;
 }
 
 void Form17::Form_Unload(int&) { endProcessIfLastWindow(program(), flag::Form17); }
@@ -396,10 +387,7 @@ bool Form17::refuseInputs() {
 }
 
 void Form17::Command1_Click() {
-  if (running_) {
-    program().msgBox(kStillRunning);
-    return;
-  }
+  if (refuseWhileRunning(program(), running_)) return;
   Command2.press();
   if (val(Text32.text()) != 0) {
     program().msgBox(kWrongInput);
@@ -450,15 +438,12 @@ void Form17::writeCoilInputs(int sheet, bool heating, std::string& density) {
   s.range("C20").setValue(Text9.text());
   ProgressBar1.setValue(20);
   // HumidityInputKind: the second property of the inlet air.
-  const std::string& kind = Combo6.text();
-  AirProperty second;
-  if (kind == "相对湿度%") second = AirProperty::RelativeHumidity;
-  else if (kind == "含湿量g/kg") second = AirProperty::MoistureContent;
-  else if (kind == "湿球温度℃") second = AirProperty::WetBulb;
-  else {
+  const auto kind = humidityInputKind(Combo6.text());
+  if (!kind) {
     ProgressBar1.setValue(30);
     return;  // the cells keep what an earlier run left
   }
+  const AirProperty second = *kind;
   const AirStateTexts in = computeAirState(program(), second, Text9.text(), Text10.text());
   if (!heating) s.range("C21").setValue(in[air::WetBulb]);
   const double d1 = second == AirProperty::MoistureContent ? val(Text10.text()) : val(in[air::MoistureContent]);

@@ -1,5 +1,6 @@
 #include "components/form29.h"
 
+#include "components/RatingRun.h"
 #include "forms/text.h"
 #include "psychro/AirState.h"
 #include "shell/InputConventions.h"
@@ -16,27 +17,12 @@ const char* const kInputError = "输入错误";
 const char* const kVelocity = "局部风速控制在0.1~5m/s";
 const char* const kTemperatures = "冷热风参数颠倒或温差太小";
 const char* const kNoConvergence = "计算不收敛，请检查参数";
-const char* const kStillRunning = "正在计算，请稍候";
 const char* const kStatus = "计算中 请稍候";
 
 constexpr forms::Color kBlue = forms::rgb(192, 192, 255);
 constexpr long kMaxTrims = 1000000;
 
 double val(const std::string& t) { return forms::val(t); }
-
-// The AirProperty of a humidity kind, or -1 for a text that is none.
-int humidityKind(const std::string& kind) {
-  if (kind == "相对湿度%") return static_cast<int>(AirProperty::RelativeHumidity);
-  if (kind == "含湿量g/kg") return static_cast<int>(AirProperty::MoistureContent);
-  if (kind == "湿球温度℃") return static_cast<int>(AirProperty::WetBulb);
-  return -1;
-}
-
-struct Guard {
-  bool& flag;
-  explicit Guard(bool& f) : flag(f) { flag = true; }
-  ~Guard() { flag = false; }
-};
 
 }  // namespace
 
@@ -155,10 +141,7 @@ form29::form29(forms::Program& p) : Form(p, "form29") {
 }
 
 void form29::Form_QueryUnload(int& cancel, int) {
-  if (running_) {
-    cancel = 1;
-    program().msgBox(kStillRunning);
-  }
+  if (refuseWhileRunning(program(), running_)) cancel = 1;
 }
 
 void form29::Form_Unload(int&) { endProcessIfLastWindow(program(), flag::form29); }
@@ -203,11 +186,8 @@ std::string form29::status(long trims) const {
 }
 
 void form29::Command1_Click() {
-  if (running_) {
-    program().msgBox(kStillRunning);
-    return;
-  }
-  Guard guard(running_);
+  if (refuseWhileRunning(program(), running_)) return;
+  RunGuard guard(running_);
   calculate();
   Label3.setVisible(false);
   coilWorkbook(program()).close();
@@ -249,33 +229,34 @@ bool form29::trim(double step, bool yieldEachStep) {
   return true;
 }
 
+void form29::writeInlet(const char* first, const forms::TextBox& dryBulb, const char* airflowCell,
+                        const forms::TextBox& airflow, const forms::ComboBox& kind, const forms::TextBox& humidity) {
+  // Rows from the first: dry bulb, enthalpy, moisture content, (airflow),
+  // density; the enthalpy 1 K warmer at the same moisture six rows below
+  // the dry bulb (the cold side B1 .. B8, the hot side B15 .. B22).
+  auto s = coilWorkbook(program()).sheet(CoilWorkbook::PlateRecovery);
+  int row = 0, col = 0;
+  workbooks::parseAddress(first, row, col);
+  s.cells(row, col).setValue(dryBulb.text());
+  s.range(airflowCell).setValue(airflow.text());
+  if (const auto k = humidityInputKind(kind.text())) {
+    const AirStateTexts in = computeAirState(program(), *k, dryBulb.text(), humidity.text());
+    s.cells(row + 1, col).setValue(in[air::Enthalpy]);
+    s.cells(row + 2, col).setValue(in[air::MoistureContent]);
+    s.cells(row + 4, col).setValue(in[air::Density]);
+  }
+  const std::string moisture = s.cells(row + 2, col).text();
+  s.cells(row + 7, col).setValue(computeAirState(program(), AirProperty::DryBulb, forms::fullText(val(dryBulb.text()) + 1),
+                                                 AirProperty::MoistureContent, moisture)[air::Enthalpy]);
+}
+
 bool form29::calculate() {
   Command2.press();
   if (val(Text23.text()) != 0) return false;
   auto& wb = coilWorkbook(program());
   auto s = wb.sheet(CoilWorkbook::PlateRecovery);
-  // Cold inlet.
-  s.range("B1").setValue(Text2.text());
-  s.range("B4").setValue(Text1.text());
-  if (int k = humidityKind(Combo1.text()); k >= 0) {
-    const AirStateTexts in = computeAirState(program(), static_cast<AirProperty>(k), Text2.text(), Text3.text());
-    s.range("B2").setValue(in[air::Enthalpy]);
-    s.range("B3").setValue(in[air::MoistureContent]);
-    s.range("B5").setValue(in[air::Density]);
-  }
-  s.range("B8").setValue(computeAirState(program(), AirProperty::DryBulb, forms::fullText(val(Text2.text()) + 1),
-                                         AirProperty::MoistureContent, sheetText("B3"))[air::Enthalpy]);
-  // Hot inlet.
-  s.range("B15").setValue(Text5.text());
-  s.range("B18").setValue(Text4.text());
-  if (int k = humidityKind(Combo2.text()); k >= 0) {
-    const AirStateTexts in = computeAirState(program(), static_cast<AirProperty>(k), Text5.text(), Text6.text());
-    s.range("B16").setValue(in[air::Enthalpy]);
-    s.range("B17").setValue(in[air::MoistureContent]);
-    s.range("B19").setValue(in[air::Density]);
-  }
-  s.range("B22").setValue(computeAirState(program(), AirProperty::DryBulb, forms::fullText(val(Text5.text()) + 1),
-                                          AirProperty::MoistureContent, sheetText("B17"))[air::Enthalpy]);
+  writeInlet("B1", Text2, "B4", Text1, Combo1, Text3);  // cold
+  writeInlet("B15", Text5, "B18", Text4, Combo2, Text6);  // hot
   // Core, in metres.
   s.range("D1").setValue(val(Text7.text()) / 1000);
   s.range("D2").setValue(val(Text8.text()) / 1000);
