@@ -55,20 +55,19 @@ form29::form29(forms::Program& p) : Form(p, "form29") {
     l.move(120, y + 40, 1500, 270);
     box.move(1680, y, 1260, 300);
   };
-  Frame1.setCaption("冷风参数");
-  Frame1.move(4800, 60, 3120, 1500);
-  row(Label4, "风量CMH", Text1, 300);
-  row(Label5, "温度℃", Text2, 690);
-  Combo1.move(120, 1080, 1500, 300);
-  Text3.move(1680, 1080, 1260, 300);
-  Frame2.setCaption("热风参数");
-  Frame2.move(8040, 60, 3120, 1500);
-  row(Label6, "风量CMH", Text4, 300);
-  row(Label7, "温度℃", Text5, 690);
-  Combo2.move(120, 1080, 1500, 300);
-  Text6.move(1680, 1080, 1260, 300);
-  for (forms::ComboBox* c : {&Combo1, &Combo2})
-    for (const char* k : {"相对湿度%", "含湿量g/kg", "湿球温度℃"}) c->addItem(k);
+  // The two air streams: airflow, dry bulb, humidity kind and value.
+  auto stream = [&](forms::Frame& frame, const char* caption, double left, forms::Label& l1, forms::TextBox& airflow,
+                    forms::Label& l2, forms::TextBox& dryBulb, forms::ComboBox& kind, forms::TextBox& humidity) {
+    frame.setCaption(caption);
+    frame.move(left, 60, 3120, 1500);
+    row(l1, "风量CMH", airflow, 300);
+    row(l2, "温度℃", dryBulb, 690);
+    kind.move(120, 1080, 1500, 300);
+    humidity.move(1680, 1080, 1260, 300);
+    for (const char* k : {"相对湿度%", "含湿量g/kg", "湿球温度℃"}) kind.addItem(k);
+  };
+  stream(Frame1, "冷风参数", 4800, Label4, Text1, Label5, Text2, Combo1, Text3);
+  stream(Frame2, "热风参数", 8040, Label6, Text4, Label7, Text5, Combo2, Text6);
   Text1.setText("1000");
   Text2.setText("15");
   Combo1.setText("相对湿度%");
