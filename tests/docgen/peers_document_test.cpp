@@ -1,0 +1,174 @@
+// Programs that no one here wrote read what we write: python-docx reads
+// the paragraphs, styles, tables and pictures; LibreOffice renders every
+// document to PDF (one start for all of them, its own profile) and the
+// text of the pages shows the cover, the numbered table of contents and
+// the tables. One generator run measures its table of contents with
+// LibreOffice itself.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/document/pagination.h"
+#include "scrivex_fixture.h"
+
+namespace {
+
+namespace docx = platform::docx;
+using namespace scrivexfixture;
+
+std::string capture(const std::string& command) {
+  std::string out;
+  FILE* f = ::popen(command.c_str(), "r");
+  if (!f) return out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  ::pclose(f);
+  return out;
+}
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+std::string squeeze(const std::string& s) {
+  std::string o;
+  for (char c : s)
+    if (c != ' ' && c != '\n' && c != '\t') o += c;
+  return o;
+}
+
+std::vector<std::string> pdfPages(const fs::path& pdf) {
+  std::string text = capture("pdftotext -enc UTF-8 " + quoted(pdf) + " -");
+  std::vector<std::string> pages;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t ff = text.find('\f', start);
+    pages.push_back(text.substr(start, ff == std::string::npos ? std::string::npos : ff - start));
+    if (ff == std::string::npos) break;
+    start = ff + 1;
+  }
+  return pages;
+}
+
+// The page number printed after a table-of-contents entry on the page.
+std::string tocNumber(const std::string& page, const std::string& entry) {
+  const std::string s = squeeze(page), e = squeeze(entry);
+  std::size_t at = s.find(e);
+  if (at == std::string::npos) return "<no entry>";
+  at += e.size();
+  while (at < s.size() && (s[at] == '.' || s.compare(at, 3, "…") == 0)) at += s[at] == '.' ? 1 : 3;
+  std::string digits;
+  while (at < s.size() && s[at] >= '0' && s[at] <= '9') digits += s[at++];
+  return digits;
+}
+
+bool tools() {
+  return !docx::findProgram("soffice").empty() && !docx::findProgram("pdftotext").empty() &&
+         fs::exists("/usr/bin/python3");
+}
+
+TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
+  if (!tools()) GTEST_SKIP() << "LibreOffice, pdftotext or python3 missing";
+  testsupport::TempDir out("docpeers");
+  const char* keep = std::getenv("ARIDEX_KEEP_DOCUMENTS");
+  const fs::path dir = keep ? fs::path(keep) : out.path();
+  fs::create_directories(dir);
+
+  // 1. A full run, measured by LibreOffice: company picture, header
+  //    picture and text, cover picture, three schemes of 2, 3 and 1 rooms.
+  Generator full;
+  full.h.settings().values["officeProgram"] = "soffice";
+  const fs::path pictures = full.h.driveD() / "Aridex-文档保存" / "标书图片";
+  fs::create_directories(pictures);
+  platform::writeFileAtomic(pictures / "营业执照.jpg", jpeg(480, 320, 96));
+  platform::writeFileAtomic(pictures / "页眉图片.jpg", jpeg(90, 30, 96));
+  platform::writeFileAtomic(pictures / "封面图片.jpg", jpeg(400, 250, 96));
+  Handoff d;
+  d.projectPath = full.project().string();
+  d.pictures = {(pictures / "营业执照.jpg").string()};
+  d.headerPicture = (pictures / "页眉图片.jpg").string();
+  d.coverPicture = (pictures / "封面图片.jpg").string();
+  Scheme c = scheme("一车间", "组合机", 2);
+  c.set("E21", "2.2").set("F21", "1.1").set("T20", "0.4").set("H21", "0").set("T19", "12.35");
+  Scheme l = scheme("二车间", "低露点", 3);
+  l.set("T13", "120°").set("T17", "145").set("T24", "0.6").set("J28", "6");
+  writeProject(full.project(), {c, l, scheme("三车间", "空调箱", 1)});
+  bool saved = false;
+  docx::Document measured = full.start(d, &saved);
+  ASSERT_TRUE(saved) << ::testing::PrintToString(full.h.dialogs().texts());
+  ASSERT_FALSE(measured.tocNeedsUpdate()) << "the office rendering gave no page numbers";
+  const fs::path doc1 = dir / "full.docx";
+  fs::copy_file(full.output(), doc1, fs::copy_options::overwrite_existing);
+
+  // 2. A project workbook written by openpyxl: 2, 0 and 4 rooms, no pictures.
+  Generator second;
+  const fs::path xlsx = dir / "openpyxl_project.xlsx";
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + quoted(fs::path(DOCGEN_PEERS_DIR) / "make_project.py") + " " +
+                         quoted(xlsx)).c_str()),
+            0);
+  Handoff d2;
+  d2.projectPath = xlsx.string();
+  d2.headerText = "无";
+  bool saved2 = false;
+  docx::Document plain = second.start(d2, &saved2);
+  ASSERT_TRUE(saved2);
+  const fs::path doc2 = dir / "openpyxl.docx";
+  fs::copy_file(second.output(), doc2, fs::copy_options::overwrite_existing);
+  docx::Document copy = plain;
+  EXPECT_EQ(copy.table(4)->cell(2, 12)->text(), "2.25");  // stored 2.25, shown 2.3 by the workbook
+  EXPECT_EQ(copy.table(4)->cell(2, 5)->text(), "3.3");
+  EXPECT_EQ(copy.table(2)->rowCount(), 9);
+
+  // python-docx
+  const std::string json =
+      capture("/usr/bin/python3 " + quoted(fs::path(DOCGEN_PEERS_DIR) / "inspect_docx.py") + " " + quoted(doc1) + " " +
+              quoted(doc2));
+  ASSERT_NE(json.find("\"paragraphs\""), std::string::npos) << json;
+  for (const char* expected :
+       {"[\"Heading 1\", \"第1章、公司资质及材料证明\"]", "[\"Heading 2\", \"1.1、营业执照\"]",
+        "[\"Heading 1\", \"第2章、工程及方案参数\"]", "[\"Heading 3\", \"2.1.2、房间参数统计\"]",
+        "[\"Heading 2\", \"2.2、工程方案详细参数\"]", "[\"Heading 1\", \"第1章、工程及方案参数\"]",
+        "\"Heading 1\": {\"size\": 16.0, \"bold\": true, \"eastAsia\": \"宋体\", \"align\": \"CENTER (1)\"",
+        "\"Heading 3\": {\"size\": 14.0, \"bold\": false", "\"base\": \"Normal\", \"next\": \"Normal\"",
+        "\"header\": [\"除湿技术文件\"], \"headerPictures\": 1", "\"footer\": [\"0\"]",
+        "\"page\": [7560310, 10692130, 1141095, 1141095]", "[\"相对湿度%\", ", "\"露点温度℃\"",
+        "\"2000\\n1800\"", "\"电+\\n蒸汽\"", "\"0.4MPa\"", "\"3.3\"", "\"合计\""})
+    EXPECT_NE(json.find(expected), std::string::npos) << expected;
+  // The 2-3-1 room table: column 1 merged over rows 3-4 and 5-7; header rows merged but column 8.
+  EXPECT_NE(json.find("\"sameAsAbove\": [[2, 1], [4, 1], [6, 1], [7, 1], [2, 2]"), std::string::npos);
+  // The company picture at its own size (480 x 320 px at 96 dpi) and the cover picture.
+  EXPECT_NE(json.find("\"pictures\": [[3810000, 2540000], [4572000, 3048000]]"), std::string::npos) << json.substr(0, 400);
+
+  // LibreOffice: one start for both documents.
+  testsupport::TempDir profile("lo-profile");
+  ASSERT_TRUE(docx::runProgram({docx::findProgram("soffice"), "-env:UserInstallation=file://" + profile.path().string(),
+                                "--headless", "--norestore", "--convert-to", "pdf", "--outdir", dir.string(),
+                                doc1.string(), doc2.string()},
+                               300));
+  const auto pages = pdfPages(dir / "full.pdf");
+  ASSERT_GE(pages.size(), 5u);
+  EXPECT_NE(pages[0].find("南京项目"), std::string::npos);
+  EXPECT_NE(pages[0].find("公司名称："), std::string::npos);
+  EXPECT_NE(pages[1].find("目录"), std::string::npos);
+  // Every entry carries the page on which the heading really stands.
+  const std::vector<docx::TocEntry> heads = measured.headings();
+  const std::vector<std::string> real = docx::findHeadingPages(pages, heads, true, 0);
+  for (std::size_t i = 0; i < heads.size(); ++i) {
+    EXPECT_FALSE(real[i].empty()) << heads[i].text;
+    EXPECT_EQ(tocNumber(pages[1], heads[i].text), real[i]) << heads[i].text;
+  }
+  std::string all;
+  for (const std::string& p : pages) all += squeeze(p);
+  for (const char* t : {"相对湿度%", "露点温度℃", "一车间房间2", "二车间房间3", "合计", "0.4MPa", "设备性能参数汇总表"})
+    EXPECT_NE(all.find(t), std::string::npos) << t;
+  const auto pages2 = pdfPages(dir / "openpyxl.pdf");
+  ASSERT_GE(pages2.size(), 3u);
+  std::string all2;
+  for (const std::string& p : pages2) all2 += squeeze(p);
+  for (const char* t : {"甲车间区2", "丙车间区4", "乙车间", "-20℃", "2.25", "3.3"}) EXPECT_NE(all2.find(t), std::string::npos) << t;
+  // Without measurement the entries carry no numbers and the field asks for an update on open.
+  EXPECT_TRUE(plain.tocNeedsUpdate());
+}
+
+}  // namespace
