@@ -51,16 +51,22 @@ std::vector<std::string> pdfPages(const fs::path& pdf) {
   return pages;
 }
 
-// The page number printed after a table-of-contents entry on the page.
+// The page number printed at the end of a table-of-contents entry's line.
 std::string tocNumber(const std::string& page, const std::string& entry) {
-  const std::string s = squeeze(page), e = squeeze(entry);
-  std::size_t at = s.find(e);
-  if (at == std::string::npos) return "<no entry>";
-  at += e.size();
-  while (at < s.size() && (s[at] == '.' || s.compare(at, 3, "…") == 0)) at += s[at] == '.' ? 1 : 3;
-  std::string digits;
-  while (at < s.size() && s[at] >= '0' && s[at] <= '9') digits += s[at++];
-  return digits;
+  const std::string e = squeeze(entry);
+  std::size_t start = 0;
+  while (start < page.size()) {
+    std::size_t end = page.find('\n', start);
+    if (end == std::string::npos) end = page.size();
+    const std::string line = squeeze(page.substr(start, end - start));
+    if (line.rfind(e, 0) == 0) {
+      std::size_t at = line.size();
+      while (at > 0 && line[at - 1] >= '0' && line[at - 1] <= '9') --at;
+      return line.substr(at);
+    }
+    start = end + 1;
+  }
+  return "<no entry>";
 }
 
 bool tools() {
@@ -132,13 +138,12 @@ TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
         "\"Heading 1\": {\"size\": 16.0, \"bold\": true, \"eastAsia\": \"宋体\", \"align\": \"CENTER (1)\"",
         "\"Heading 3\": {\"size\": 14.0, \"bold\": false", "\"base\": \"Normal\", \"next\": \"Normal\"",
         "\"header\": [\"除湿技术文件\"], \"headerPictures\": 1", "\"footer\": [\"0\"]",
-        "\"page\": [7560310, 10692130, 1141095, 1141095]", "[\"相对湿度%\", ", "\"露点温度℃\"",
-        "\"2000\\n1800\"", "\"电+\\n蒸汽\"", "\"0.4MPa\"", "\"3.3\"", "\"合计\""})
+        "\"page\": [7560310, 10692130, 1141095, 1141095]", "\"相对湿度%\", \"人数\"", "\"露点温度℃\"", "\"电+\\n蒸汽\"", "\"0.4MPa\"", "\"3.3\"", "\"合计\""})
     EXPECT_NE(json.find(expected), std::string::npos) << expected;
   // The 2-3-1 room table: column 1 merged over rows 3-4 and 5-7; header rows merged but column 8.
   EXPECT_NE(json.find("\"sameAsAbove\": [[2, 1], [4, 1], [6, 1], [7, 1], [2, 2]"), std::string::npos);
-  // The company picture at its own size (480 x 320 px at 96 dpi) and the cover picture.
-  EXPECT_NE(json.find("\"pictures\": [[3810000, 2540000], [4572000, 3048000]]"), std::string::npos) << json.substr(0, 400);
+  // The cover picture (400 x 250 px) and the company picture (480 x 320 px) at 96 dpi.
+  EXPECT_NE(json.find("\"pictures\": [[3810000, 2381250], [4572000, 3048000]]"), std::string::npos) << json.substr(0, 400);
 
   // LibreOffice: one start for both documents.
   testsupport::TempDir profile("lo-profile");

@@ -119,8 +119,10 @@ std::string runProps(const RunFormat& f) {
   if (!f.font.empty())
     x += "<w:rFonts w:ascii=\"" + esc(f.font) + "\" w:hAnsi=\"" + esc(f.font) + "\" w:eastAsia=\"" + esc(f.font) + "\"/>";
   if (f.bold) x += "<w:b/><w:bCs/>";
-  if (f.underline) x += "<w:u w:val=\"single\" w:color=\"auto\"/>";
   if (f.size > 0) x += "<w:sz w:val=\"" + halfPoints(f.size) + "\"/><w:szCs w:val=\"" + halfPoints(f.size) + "\"/>";
+  // Single, in the automatic colour (the default: LibreOffice drops an
+  // underline that names the automatic colour).
+  if (f.underline) x += "<w:u w:val=\"single\"/>";
   return x.empty() ? x : "<w:rPr>" + x + "</w:rPr>";
 }
 
