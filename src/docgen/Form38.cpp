@@ -176,6 +176,9 @@ void Form38::Form_Load() {
 void Form38::Form_Unload(int&) {
   if (sheetApp_) sheetApp_->quit();
   g_lastRun = RunRecord{doc_, savedFile_, summing_};
+  // The run is over: the next one may start.
+  if (lockFd_ >= 0) ::close(lockFd_);
+  lockFd_ = -1;
   program().endProcess();
 }
 

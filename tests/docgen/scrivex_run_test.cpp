@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <variant>
@@ -485,6 +488,23 @@ TEST_F(ScrivexRun, AnUnwritableOutputFolderSaysSoAndReportsNoSuccess) {
   EXPECT_EQ(messages()[0].rfind("保存失败，", 0), 0u) << messages()[0];
   EXPECT_FALSE(fs::exists(run.output()));
   EXPECT_EQ(scrivex::exitCode(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScrivexFailure, OneRunAtATime) {
+  scrivexfixture::Generator r;
+  const auto folder = r.h.driveD() / "Aridex-文档保存" / "临时文件";
+  std::filesystem::create_directories(folder);
+  const int fd = ::open((folder / "Scrivex.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);  // another run holds it
+  r.h.program().form<scrivex::Form38>();
+  EXPECT_EQ(r.h.dialogs().texts(), (std::vector<std::string>{"正在生成文件，请稍候"}));
+  EXPECT_EQ(scrivex::exitCode(), 1);
+  ::close(fd);
 }
 
 }  // namespace
