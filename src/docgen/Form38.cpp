@@ -7,6 +7,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "docgen/SchemeSheet.h"
 #include "forms/text.h"
 #include "platform/document/pagination.h"
 #include "platform/files.h"
@@ -29,25 +30,6 @@ constexpr const char* kUserData = "D:\\Aridex-文档保存\\用户数据\\用户
 constexpr const char* kOutputFolder = "D:\\Aridex-文档保存\\技术文件";
 constexpr const char* kTempFolder = "D:\\Aridex-文档保存\\临时文件";
 constexpr const char* kNone = "无";
-
-// Scheme types by the text of T5.
-enum class SchemeKind { None, AirHandler, Combined, LowDewPoint };
-SchemeKind kindOf(const std::string& t5) {
-  if (t5 == "空调箱") return SchemeKind::AirHandler;
-  if (t5 == "组合机") return SchemeKind::Combined;
-  if (t5 == "低露点") return SchemeKind::LowDewPoint;
-  return SchemeKind::None;
-}
-
-// The most rooms a scheme sheet holds (its ten room rows).
-constexpr int kMaxRooms = 10;
-
-std::string humidityUnit(const std::string& kind) {
-  if (kind == "房间湿度%") return "%";
-  if (kind == "露点温度℃") return "℃";
-  if (kind == "含湿量g/kg") return "g/kg";
-  return {};
-}
 
 }  // namespace
 
@@ -410,7 +392,7 @@ void Form38::fillSummingSheet() {
     currentSheet_ = openBook_->worksheet(i);
     auto value = [&](const char* a) { return currentSheet_->range(a).value(); };
     summing_.setRooms(i, value("T4"));
-    switch (kindOf(cell("T5"))) {
+    switch (schemeKind(cell("T5"))) {
       case SchemeKind::AirHandler:
         summing_.setSteam(i, xl::Value::of(0));
         summing_.setPower(i, value("T15"));
@@ -481,21 +463,15 @@ void Form38::writeRoomTable() {
     t.appendText(top, 1, currentSheet_->name());
     const int rooms = std::min(rows, static_cast<int>(forms::val(summing_.rooms(j).toText())));
     for (int r = 1; r <= rooms; ++r) {
-      const SchemeKind kind = kindOf(cell("T5"));
-      if (kind == SchemeKind::None) continue;
-      const bool ahu = kind == SchemeKind::AirHandler;
-      const int row = (ahu ? 24 : kind == SchemeKind::LowDewPoint ? 37 : 30) + r;
-      const int req = (ahu ? 24 : kind == SchemeKind::LowDewPoint ? 37 : 30);
-      auto at = [&](int col) { return currentSheet_->cells(row, col).text(); };
-      // Columns of the room rows: A, then length, width, height, volume,
-      // persons, clean class and exhaust (D..G, I, K, L for the air-handling
-      // unit; E..H, J, L, M for the others).
-      const int dims = ahu ? 4 : 5;
+      // T5 is read again for every room.
+      const RoomLayout* l = roomLayout(schemeKind(cell("T5")));
+      if (!l) continue;
+      auto at = [&](int row, int col) { return currentSheet_->cells(row, col).text(); };
+      const int row = l->requirementRow + r, req = l->requirementRow;
       const std::string texts[] = {
-          at(1), at(dims), at(dims + 1), at(dims + 2), at(dims + 3),
-          currentSheet_->cells(req + 1, 2).text(),
-          currentSheet_->cells(req + 1, 3).text() + humidityUnit(currentSheet_->cells(req, 3).text()),
-          at(ahu ? 9 : 10), at(ahu ? 11 : 12), at(ahu ? 12 : 13)};
+          at(row, 1), at(row, l->lengthColumn), at(row, l->lengthColumn + 1), at(row, l->lengthColumn + 2),
+          at(row, l->lengthColumn + 3), at(req + 1, 2), at(req + 1, 3) + humidityUnit(at(req, 3)),
+          at(row, l->personsColumn), at(row, l->cleanColumn), at(row, l->exhaustColumn)};
       for (int c = 0; c < 10; ++c) t.appendText(top + r - 1, c + 2, texts[c]);
     }
     top += rows;
@@ -563,7 +539,7 @@ void Form38::writeEquipmentTables() {
     energy->appendText(i + 1, 1, currentSheet_->name());
     std::vector<std::string> a, e;
     std::string form, pressure;
-    switch (kindOf(cell("T5"))) {
+    switch (schemeKind(cell("T5"))) {
       case SchemeKind::AirHandler:
         a = {cell("H35"), cell("P7"), cell("T9"), cell("V9"), cell("T11"), "-", cell("T13"), cell("T5"), cell("T10"), "-"};
         e = {cell("T14"), "-", "-", cell("D15"), "-", cell("C15"), "电", "-", "-", cell("T16") + "%", cell("T15")};
@@ -612,9 +588,7 @@ void Form38::finishProjectChapter() {
   sheetApp_.reset();
 }
 
-// 导入工程2 and 复制文本: the scheme sections and the instruction documents
-// are not written yet.
-void Form38::Command6_Click() {}
+// 复制文本: the instruction documents are not written yet.
 void Form38::Command5_Click() {}
 
 // ---------------------------------------------------------------------------

@@ -6,8 +6,8 @@
 // chapter from the project workbook, saves the document and unloads the
 // window, which ends the program.
 //
-// The scheme sections ("导入工程2") and the instruction-document chapters
-// ("复制文本") are not written yet: their buttons do nothing.
+// The instruction-document chapters ("复制文本") are not written yet: the
+// button does nothing.
 
 #include <memory>
 #include <string>
@@ -100,6 +100,13 @@ class Form38 : public forms::Form {
   void writeRoomTable();
   void writeEquipmentTables();
   void finishProjectChapter();
+  void writeSchemeSection(int index);
+  void sectionHeading(int index, const std::string& title);
+  void writeDesignSection();
+  void writeLoadSection();
+  void writeEquipmentSection();
+  void writePictureSection();
+  void leaveTable();
   void updateTableOfContents();
   void saveDocument();
   void heading(const std::string& text, const char* style, double size);

@@ -63,12 +63,16 @@ TEST_F(ScrivexRun, ChapterNumbersFollowTheCompanyPictures) {
   docx::Document doc = generate({scheme("一车间", "组合机", 1)});
   EXPECT_EQ(headings(doc), (std::vector<std::string>{"第1章、工程及方案参数", "1.1、设计参数及数据统计",
                                                      "1.1.1、室外环境计算参数", "1.1.2、房间参数统计",
-                                                     "1.1.3、设备性能参数汇总表", "1.2、工程方案详细参数"}));
+                                                     "1.1.3、设备性能参数汇总表", "1.2、工程方案详细参数",
+                                                     "1.2.1一车间", "1.2.1.1、设计参数", "1.2.1.2、负荷计算",
+                                                     "1.2.1.3、设备参数表", "1.2.1.4、工艺流程图"}));
   const auto head = doc.headings();
   EXPECT_EQ(head[0].level, 1);
   EXPECT_EQ(head[1].level, 2);
   EXPECT_EQ(head[2].level, 3);
   EXPECT_EQ(head[5].level, 2);
+  EXPECT_EQ(head[6].level, 3);
+  EXPECT_EQ(head[7].level, 4);
 }
 
 TEST_F(ScrivexRun, CompanyPicturesMakeChapterOneWithCaptionsFromTheFileNames) {
@@ -217,7 +221,7 @@ TEST_F(ScrivexRun, FooterPageFieldCountsFromZeroAndTheTocHasEveryHeading) {
   ASSERT_NE(toc, nullptr);
   EXPECT_EQ(toc->upper, 1);
   EXPECT_EQ(toc->lower, 4);
-  ASSERT_EQ(toc->entries.size(), 6u);
+  ASSERT_EQ(toc->entries.size(), 11u);
   EXPECT_EQ(toc->entries[3].text, "1.1.2、房间参数统计");
   EXPECT_EQ(toc->entries[3].level, 3);
   // Without the office program nothing is measured: no page numbers.

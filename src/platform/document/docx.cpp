@@ -214,9 +214,12 @@ class PartWriter {
     x += "</w:tblGrid>";
     for (const auto& row : t.rows) {
       x += "<w:tr>";
-      for (std::size_t c = 0; c < row.size(); ++c) {
-        const Cell& cell = row[c];
-        x += "<w:tc><w:tcPr><w:tcW w:w=\"" + num(c < t.widths.size() ? t.widths[c] : 0) + "\" w:type=\"dxa\"/>";
+      std::size_t grid = 0;
+      for (const Cell& cell : row) {
+        long width = 0;
+        for (int k = 0; k < cell.span && grid < t.widths.size(); ++k) width += t.widths[grid++];
+        x += "<w:tc><w:tcPr><w:tcW w:w=\"" + num(width) + "\" w:type=\"dxa\"/>";
+        if (cell.span > 1) x += "<w:gridSpan w:val=\"" + num(cell.span) + "\"/>";
         if (cell.vmerge == Cell::Merge::Restart) x += "<w:vMerge w:val=\"restart\"/>";
         if (cell.vmerge == Cell::Merge::Continue) x += "<w:vMerge/>";
         if (cell.vcenter) x += "<w:vAlign w:val=\"center\"/>";
@@ -403,16 +406,14 @@ void Table::mergeDown(int col, int first, int last) {
     if (Cell* c = cell(r, col)) c->vmerge = first == last ? Cell::Merge::None : r == first ? Cell::Merge::Restart : Cell::Merge::Continue;
 }
 
-void Table::insertRowsAfter(int row, int count) {
-  if (row < 1 || row > rowCount() || count <= 0) return;
-  std::vector<Cell> blank = rows[static_cast<std::size_t>(row - 1)];
-  for (Cell& c : blank) {
-    Paragraph p = c.paragraphs.front();
-    p.runs.clear();
-    c.paragraphs = {p};
-    c.vmerge = Cell::Merge::None;
-  }
-  rows.insert(rows.begin() + row, static_cast<std::size_t>(count), blank);
+void Table::mergeRight(int row, int col, int count) {
+  Cell* c = cell(row, col);
+  if (!c || count <= 0) return;
+  auto& cells = rows[static_cast<std::size_t>(row - 1)];
+  const std::size_t first = static_cast<std::size_t>(col);
+  const std::size_t last = std::min(cells.size(), first + static_cast<std::size_t>(count));
+  for (std::size_t i = first; i < last; ++i) c->span += cells[i].span;
+  cells.erase(cells.begin() + static_cast<long>(first), cells.begin() + static_cast<long>(last));
 }
 
 void Table::centreAll() {

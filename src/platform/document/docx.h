@@ -67,6 +67,7 @@ struct Cell {
   enum class Merge { None, Restart, Continue };
   std::vector<Paragraph> paragraphs{Paragraph{}};
   Merge vmerge = Merge::None;
+  int span = 1;  // grid columns the cell covers
   bool vcenter = false;
   std::string text() const;  // paragraphs joined by "\r"
 };
@@ -79,14 +80,15 @@ struct Table {
 
   int rowCount() const { return static_cast<int>(rows.size()); }
   int columnCount() const { return static_cast<int>(widths.size()); }
-  // 1-based; nullptr outside the table.
+  // 1-based, counting the cells of the row as the word processor does (a
+  // cell merged across columns counts once); nullptr outside the table.
   Cell* cell(int row, int col);
   // Appends text at the end of the cell; "\r" starts a further paragraph.
   void appendText(int row, int col, std::string_view text);
   // Merges rows first..last of a column into one cell (vertical merge).
   void mergeDown(int col, int first, int last);
-  // Inserts `count` rows after row `row`, copying its cells' layout.
-  void insertRowsAfter(int row, int count);
+  // Merges cell `col` of a row with the `count` cells to its right.
+  void mergeRight(int row, int col, int count);
   void centreAll();
 };
 
