@@ -46,13 +46,25 @@ CoverLayout coverLayout(const std::string& company, const std::string& represent
   return c;
 }
 
-std::string pictureCaption(const std::string& path) {
+namespace {
+
+// The last component of a path, whichever separator it uses.
+std::string fileNameOf(const std::string& path) {
   const std::size_t sep = path.find_last_of("/\\");
-  std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
-  std::string lower = name;
-  for (char& ch : lower)
+  return sep == std::string::npos ? path : path.substr(sep + 1);
+}
+
+std::string lowerAscii(std::string s) {
+  for (char& ch : s)
     if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  std::size_t cut = lower.find(".jpg");
+  return s;
+}
+
+}  // namespace
+
+std::string pictureCaption(const std::string& path) {
+  const std::string name = fileNameOf(path);
+  std::size_t cut = lowerAscii(name).find(".jpg");
   if (cut == std::string::npos) cut = name.rfind('.');
   return cut == std::string::npos || cut == 0 ? name : name.substr(0, cut);
 }
@@ -588,8 +600,40 @@ void Form38::finishProjectChapter() {
   sheetApp_.reset();
 }
 
-// 复制文本: the instruction documents are not written yet.
-void Form38::Command5_Click() {}
+// ---------------------------------------------------------------------------
+// 复制文本: one chapter per instruction document
+
+void Form38::Command5_Click() {
+  const auto& settings = program().settings();
+  const int m = List2.listCount();
+  // Chapters are numbered on from the project chapter over the documents
+  // written, so a skipped entry leaves no gap.
+  int written = 0;
+  for (int k = 1; k <= m; ++k) {
+    const std::string path = List2.list(k - 1);
+    const std::string name = fileNameOf(path);
+    const bool docx = name.size() > 5 && lowerAscii(name).ends_with(".docx");
+    const auto source = platform::nativePath(settings, path);
+    if (!docx || !platform::fileExists(source)) {
+      skipped_.push_back(path);
+      continue;
+    }
+    Text15.setText(name.substr(0, name.size() - 5));
+    // The working copy beside the others; ours is never changed or saved.
+    std::string error;
+    const auto copy = platform::nativePath(settings, std::string(kTempFolder) + "\\" + Text15.text() + ".docx");
+    auto bytes = platform::readFile(source, &error);
+    if (bytes) platform::writeFileAtomic(copy, *bytes, &error);
+    const std::string chapter = forms::fullText(forms::val(Text13.text()) + written + 1);
+    if (!bytes || !doc_->appendDocument(*bytes, "###", chapter, &error)) {
+      skipped_.push_back(path);
+      continue;
+    }
+    ++written;
+    writer_->typeParagraph();
+    writer_->insertPageBreak();
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Table of contents and save
@@ -633,7 +677,13 @@ void Form38::saveDocument() {
   savedFile_ = platform::utf8(target);
   g_exitCode = 0;
   program().process().startDetached("xdg-open", {savedFile_});
-  program().msgBox("文件导出完成", forms::vbOKOnly | forms::vbSystemModal);
+  std::string done = "文件导出完成";
+  if (!skipped_.empty()) {
+    // Instruction documents that could not be read are named.
+    done += "\r\n以下文件未能插入：";
+    for (std::size_t i = 0; i < skipped_.size(); ++i) done += (i ? "、" : "") + skipped_[i];
+  }
+  program().msgBox(done, forms::vbOKOnly | forms::vbSystemModal);
 }
 
 }  // namespace scrivex

@@ -6,11 +6,10 @@
 // chapter from the project workbook, saves the document and unloads the
 // window, which ends the program.
 //
-// The instruction-document chapters ("复制文本") are not written yet: the
-// button does nothing.
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "docgen/SummingSheet.h"
 #include "forms/forms.h"
@@ -123,6 +122,7 @@ class Form38 : public forms::Form {
   bool failed_ = false;
   int lockFd_ = -1;
   std::string savedFile_;
+  std::vector<std::string> skipped_;  // instruction documents that could not be read
 };
 
 }  // namespace scrivex

@@ -177,3 +177,71 @@ struct Generator {
 };
 
 }  // namespace scrivexfixture
+
+namespace scrivexfixture {
+
+// An instruction document as another program writes it: its own styles
+// (one named as ours, one whose id clashes with ours), a numbered list, a
+// chapter number "###" split across runs, a table, a picture, a chart the
+// layer does not take over, a header with "###" and its own section.
+inline std::string instructionDocument(const std::string& title) {
+  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+  const std::string w = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  platform::xlsx::Package p;
+  p.set("[Content_Types].xml", head + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/><Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>"
+        "<Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+        "</Types>");
+  p.set("_rels/.rels", head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"" + rel + "/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+  p.set("word/_rels/document.xml.rels", head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"" + rel + "/styles\" Target=\"styles.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"" + rel + "/numbering\" Target=\"numbering.xml\"/>"
+        "<Relationship Id=\"rId5\" Type=\"" + rel + "/image\" Target=\"media/photo.jpeg\"/>"
+        "<Relationship Id=\"rId6\" Type=\"" + rel + "/chart\" Target=\"charts/chart1.xml\"/>"
+        "<Relationship Id=\"rId7\" Type=\"" + rel + "/hyperlink\" Target=\"https://example.com/\" TargetMode=\"External\"/>"
+        "<Relationship Id=\"rId8\" Type=\"" + rel + "/header\" Target=\"header1.xml\"/></Relationships>");
+  p.set("word/styles.xml", head + "<w:styles xmlns:w=\"" + w + "\">"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"a\"><w:name w:val=\"Normal\"/><w:rPr><w:sz w:val=\"40\"/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"1\"><w:name w:val=\"heading 1\"/><w:basedOn w:val=\"a\"/></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Heading2\"><w:name w:val=\"Custom Title\"/><w:basedOn w:val=\"a\"/>"
+        "<w:pPr><w:numPr><w:numId w:val=\"1\"/></w:numPr></w:pPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"ListNumber\"><w:name w:val=\"List Number\"/><w:basedOn w:val=\"a\"/></w:style>"
+        "</w:styles>");
+  p.set("word/numbering.xml", head + "<w:numbering xmlns:w=\"" + w + "\"><w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\">"
+        "<w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
+        "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>");
+  p.set("word/header1.xml", head + "<w:hdr xmlns:w=\"" + w + "\"><w:p><w:r><w:t>页眉###</w:t></w:r></w:p></w:hdr>");
+  p.set("word/media/photo.jpeg", jpeg(64, 48, 96));
+  const std::string drawing = [](const char* rid, const char* uri) {
+    return std::string("<w:r><w:drawing><wp:inline><wp:extent cx=\"609600\" cy=\"457200\"/><wp:docPr id=\"1\" name=\"p\"/>"
+                       "<a:graphic><a:graphicData uri=\"") + uri + "\"><pic:pic><pic:blipFill><a:blip r:embed=\"" + rid +
+           "\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+  }("rId5", "http://schemas.openxmlformats.org/drawingml/2006/picture");
+  p.set("word/document.xml", head + "<w:document xmlns:w=\"" + w + "\" xmlns:r=\"" + rel + "\""
+        " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+        " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+        " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\""
+        " xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"><w:body>"
+        "<w:p w14:paraId=\"1A2B3C4D\"><w:pPr><w:pStyle w:val=\"1\"/></w:pPr><w:r><w:t>第#</w:t></w:r><w:r><w:rPr><w:b/></w:rPr>"
+        "<w:t>##章、" + title + "</w:t></w:r></w:p>"
+        "<w:p><w:pPr><w:pStyle w:val=\"Heading2\"/></w:pPr><w:r><w:t>###.1、概述</w:t></w:r></w:p>"
+        "<w:p><w:pPr><w:pStyle w:val=\"ListNumber\"/><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>"
+        "<w:r><w:t>检查电源</w:t></w:r></w:p>"
+        "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"mark\"/><w:hyperlink r:id=\"rId7\"><w:r><w:t>网站</w:t></w:r></w:hyperlink>"
+        "<w:bookmarkEnd w:id=\"0\"/></w:p>"
+        "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"4000\"/></w:tblGrid>"
+        "<w:tr><w:tc><w:p><w:r><w:t>见第###章</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+        "<w:p>" + drawing + "</w:p>"
+        "<w:p><w:r><w:t>图表：</w:t></w:r><w:r><w:drawing><wp:inline><wp:extent cx=\"1\" cy=\"1\"/><wp:docPr id=\"2\" name=\"c\"/>"
+        "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"><c:chart "
+        "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"rId6\"/></a:graphicData></a:graphic>"
+        "</wp:inline></w:drawing></w:r></w:p>"
+        "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId8\"/><w:pgSz w:w=\"12240\" w:h=\"15840\"/></w:sectPr>"
+        "</w:body></w:document>");
+  return *platform::xlsx::writePackage(p);
+}
+
+}  // namespace scrivexfixture

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/files.h"
 #include "platform/pictures.h"
@@ -128,9 +129,10 @@ std::string runProps(const RunFormat& f) {
 
 struct Rels {
   std::vector<std::string> entries;
-  std::string add(const std::string& type, const std::string& target) {
+  std::string add(const std::string& type, const std::string& target, bool external = false) {
     const std::string id = "rId" + num(static_cast<long>(entries.size()) + 1);
-    entries.push_back("<Relationship Id=\"" + id + "\" Type=\"" + kRelType + type + "\" Target=\"" + esc(target) + "\"/>");
+    entries.push_back("<Relationship Id=\"" + id + "\" Type=\"" + kRelType + type + "\" Target=\"" + esc(target) +
+                      (external ? "\" TargetMode=\"External" : "") + "\"/>");
     return id;
   }
   std::string xml() const {
@@ -232,6 +234,44 @@ class PartWriter {
     return x + "</w:tbl>";
   }
 
+  // Foreign XML: relationship placeholders ("@rel:N@") become ids of this
+  // part; a heading gets its bookmark.
+  std::string foreign(const ForeignBlock& b) {
+    std::string x;
+    x.reserve(b.xml.size());
+    std::size_t at = 0;
+    while (true) {
+      const std::size_t p = b.xml.find("@rel:", at);
+      if (p == std::string::npos) break;
+      const std::size_t end = b.xml.find('@', p + 5);
+      if (end == std::string::npos) break;
+      x.append(b.xml, at, p - at);
+      const std::size_t n = static_cast<std::size_t>(std::atol(b.xml.c_str() + p + 5));
+      if (n < d_.foreignRelations.size()) {
+        const ForeignRelation& r = d_.foreignRelations[n];
+        if (r.picture >= 0 && r.picture < static_cast<int>(targets_.size()))
+          x += rels_.add("image", "media/" + targets_[static_cast<std::size_t>(r.picture)]);
+        else
+          x += rels_.add("hyperlink", r.hyperlink, true);
+      }
+      at = end + 1;
+    }
+    x.append(b.xml, at, std::string::npos);
+    if (!b.bookmark.empty() && b.paragraph) {
+      const std::string start = "<w:bookmarkStart w:id=\"" + num(bookmarkId_) + "\" w:name=\"" + esc(b.bookmark) + "\"/>";
+      const std::string stop = "<w:bookmarkEnd w:id=\"" + num(bookmarkId_++) + "\"/>";
+      std::size_t open = x.find("</w:pPr>");
+      open = open == std::string::npos ? x.find('>') + 1 : open + 8;
+      if (x.compare(x.size() - 6, 6, "</w:p>") == 0) {
+        x.insert(x.size() - 6, stop);
+        x.insert(open, start);
+      } else {  // <w:p/>: an empty paragraph
+        x = "<w:p>" + start + stop + "</w:p>";
+      }
+    }
+    return x;
+  }
+
   std::string toc(const TableOfContents& t) {
     const std::string code = "TOC \\o \"" + num(t.upper) + "-" + num(t.lower) + "\" \\h \\z \\u";
     const std::string begin = "<w:r><w:fldChar w:fldCharType=\"begin\" w:dirty=\"" +
@@ -264,11 +304,13 @@ class PartWriter {
   long bookmarkId_ = 0;
 };
 
-std::string partOpen(const char* tag) {
-  return std::string(kHead) + "<w:" + tag + " xmlns:w=\"" + kW + "\" xmlns:r=\"" + kR +
-         "\" xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
-         " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
-         " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">";
+std::string partOpen(const char* tag, const std::vector<std::pair<std::string, std::string>>& more = {}) {
+  std::string x = std::string(kHead) + "<w:" + tag + " xmlns:w=\"" + kW + "\" xmlns:r=\"" + kR +
+                  "\" xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+                  " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+                  " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"";
+  for (const auto& [prefix, uri] : more) x += " xmlns:" + prefix + "=\"" + esc(uri) + "\"";
+  return x + ">";
 }
 
 std::string styleXml(const Style& s) {
@@ -328,6 +370,7 @@ std::string stylesXml(const Document& d) {
          "<w:tabs><w:tab w:val=\"right\" w:leader=\"dot\" w:pos=\"" + num(d.page.textWidth()) +
          "\"/></w:tabs><w:ind w:left=\"" + num((level - 1) * 420) + "\"/></w:pPr></w:style>";
   }
+  for (const std::string& f : d.foreignStyles) x += f;
   return x + "</w:styles>";
 }
 
@@ -493,27 +536,42 @@ int headingLevel(std::string_view style) {
 }
 }  // namespace
 
+namespace {
+// The style, text and bookmark of a block that can be a heading.
+struct HeadingView {
+  const std::string* style = nullptr;
+  std::string text;
+  std::string* bookmark = nullptr;
+};
+HeadingView headingView(Block& b) {
+  if (auto* p = std::get_if<Paragraph>(&b)) return {&p->style, p->text(), &p->bookmark};
+  if (auto* f = std::get_if<ForeignBlock>(&b); f && f->paragraph) return {&f->style, f->text, &f->bookmark};
+  return {};
+}
+}  // namespace
+
 void Document::assignBookmarks() {
   int n = 0;
-  for (Block& b : body)
-    if (auto* p = std::get_if<Paragraph>(&b); p && headingLevel(p->style) > 0) {
-      char name[32];
-      std::snprintf(name, sizeof name, "_Toc%06d", ++n);
-      p->bookmark = name;
-    }
+  for (Block& b : body) {
+    HeadingView v = headingView(b);
+    if (!v.style || headingLevel(*v.style) == 0) continue;
+    char name[32];
+    std::snprintf(name, sizeof name, "_Toc%06d", ++n);
+    *v.bookmark = name;
+  }
 }
 
 std::vector<TocEntry> Document::headings() const {
   std::vector<TocEntry> out;
   int n = 0;
-  for (const Block& b : body)
-    if (const auto* p = std::get_if<Paragraph>(&b)) {
-      const int level = headingLevel(p->style);
-      if (level == 0) continue;
-      char name[32];
-      std::snprintf(name, sizeof name, "_Toc%06d", ++n);
-      out.push_back(TocEntry{level, p->text(), name, {}});
-    }
+  for (const Block& b : body) {
+    HeadingView v = headingView(const_cast<Block&>(b));
+    const int level = v.style ? headingLevel(*v.style) : 0;
+    if (level == 0) continue;
+    char name[32];
+    std::snprintf(name, sizeof name, "_Toc%06d", ++n);
+    out.push_back(TocEntry{level, v.text, name, {}});
+  }
   return out;
 }
 
@@ -593,10 +651,11 @@ std::string Document::packageBytes() const {
   fix("wordprocessingml.ftr+xml", "wordprocessingml.footer+xml");
 
   PartWriter w(*this, docRels, targets, drawingId);
-  std::string x = partOpen("document") + "<w:body>";
+  std::string x = partOpen("document", namespaces) + "<w:body>";
   for (const Block& b : body) {
     if (const auto* p = std::get_if<Paragraph>(&b)) x += w.paragraph(*p);
     else if (const auto* t = std::get_if<Table>(&b)) x += w.table(*t);
+    else if (const auto* f = std::get_if<ForeignBlock>(&b)) x += w.foreign(*f);
     else x += w.toc(std::get<TableOfContents>(b));
   }
   x += "<w:sectPr>" + sectRefs + "<w:pgSz w:w=\"" + num(page.width) + "\" w:h=\"" + num(page.height) +
@@ -607,6 +666,15 @@ std::string Document::packageBytes() const {
   x += "<w:cols w:space=\"425\"/></w:sectPr></w:body></w:document>";
   pkg.set("word/document.xml", x);
   pkg.set("word/styles.xml", stylesXml(*this));
+  if (!abstractNumbers.empty() || !numbers.empty()) {
+    std::string n = std::string(kHead) + "<w:numbering xmlns:w=\"" + kW + "\">";
+    for (const std::string& a : abstractNumbers) n += a;
+    for (const std::string& m : numbers) n += m;
+    pkg.set("word/numbering.xml", n + "</w:numbering>");
+    docRels.add("numbering", "numbering.xml");
+    overrides += "<Override PartName=\"/word/numbering.xml\" ContentType=\"application/vnd.openxmlformats-officedocument."
+                 "wordprocessingml.numbering+xml\"/>";
+  }
   pkg.set("word/theme/theme1.xml", themeXml());
   pkg.set("word/settings.xml",
           std::string(kHead) + "<w:settings xmlns:w=\"" + kW + "\">" +
@@ -625,6 +693,9 @@ std::string Document::packageBytes() const {
                     "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
                     "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
                     "<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/><Default Extension=\"png\" ContentType=\"image/png\"/>"
+                    "<Default Extension=\"jpg\" ContentType=\"image/jpeg\"/><Default Extension=\"gif\" ContentType=\"image/gif\"/>"
+                    "<Default Extension=\"bmp\" ContentType=\"image/bmp\"/><Default Extension=\"tiff\" ContentType=\"image/tiff\"/>"
+                    "<Default Extension=\"emf\" ContentType=\"image/x-emf\"/><Default Extension=\"wmf\" ContentType=\"image/x-wmf\"/>"
                     "<Override PartName=\"/word/document.xml\" ContentType=\"" + ct + "wordprocessingml.document.main+xml\"/>"
                     "<Override PartName=\"/word/styles.xml\" ContentType=\"" + ct + "wordprocessingml.styles+xml\"/>"
                     "<Override PartName=\"/word/settings.xml\" ContentType=\"" + ct + "wordprocessingml.settings+xml\"/>"

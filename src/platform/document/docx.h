@@ -107,11 +107,29 @@ struct TableOfContents {
   std::vector<TocEntry> entries;
 };
 
-using Block = std::variant<Paragraph, Table, TableOfContents>;
+// A paragraph or table taken over from another document as its XML, with
+// its references renumbered into ours; relationship ids stand as
+// placeholders that the save resolves.
+struct ForeignBlock {
+  std::string xml;
+  bool paragraph = true;
+  std::string style;     // paragraph style id in our document
+  std::string text;      // paragraph text
+  std::string bookmark;  // set at save for headings
+};
+
+// A relationship of foreign content: a picture (index into pictures) or an
+// external hyperlink.
+struct ForeignRelation {
+  int picture = -1;
+  std::string hyperlink;
+};
+
+using Block = std::variant<Paragraph, Table, TableOfContents, ForeignBlock>;
 
 struct Picture {
   std::string bytes;      // the file, embedded unchanged (PNG for re-encoded BMP/GIF)
-  std::string extension;  // "jpeg" or "png"
+  std::string extension;  // "jpeg" or "png" (pictures of other documents: their own)
   int width = 0, height = 0;  // pixels
   double dpiX = 96, dpiY = 96;
 };
@@ -179,6 +197,23 @@ class Document {
   std::string packageBytes() const;
   // Writes the package atomically; false with a reason on failure.
   bool save(const std::filesystem::path& file, std::string* error = nullptr) const;
+
+  // Appends the main text of another document (a .docx package): its
+  // paragraphs and tables with their pictures, hyperlinks, numbering and
+  // styles (a style whose name ours has takes ours), every `find` in its
+  // text replaced by `replace`, also across runs of one paragraph. Headers,
+  // footers, notes and comments stay behind. False with a reason when the
+  // bytes are no readable document.
+  bool appendDocument(std::string_view package, std::string_view find, std::string_view replace,
+                      std::string* error = nullptr);
+
+  // Taken over from other documents: styles, numbering and the namespaces
+  // their XML uses.
+  std::vector<std::string> foreignStyles;
+  std::vector<std::string> abstractNumbers, numbers;
+  std::vector<std::pair<std::string, std::string>> namespaces;
+  std::vector<ForeignRelation> foreignRelations;
+  int nextAbstractNumber = 0, nextNumber = 1, importedDocuments = 0;  // the first free ids
 
   // Tables in body order, 1-based as the word processor counts them.
   Table* table(int index);
