@@ -95,7 +95,30 @@ TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
   d.pictures = {(pictures / "营业执照.jpg").string()};
   d.headerPicture = (pictures / "页眉图片.jpg").string();
   d.coverPicture = (pictures / "封面图片.jpg").string();
+  // Instruction documents written by other programs: python-docx, and
+  // LibreOffice from an HTML source (heading, numbered list, table, picture).
+  const fs::path peers = DOCGEN_PEERS_DIR;
+  const fs::path pyDoc = dir / "安装说明.docx";
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + quoted(peers / "make_instruction.py") + " " + quoted(pyDoc) + " " +
+                         quoted(pictures / "营业执照.jpg")).c_str()),
+            0);
+  {
+    std::string b64 = capture("base64 -w0 " + quoted(pictures / "页眉图片.jpg"));
+    std::string html = *platform::readFile(peers / "maintenance.html");
+    html.replace(html.find("PICTURE"), 7, b64);
+    platform::writeFileAtomic(dir / "维护说明.html", html);
+    testsupport::TempDir profile("lo-fixture");
+    ASSERT_TRUE(docx::runProgram({docx::findProgram("soffice"), "-env:UserInstallation=file://" + profile.path().string(),
+                                  "--headless", "--norestore", "--infilter=HTML (StarWriter)", "--convert-to",
+                                  "docx:MS Word 2007 XML", "--outdir", dir.string(), (dir / "维护说明.html").string()},
+                                 300));
+  }
+  d.documents = {pyDoc.string(), (dir / "维护说明.docx").string()};
+  const fs::path shots = full.h.driveD() / "Aridex-文档保存" / "方案截图" / "南京项目";
+  fs::create_directories(shots);
+  platform::writeFileAtomic(shots / "20260101120000.jpg", jpeg(320, 200, 96));
   Scheme c = scheme("一车间", "组合机", 2);
+  c.set("T3", "20260101120000");
   c.set("E21", "2.2").set("F21", "1.1").set("T20", "0.4").set("H21", "0").set("T19", "12.35");
   Scheme l = scheme("二车间", "低露点", 3);
   l.set("T13", "120°").set("T17", "145").set("T24", "0.6").set("J28", "6");
@@ -135,6 +158,10 @@ TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
        {"[\"Heading 1\", \"第1章、公司资质及材料证明\"]", "[\"Heading 2\", \"1.1、营业执照\"]",
         "[\"Heading 1\", \"第2章、工程及方案参数\"]", "[\"Heading 3\", \"2.1.2、房间参数统计\"]",
         "[\"Heading 2\", \"2.2、工程方案详细参数\"]", "[\"Heading 1\", \"第1章、工程及方案参数\"]",
+        "[\"Heading 3\", \"2.2.1一车间\"]", "[\"Heading 4\", \"2.2.3.4、工艺流程图\"]",
+        "[\"Heading 1\", \"第3章、安装说明\"]", "[\"Heading 2\", \"3.1、安装准备\"]", "检查电源电压", "按第3章操作",
+        "第4章、维护说明", "4.1、维护周期", "每年更换转轮密封", "见第4章", "\"设备参数表\", \"设备参数表\", \"备注\"",
+        "\"房间冷负荷计算数据\"", "\"房间湿负荷计算数据\"",
         "\"Heading 1\": {\"size\": 16.0, \"bold\": true, \"eastAsia\": \"宋体\", \"align\": \"CENTER (1)\"",
         "\"Heading 3\": {\"size\": 14.0, \"bold\": false", "\"base\": \"Normal\", \"next\": \"Normal\"",
         "\"header\": [\"除湿技术文件\"], \"headerPictures\": 1", "\"footer\": [\"0\"]",
@@ -142,8 +169,12 @@ TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
     EXPECT_NE(json.find(expected), std::string::npos) << expected;
   // The 2-3-1 room table: column 1 merged over rows 3-4 and 5-7; header rows merged but column 8.
   EXPECT_NE(json.find("\"sameAsAbove\": [[2, 1], [4, 1], [6, 1], [7, 1], [2, 2]"), std::string::npos);
-  // The cover picture (400 x 250 px) and the company picture (480 x 320 px) at 96 dpi.
-  EXPECT_NE(json.find("\"pictures\": [[3810000, 2381250], [4572000, 3048000]]"), std::string::npos) << json.substr(0, 400);
+  // The cover picture (400 x 250 px), the company picture (480 x 320 px) and
+  // the scheme picture (320 x 200 px) at 96 dpi, then those of the two documents.
+  EXPECT_NE(json.find("\"pictures\": [[3810000, 2381250], [4572000, 3048000], [3048000, 1905000], ["), std::string::npos)
+      << json.substr(0, 400);
+  EXPECT_EQ(measured.pictures.size(), 6u);  // with the header picture
+  EXPECT_EQ(measured.tableCount(), 4 + 4 + 4 + 3 + 1 + 1);
 
   // LibreOffice: one start for both documents.
   testsupport::TempDir profile("lo-profile");
@@ -165,7 +196,8 @@ TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
   }
   std::string all;
   for (const std::string& p : pages) all += squeeze(p);
-  for (const char* t : {"相对湿度%", "露点温度℃", "一车间房间2", "二车间房间3", "合计", "0.4MPa", "设备性能参数汇总表"})
+  for (const char* t : {"相对湿度%", "露点温度℃", "一车间房间2", "二车间房间3", "合计", "0.4MPa", "设备性能参数汇总表",
+                        "房间冷负荷计算数据", "前转轮尺寸", "第3章、安装说明", "检查电源电压", "按第3章操作", "维护周期", "见第4章"})
     EXPECT_NE(all.find(t), std::string::npos) << t;
   const auto pages2 = pdfPages(dir / "openpyxl.pdf");
   ASSERT_GE(pages2.size(), 3u);

@@ -599,16 +599,21 @@ bool Document::tocNeedsUpdate() const {
   return false;
 }
 
+namespace {
+bool isTable(const Block& b) {
+  const auto* f = std::get_if<ForeignBlock>(&b);
+  return std::holds_alternative<Table>(b) || (f && !f->paragraph);
+}
+}  // namespace
+
 Table* Document::table(int index) {
   int n = 0;
   for (Block& b : body)
-    if (auto* t = std::get_if<Table>(&b); t && ++n == index) return t;
+    if (isTable(b) && ++n == index) return std::get_if<Table>(&b);
   return nullptr;
 }
 
-int Document::tableCount() const {
-  return static_cast<int>(std::count_if(body.begin(), body.end(), [](const Block& b) { return std::holds_alternative<Table>(b); }));
-}
+int Document::tableCount() const { return static_cast<int>(std::count_if(body.begin(), body.end(), isTable)); }
 
 std::string Document::packageBytes() const {
   std::vector<std::string> targets;

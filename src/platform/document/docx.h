@@ -215,7 +215,8 @@ class Document {
   std::vector<ForeignRelation> foreignRelations;
   int nextAbstractNumber = 0, nextNumber = 1, importedDocuments = 0;  // the first free ids
 
-  // Tables in body order, 1-based as the word processor counts them.
+  // Tables in body order, 1-based as the word processor counts them
+  // (tables of other documents count too; for them table() gives nullptr).
   Table* table(int index);
   int tableCount() const;
 
