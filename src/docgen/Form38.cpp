@@ -664,7 +664,17 @@ void Form38::saveDocument() {
     CommonDialog1.initDir = platform::utf8(target.parent_path());
     CommonDialog1.filter = "Word文档 (*.docx)|*.docx";
     if (!CommonDialog1.showSave() || CommonDialog1.fileName.empty()) {
-      fail("文件未保存");
+      // Nothing is saved where the user asked; the document is kept as a
+      // working copy so that it is not lost.
+      std::string message = "文件未保存";
+      const std::time_t now = std::chrono::system_clock::to_time_t(program().clock().now());
+      std::tm tm{};
+      localtime_r(&now, &tm);
+      char stamp[16];
+      std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &tm);
+      const auto keep = platform::nativePath(settings, std::string(kTempFolder) + "\\" + Text3.text() + "-" + stamp + ".docx");
+      if (platform::ensureFolder(settings, kTempFolder) && doc_->save(keep)) message += "，副本已存于：" + platform::utf8(keep);
+      fail(message);
       return;
     }
     target = CommonDialog1.fileName;

@@ -444,7 +444,15 @@ TEST_F(ScrivexRun, ExistingFileAndACancelledDialogSaveNothing) {
   bool saved = true;
   generate({scheme("一车间", "组合机", 1)}, &saved);
   EXPECT_FALSE(saved);
-  EXPECT_EQ(messages(), (std::vector<std::string>{"文件已存在，请重命名", "文件未保存"}));
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages()[0], "文件已存在，请重命名");
+  // Not saved where asked; a copy is kept in the working folder and named.
+  const std::string kept = "文件未保存，副本已存于：";
+  ASSERT_EQ(messages()[1].rfind(kept, 0), 0u) << messages()[1];
+  const fs::path copy = messages()[1].substr(kept.size());
+  EXPECT_EQ(copy.parent_path(), run.h.driveD() / "Aridex-文档保存" / "临时文件");
+  EXPECT_TRUE(fs::exists(copy));
+  EXPECT_EQ(copy.filename().string().rfind("南京项目-", 0), 0u);
   ASSERT_EQ(run.h.dialogs().fileDialogs().size(), 1u);
   EXPECT_TRUE(run.h.dialogs().fileDialogs()[0].request.save);
   EXPECT_EQ(run.h.dialogs().fileDialogs()[0].request.fileName, "");
