@@ -11,6 +11,18 @@ namespace {
 
 using namespace scrivexfixture;
 
+// One generator run per iteration, each saving a fresh document.
+void runs(benchmark::State& state, Generator& g) {
+  for (auto _ : state) {
+    std::filesystem::remove(g.output());
+    g.h.program().form<scrivex::Form38>();
+    if (scrivex::lastRun().savedFile.empty()) {
+      state.SkipWithError("no document saved");
+      break;
+    }
+  }
+}
+
 std::vector<Scheme> fiftySchemes() {
   std::vector<Scheme> s;
   const char* types[] = {"组合机", "低露点", "空调箱"};
@@ -24,14 +36,7 @@ void BM_GeneratorRun50Schemes(benchmark::State& state) {
   d.projectPath = g.project().string();
   writeProject(g.project(), fiftySchemes());
   writeUserData(g.h, d);
-  for (auto _ : state) {
-    std::filesystem::remove(g.output());
-    g.h.program().form<scrivex::Form38>();
-    if (scrivex::lastRun().savedFile.empty()) {
-      state.SkipWithError(("no document saved: " + (g.h.dialogs().texts().empty() ? std::string() : g.h.dialogs().texts().back())).c_str());
-      break;
-    }
-  }
+  runs(state, g);
 }
 BENCHMARK(BM_GeneratorRun50Schemes)->Unit(benchmark::kMillisecond);
 
@@ -50,14 +55,7 @@ void BM_GeneratorRun50SchemesPlainHandoff(benchmark::State& state) {
     opened.workbook->setPassword("");
     opened.workbook->save();
   }
-  for (auto _ : state) {
-    std::filesystem::remove(g.output());
-    g.h.program().form<scrivex::Form38>();
-    if (scrivex::lastRun().savedFile.empty()) {
-      state.SkipWithError(("no document saved: " + (g.h.dialogs().texts().empty() ? std::string() : g.h.dialogs().texts().back())).c_str());
-      break;
-    }
-  }
+  runs(state, g);
 }
 BENCHMARK(BM_GeneratorRun50SchemesPlainHandoff)->Unit(benchmark::kMillisecond);
 
@@ -91,14 +89,7 @@ void BM_WholeDocument50Schemes(benchmark::State& state) {
     d.documents.push_back((g.h.driveD() / name).string());
   }
   writeUserData(g.h, d);
-  for (auto _ : state) {
-    std::filesystem::remove(g.output());
-    g.h.program().form<scrivex::Form38>();
-    if (scrivex::lastRun().savedFile.empty()) {
-      state.SkipWithError("no document saved");
-      break;
-    }
-  }
+  runs(state, g);
 }
 BENCHMARK(BM_WholeDocument50Schemes)->Unit(benchmark::kMillisecond);
 

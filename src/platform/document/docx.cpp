@@ -537,27 +537,29 @@ int headingLevel(std::string_view style) {
 }  // namespace
 
 namespace {
-// The style, text and bookmark of a block that can be a heading.
-struct HeadingView {
-  const std::string* style = nullptr;
-  std::string text;
-  std::string* bookmark = nullptr;
-};
-HeadingView headingView(Block& b) {
-  if (auto* p = std::get_if<Paragraph>(&b)) return {&p->style, p->text(), &p->bookmark};
-  if (auto* f = std::get_if<ForeignBlock>(&b); f && f->paragraph) return {&f->style, f->text, &f->bookmark};
-  return {};
+// The paragraph style of a block ("" for a table) and its text.
+const std::string& blockStyle(const Block& b, std::string* text = nullptr) {
+  static const std::string none;
+  if (const auto* p = std::get_if<Paragraph>(&b)) {
+    if (text) *text = p->text();
+    return p->style;
+  }
+  if (const auto* f = std::get_if<ForeignBlock>(&b); f && f->paragraph) {
+    if (text) *text = f->text;
+    return f->style;
+  }
+  return none;
 }
 }  // namespace
 
 void Document::assignBookmarks() {
   int n = 0;
   for (Block& b : body) {
-    HeadingView v = headingView(b);
-    if (!v.style || headingLevel(*v.style) == 0) continue;
+    if (headingLevel(blockStyle(b)) == 0) continue;
     char name[32];
     std::snprintf(name, sizeof name, "_Toc%06d", ++n);
-    *v.bookmark = name;
+    if (auto* p = std::get_if<Paragraph>(&b)) p->bookmark = name;
+    if (auto* f = std::get_if<ForeignBlock>(&b)) f->bookmark = name;
   }
 }
 
@@ -565,12 +567,12 @@ std::vector<TocEntry> Document::headings() const {
   std::vector<TocEntry> out;
   int n = 0;
   for (const Block& b : body) {
-    HeadingView v = headingView(const_cast<Block&>(b));
-    const int level = v.style ? headingLevel(*v.style) : 0;
+    std::string text;
+    const int level = headingLevel(blockStyle(b, &text));
     if (level == 0) continue;
     char name[32];
     std::snprintf(name, sizeof name, "_Toc%06d", ++n);
-    out.push_back(TocEntry{level, v.text, name, {}});
+    out.push_back(TocEntry{level, text, name, {}});
   }
   return out;
 }
