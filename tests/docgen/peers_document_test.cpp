@@ -130,7 +130,7 @@ TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
   const fs::path doc1 = dir / "full.docx";
   fs::copy_file(full.output(), doc1, fs::copy_options::overwrite_existing);
 
-  // 2. A project workbook written by openpyxl: 2, 0 and 4 rooms, no pictures.
+  // 2. The project workbook written by openpyxl (also checked on its own below).
   Generator second;
   const fs::path xlsx = dir / "openpyxl_project.xlsx";
   ASSERT_EQ(std::system(("/usr/bin/python3 " + quoted(fs::path(DOCGEN_PEERS_DIR) / "make_project.py") + " " +
@@ -144,10 +144,6 @@ TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
   ASSERT_TRUE(saved2);
   const fs::path doc2 = dir / "openpyxl.docx";
   fs::copy_file(second.output(), doc2, fs::copy_options::overwrite_existing);
-  docx::Document copy = plain;
-  EXPECT_EQ(copy.table(4)->cell(2, 12)->text(), "2.25");  // stored 2.25, shown 2.3 by the workbook
-  EXPECT_EQ(copy.table(4)->cell(2, 5)->text(), "3.3");
-  EXPECT_EQ(copy.table(2)->rowCount(), 9);
 
   // python-docx
   const std::string json =
@@ -206,6 +202,32 @@ TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
   for (const char* t : {"甲车间区2", "丙车间区4", "乙车间", "-20℃", "2.25", "3.3"}) EXPECT_NE(all2.find(t), std::string::npos) << t;
   // Without measurement the entries carry no numbers and the field asks for an update on open.
   EXPECT_TRUE(plain.tocNeedsUpdate());
+}
+
+// A project workbook written by openpyxl: three combined units of 2, 0
+// and 4 rooms; a power stored as 2.25 and displayed with one decimal.
+TEST(DocumentPeers, AProjectWorkbookWrittenByOpenpyxl) {
+  if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
+  Generator run;
+  const fs::path xlsx = run.h.driveD() / "openpyxl_project.xlsx";
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + quoted(fs::path(DOCGEN_PEERS_DIR) / "make_project.py") + " " +
+                         quoted(xlsx)).c_str()),
+            0);
+  Handoff d;
+  d.projectPath = xlsx.string();
+  bool saved = false;
+  docx::Document doc = run.start(d, &saved);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(doc.table(4)->cell(2, 12)->text(), "2.25");  // stored 2.25, shown 2.3 by the workbook
+  EXPECT_EQ(doc.table(4)->cell(2, 5)->text(), "3.3");    // 2.2 + 1.1
+  EXPECT_EQ(doc.table(4)->cell(2, 8)->text(), "电");
+  EXPECT_EQ(doc.table(2)->rowCount(), 2 + 2 + 1 + 4);
+  EXPECT_EQ(doc.table(2)->cell(5, 1)->text(), "乙车间");
+  EXPECT_EQ(doc.table(2)->cell(6, 1)->text(), "丙车间");
+  EXPECT_EQ(doc.table(2)->cell(3, 8)->text(), "-20℃");
+  EXPECT_EQ(doc.table(1)->cell(3, 2)->text(), "-8");
+  EXPECT_EQ(scrivex::lastRun().summing.roomsBefore(3), 2);
+  EXPECT_EQ(doc.table(5)->rowCount(), 4);  // the first scheme's design table: 2 rooms
 }
 
 }  // namespace
