@@ -123,8 +123,7 @@ Form38::Form38(forms::Program& p) : Form(p, "Form38") {
     boxes[i]->setLocked(true);
   }
   Label6.setCaption("房间总数");
-  Label6.move(120, 2280, 1140, 255);
-  Label6.setVisible(false);
+  Label6.move(5040, 985, 1140, 150);
   Text11.setText(p.settings().value("CoverAddress"));
   List1.move(120, 2400, 3000, 1680);
   List2.move(3240, 2400, 3000, 1680);
