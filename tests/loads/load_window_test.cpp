@@ -307,17 +307,24 @@ TEST_F(LoadRoad, RoomRowAirStates) {
   EXPECT_EQ(sheet4().cells(4, 41).number(), 0.5);
 }
 
-// A cell that holds an error value is shown as that value; nothing fails.
-TEST_F(LoadRoad, ErrorValuesAreShownAsText) {
+// A room whose loads come out as error values is refused with one message;
+// nothing fails and nothing of it stays in the table.
+TEST_F(LoadRoad, ErrorValuesInTheRoomRefuseTheRoom) {
   Form12& f = handOverGuangzhou();
   f.Text4.userEdit("30");
+  const std::string before = sheet4().cells(3, 59).text();
   f.Combo4.setText("跳舞");  // no such activity in the people table
-  addRooms(1);
-  EXPECT_EQ(sheet4().cells(3, 59).text(), "#N/A");
-  EXPECT_EQ(f.Text25.text(), "#N/A");
-  EXPECT_NE(f.List1.list(1).find("#N/A"), std::string::npos);
-  f.Command4.userClick();
+  h.dialogs().clearLog();
+  ASSERT_TRUE(f.Command3.userClick());
+  ASSERT_EQ(h.dialogs().messages().size(), 1u);
+  EXPECT_EQ(h.dialogs().last().text, "房间负荷无法计算，请检查房间参数");
+  EXPECT_EQ(sheet4().cells(3, 59).text(), before);
   EXPECT_EQ(f.Text25.text(), "0");
+  EXPECT_EQ(f.Text92.text(), "0");
+  EXPECT_EQ(f.List1.listCount(), 1);
+  f.Combo4.setText("轻度活动(商店行走轻度劳动)");
+  addRooms(1);
+  EXPECT_EQ(f.Text92.text(), "1");
 }
 
 TEST_F(LoadRoad, RoomBeforeAnyStationIsRefused) {
@@ -704,6 +711,7 @@ TEST_F(LoadRoad, RoomTemperatureAndSurroundings) {
   f.Text54.setText("35");
   f.Text56.setText("-5");
   f.Text3.userEdit("22.6");
+  f.Text4.setFocus();  // the rounding when the user leaves the box
   EXPECT_EQ(f.Text3.text(), "23");
   EXPECT_EQ(f.Text60.text(), "29");
   EXPECT_EQ(f.Text62.text(), "9");
