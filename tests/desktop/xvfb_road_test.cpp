@@ -24,6 +24,7 @@
 
 #include "loads/Form12.h"
 #include "loads/Form14.h"
+#include "loads/Provinces.h"
 #include "shell/Form1.h"
 #include "support/headless.h"
 
@@ -179,13 +180,22 @@ TEST(RealDesktop, HandbookRoadToTheSelectionWindowAndTheEnd) {
   aridex::Form14& weather = p.form<aridex::Form14>();
   aridex::Form12& loads = p.form<aridex::Form12>();
   const auto methodLabel = centre(start.Label2);
-  const auto province = firstRow(weather.List1), station = firstRow(weather.List2);
+  const auto station = firstRow(weather.List2);
   const auto confirm = centre(weather.Command1), add = centre(loads.Command3), next = centre(loads.Command1);
+  // The first province on the map whose first station is complete.
   weather.show();
-  ASSERT_TRUE(weather.List1.userSelect(0));
-  ASSERT_TRUE(weather.List2.userSelect(0));
-  ASSERT_TRUE(weather.Command1.userClick());
-  ASSERT_TRUE(p.form<aridex::Form12>().visible()) << "the first station has gaps: " << weather.List2.text();
+  std::pair<int, int> province{-1, -1};
+  for (const aridex::loads::Province& place : aridex::loads::provinces()) {
+    ASSERT_TRUE(weather.provinceLabel(place.label).userClick());
+    if (weather.List2.listCount() == 0 || !weather.List2.userSelect(0)) continue;
+    bool complete = true;
+    for (int n : {14, 17, 9, 18, 6, 7}) complete = complete && forms::isNumeric(weather.valueBox(n).text());
+    if (complete) {
+      province = centre(weather.provinceLabel(place.label));
+      break;
+    }
+  }
+  ASSERT_GE(province.first, 0) << "no province label leads to a complete station";
 
   XServer x;
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
