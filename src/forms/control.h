@@ -238,7 +238,7 @@ class TextBox : public Control {
   std::function<void()> onEditDone;
 
  private:
-  void applyText(std::string t);
+  void applyText(std::string t, bool byUser = false);
   // Raises Change for a user edit; writes to this box meanwhile are kept.
   void raiseUserChange();
   std::string text_;

@@ -188,14 +188,15 @@ TextBox::TextBox(Form* f, std::string name, Control* container, int index)
   setForeColor(vbWindowText);
 }
 
-void TextBox::applyText(std::string t) {
+void TextBox::applyText(std::string t, bool byUser) {
   if (t == text_) return;
   text_ = std::move(t);
   long n = static_cast<long>(charCount(text_));
   if (selStart_ > n) selStart_ = n;
   if (selStart_ + selLength_ > n) selLength_ = n - selStart_;
   changed();
-  raise(onChange);
+  if (byUser) raiseUserChange();
+  else raise(onChange);
 }
 
 void TextBox::raiseUserChange() {
@@ -226,13 +227,7 @@ void TextBox::setText(std::string_view t) {
 
 void TextBox::userEdit(std::string_view t) {
   if (!effectivelyEnabled() || locked_ || !visibleInContainers()) return;
-  if (t == text_) return;
-  text_ = std::string(t);
-  long n = static_cast<long>(charCount(text_));
-  if (selStart_ > n) selStart_ = n;
-  if (selStart_ + selLength_ > n) selLength_ = n - selStart_;
-  changed();
-  raiseUserChange();
+  applyText(std::string(t), true);
 }
 
 void TextBox::editDone() {

@@ -7,64 +7,28 @@
 
 #include <gtest/gtest.h>
 
-#include "loads/Form12.h"
-#include "loads/Form14.h"
-#include "shell/WindowFlags.h"
-#include "support/headless.h"
-#include "workbooks/Form8.h"
+#include "load_road.h"
 
 namespace aridex {
 namespace {
 
-using testsupport::HeadlessProgram;
-
-int listIndexOf(const forms::ListBox& list, const std::string& item) {
-  for (int i = 0; i < list.listCount(); ++i)
-    if (list.list(i) == item) return i;
-  return -1;
-}
-
-// Replaces the whole text of a box as a user does: select it, type over it.
-void typeOver(forms::TextBox& b, const std::string& text) {
-  b.setSelStart(0);
-  b.setSelLength(static_cast<long>(forms::charCount(b.text())));
-  b.typeText(text);
-}
-
-class Mistypes : public ::testing::Test {
+// The road with a room requirement of 30 %.
+class Mistypes : public LoadRoad {
  protected:
-  forms::Program& p() { return h.program(); }
-  Form14& weather() { return p().form<Form14>(); }
-  Form12& loads() { return p().form<Form12>(); }
-  Form14& openWeather() {
-    Form14& w = weather();
-    w.show();
-    w.Command1.setVisible(true);
-    setFlag(p(), flag::Form14, true);
-    return w;
-  }
-  void pickStation(const std::string& province, const std::string& station) {
-    Form14& w = weather();
-    ASSERT_TRUE(w.List1.userSelect(listIndexOf(w.List1, province)));
-    ASSERT_TRUE(w.List2.userSelect(listIndexOf(w.List2, station)));
-  }
   Form12& handOverGuangzhou() {
-    openWeather();
-    pickStation("广东省", "广州");
-    EXPECT_TRUE(weather().Command1.userClick());
-    loads().Text4.userEdit("30");
-    return loads();
+    Form12& f = LoadRoad::handOverGuangzhou();
+    f.Text4.userEdit("30");
+    return f;
   }
   // The input cells of a room's row in the handbook sheet (B to BC, DB,
   // DC), as they read now.
   std::vector<std::string> row(int room) {
     std::vector<std::string> v;
-    workbooks::Sheet s = p().form<Form8>().OLE4.object().sheet(4);
+    workbooks::Sheet s = sheet4();
     for (int c = 2; c <= 55; ++c) v.push_back(s.cells(room + 2, c).text());
     for (int c : {106, 107}) v.push_back(s.cells(room + 2, c).text());
     return v;
   }
-  HeadlessProgram h;
 };
 
 // A state the calculator refuses stops the add and the hand-over after its

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "load_road.h"
 #include "support/headless.h"
 #include "loads/EmptyRoomTables.h"
 #include "loads/Form12.h"
@@ -26,51 +27,6 @@
 
 namespace aridex {
 namespace {
-
-using testsupport::HeadlessProgram;
-
-int listIndexOf(const forms::ListBox& list, const std::string& item) {
-  for (int i = 0; i < list.listCount(); ++i)
-    if (list.list(i) == item) return i;
-  return -1;
-}
-
-class LoadRoad : public ::testing::Test {
- protected:
-  forms::Program& p() { return h.program(); }
-  Form14& weather() { return p().form<Form14>(); }
-  Form12& loads() { return p().form<Form12>(); }
-  workbooks::Sheet sheet4() { return p().form<Form8>().OLE4.object().sheet(4); }
-
-  // Opens the weather window as the handbook launcher does.
-  Form14& openWeather() {
-    Form14& w = weather();
-    w.show();
-    w.Command1.setVisible(true);
-    setFlag(p(), flag::Form14, true);
-    return w;
-  }
-  void pickStation(const std::string& province, const std::string& station) {
-    Form14& w = weather();
-    ASSERT_TRUE(w.List1.userSelect(listIndexOf(w.List1, province)));
-    ASSERT_TRUE(w.List2.userSelect(listIndexOf(w.List2, station)));
-  }
-  // 广州 handed to the load window.
-  Form12& handOverGuangzhou() {
-    openWeather();
-    pickStation("广东省", "广州");
-    EXPECT_TRUE(weather().Command1.userClick());
-    return loads();
-  }
-  void addRooms(int n) {
-    for (int i = 0; i < n; ++i) ASSERT_TRUE(loads().Command3.userClick());
-  }
-  std::string cell(int row, int col, const char* pattern) {
-    return forms::formatText(sheet4().cells(row, col).text(), pattern);
-  }
-
-  HeadlessProgram h;
-};
 
 // ---------------------------------------------------------------- weather window
 

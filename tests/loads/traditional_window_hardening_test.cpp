@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "load_road.h"
 #include "loads/Form12.h"
 #include "loads/Form33.h"
 #include "schemes/Form37.h"
@@ -16,11 +17,7 @@ using namespace aridex;
 
 namespace {
 
-void typeOver(forms::TextBox& b, const std::string& text) {
-  b.setSelStart(0);
-  b.setSelLength(static_cast<long>(forms::charCount(b.text())));
-  b.typeText(text);
-}
+using aridex::typeOver;
 
 class TraditionalMistypes : public ::testing::Test {
  protected:

@@ -85,37 +85,31 @@ TEST(HostilePackages, EntryNamesThatLeaveThePackageAreRefused) {
 
 // ---------------------------------------------------------------- the fuzzing find
 
-// A workbook part with stray bytes in names and attributes: what we save
-// of it must open again.
-TEST(HostilePackages, WhatWeSaveOfAMutatedWorkbookPartOpensAgain) {
-  std::ifstream in(std::string(ARIDEX_SOURCE_DIR) + "/fuzz/seeds/spreadsheet/reread-2cdf1e7f.bin", std::ios::binary);
-  ASSERT_TRUE(in) << "the regression input is missing";
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string input = ss.str();
-  ASSERT_EQ(input.front(), '!');
-  Package p = fixture::package();
-  p.set("xl/workbook.xml", input.substr(1));
-  Status st;
-  auto wb = Workbook::fromBytes(*writePackage(p, false), {}, st);
-  if (!wb) {
-    EXPECT_EQ(st.failure(), Failure::NotWorkbook);  // refused at open is sound too
-    return;
+// Workbook parts the package fuzz target found: stray bytes in names and
+// attributes (a sheet in the calculation chain's part), an active tab at
+// the largest number. What we save of them must open again.
+TEST(HostilePackages, WhatWeSaveOfMutatedWorkbookPartsOpensAgain) {
+  for (const char* found : {"reread-2cdf1e7f.bin", "active-tab-overflow.bin"}) {
+    std::ifstream in(std::string(ARIDEX_SOURCE_DIR) + "/fuzz/seeds/spreadsheet/" + found, std::ios::binary);
+    ASSERT_TRUE(in) << found << " is missing";
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string input = ss.str();
+    ASSERT_EQ(input.front(), '!');
+    Package p = fixture::package();
+    p.set("xl/workbook.xml", input.substr(1));
+    Status st;
+    auto wb = Workbook::fromBytes(*writePackage(p, false), {}, st);
+    if (!wb) {
+      EXPECT_EQ(st.failure(), Failure::NotWorkbook) << found;  // refused at open is sound too
+      continue;
+    }
+    fixture::sheetCycle(*wb);
+    const std::string bytes = wb->packageBytes(st);
+    ASSERT_TRUE(st) << found << ": " << st.reason();
+    Status again;
+    EXPECT_NE(Workbook::fromBytes(bytes, {}, again), nullptr) << found << ": " << again.reason();
   }
-  Worksheet* first = wb->worksheet(1);
-  if (Worksheet* copy = first->copyBefore(*first)) {
-    (void)copy->rename("方案");
-    (void)copy->insertRow(2);
-    (void)copy->deleteRow(4);
-    (void)copy->cells(2, 2).setValue("12.5");
-    (void)copy->select();
-  }
-  (void)first->insertRow(1);
-  if (wb->count() > 1) (void)wb->worksheet(wb->count())->remove();
-  const std::string bytes = wb->packageBytes(st);
-  ASSERT_TRUE(st) << st.reason();
-  Status again;
-  EXPECT_NE(Workbook::fromBytes(bytes, {}, again), nullptr) << again.reason();
 }
 
 // ---------------------------------------------------------------- formulas

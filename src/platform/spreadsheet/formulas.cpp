@@ -196,11 +196,11 @@ class Evaluator {
       if (!take(")")) throw Unsupported{};
       return v;
     }
-    if (c == '"') return stringLiteral();
+    if (c == '"') return V::string(quoted('"'));
     if (c == '#') return errorLiteral();
     if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') return numberLiteral();
     if (c == '\'') {
-      std::string sheet = quotedSheet();
+      std::string sheet = quoted('\'');
       if (!take("!")) throw Unsupported{};
       return reference(sheet, word());
     }
@@ -237,35 +237,19 @@ class Evaluator {
     if (pos_ == start) throw Unsupported{};
     return std::string(f_.substr(start, pos_ - start));
   }
-  std::string quotedSheet() {
+  // A text between quote characters, a doubled quote standing for one.
+  std::string quoted(char q) {
     ++pos_;  // the opening quote
     std::string s;
     while (pos_ < f_.size()) {
-      if (f_[pos_] == '\'') {
-        if (pos_ + 1 < f_.size() && f_[pos_ + 1] == '\'') {
-          s += '\'';
+      if (f_[pos_] == q) {
+        if (pos_ + 1 < f_.size() && f_[pos_ + 1] == q) {
+          s += q;
           pos_ += 2;
           continue;
         }
         ++pos_;
         return s;
-      }
-      s += f_[pos_++];
-    }
-    throw Unsupported{};
-  }
-  V stringLiteral() {
-    ++pos_;
-    std::string s;
-    while (pos_ < f_.size()) {
-      if (f_[pos_] == '"') {
-        if (pos_ + 1 < f_.size() && f_[pos_ + 1] == '"') {
-          s += '"';
-          pos_ += 2;
-          continue;
-        }
-        ++pos_;
-        return V::string(std::move(s));
       }
       s += f_[pos_++];
     }

@@ -1077,7 +1077,7 @@ Status Worksheet::insertRow(int at) {
   for (auto h : root.child(s.n("hyperlinks")).children(s.n("hyperlink"))) shiftRangeAttr(h.attribute("ref"), here);
   shiftRangeAttr(root.child(s.n("autoFilter")).attribute("ref"), here);
   for (auto b : root.child(s.n("rowBreaks")).children(s.n("brk")))
-    if (b.attribute("id").as_int() >= at) b.attribute("id").set_value(b.attribute("id").as_int() + 1);
+    if (b.attribute("id").as_int() >= at) b.attribute("id").set_value(static_cast<long long>(b.attribute("id").as_int()) + 1);
   for (auto sv : root.child(s.n("sheetViews")).children(s.n("sheetView")))
     for (auto sel : sv.children(s.n("selection"))) {
       shiftRangeAttr(sel.attribute("activeCell"), here);
@@ -1114,12 +1114,12 @@ Status Worksheet::insertRow(int at) {
         auto fr = rowOf(from), tr = rowOf(to);
         bool fromMoves = fr && fr.text().as_int() >= at0;
         if (fromMoves) {
-          fr.text().set(fr.text().as_int() + 1);
+          fr.text().set(static_cast<long long>(fr.text().as_int()) + 1);
           moved = true;
         }
         if (tr && (fromMoves || tr.text().as_int() >= at0) &&
             std::string_view(anchor.attribute("editAs").as_string()) != "absolute") {
-          tr.text().set(tr.text().as_int() + 1);
+          tr.text().set(static_cast<long long>(tr.text().as_int()) + 1);
           moved = true;
         }
       }
@@ -1345,7 +1345,7 @@ Worksheet* Worksheet::copyBefore(Worksheet& before) {
       for (auto u : users) {
         auto parent = u.parent();
         parent.remove_child(u);
-        if (parent.attribute("count")) parent.attribute("count").set_value(parent.attribute("count").as_int() - 1);
+        if (parent.attribute("count")) parent.attribute("count").set_value(static_cast<long long>(parent.attribute("count").as_int()) - 1);
         if (!parent.find_child([](pugi::xml_node c) { return c.type() == pugi::node_element; }) && parent != root)
           parent.parent().remove_child(parent);
       }
@@ -1395,7 +1395,7 @@ Worksheet* Worksheet::copyBefore(Worksheet& before) {
     c.text().set(rewriteRefs(dn.text().get(), rw).c_str());
   }
   if (auto view = w.wb.document_element().child(w.wn("bookViews")).child(w.wn("workbookView")))
-    if (auto at = view.attribute("activeTab"); at && at.as_int() >= pos) at.set_value(at.as_int() + 1);
+    if (auto at = view.attribute("activeTab"); at && at.as_int() >= pos) at.set_value(static_cast<long long>(at.as_int()) + 1);
 
   auto impl = std::make_unique<Impl>();
   impl->wb = &w;
@@ -1427,7 +1427,7 @@ void WorkbookImpl::adjustLocalNames(int from, int delta, int removeId) {
     if (!a) continue;
     int id = a.as_int();
     if (id == removeId) remove.push_back(dn);
-    else if (id >= from && !(delta < 0 && id == from)) a.set_value(id + delta);
+    else if (id >= from && !(delta < 0 && id == from)) a.set_value(static_cast<long long>(id) + delta);
   }
   for (auto dn : remove) dns.remove_child(dn);
   if (dns && !dns.child(wn("definedName"))) wb.document_element().remove_child(dns);
