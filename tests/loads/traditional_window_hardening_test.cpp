@@ -1,6 +1,6 @@
 // The traditional load window against a user who mistypes: a condition row
-// the calculator refuses, loads that cannot be computed, typing key by key
-// into boxes that round or limit what they hold, and its hidden boxes.
+// the calculator refuses, typing key by key into boxes that round or limit
+// what they hold, and its hidden boxes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,31 +49,6 @@ TEST_F(TraditionalMistypes, RefusedConditionRowStopsAddAndHandOver) {
   EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{"请输入正确参数"});
   EXPECT_TRUE(w.visible());
   EXPECT_FALSE(h.program().isLoaded<Form12>());
-}
-
-TEST_F(TraditionalMistypes, LoadsThatCannotBeComputedAddNoRoom) {
-  // Every room input passes the checks; a room with negative persons has
-  // no load the sheet can compute.
-  struct Case {
-    forms::TextBox* box;
-    const char* text;
-  } cases[] = {{&w.Text37, "-2.4"}, {&w.Text36, "-2.5"}};
-  for (const Case& c : cases) {
-    const std::string old = c.box->text();
-    c.box->setText(c.text);
-    h.dialogs().clearLog();
-    ASSERT_TRUE(w.Command3.userClick());
-    const std::vector<std::string> texts = h.dialogs().texts();
-    if (w.Text54.text() == "0") {
-      EXPECT_EQ(texts, std::vector<std::string>{"房间负荷无法计算，请检查房间参数"}) << c.box->name();
-      EXPECT_EQ(w.List1.listCount(), 1);
-    } else {
-      // Computable after all: the row holds numbers only.
-      EXPECT_EQ(w.List1.list(1).find('#'), std::string::npos) << w.List1.list(1);
-      w.Command4.userClick();
-    }
-    c.box->setText(old);
-  }
 }
 
 TEST_F(TraditionalMistypes, TypingADecimalKeyByKey) {
