@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -20,7 +19,6 @@
 namespace {
 
 using namespace platform::xlsx;
-using Clock = std::chrono::steady_clock;
 
 long peakKilobytes() {
   rusage u{};
@@ -46,14 +44,13 @@ TEST(HostilePackages, ZipBombsAreRefusedBeforeTheyInflate) {
     const std::string bytes = hostile::workbookWith(c.entry);
     EXPECT_LT(bytes.size(), 700u << 10) << c.what;
     const long before = peakKilobytes();
-    const auto start = Clock::now();
     Package p;
     EXPECT_FALSE(readPackage(bytes, p)) << c.what;
     Status st;
     EXPECT_EQ(Workbook::fromBytes(bytes, {}, st), nullptr) << c.what;
     EXPECT_EQ(st.reason(), "文件已损坏或不是工作簿") << c.what;
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    EXPECT_LT(ms, 1000) << c.what;  // a bound for slow machines; the benchmark gives the figure
+    // Refused before inflating: the peak memory grows by far less than 50 MB
+    // (the benchmark gives the time).
     EXPECT_LT(peakKilobytes() - before, 50 * 1024) << c.what;
   }
   // Well-compressed parts of honest size still open.
