@@ -105,7 +105,7 @@ void Form3::buildFilterSection() {
   Combo13.move(1380, 360, 1500, 300);
   addItems(Combo13, {"G4", "F5", "F6", "F7", "F8", "F9", "H10", "H11"});
   Command12.setCaption("保存该过滤等级的默认值");
-  Command12.move(3000, 330, 2040, 360);
+  Command12.move(120, 780, 4920, 360);
 
   struct Input {
     forms::Label& label;
@@ -116,7 +116,7 @@ void Form3::buildFilterSection() {
                           {Label5, "外形宽度(mm)", Combo3},   {Label7, "袋数/腔体数", Combo2},
                           {Label8, "袋长/厚度(mm)", Combo4},  {Label9, "过滤器数量", Combo5},
                           {Label10, "额定初租(Pa)", Text24}};
-  double y = 900;
+  double y = 1320;
   for (const Input& in : inputs) {
     place(in.label, in.caption, in.box, 120, y, 1500, 1500);
     y += 420;
@@ -133,12 +133,12 @@ void Form3::buildFilterSection() {
   addItems(Combo5, {"1", "2", "3", "4", "6", "8", "9", "10", "12", "15", "16", "18", "20", "21"});
   Text24.setText("0");
   Command1.setCaption("计算");
-  Command1.move(3420, 900, 1560, 2900);
+  Command1.move(3420, 1320, 1560, 2880);
 
   const char* rows[3] = {"前过滤器", "中过滤器", "后过滤器"};
   forms::CommandButton* clears[3] = {&Command2, &Command3, &Command4};
   for (int r = 0; r < 3; ++r) {
-    const double top = 4020 + r * 1640;
+    const double top = 4380 + r * 1540;
     Option1[r].setCaption(rows[r]);
     Option1[r].move(120, top, 1800, 300);
     const char* captions[3] = {"初阻", "终阻", "推荐风量"};
@@ -284,7 +284,7 @@ void Form3::buildFittingSection() {
 
 void Form3::buildCoilSection() {
   Frame3.setCaption("盘管风阻计算");
-  Frame3.move(5400, 5580, 10080, 3000);
+  Frame3.move(5400, 5580, 10080, 3060);
   const double col[5] = {240, 2160, 4080, 6000, 7920};
   forms::Label* heads[5] = {&Label28, &Label27, &Label24, &Label25, &Label26};
   const char* headCaptions[5] = {"风量(CMH)", "箱体号(#)", "盘管长(mm)", "盘管高(mm)", "排数(mm)"};
@@ -308,26 +308,26 @@ void Form3::buildCoilSection() {
   Command6.setCaption("计算");
   Command6.move(col[4], 990, 1740, 360);
   Frame6.setBorderStyle(0);
-  Frame6.move(0, 1380, 10080, 390);
+  Frame6.move(120, 1320, 9840, 480);
   forms::OptionButton* positions[5] = {&Option4, &Option5, &Option6, &Option7, &Option8};
   const char* positionCaptions[5] = {"前表冷", "中表冷", "后表冷", "前加热", "后加热"};
   forms::TextBox* results[5] = {&Text18, &Text19, &Text20, &Text21, &Text22};
   forms::CommandButton* clears[5] = {&Command7, &Command8, &Command9, &Command10, &Command11};
   for (int k = 0; k < 5; ++k) {
     positions[k]->setCaption(positionCaptions[k]);
-    positions[k]->move(col[k], 45, 1740, 300);
+    positions[k]->move(col[k] - 120, 165, 1740, 270);
     positions[k]->setBackColor(kLightBlue);
-    results[k]->move(col[k], 2160, 1740, 300);
+    results[k]->move(col[k], 2250, 1740, 300);
     results[k]->onKeyPress = [](int& key) { rejectKey(key); };
     clears[k]->setCaption("清除");
-    clears[k]->move(col[k] + 420, 2520, 900, 360);
+    clears[k]->move(col[k] + 420, 2610, 900, 360);
     // The coil rows clear their result box, as the filter rows do.
     clears[k]->onClick = [box = results[k]] { box->setText(""); };
   }
   Option4.setValue(true);
-  horizontal(Line5, 120, 9960, 1830);
+  horizontal(Line5, 120, 9960, 1890);
   Label29.setCaption("风阻(Pa)");
-  Label29.move(col[0], 1890, 1740, 270);
+  Label29.move(col[0], 1950, 1740, 270);
   paleBlue({&Frame3, &Frame6, &Option9, &Option10, &Label29});
 
   for (forms::OptionButton* o : {&Option9, &Option10, &Option4, &Option5, &Option6, &Option7, &Option8})

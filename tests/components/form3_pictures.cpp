@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(drive);
 
   desktop::Desktop desk(argc, argv);
-  auto settings = std::make_shared<platform::IniSettings>();
+  auto settings = std::make_shared<platform::IniSettings>(platform::IniSettings::loadStandard());
   settings->set("driveD", drive.string());
   forms::Program program(desk.services(settings), "Aridex软件");
   desk.attach(program);
