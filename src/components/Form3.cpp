@@ -12,7 +12,7 @@
 #include "shell/InputConventions.h"
 #include "shell/ShellPictures.h"
 #include "shell/WindowFlags.h"
-#include "workbooks/Form8.h"
+#include "workbooks/CoilWorkbook.h"
 
 namespace aridex {
 namespace {
@@ -712,17 +712,17 @@ void Form3::Command6_Click() {
     }
   const double height = num(Combo10);
   const double tubes = Combo9.foreColor() == forms::vbRed ? 2 * height / 38 : height / 38;
-  workbooks::CalculationWorkbook& coil = program().form<Form8>().OLE1.object();
-  workbooks::Sheet sheet = coil.sheet(1);
-  sheet.range("C15").setValue(num(Combo9));
-  sheet.range("C13").setValue(tubes);
-  sheet.range("C19").setValue(std::string_view(airflow.text()));
-  sheet.range("C14").setValue(std::string_view(Combo11.text()));
+  const workbooks::CoilResistanceCells cells = coilResistanceCells(program());
+  cells.faceLength().setValue(num(Combo9));
+  cells.tubesPerRow().setValue(tubes);
+  cells.airflow().setValue(std::string_view(airflow.text()));
+  cells.rows().setValue(std::string_view(Combo11.text()));
   forms::TextBox& result = coilResult(coilPosition() < 0 ? 0 : coilPosition());
-  const double drop = forms::val(sheet.range("C49").text());
+  // The sheet's drop with the allowance for condensate on the fins.
+  const double drop = forms::val(cells.airDrop().text());
   result.setText(forms::fullText(drop * 1.3));
   result.setText(forms::formatText(result.text(), "0"));
-  coil.close();
+  coilWorkbook(program()).close();
 }
 
 // ---------------------------------------------------------------- hand-over

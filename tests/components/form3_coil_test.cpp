@@ -281,8 +281,6 @@ TEST_F(CoilFixture, CalculationWritesTheCoilIntoTheCoolingCoilSheet) {
 
 // The drop of the stored coil sheet, times 1.3, in the box of the position.
 TEST_F(CoilFixture, AirSideDropOfTheStoredSheet) {
-  if (h.program().form<aridex::Form8>().OLE1.object().sheetName(1) != "表冷计算")
-    GTEST_SKIP() << "the coil workbook is not carried yet";
   struct Case {
     int position;
     const char* height;

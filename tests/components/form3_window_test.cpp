@@ -69,10 +69,11 @@ TEST_F(WindowFixture, LowDewPointSequenceGivesTheSameResistancesTwice) {
   EXPECT_EQ(first.filterG4, "74");
   EXPECT_EQ(first.filterF5, "49");
   EXPECT_EQ(first.filterF7, "22");
-  for (const std::string* coil : {&first.frontCoil, &first.midCoil, &first.rearCoil}) {
-    EXPECT_TRUE(forms::isNumeric(*coil)) << *coil;
-    EXPECT_EQ(coil->find('.'), std::string::npos) << *coil;
-  }
+  // The coils as the cooling-coil sheet rates them (1200 x 760 with 8 rows,
+  // 1000 x 608 with 6 rows, 1000 x 608 with 4 rows), times 1.3.
+  EXPECT_EQ(first.frontCoil, "91");
+  EXPECT_EQ(first.midCoil, "103");
+  EXPECT_EQ(first.rearCoil, "131");
   // The coils of the selection's sizes went into the cooling-coil sheet;
   // the last is the rear coil (1000 x 608, 4 rows).
   workbooks::Sheet sheet = p().form<aridex::Form8>().OLE1.object().sheet(1);
@@ -102,6 +103,7 @@ TEST_F(WindowFixture, OversizeCoilsInTheSequence) {
   const form3test::Resistances first = form3test::driveLowDewPoint(f, in);
   EXPECT_EQ(first.frontCoil, "250");
   EXPECT_EQ(first.midCoil, "200");
+  EXPECT_EQ(first.rearCoil, "168");
   EXPECT_EQ(first.filterG4, "174");  // 12 filters of 595 mm for 16000 m³/h
   const form3test::Resistances second = form3test::driveLowDewPoint(f, in);
   EXPECT_EQ(second, first);
