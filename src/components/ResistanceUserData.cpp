@@ -46,35 +46,44 @@ int filterGradeRow(std::string_view grade) {
   return 0;
 }
 
+namespace {
+
+// The grade-defaults sheet of the working copy, opened by `app` with the
+// workbook password; nullptr when the file or the sheet cannot be used.
+platform::xlsx::Worksheet* gradeSheet(forms::Program& p, platform::xlsx::Application& app,
+                                      const std::filesystem::path& file) {
+  platform::xlsx::Opened opened = app.open(file, platform::xlsx::workbookPassword(p.settings()));
+  return opened ? opened.workbook->worksheet(kSheet) : nullptr;
+}
+
+}  // namespace
+
 GradeResult readFilterGradeDefaults(forms::Program& p, std::string_view grade, FilterGradeTexts& out) {
   const std::filesystem::path file = workingCopy(p);
-  platform::xlsx::Application app;
-  platform::xlsx::Opened opened = app.open(file, platform::xlsx::workbookPassword(p.settings()));
-  if (!opened) return failed(cannotOpen(file));
-  platform::xlsx::Worksheet* ws = opened.workbook->worksheet(kSheet);
-  if (!ws) return failed(cannotOpen(file));
   const int row = filterGradeRow(grade);
-  if (row == 0) return {GradeResult::Kind::NoGrade, {}};
+  if (row == 0) return {GradeResult::Kind::NoGrade, {}};  // no row to read: the file is not opened
+  platform::xlsx::Application app;
+  platform::xlsx::Worksheet* ws = gradeSheet(p, app, file);
+  if (!ws) return failed(cannotOpen(file));
   for (int k = 0; k < 5; ++k) out[static_cast<std::size_t>(k)] = ws->value(row, kFirstColumn + k).toText();
   return {};  // the application closes the workbook unsaved
 }
 
 GradeResult writeFilterGradeDefaults(forms::Program& p, std::string_view grade, const FilterGradeTexts& in) {
   const std::filesystem::path file = workingCopy(p);
+  const int row = filterGradeRow(grade);
+  if (row == 0) return {GradeResult::Kind::NoGrade, {}};  // nothing to write, the file stays as it is
   WorkbookLock lock(file);
   if (!lock.held()) return failed(cannotOpen(file));
   platform::xlsx::Application app;
-  platform::xlsx::Opened opened = app.open(file, platform::xlsx::workbookPassword(p.settings()));
-  if (!opened) return failed(cannotOpen(file));
-  platform::xlsx::Worksheet* ws = opened.workbook->worksheet(kSheet);
+  platform::xlsx::Worksheet* ws = gradeSheet(p, app, file);
   if (!ws) return failed(cannotOpen(file));
-  const int row = filterGradeRow(grade);
-  if (row == 0) return {GradeResult::Kind::NoGrade, {}};  // nothing to write, the file stays as it is
   for (int k = 0; k < 5; ++k) {
-    platform::xlsx::Status st = ws->cells(row, kFirstColumn + k).setValue(std::string_view(in[static_cast<std::size_t>(k)]));
+    const platform::xlsx::Status st =
+        ws->cells(row, kFirstColumn + k).setValue(std::string_view(in[static_cast<std::size_t>(k)]));
     if (!st) return failed("保存失败，" + st.reason());
   }
-  platform::xlsx::Status st = opened.workbook->save();
+  const platform::xlsx::Status st = app.activeWorkbook()->save();
   if (!st) return failed("保存失败，" + st.reason());
   return {};
 }

@@ -51,63 +51,47 @@ inline const char* filterLength(int cls) { return cls == 4 || cls == 6 ? "595" :
 // the controls in its order.
 inline Resistances driveLowDewPoint(aridex::Form3& f, const SelectionInputs& in) {
   Resistances r;
-  f.Combo13.setText("G4");
-  f.Text1.setText(in.outdoor);
-  f.Combo1.setText(filterLength(in.frontClass));
-  f.Combo2.setText("6");
-  f.Combo3.setText("350");
-  f.Combo4.setText("290");
-  f.Text24.setText("40");
-  f.Combo5.setText(std::to_string(filterCount(in.frontClass)));
-  f.Option1[0].setValue(true);
-  f.Command1.press();
-  r.filterG4 = f.Text3.text();
-
+  // A whole filter bank after the grade: airflow, length, bags, width, bag
+  // length, rated resistance and count, the front row, 计算.
+  auto bank = [&f](const char* grade, const std::string& airflow, int cls, const char* bagLength) {
+    f.Combo13.setText(grade);
+    f.Text1.setText(airflow);
+    f.Combo1.setText(filterLength(cls));
+    f.Combo2.setText("6");
+    f.Combo3.setText("350");
+    f.Combo4.setText(bagLength);
+    f.Text24.setText("40");
+    f.Combo5.setText(std::to_string(filterCount(cls)));
+    f.Option1[0].setValue(true);
+    f.Command1.press();
+    return f.Text3.text();
+  };
+  r.filterG4 = bank("G4", in.outdoor, in.frontClass, "290");
+  // F5: only the bag length and the rated resistance; the rest as the
+  // grade's stored row and the G4 run left it.
   f.Combo13.setText("F5");
   f.Combo4.setText("380");
   f.Text24.setText("45");
   f.Command1.press();
   r.filterF5 = f.Text3.text();
+  r.filterF7 = bank("F7", in.midCoil, in.rearClass, "380");
 
-  f.Combo13.setText("F7");
-  f.Text1.setText(in.midCoil);
-  f.Combo1.setText(filterLength(in.rearClass));
-  f.Combo2.setText("6");
-  f.Combo3.setText("350");
-  f.Combo4.setText("380");
-  f.Text24.setText("40");
-  f.Combo5.setText(std::to_string(filterCount(in.rearClass)));
-  f.Option1[0].setValue(true);
-  f.Command1.press();
-  r.filterF7 = f.Text3.text();
-
-  f.Option10.setValue(true);
-  f.Option4.setValue(true);
-  f.Text17[0].setText(in.fullFreshAir ? forms::fullText(forms::val(in.outdoor) / 2) : in.outdoor);
-  if (f.Combo12.text() == "超大") {
-    r.frontCoil = "250";
-  } else {
+  // Each coil: the unit type, the position, the airflow; an oversize coil
+  // (the box number of the front coil, the length of the others) takes the
+  // fixed value, any other is rated.
+  auto coil = [&f](forms::OptionButton& position, const std::string& airflow, forms::ComboBox& oversize,
+                   forms::TextBox& result, const char* fallback) {
+    f.Option10.setValue(true);
+    position.setValue(true);
+    f.Text17[0].setText(airflow);
+    if (oversize.text() == "超大") return std::string(fallback);
     f.Command6.press();
-    r.frontCoil = f.Text18.text();
-  }
-  f.Option10.setValue(true);
-  f.Option5.setValue(true);
-  f.Text17[0].setText(in.midCoil);
-  if (f.Combo9.text() == "超大") {
-    r.midCoil = "200";
-  } else {
-    f.Command6.press();
-    r.midCoil = f.Text19.text();
-  }
-  f.Option10.setValue(true);
-  f.Option6.setValue(true);
-  f.Text17[0].setText(in.secondary);
-  if (f.Combo9.text() == "超大") {
-    r.rearCoil = "200";
-  } else {
-    f.Command6.press();
-    r.rearCoil = f.Text20.text();
-  }
+    return result.text();
+  };
+  r.frontCoil = coil(f.Option4, in.fullFreshAir ? forms::fullText(forms::val(in.outdoor) / 2) : in.outdoor, f.Combo12,
+                     f.Text18, "250");
+  r.midCoil = coil(f.Option5, in.midCoil, f.Combo9, f.Text19, "200");
+  r.rearCoil = coil(f.Option6, in.secondary, f.Combo9, f.Text20, "200");
   return r;
 }
 
