@@ -371,6 +371,10 @@ TEST_F(FilterFixture, UnusableWorkingCopyIsReportedOnce) {
   const Case cases[] = {
       {"damaged", [&] { std::ofstream(copy, std::ios::binary) << "not a workbook"; }},
       {"wrong password", [&] { h.settings().values["workbookPassword"] = "other"; }},
+      {"missing with no template", [&] {
+         fs::remove(copy);
+         fs::rename(h.programFolder() / "用户数据.xlsx", h.programFolder() / "kept.xlsx");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -386,6 +390,8 @@ TEST_F(FilterFixture, UnusableWorkingCopyIsReportedOnce) {
     EXPECT_EQ(f.Combo4.text(), "290");  // the G4 inputs stay
     EXPECT_EQ(f.Text24.text(), "40");
     h.settings().values["workbookPassword"] = "KWQPZM708193";
+    if (fs::exists(h.programFolder() / "kept.xlsx"))
+      fs::rename(h.programFolder() / "kept.xlsx", h.programFolder() / "用户数据.xlsx");
   }
 }
 
