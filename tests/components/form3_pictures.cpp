@@ -1,5 +1,5 @@
 // A picture of the resistance window as the user sees it after a filter
-// calculation, a duct edit and a coil sizing, written as PNG.
+// calculation, a duct edit, a bend and a coil sized and rated, written as PNG.
 //
 //   QT_QPA_PLATFORM=offscreen form3_pictures <folder>  -> <folder>/resistance-window.png
 
@@ -41,6 +41,12 @@ int main(int argc, char** argv) {
   f.Text12.setText("10");
   f.Option6.setValue(true);
   f.Text17[0].setText("9000");
+  f.Command6.press();
+  f.Text13.setText("10");
+  f.Text23.setText("500");
+  f.Text27.setText("90");
+  f.Text28.setText("500");
+  f.Command14.press();
   program.doEvents();
   forms::PicturePtr picture = program.view() ? program.view()->capture(f, nullptr) : nullptr;
   std::string error;
