@@ -4,7 +4,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen snapshot_pictures <folder>
 //   -> <folder>/snapshot-combined-unit.png, snapshot-low-dew-point.png,
-//      snapshot-air-handling-unit.png
+//      snapshot-air-handling-unit.png, capture-tool.png
 
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +17,7 @@
 #include "platform/pictures.h"
 #include "platform/settings.h"
 #include "schemes/Form34.h"
+#include "schemes/Form35.h"
 #include "selection/Form13.h"
 #include "selection/Form15.h"
 #include "selection/Form23.h"
@@ -130,6 +131,13 @@ int main(int argc, char** argv) {
   ahu.show();
   aridex::exportSchemeSnapshot(program, ahu, aridex::flag::Form23, 3);
   ok = save(program, snap, out / "snapshot-air-handling-unit.png") && ok;
+
+  // The capture tool with the last capture in its preview.
+  snap.Timer1.setTimerEnabled(false);
+  auto& tool = program.form<aridex::Form35>();
+  tool.Image1.setPicture(program.view()->capture(snap, nullptr));
+  tool.show();
+  ok = save(program, tool, out / "capture-tool.png") && ok;
 
   extras.clear();
   std::filesystem::remove_all(drive);
