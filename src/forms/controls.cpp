@@ -729,8 +729,14 @@ void DrawSurface::add(DrawOp op) {
   surfaceChanged();
 }
 
+std::uint64_t DrawSurface::nextSerial() {
+  static std::uint64_t serial = 0;
+  return ++serial;
+}
+
 void DrawSurface::cls() {
   ops_.clear();
+  serial_ = nextSerial();
   currentX_ = 0;
   currentY_ = 0;
   surfaceChanged();
