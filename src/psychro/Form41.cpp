@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "forms/text.h"
 #include "psychro/ChartMath.h"
@@ -203,7 +204,30 @@ double Form41::Loge(double x) { return std::log(x) / std::log(std::exp(1.0)); }
 
 // ---------------------------------------------------------------- drawing primitives
 
-void Form41::plotChartDot(double d, double t, forms::Color colour) { Picture1.pset(d, t, colour); }
+namespace {
+// The pixel (15 twips) a position in twips falls on; positions no pixel can
+// hold give one common value.
+long pixelOf(double twips) {
+  const double v = twips / 15;
+  if (!(std::fabs(v) < 1e15)) return std::numeric_limits<long>::min();
+  const long i = static_cast<long>(v);
+  return v < static_cast<double>(i) ? i - 1 : i;
+}
+}  // namespace
+
+void Form41::plotChartDot(double d, double t, forms::Color colour) {
+  // A curve advances by a fraction of a pixel per step: a dot that lands on
+  // the pixel of the dot just drawn, in its colour and width, changes no
+  // pixel of the picture and is not kept.
+  const long px = pixelOf(Picture1.toTwipsX(d)), py = pixelOf(Picture1.toTwipsY(t));
+  const int width = Picture1.drawWidth();
+  const std::size_t size = Picture1.displayList().size();
+  if (size > 0 && lastDot_.index == size - 1 && lastDot_.serial == Picture1.drawingSerial() &&
+      lastDot_.colour == colour && lastDot_.width == width && lastDot_.px == px && lastDot_.py == py)
+    return;
+  Picture1.pset(d, t, colour);
+  lastDot_ = {Picture1.drawingSerial(), Picture1.displayList().size() - 1, colour, width, px, py};
+}
 
 void Form41::printChartLabel(double d, double t, std::string_view text) {
   Picture1.setCurrentX(d);

@@ -134,6 +134,14 @@ class Form41 : public forms::Form {
   forms::Color markerColour_ = 0, lineColour_ = 0;
   double offsetX_ = 0, offsetY_ = 0;
   bool syncingRows_ = false;
+  // The dot drawn last: its place in the display list and its pixel.
+  struct LastDot {
+    std::uint64_t serial = 0;
+    std::size_t index = 0;
+    forms::Color colour = 0;
+    int width = 0;
+    long px = 0, py = 0;
+  } lastDot_;
 };
 
 }  // namespace aridex

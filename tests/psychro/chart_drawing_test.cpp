@@ -18,18 +18,13 @@ constexpr forms::Color kIsotherm = rgb(0, 0, 150);
 constexpr forms::Color kGreen = rgb(0, 150, 0);
 constexpr forms::Color kIsenthalp = rgb(200, 80, 220);
 
-// The dot of a curve of one colour nearest to the temperature t with the
-// largest d (the 100 % curve lies right of all others).
+// The largest d among the dots within a pixel row of t (the 100 % curve
+// lies right of all others).
 Drawn rightmostDotAt(const std::vector<Drawn>& dots, double t) {
   Drawn best{};
-  double bestGap = 1e9;
-  for (const Drawn& d : dots) {
-    double gap = std::fabs(d.t1 - t);
-    if (gap < bestGap - 1e-9 || (std::fabs(gap - bestGap) <= 1e-9 && d.d1 > best.d1)) {
-      best = d;
-      bestGap = gap;
-    }
-  }
+  best.d1 = -1e9;
+  for (const Drawn& d : dots)
+    if (std::fabs(d.t1 - t) < 0.16 && d.d1 > best.d1) best = d;
   return best;
 }
 
@@ -69,7 +64,7 @@ TEST_F(ChartTest, SaturationCurveAndIsothermsMeetTheEnginesSaturatedStates) {
   for (int t : {0, 20, 38}) {
     SCOPED_TRACE(t);
     const double ds = num(engineState(0, std::to_string(t), 3, "100")[aridex::air::MoistureContent]);
-    EXPECT_NEAR(rightmostDotAt(red, t).d1, ds, 1e-3);
+    EXPECT_TRUE(paintedNear(red, ds, t));
     const Drawn& iso = isotherms[static_cast<std::size_t>((t + 20) / 2)];
     EXPECT_NEAR(iso.t1, t, 1e-9);
     EXPECT_NEAR(iso.d1, 0, 1e-9);
@@ -86,6 +81,31 @@ TEST_F(ChartTest, SaturationCurveAndIsothermsMeetTheEnginesSaturatedStates) {
   EXPECT_NEAR(last->t1, 38.58, 0.005);
   EXPECT_GT(last->d1, 45);
   EXPECT_LT(last->d1, 45.1);
+}
+
+TEST_F(ChartTest, EveryCurveDotLiesOnItsCurveAtACounterValue) {
+  // Humidity dots: d = 622·pv/(B − pv), pv = ps(t)·φ/100 for one φ of 10 .. 100,
+  // at t = −20 + 0.02·k.
+  const std::vector<Drawn> red = drawnOf(DrawKind::Point, kRed);
+  ASSERT_GT(red.size(), 1000u);
+  for (const Drawn& x : red) {
+    const double k = (x.t1 + 20) / 0.02;
+    ASSERT_NEAR(k, std::round(k), 1e-6);
+    const double ps = aridex::psychro::waterSaturationPressure(x.t1);
+    bool onCurve = false;
+    for (int phi = 10; phi <= 100; phi += 10) {
+      const double pv = ps * phi / 100;
+      onCurve = onCurve || std::fabs(622 * pv / (101325 - pv) - x.d1) < 1e-6;
+    }
+    ASSERT_TRUE(onCurve) << x.d1 << " " << x.t1;
+  }
+  // Isenthalp dots: a multiple of 5 kJ/kg, left of the saturation curve.
+  for (const Drawn& x : drawnOf(DrawKind::Point, kIsenthalp)) {
+    const double h = 1.01 * x.t1 + 0.001 * x.d1 * (2501 + 1.84 * x.t1);
+    ASSERT_NEAR(h / 5, std::round(h / 5), 1e-6);
+    const double ps = aridex::psychro::waterSaturationPressure(x.t1);
+    ASSERT_LT(x.d1, 622 * ps / (101325 - ps));
+  }
 }
 
 TEST_F(ChartTest, CurveLabelsStandWhereTheirCurvesEnd) {
@@ -171,8 +191,9 @@ TEST_F(ChartTest, RedrawingGivesTheSamePictureAndALowerPressureMovesTheCurvesRig
   f.Text1.setText("90000");
   f.XY();
   const double at90000 = rightmostDotAt(drawnOf(DrawKind::Point, kRed), 20).d1;
-  EXPECT_GT(at90000, at101325);
-  EXPECT_NEAR(at90000, num(engineState(0, "20", 3, "100", "90000")[aridex::air::MoistureContent]), 1e-3);
+  EXPECT_GT(at90000, at101325 + 1);
+  EXPECT_TRUE(paintedNear(drawnOf(DrawKind::Point, kRed),
+                          num(engineState(0, "20", 3, "100", "90000")[aridex::air::MoistureContent]), 20));
   // The frame and the scales stay where they are.
   EXPECT_EQ(texts("焓值kj/kg").size(), 1u);
   EXPECT_NEAR(drawn().front().t1, 80, 1e-9);

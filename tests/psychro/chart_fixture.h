@@ -78,6 +78,16 @@ class ChartTest : public ::testing::Test {
       if (d.kind == kind && d.color == color) out.push_back(d);
     return out;
   }
+  // Whether one of the dots paints the pixel of (d, t) or a neighbour of it
+  // (a curve keeps one dot per pixel it passes).
+  bool paintedNear(const std::vector<Drawn>& dots, double d, double t) {
+    forms::PictureBox& pb = chart().Picture1;
+    const double px = std::floor(pb.toTwipsX(d) / 15), py = std::floor(pb.toTwipsY(t) / 15);
+    for (const Drawn& x : dots)
+      if (std::fabs(std::floor(pb.toTwipsX(x.d1) / 15) - px) <= 1 && std::fabs(std::floor(pb.toTwipsY(x.t1) / 15) - py) <= 1)
+        return true;
+    return false;
+  }
   std::vector<Drawn> texts(const std::string& text) {
     std::vector<Drawn> out;
     for (const Drawn& d : drawn())

@@ -201,10 +201,7 @@ TEST_F(PointsTest, TheStatePlotDrawsTheStateWithItsCurvesAndFillsTheBlock) {
   EXPECT_NEAR(letters[0].d1, d + 0.5, 1e-9);
   EXPECT_NEAR(letters[0].t1, 28, 1e-9);
   // The grey 50 % curve passes through the state.
-  double nearest = 1e9;
-  for (const Drawn& x : drawnOf(DrawKind::Point, rgb(100, 100, 100)))
-    if (std::fabs(x.t1 - 25) < 0.011) nearest = std::min(nearest, std::fabs(x.d1 - d));
-  EXPECT_LT(nearest, 0.01);
+  EXPECT_TRUE(paintedNear(drawnOf(DrawKind::Point, rgb(100, 100, 100)), d, 25));
   std::vector<Drawn> lines = overlayOf(DrawKind::Line);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].color, rgb(0, 0, 255));
@@ -215,7 +212,7 @@ TEST_F(PointsTest, TheStatePlotDrawsTheStateWithItsCurvesAndFillsTheBlock) {
   std::vector<Drawn> isenthalp = drawnOf(DrawKind::Point, rgb(200, 0, 120));
   ASSERT_FALSE(isenthalp.empty());
   EXPECT_LE(isenthalp.back().t1, 25 + 1e-9);
-  EXPECT_NEAR(isenthalp.back().d1, d, 0.01);
+  EXPECT_TRUE(paintedNear({isenthalp.back()}, d, 25));
   EXPECT_EQ(f.Text14.text(), s[aridex::air::DryBulb]);
   EXPECT_EQ(f.Text15.text(), s[aridex::air::MoistureContent]);
   EXPECT_EQ(f.Text5.text(), s[aridex::air::WetBulb]);
