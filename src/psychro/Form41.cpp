@@ -85,8 +85,9 @@ Form41::Form41(forms::Program& p) : Form(p, "Form41"), generator_(static_cast<st
   setBorderStyle(forms::FixedSingle);
   setMaxButton(false);
   setStartUpPosition(forms::StartCenterScreen);
-  setWidth(14370);
-  setHeight(10230);
+  // The client area holds the whole picture, so that the controls at its
+  // bottom (the pressure button among them) stay within the window.
+  setClientSize(14385, 10215);
   setBackColor(rgb(255, 192, 192));
 
   Picture1.move(0, 0, 14385, 10215);
