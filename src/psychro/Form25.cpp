@@ -58,18 +58,16 @@ Form25::Form25(forms::Program& p) : Form(p, "Form25") {
       // A's boxes open with their selectors; B's are open from the start.
       if (s == 0) input[i].setEnabled(false);
     }
-    forms::Label& pressureCaption = Label1[30 + 2 * s];
-    pressureCaption.setContainer(&in);
-    pressureCaption.setCaption("大气压力(Pa)");
-    pressureCaption.move(120, 2880, 1700, 300);
-    Text2[s].setText("101325");
-    Text2[s].move(1920, 2880, 1400, 300);
-    forms::Label& flowCaption = Label1[31 + 2 * s];
-    flowCaption.setContainer(&in);
-    flowCaption.setCaption("风量(CMH)");
-    flowCaption.move(120, 3300, 1700, 300);
-    Text3[s].setText("1000");
-    Text3[s].move(1920, 3300, 1400, 300);
+    auto captionedBox = [&in](forms::Label& caption, const char* text, forms::TextBox& box, const char* value,
+                              double top) {
+      caption.setContainer(&in);
+      caption.setCaption(text);
+      caption.move(120, top, 1700, 300);
+      box.setText(value);
+      box.move(1920, top, 1400, 300);
+    };
+    captionedBox(Label1[30 + 2 * s], "大气压力(Pa)", Text2[s], "101325", 2880);
+    captionedBox(Label1[31 + 2 * s], "风量(CMH)", Text3[s], "1000", 3300);
     forms::CommandButton& compute = s == 0 ? Command1 : Command3;
     forms::CommandButton& plot = s == 0 ? Command2 : Command4;
     compute.setCaption("确定");

@@ -2,30 +2,21 @@
 // paints, growing with what is drawn and painted afresh after a clear.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
 
 #include "desktop/DesktopView.h"
+#include "desktop/qt_app.h"
 #include "psychro/Form41.h"
 #include "psychro/Form9.h"
 #include "support/headless.h"
 
 namespace {
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "test_chart_paint";
-  static char* argv[] = {name, nullptr};
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (!qApp) new QApplication(argc, argv);
-  return *static_cast<QApplication*>(qApp);
-}
-
 class ChartPaintTest : public ::testing::Test {
  protected:
-  void SetUp() override { app(); }
+  void SetUp() override { desktoptest::app(); }
   aridex::Form41& chart() { return h.program().form<aridex::Form41>(); }
   QSize size() { return {desktop::px(chart().Picture1.width()), desktop::px(chart().Picture1.height())}; }
   QImage fresh() {
