@@ -312,6 +312,9 @@ void Form25::Command5_Click() {
 
 bool Form25::saturatedState(double h, AirStateTexts& out) {
   Form9& engine = program().form<Form9>();
+  // Another window may have given the engine its own pressure while the
+  // search let the message loop run.
+  engine.Text2.setText(Text2[0].text());
   runEngine(program(), 3, "100", 5, forms::fullText(h));
   if (!engineGaveState(engine)) return false;
   out = engineResults(engine);

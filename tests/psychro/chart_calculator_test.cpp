@@ -270,6 +270,27 @@ TEST_F(CondensingTest, TheSearchCountsInTheCaptionAndEndsAtTheCondensedState) {
   EXPECT_GT(num(f.Label14.caption()), 0);
 }
 
+TEST_F(CondensingTest, AnotherWindowUsingTheEngineDuringTheSearchChangesNoResult) {
+  Form25& f = calc();
+  f.Command5.press();
+  const std::vector<std::string> alone = results(2);
+  const std::string condensate = f.Label14.caption();
+  // At every yield another window computes a state of its own at its own pressure.
+  std::vector<std::string> ignored;
+  recordAtEveryYield(
+      [this] {
+        engineState(0, "12", 3, "30", "60000");
+        engine().Text2.setText("60000");
+        return std::string();
+      },
+      ignored);
+  f.Command5.press();
+  h.view().queueUserAction([] {});
+  EXPECT_GT(ignored.size(), 5u);
+  EXPECT_EQ(results(2), alone);
+  EXPECT_EQ(f.Label14.caption(), condensate);
+}
+
 TEST_F(CondensingTest, PlottingTheMixtureFillsTheStoreWithFourRows) {
   Form25& f = calc();
   f.Command5.press();
