@@ -31,7 +31,7 @@ Form25::Form25(forms::Program& p) : Form(p, "Form25") {
   setBorderStyle(forms::FixedSingle);
   setMaxButton(false);
   setStartUpPosition(forms::StartCenterScreen);
-  setClientSize(14880, 8280);
+  setClientSize(14880, 8100);
 
   InputFrame[1].setContainer(&Frame3);
   Text2[1].setContainer(&InputFrame[1]);
@@ -87,14 +87,14 @@ Form25::Form25(forms::Program& p) : Form(p, "Form25") {
 
   // The mixture below both.
   Frame6.setCaption(kMixtureCaption);
-  Frame6.move(120, 5160, 14640, 2520);
+  Frame6.move(120, 5160, 14640, 2280);
   for (int k = 0; k < 10; ++k) {
     forms::Label& caption = Label1[20 + k];
     caption.setContainer(&Frame6);
     caption.setCaption(kOutputCaptions[k]);
-    const double left = 120 + (k % 5) * 2900, top = 300 + (k / 5) * 420;
-    caption.move(left, top, 1700, 300);
-    result(2, k).move(left + 1700, top, 1100, 300);
+    const double left = 120 + (k % 5) * 2880, top = 300 + (k / 5) * 420;
+    caption.move(left, top, 1880, 300);
+    result(2, k).move(left + 1880, top, 960, 300);
   }
   Label1[34].setContainer(&Frame6);
   Label1[34].setCaption("总风量(CMH)");
@@ -105,11 +105,11 @@ Form25::Form25(forms::Program& p) : Form(p, "Form25") {
   Label1[35].move(3020, 1260, 1700, 300);
   Label14.move(4720, 1260, 1100, 300);
   Command5.setCaption("混合");
-  Command5.move(8820, 1800, 1500, 420);
+  Command5.move(8820, 1680, 1500, 420);
   Command6.setCaption("t-d描点");
-  Command6.move(10620, 1800, 1500, 420);
+  Command6.move(10620, 1680, 1500, 420);
   Command7.setCaption("打开t-d曲线图");
-  Command7.move(12780, 7800, 1980, 420);
+  Command7.move(12780, 7560, 1980, 420);
 
   Text5.setVisible(false);
   Text6.setVisible(false);

@@ -1,9 +1,11 @@
 // Pictures of the air-state window with states A and B and their mixture,
-// and of the t-d chart with the mixture plotted, as the user sees them,
+// and of the t-d chart with the mixture plotted and with a clicked point, as
+// the user sees them,
 // written as PNG.
 //
 //   QT_QPA_PLATFORM=offscreen chart_pictures <folder>
-//   -> <folder>/air-state-window.png, <folder>/td-chart-mixing.png
+//   -> <folder>/air-state-window.png, <folder>/td-chart-mixing.png,
+//      <folder>/td-chart-point.png
 
 #include <cstdio>
 #include <filesystem>
@@ -67,6 +69,12 @@ int main(int argc, char** argv) {
   calc.Command6.press();
   auto& chart = program.form<aridex::Form41>();
   ok = save(program, chart, out / "td-chart-mixing.png") && ok;
+
+  // A click in the single-point mode at 25 °C and 10 g/kg.
+  chart.Check1.setValue(0);
+  chart.Picture1.userMouse(1, 0, 0, chart.Picture1.toTwipsX(10), chart.Picture1.toTwipsY(25));
+  chart.Picture1.userMouse(0, forms::vbLeftButton, 0, chart.Picture1.toTwipsX(10), chart.Picture1.toTwipsY(25));
+  ok = save(program, chart, out / "td-chart-point.png") && ok;
 
   std::filesystem::remove_all(drive);
   return ok ? 0 : 1;
