@@ -1,6 +1,7 @@
 // The desktop paint of the t-d chart's display list: one pass over the
 // whole list into the picture's image (what a redraw costs on screen), and
-// a redraw (XY) followed by that paint, as one frame.
+// a redraw (XY) followed by that paint, as one frame, and the same frame
+// through the desktop view with the shown window.
 
 #include <benchmark/benchmark.h>
 
@@ -51,5 +52,29 @@ void BM_ChartRedrawAndPaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ChartRedrawAndPaint)->Unit(benchmark::kMillisecond);
+
+// The whole frame on the desktop: the shown chart redrawn, the view brought
+// up to date and the picture (with the controls lying on it) repainted.
+void BM_ChartRedrawOnDesktop(benchmark::State& state) {
+  app();
+  auto view = std::make_shared<desktop::DesktopView>();
+  auto program = std::make_unique<forms::Program>(forms::ProgramServices{
+      std::make_shared<testsupport::ScriptedDialogs>(), view, view, std::make_shared<testsupport::RecordingProcess>(),
+      std::make_shared<testsupport::MapSettings>()});
+  view->setProgram(program.get());
+  aridex::Form41& chart = program->form<aridex::Form41>();
+  chart.show();
+  view->flush();
+  QWidget* picture = view->widgetOf(chart.Picture1);
+  for (auto _ : state) {
+    chart.XY();
+    view->flush();
+    picture->repaint();
+    benchmark::DoNotOptimize(picture);
+  }
+  program.reset();
+  view.reset();
+}
+BENCHMARK(BM_ChartRedrawOnDesktop)->Unit(benchmark::kMillisecond);
 
 }  // namespace

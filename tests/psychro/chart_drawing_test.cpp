@@ -211,6 +211,21 @@ TEST_F(ChartTest, APressureWithoutAPositiveNumberKeepsThePicture) {
   }
 }
 
+TEST_F(ChartTest, APressureBelowTheSaturationPressuresStillDraws) {
+  // Curves of temperatures whose saturation pressure exceeds B fall left of
+  // the frame; nothing fails.
+  aridex::Form41& f = chart();
+  f.Text1.setText("3000");
+  f.XY();
+  EXPECT_EQ(texts("焓值kj/kg").size(), 1u);
+  EXPECT_EQ(drawnOf(DrawKind::Line, kGreen).size(), 45u);
+  // The isotherm of 30 °C (ps ≈ 4246 Pa > B) ends left of the axis.
+  const std::vector<Drawn> isotherms = drawnOf(DrawKind::Line, kIsotherm);
+  ASSERT_EQ(isotherms.size(), 51u);
+  EXPECT_NEAR(isotherms[25].t1, 30, 1e-9);
+  EXPECT_LT(isotherms[25].d2, 0);
+}
+
 TEST_F(ChartTest, LogeIsTheNaturalLogarithm) {
   EXPECT_NEAR(aridex::Form41::Loge(std::exp(2.5)), 2.5, 1e-12);
   EXPECT_NEAR(aridex::Form41::Loge(10), std::log(10), 1e-12);
