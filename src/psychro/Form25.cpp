@@ -10,16 +10,7 @@
 namespace aridex {
 namespace {
 
-const char* const kInputCaptions[6] = {"干球温度(℃)", "湿球温度(℃)", "露点温度(℃)",
-                                       "相对湿度(%)", "含湿量(g/kg)", "焓值(kj/kg)"};
-const char* const kOutputCaptions[10] = {"干球温度(℃)", "湿球温度(℃)", "露点温度(℃)", "相对湿度(%)",
-                                         "含湿量(g/kg)", "焓值(kj/kg)", "密度(kg/m3)", "比容(m3/kg)",
-                                         "水蒸气分压(Pa)", "饱和水蒸气分压(Pa)"};
 const char* const kMixtureCaption = "混合工况C";
-
-// The allowed pairs in the order in which a computation looks for one.
-constexpr int kPairs[13][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 2}, {1, 3},
-                               {1, 4}, {2, 3}, {2, 5}, {3, 4}, {3, 5}, {4, 5}};
 
 // Specific heat of the condensed water, kJ/(kg·K).
 constexpr double kWaterHeat = 4.1868;
@@ -52,7 +43,7 @@ Form25::Form25(forms::Program& p) : Form(p, "Form25") {
     auto& check = s == 0 ? Check1 : Check2;
     auto& input = s == 0 ? Text1 : Text4;
     for (int i = 0; i < 6; ++i) {
-      check[i].setCaption(kInputCaptions[i]);
+      check[i].setCaption(kAirPropertyCaptions[i]);
       check[i].move(120, 300 + i * 420, 1700, 300);
       input[i].move(1920, 300 + i * 420, 1400, 300);
       // A's boxes open with their selectors; B's are open from the start.
@@ -79,7 +70,7 @@ Form25::Form25(forms::Program& p) : Form(p, "Form25") {
     for (int k = 0; k < 10; ++k) {
       forms::Label& caption = Label1[10 * s + k];
       caption.setContainer(&out);
-      caption.setCaption(kOutputCaptions[k]);
+      caption.setCaption(kAirStateCaptions[k]);
       caption.move(120, 300 + k * 400, 1800, 300);
       result(s, k).move(1920, 300 + k * 400, 1320, 300);
     }
@@ -91,7 +82,7 @@ Form25::Form25(forms::Program& p) : Form(p, "Form25") {
   for (int k = 0; k < 10; ++k) {
     forms::Label& caption = Label1[20 + k];
     caption.setContainer(&Frame6);
-    caption.setCaption(kOutputCaptions[k]);
+    caption.setCaption(kAirStateCaptions[k]);
     const double left = 120 + (k % 5) * 2880, top = 300 + (k / 5) * 420;
     caption.move(left, top, 1880, 300);
     result(2, k).move(left + 1880, top, 960, 300);
@@ -198,7 +189,7 @@ void Form25::ac() { copyEngineResults(1); }
 
 void Form25::computeState(const StatePanel& s) {
   int i = -1, j = -1;
-  for (const auto& pair : kPairs) {
+  for (const auto& pair : kEnginePairs) {
     if (s.check[pair[0]].value() == 1 && s.check[pair[1]].value() == 1 && isNumericText(s.input[pair[0]].text()) &&
         isNumericText(s.input[pair[1]].text())) {
       i = pair[0];
