@@ -328,9 +328,8 @@ void Form25::lockForSearch(bool lock) {
 // the mixture's enthalpy less the enthalpy of that water is reached.
 void Form25::condense(double Q) {
   Form9& engine = program().form<Form9>();
-  tF_ = engine.Label2.caption();
-  dF_ = engine.Label6.caption();
-  const double dF = forms::val(dF_);
+  const std::string tF = engine.Label2.caption(), dFText = engine.Label6.caption();
+  const double dF = forms::val(dFText);
   double h = forms::val(engine.Label7.caption());
   const double h0 = h;
   AirStateTexts last;
@@ -365,6 +364,8 @@ void Form25::condense(double Q) {
 
   // The state of the last step, kept here: another window may have used the
   // engine while the search let the message loop run.
+  tF_ = tF;
+  dF_ = dFText;
   for (int k = 0; k < 10; ++k) result(2, k).setCaption(last[static_cast<std::size_t>(k)]);
   const double d = forms::val(Label30.caption()), rho = forms::val(Label32.caption());
   Label14.setCaption(forms::fullText((dF - d) * Q * rho / 1000));
