@@ -285,7 +285,12 @@ void Form41::XY() {
   for (int h = -10; h <= 200; h += 5) {
     Text2.setText("0");
     double t = chart::kCounterStart;
-    for (int k = 0; t <= 80; ++k, t += chart::kCounterStep) {
+    int k = 0;
+    // Below the temperature at which d reaches 45 (d falls as t rises) the
+    // counter only advances.
+    const double t45 = (h - 0.045 * 2501) / (1.01 + 0.045 * 1.84) - 0.05;
+    for (; t <= 80 && t < t45; ++k) t += chart::kCounterStep;
+    for (; t <= 80; ++k, t += chart::kCounterStep) {
       const double d = chart::moistureContentOfEnthalpy(h, t);
       // d falls as t rises: past d = 0 no further dot comes.
       if (!(d > 0)) break;
