@@ -359,6 +359,21 @@ TEST_F(CalculatorTest, PlottingAMixtureWithoutCondensateDrawsThreePoints) {
   EXPECT_EQ(lines, 2);
 }
 
+TEST_F(CalculatorTest, ACondensateBelowHalfAHundredthShowsZeroAndPlotsThreePoints) {
+  // Two saturated states a kelvin apart mix barely past saturation.
+  Form25& f = calc();
+  give(0, 0, "20", 3, "100");
+  give(1, 0, "21", 3, "100");
+  f.Text3[0].setText("1");
+  f.Text3[1].setText("1");
+  f.Command5.press();
+  EXPECT_EQ(f.Label14.caption(), "0.00");
+  EXPECT_EQ(f.Label29.caption(), "100.0000");  // C is the saturated state of the search
+  f.Command6.press();
+  EXPECT_EQ(chart().Text16.text(), "3");
+  EXPECT_EQ(rows(0), (std::vector<std::string>{"A", "B", "C"}));
+}
+
 TEST_F(CalculatorTest, ClosingTheWindowAppliesTheCloseRule) {
   aridex::setFlag(h.program(), aridex::flag::Form1, false);
   aridex::setFlag(h.program(), aridex::flag::Form25, true);

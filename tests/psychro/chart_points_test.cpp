@@ -40,6 +40,39 @@ class PointsTest : public ChartTest {
   const double dy = -std::sqrt(3 - 0.25);
 };
 
+TEST_F(PointsTest, TheWindowHoldsItsControlsOnThePicture) {
+  aridex::Form41& f = chart();
+  EXPECT_EQ(f.controls().size(), 49u);  // the picture and the 48 controls lying on it
+  for (forms::Control* c : f.controls())
+    if (c != &f.Picture1) {
+      EXPECT_EQ(c->container(), &f.Picture1) << c->name();
+    }
+  struct Expected {
+    forms::Control* control;
+    double left, top, width, height;
+    bool visible;
+  };
+  for (const Expected& e : {Expected{&f.Text1, 6240, 9360, 855, 270, true},
+                            Expected{&f.Command3, 5160, 9720, 1695, 375, true},
+                            Expected{&f.List1[6], 13800, 8280, 495, 1860, true},
+                            Expected{&f.Label1[12], 7320, 6960, 1815, 255, true},
+                            Expected{&f.Command6, 12120, 6960, 2175, 255, false},
+                            Expected{&f.Text16, 6000, 7320, 975, 270, false},
+                            Expected{&f.Text13, 6000, 8040, 975, 270, false}}) {
+    SCOPED_TRACE(e.control->name());
+    EXPECT_EQ(e.control->left(), e.left);
+    EXPECT_EQ(e.control->top(), e.top);
+    EXPECT_EQ(e.control->width(), e.width);
+    EXPECT_EQ(e.control->height(), e.height);
+    EXPECT_EQ(e.control->visible(), e.visible);
+  }
+  EXPECT_EQ(f.Picture1.backColor(), rgb(192, 192, 255));
+  EXPECT_EQ(f.backColor(), rgb(255, 192, 192));
+  EXPECT_EQ(f.Label1[10].caption(), "序号 温度  含湿量    参数    数值    参数    数值");
+  EXPECT_EQ(f.Label1[9].font().size, 7.5);
+  EXPECT_FALSE(f.maxButton());
+}
+
 TEST_F(PointsTest, PairBoxesOfferTheEnginesPairs) {
   aridex::Form41& f = chart();
   EXPECT_EQ(f.Combo1.text(), "干球温度℃");
