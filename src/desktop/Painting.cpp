@@ -87,9 +87,11 @@ bool placeable(const forms::DrawOp& op) {
          std::isfinite(op.radius) && op.radius < 1e9;
 }
 
-// The pixel of a position in twips (placeable positions only).
+// The pixel of a position in twips (placeable positions only). The chart
+// window reckons pixels the same way when it leaves out a dot that would
+// repeat the pixel of the dot before it.
 double at(double twips) {
-  const double v = twips / 15.0;
+  const double v = twips * (1.0 / 15.0);
   const double i = static_cast<double>(static_cast<long long>(v));
   return v < i ? i - 1 : i;
 }

@@ -206,10 +206,10 @@ double Form41::Loge(double x) { return std::log(x) / std::log(std::exp(1.0)); }
 // ---------------------------------------------------------------- drawing primitives
 
 namespace {
-// The pixel (15 twips) a position in twips falls on; positions no pixel can
-// hold give one common value.
+// The pixel (15 twips) a position in twips falls on, reckoned as the
+// desktop paints it; positions no pixel can hold give one common value.
 long pixelOf(double twips) {
-  const double v = twips / 15;
+  const double v = twips * (1.0 / 15.0);
   if (!(std::fabs(v) < 1e15)) return std::numeric_limits<long>::min();
   const long i = static_cast<long>(v);
   return v < static_cast<double>(i) ? i - 1 : i;
