@@ -281,7 +281,16 @@ void Form41::XY() {
   }
 
   // Isenthalps −10 to 200 kJ/kg, from the saturation curve to d = 0; the
-  // first dot of each up to 150 carries its label.
+  // first dot of each up to 150 carries its label. All of them walk the
+  // same counter: d_s at each of its values is reckoned once.
+  saturation_.resize(chart::kCounterValues);
+  {
+    double t = chart::kCounterStart;
+    for (int k = 0; k < chart::kCounterValues; ++k, t += chart::kCounterStep) {
+      const double ps = chart::saturationPressureAtCounter(k, t);
+      saturation_[static_cast<std::size_t>(k)] = 622 * ps / (B - ps);
+    }
+  }
   for (int h = -10; h <= 200; h += 5) {
     Text2.setText("0");
     double t = chart::kCounterStart;
@@ -295,8 +304,7 @@ void Form41::XY() {
       // d falls as t rises: past d = 0 no further dot comes.
       if (!(d > 0)) break;
       if (d >= 45) continue;
-      const double ps = chart::saturationPressureAtCounter(k, t);
-      if (!(d < 622 * ps / (B - ps))) continue;
+      if (!(d < saturation_[static_cast<std::size_t>(k)])) continue;
       plotChartDot(d, t, kIsenthalpColour);
       if (Text2.text() == "0" && h < 151) {
         printChartLabel(d - h / 300.0, t - 1, forms::strText(h));

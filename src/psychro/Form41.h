@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "forms/forms.h"
 
@@ -134,6 +135,7 @@ class Form41 : public forms::Form {
   forms::Color markerColour_ = 0, lineColour_ = 0;
   double offsetX_ = 0, offsetY_ = 0;
   bool syncingRows_ = false;
+  std::vector<double> saturation_;  // d_s at each value of the temperature counter, for the pressure of XY
   // The dot drawn last: its place in the display list and its pixel.
   struct LastDot {
     std::uint64_t serial = 0;
