@@ -1175,7 +1175,7 @@ class PictureView : public MouseForwarding<QWidget> {
     p.fillRect(rect(), palette().color(QPalette::Window));
     if (!pb) return;
     if (pb->picture()) p.drawImage(QPoint(0, 0), desk().imageOf(pb->picture()));
-    paintDisplayList(p, pb->displayList());
+    paintSurface(p, *pb, size());
     if (pb->borderStyle() == 1) drawBorder(p, rect());
   }
 };

@@ -542,6 +542,10 @@ class DrawSurface {
   double textHeight(std::string_view text) const;
 
   const std::vector<DrawOp>& displayList() const { return ops_; }
+  // Changes at every clear, unique among all surfaces: a painter that keeps
+  // the picture of a list may add only the operations drawn since, as long
+  // as the serial stays the same.
+  std::uint64_t drawingSerial() const { return serial_; }
 
   // Conversions between user units and client twips.
   double toTwipsX(double x) const;
@@ -566,6 +570,8 @@ class DrawSurface {
   Color fillColor_ = 0;
   bool autoRedraw_ = false;
   std::vector<DrawOp> ops_;
+  std::uint64_t serial_ = nextSerial();
+  static std::uint64_t nextSerial();
 };
 
 // ---------------------------------------------------------------- PictureBox

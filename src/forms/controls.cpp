@@ -778,22 +778,32 @@ void DrawSurface::add(DrawOp op) {
   surfaceChanged();
 }
 
+std::uint64_t DrawSurface::nextSerial() {
+  static std::uint64_t serial = 0;
+  return ++serial;
+}
+
 void DrawSurface::cls() {
   ops_.clear();
+  serial_ = nextSerial();
   currentX_ = 0;
   currentY_ = 0;
   surfaceChanged();
 }
 
 void DrawSurface::pset(double x, double y, std::optional<Color> color) {
-  DrawOp op{DrawKind::Point};
-  op.x1 = toTwipsX(x);
-  op.y1 = toTwipsY(y);
-  op.color = color.value_or(drawColor());
+  // Built in place: a chart draws its curves as tens of thousands of dots.
+  const double tx = toTwipsX(x), ty = toTwipsY(y);
+  const Color c = color ? *color : drawColor();
+  DrawOp& op = ops_.emplace_back();
+  op.kind = DrawKind::Point;
+  op.x1 = tx;
+  op.y1 = ty;
+  op.color = c;
   op.drawWidth = drawWidth_;
   currentX_ = x;
   currentY_ = y;
-  add(std::move(op));
+  surfaceChanged();
 }
 
 void DrawSurface::line(double x1, double y1, double x2, double y2, std::optional<Color> color) {
