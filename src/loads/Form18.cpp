@@ -1,42 +1,1085 @@
 #include "loads/Form18.h"
 
+#include <initializer_list>
+#include <string_view>
+
+#include "loads/BuildingLoadLines.h"
 #include "loads/Form14.h"
+#include "psychro/AirState.h"
 #include "shell/InputConventions.h"
+#include "shell/ShellPictures.h"
 #include "shell/WindowFlags.h"
+#include "workbooks/Form8.h"
+#include "workbooks/LoadWorkbook.h"
 
 namespace aridex {
 
+using forms::format;
+using forms::formatText;
+using forms::val;
+namespace lines = buildingload;
+
+const char* const Form18::kEnvelopeHeader =
+    "序号  围护形式  面积m2  蒸汽渗透阻  传热系数  冷负荷最大时间  冷负荷w  热负荷w  湿负荷g/h  朝向";
+const char* const Form18::kWindowHeader =
+    "序号 类型 窗户结构 面积㎡ 数量 最大时间 传热冷负荷w 日射冷负荷w 总冷负荷w 热负荷w 湿负荷g/h 朝向";
+
+namespace {
+
+constexpr double kTabLeft[5] = {0, 1860, 3720, 5580, 7440};
+
+struct CleanClass {
+  const char* name;
+  const char* iso;
+  const char* changes;
+};
+constexpr CleanClass kCleanClasses[5] = {
+    {"一百万级", "9级", "10"}, {"三十万级", "8.3级", "12"}, {"十万级", "8级", "15"}, {"万级", "7级", "25"}, {"千级", "6级", "55"}};
+
+const char* const kSingleGlass[2] = {"透明普通玻璃", "浅蓝色吸热玻璃"};
+const char* const kDoubleGlass[7] = {"透明普通玻璃",
+                                     "透明浮法玻璃",
+                                     "茶色浮法玻璃+透明浮法玻璃",
+                                     "灰色浮法玻璃+透明浮法玻璃",
+                                     "绿色浮法玻璃+透明浮法玻璃",
+                                     "透明反射玻璃+透明浮法玻璃",
+                                     "茶色反射玻璃+透明浮法玻璃"};
+
+void fillCombo(forms::ComboBox& box, std::initializer_list<const char*> items) {
+  box.clear();
+  for (const char* i : items) box.addItem(i);
+}
+
+bool isDoubleStructure(const std::string& s) { return s.rfind("双层", 0) == 0; }
+
+// The second property of the room state by the humidity kind, or none.
+bool roomHumidityProperty(const std::string& kind, AirProperty& p) {
+  if (kind == "房间湿度%") p = AirProperty::RelativeHumidity;
+  else if (kind == "含湿量g/kg") p = AirProperty::MoistureContent;
+  else if (kind == "露点温度℃") p = AirProperty::DewPoint;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
 Form18::Form18(forms::Program& p) : Form(p, "Form18") {
   setCaption("负荷计算");
-  Text107.setText("28");
-  Text108.setText("15");
-  Text109.setText("65");
-  Text110.setText("40");
-  for (forms::TextBox* b : {&Text107, &Text108, &Text109, &Text110}) b->setVisible(false);
-  Command1.setCaption("地点选择");
-  Command1.onClick = [this] { Command1_Click(); };
-  // The outdoor design values only colour their text while it is not a number.
-  for (forms::TextBox* b : {&Text13, &Text58, &Text71, &Text72, &Text14, &Text12})
-    b->onChange = [b] { markNonNumeric(*b); };
+  setBorderStyle(forms::FixedSingle);
+  setMaxButton(false);
+  setStartUpPosition(forms::StartCenterScreen);
+  setClientSize(14745, 5640);
+  layout();
+  wire();
 }
 
-// "地点选择": the weather look-up in its load-calculation mode.
-void Form18::Command1_Click() {
-  Form14& w = program().form<Form14>();
-  w.show();
-  applyEditionIcon(program(), w);
-  setFlag(program(), flag::Form14, true);
-  w.Command2.setVisible(true);
-  w.Command1.setVisible(false);
+workbooks::Sheet Form18::sheet(int index) { return program().form<Form8>().OLE2.object().sheet(index); }
+
+forms::Label& Form18::caption(forms::Control* container, std::string_view text, double left, double top,
+                              double width) {
+  forms::Label& l = Label7.load(nextCaption_++);
+  l.setContainer(container);
+  l.setCaption(text);
+  l.move(left, top, width, 270);
+  l.setBackStyle(0);
+  l.setVisible(true);
+  return l;
 }
+
+// ---------------------------------------------------------------- layout
+
+void Form18::layout() {
+  using forms::TextBox;
+  auto row = [this](forms::Control* in, const char* text, forms::Control& box, double x, double y, double lw,
+                    double bw) {
+    if (*text) caption(in, text, x, y + 30, lw);
+    box.move(x + lw, y, bw, 300);
+  };
+
+  // Tabs, marker and pages.
+  forms::Image* tabs[5] = {&Image3, &Image1, &Image4, &Image5, &Image6};
+  for (int i = 0; i < 5; ++i) {
+    tabs[i]->setStretch(true);
+    tabs[i]->setPicture(shellPicture(program(), "form18-tab" + std::to_string(i + 1) + ".png"));
+    tabs[i]->move(kTabLeft[i], 120, 1500, 675);
+  }
+  Image2.setStretch(true);
+  Image2.setPicture(shellPicture(program(), "form18-marker.png"));
+  Image2.move(0, 120, 1500, 675);
+  Image2.bringToFront();
+  for (forms::PictureBox* page : {&Picture1, &Picture2, &Picture3, &Picture4, &Picture5}) {
+    page->move(0, 840, 8955, 4695);
+    page->setBorderStyle(1);
+  }
+  for (forms::PictureBox* page : {&Picture2, &Picture3, &Picture4, &Picture5}) page->setVisible(false);
+
+  // Page 1.
+  forms::Control* p1 = &Picture1;
+  row(p1, "省份", Text1, 60, 120, 1000, 1800);
+  row(p1, "城市", Text2, 60, 480, 1000, 1800);
+  row(p1, "纬度", Text3, 60, 840, 1000, 1800);
+  row(p1, "经度", Text4, 60, 1200, 1000, 1800);
+  for (TextBox* b : {&Text1, &Text2, &Text3, &Text4}) b->setEnabled(false);
+  Command1.setCaption("地点选择");
+  Command1.move(1060, 1560, 1800, 360);
+  row(p1, "工程名称", Text77, 60, 2040, 1000, 1800);
+  Text77.setText("工程1");
+  row(p1, "净化等级", Combo18, 60, 2400, 1000, 1200);
+  for (const CleanClass& c : kCleanClasses) Combo18.addItem(c.name);
+  Combo18.setText("一百万级");
+  Label7[112].setContainer(p1);
+  Label7[112].setCaption("9级");
+  Label7[112].move(2320, 2430, 600, 270);
+  Label7[112].setBackStyle(0);
+  row(p1, "换气次数", Text113, 60, 2760, 1000, 1800);
+  Text113.setText("10");
+
+  const char* outdoor[6] = {"夏季空调计算温度℃", "夏季空调计算湿度%", "夏季平均风速m/s",
+                            "冬季空调计算温度℃", "冬季空调计算湿度%", "冬季平均风速m/s"};
+  TextBox* outdoorBoxes[6] = {&Text13, &Text58, &Text14, &Text71, &Text72, &Text12};
+  for (int i = 0; i < 6; ++i) row(p1, outdoor[i], *outdoorBoxes[i], 3000, 120 + 360 * i, 1900, 900);
+
+  const char* inner[4] = {"夏季内环境计算温度℃", "夏季内环境计算相对湿度%", "冬季内环境计算温度℃",
+                          "冬季内环境计算相对湿度%"};
+  TextBox* innerBoxes[4] = {&Text107, &Text109, &Text108, &Text110};
+  const char* innerTexts[4] = {"28", "65", "15", "40"};
+  for (int i = 0; i < 4; ++i) {
+    row(p1, inner[i], *innerBoxes[i], 5900, 120 + 330 * i, 2200, 700);
+    innerBoxes[i]->setText(innerTexts[i]);
+  }
+  row(p1, "房间温度℃", Text5, 5900, 1500, 2200, 700);
+  Text5.setText("22");
+  Combo17.move(5900, 1830, 2200, 300);
+  for (const char* k : {"房间湿度%", "含湿量g/kg", "露点温度℃"}) Combo17.addItem(k);
+  Combo17.setText("房间湿度%");
+  Text6.move(8100, 1830, 700, 300);
+  Text6.setText("45");
+  row(p1, "房间压力pa", Text11, 5900, 2160, 2200, 700);
+  Text11.setText("5");
+  row(p1, "房间总体积m3", Text125, 5900, 2490, 2200, 700);
+  Text125.setText("100");
+  row(p1, "总排风量CMH", Text126, 5900, 2820, 2200, 700);
+  Text126.setText("100");
+  Command13.setCaption("参数判定");
+  Command13.setVisible(false);
+  Text134.setText("Text134");
+  Text134.setVisible(false);
+  const char* fixed[4] = {"合计计算的负荷值，是所有工况下，一天中琢时计算的最大值",
+                          "房间压力为：房间相对房间外界环境的压力，相对压力≥3pa时，认为外界空气无法进入房间",
+                          "内环境计算温湿度，是后续计算内墙、内窗、内门的外界工况。也可在计算时单独设置。",
+                          "内环境为无空气调节的情况时，如走廊。温度可取房间和外界的平均值，湿度按照外界湿度计算"};
+  for (int i = 0; i < 4; ++i) caption(p1, fixed[i], 60, 3300 + 330 * i, 8800).setForeColor(forms::rgb(0, 0, 160));
+
+  // Page 2.
+  forms::Control* p2 = &Picture2;
+  Frame1.setCaption("围护形式");
+  Frame1.move(60, 30, 1300, 1170);
+  Frame2.setCaption("围护参数");
+  Frame2.move(1420, 30, 4000, 1170);
+  Frame3.setCaption("围护颜色");
+  Frame3.move(5480, 30, 1100, 1170);
+  forms::OptionButton* kinds[3] = {&Option1, &Option2, &Option3};
+  const char* kindNames[3] = {"外墙", "内墙", "屋面"};
+  for (int i = 0; i < 3; ++i) {
+    kinds[i]->setCaption(kindNames[i]);
+    kinds[i]->move(150, 270 + 280 * i, 1000, 270);
+  }
+  forms::OptionButton* orient[10] = {&Option4, &Option5, &Option6, &Option7, &Option8,
+                                     &Option9, &Option10, &Option11, &Option12, &Option29};
+  const char* orientNames[10] = {"正南", "西南", "正西", "西北", "正北", "东北", "正东", "东南", "屋面", "层间"};
+  for (int i = 0; i < 10; ++i) {
+    orient[i]->setCaption(orientNames[i]);
+    orient[i]->move(150 + 950 * (i % 4), 270 + 280 * (i / 4), 900, 270);
+  }
+  forms::OptionButton* colours[3] = {&Option13, &Option14, &Option15};
+  const char* colourNames[3] = {"深色", "中色", "浅色"};
+  for (int i = 0; i < 3; ++i) {
+    colours[i]->setCaption(colourNames[i]);
+    colours[i]->move(150, 270 + 280 * i, 850, 270);
+  }
+  Option1.setValue(true);
+  Option4.setValue(true);
+  Option13.setValue(true);
+  Option12.setEnabled(false);
+  Option29.setEnabled(false);
+  row(p2, "围护长m", Text7, 60, 1290, 900, 800);
+  row(p2, "围护宽m", Text54, 1820, 1290, 900, 800);
+  row(p2, "传热系数", Text8, 3580, 1290, 900, 800);
+  row(p2, "围护类型", Text9, 60, 1650, 900, 800);
+  row(p2, "蒸汽渗透阻", Text73, 1820, 1650, 1100, 800);
+  Label7[21].setContainer(p2);
+  Label7[22].setContainer(p2);
+  Label7[21].move(60, 2040, 2500, 270);
+  Label7[22].move(3900, 2040, 2500, 270);
+  for (int i : {21, 22}) Label7[i].setBackStyle(0);
+  Label7[21].setCaption("邻室夏季温度℃ 夏季湿度%");
+  Label7[22].setCaption("邻室冬季温度℃ 冬季湿度%");
+  Text10.move(2560, 2010, 600, 300);
+  Text74.move(3200, 2010, 600, 300);
+  Text75.move(6400, 2010, 600, 300);
+  Text76.move(7040, 2010, 600, 300);
+  for (TextBox* b : {&Text10, &Text74, &Text75, &Text76}) {
+    b->setText("25");
+    b->setEnabled(false);
+  }
+  forms::CommandButton* pageButtons[5] = {&Command3, &Command17, &Command2, &Command4, &Command5};
+  const char* pageCaptions[5] = {"选择围护", "用户围护", "添加围护", "删除围护", "确定"};
+  for (int i = 0; i < 5; ++i) {
+    pageButtons[i]->setCaption(pageCaptions[i]);
+    pageButtons[i]->move(6700 + 1100 * (i % 2), 60 + 420 * (i / 2), 1050, 360);
+  }
+  Command2.setEnabled(false);
+  Command5.setEnabled(false);
+  List1.move(60, 2400, 8800, 1800);
+  List1.addItem(kEnvelopeHeader);
+  List2.move(60, 4230, 8800, 330);
+  List2.addItem("汇总");
+  Text15.setText("Text15");
+  Text16.setText("Text16");
+  Text16.setEnabled(false);
+  Text15.move(9100, 60, 600, 300);
+  Text16.move(9100, 420, 600, 300);
+
+  // Page 3.
+  forms::Control* p3 = &Picture3;
+  Frame4.setCaption("窗户类型");
+  Frame4.move(60, 30, 1200, 1170);
+  Frame6.setCaption("朝向");
+  Frame6.move(1320, 30, 3900, 1170);
+  forms::OptionButton* windowKinds[3] = {&Option16, &Option17, &Option30};
+  const char* windowKindNames[3] = {"外窗", "天窗", "内窗"};
+  for (int i = 0; i < 3; ++i) {
+    windowKinds[i]->setCaption(windowKindNames[i]);
+    windowKinds[i]->move(150, 270 + 280 * i, 950, 270);
+  }
+  Option16.setToolTipText("窗外为外界环境");
+  forms::OptionButton* windowOrient[9] = {&Option18, &Option19, &Option20, &Option21, &Option22,
+                                          &Option23, &Option24, &Option25, &Option26};
+  const char* windowOrientNames[9] = {"正南", "西南", "正西", "西北", "正北", "东北", "正东", "东南", "天窗"};
+  for (int i = 0; i < 9; ++i) {
+    windowOrient[i]->setCaption(windowOrientNames[i]);
+    windowOrient[i]->move(150 + 930 * (i % 4), 270 + 280 * (i / 4), 880, 270);
+  }
+  Option16.setValue(true);
+  Option18.setValue(true);
+  Option26.setEnabled(false);
+  Frame5.setCaption("窗户参数");
+  Frame5.move(60, 1260, 4300, 1455);
+  forms::Control* f5 = &Frame5;
+  row(f5, "窗户长m", Text17, 120, 240, 900, 1000);
+  row(f5, "窗户宽m", Text100, 2140, 240, 900, 1000);
+  row(f5, "窗户结构", Combo1, 120, 600, 900, 1000);
+  row(f5, "窗户数量", Combo2, 2140, 600, 900, 1000);
+  row(f5, "窗户内遮", Combo3, 120, 960, 900, 1000);
+  row(f5, "内遮颜色", Combo4, 2140, 960, 900, 1000);
+  Text17.setText("5");
+  Text100.setText("2");
+  fillCombo(Combo1, {"单层无框", "双层无框", "单层木框", "双层木框", "单层钢框", "双层钢框"});
+  Combo1.setText("单层无框");
+  fillCombo(Combo2, {"1", "2", "3", "4", "5"});
+  Combo2.setText("1");
+  fillCombo(Combo3, {"无", "布窗帘", "百叶窗", "毛玻璃", "窗上涂白"});
+  Combo3.setText("无");
+  fillCombo(Combo4, {"无"});
+  Combo4.setText("无");
+  Frame14.move(120, 1640, 3975, 735);
+  Frame14.setBorderStyle(0);
+  forms::Control* f14 = &Frame14;
+  row(f14, "邻室夏季温度℃", Text84, 60, 60, 1400, 500);
+  row(f14, "夏季相对湿度%", Text85, 2000, 60, 1400, 500);
+  row(f14, "邻室冬季温度℃", Text105, 60, 390, 1400, 500);
+  row(f14, "冬季相对湿度%", Text106, 2000, 390, 1400, 500);
+  for (TextBox* b : {&Text84, &Text85, &Text105, &Text106}) b->setText("0");
+  Frame8.setCaption("玻璃");
+  Frame8.move(4420, 1260, 2400, 1455);
+  forms::Control* f8 = &Frame8;
+  caption(f8, "玻璃类型", 120, 270, 900);
+  Combo5.move(120, 540, 2160, 300);
+  fillCombo(Combo5, {kSingleGlass[0], kSingleGlass[1]});
+  Combo5.setText("透明普通玻璃");
+  row(f8, "玻璃厚度mm", Combo6, 120, 900, 1100, 700);
+  fillCombo(Combo6, {"3", "5", "6"});
+  Combo6.setText("3");
+  Option31.setCaption("可打开");
+  Option32.setCaption("不可开");
+  Option31.move(120, 1200, 1000, 240);
+  Option32.move(1200, 1200, 1000, 240);
+  Option32.setValue(true);
+  Option31.setEnabled(false);
+  Option32.setEnabled(false);
+  Label12.setCaption("添加邻室参数表▽");
+  Label12.setForeColor(forms::vbRed);
+  Label12.setBackStyle(0);
+  Label12.move(60, 2760, 2000, 270);
+  Label12.setVisible(false);
+  forms::CommandButton* windowButtons[3] = {&Command8, &Command9, &Command10};
+  const char* windowCaptions[3] = {"添加", "删除", "确认"};
+  for (int i = 0; i < 3; ++i) {
+    windowButtons[i]->setCaption(windowCaptions[i]);
+    windowButtons[i]->move(7000, 1320 + 450 * i, 1500, 380);
+  }
+  Command10.setEnabled(false);
+  List3.move(60, 3060, 8800, 1140);
+  List3.addItem(kWindowHeader);
+  List4.move(60, 4230, 8800, 330);
+  List4.addItem("汇总");
+  Text18.setText("Text18");
+  Text19.setText("Text19");
+  Text18.move(9100, 60, 600, 300);
+  Text19.move(9100, 420, 600, 300);
+  (void)p3;
+
+  // Page 4: its inputs come with the internal loads.
+  caption(&Picture4, "人体、照明、设备等室内负荷", 120, 120, 4000);
+
+  // Page 5: the fresh-air frame's leakage and room boxes.
+  Frame15.setCaption("新风负荷");
+  Frame15.move(60, 30, 4400, 2400);
+  forms::Control* f15 = &Frame15;
+  const char* airCaps[6] = {"新风量CMH", "围护泄露CMH", "窗户泄漏CMH", "门泄漏CMH", "房间体积m3", "排风量CMH"};
+  TextBox* airBoxes[6] = {&Text51, &Text99, &Text98, &Text101, &Text102, &Text119};
+  for (int i = 0; i < 6; ++i) {
+    row(f15, airCaps[i], *airBoxes[i], 120, 270 + 330 * i, 1500, 900);
+    airBoxes[i]->setText("0");
+  }
+  Command6.setCaption("计算");
+  Command6.move(2700, 270, 900, 360);
+
+  // Summary.
+  Frame7.setCaption("--时总负荷");
+  Frame7.move(9000, 0, 5655, 5535);
+  forms::Control* s = &Frame7;
+  double y = 270;
+  auto group = [&](forms::CheckBox& check, const char* text, std::initializer_list<std::pair<const char*, TextBox*>> boxes) {
+    check.setCaption(text);
+    check.move(120, y, 1150, 300);
+    int i = 0;
+    for (auto [cap, box] : boxes) {
+      row(s, cap, *box, 1300 + 2150 * (i % 2), y + 330 * (i / 2), 1250, 850);
+      ++i;
+    }
+    y += 330 * ((i + 1) / 2) + 90;
+  };
+  group(Check1, "基本参数", {{"城市", &Text20}, {"房间总体积m3", &Text23}, {"房间温度℃", &Text21}, {"", &Text22}});
+  Label7[64].setContainer(s);
+  Label7[66].setContainer(s);
+  Label7[64].setCaption("房间总体积m3");
+  Label7[64].move(3450, 300, 1250, 270);
+  Label7[66].setCaption("房间湿度%");
+  Label7[66].move(3450, 630, 1250, 270);
+  for (int i : {64, 66}) Label7[i].setBackStyle(0);
+  group(Check2, "墙体屋面", {{"总面积m2", &Text60}, {"总冷负荷w", &Text61}, {"总热负荷w", &Text78}, {"总湿负荷g/h", &Text79}});
+  group(Check3, "外窗天窗", {{"总面积m2", &Text62}, {"总冷负荷w", &Text63}, {"总热负荷w", &Text64}, {"总湿负荷g/h", &Text65}});
+  group(Check4, "人体设备", {{"总冷负荷w", &Text66}, {"总湿负荷g/h", &Text80}});
+  group(Check5, "新风门户",
+        {{"总冷负荷w", &Text67}, {"总湿负荷g/h", &Text83}, {"总热负荷w", &Text82}, {"回风湿负荷g/h", &Text137[5]}});
+  group(Check7, "合计", {{"总冷负荷kw", &Text68}, {"冷负荷时间", &Text69}, {"总热负荷kw", &Text70}, {"总湿负荷g/h", &Text81}});
+  Text137[5].setContainer(s);
+  for (TextBox* b : {&Text20, &Text23, &Text21, &Text22, &Text60, &Text61, &Text78, &Text79, &Text62, &Text63, &Text64,
+                     &Text65, &Text66, &Text80, &Text67, &Text83, &Text82, &Text68, &Text69, &Text70, &Text81})
+    b->setText("0");
+  Command16.setCaption("保存");
+  Command16.move(300, y + 60, 1400, 420);
+  Command7.setCaption("将参数导入到除湿机选型界面");
+  Command7.move(1900, y + 60, 3400, 420);
+  Command16.setEnabled(false);
+  Command7.setEnabled(false);
+  Label7[119].setContainer(s);
+  Label7[119].move(300, y + 560, 5200, 270);
+  Label7[119].setBackStyle(0);
+  Label7[119].setVisible(false);
+  // Scratch boxes beyond the right edge, each beside the label naming it.
+  const std::pair<const char*, TextBox*> scratch[] = {
+      {"围护窗户冬季湿负荷", &Text127}, {"人体设备冬季湿负荷", &Text128}, {"门冬季湿负荷", &Text129},
+      {"新风冬季湿负荷", &Text130},     {"冬季新风含湿量g/kg", &Text131}, {"房间含湿量g/kg", &Text132},
+      {"冬季总产湿量g", &Text133},      {"换气次数送风量m3", &Text137[0]}, {"房间冷负荷w", &Text137[1]},
+      {"冷负荷最小送风量m3", &Text137[2]}, {"回风量m3", &Text137[3]}, {"夏季外界含湿量g/kg", &Text137[4]},
+      {"室内含湿量g/kg", &Text137[6]}};
+  int i = 0;
+  for (auto [cap, box] : scratch) {
+    row(nullptr, cap, *box, 15000, 60 + 330 * i++, 2000, 900);
+    box->setText("0");
+  }
+  for (int k : Text137.indices()) Text137[k].setVisible(true);
+}
+
+// ---------------------------------------------------------------- wiring
+
+void Form18::wire() {
+  Image3.onClick = [this] { showBasicPage(); };
+  Image1.onClick = [this] { showLoadPage(2); };
+  Image4.onClick = [this] { showLoadPage(3); };
+  Image5.onClick = [this] { showLoadPage(4); };
+  Image6.onClick = [this] { showLoadPage(5); };
+  Command1.onClick = [this] {
+    Form14& w = program().form<Form14>();
+    w.show();
+    applyEditionIcon(program(), w);
+    setFlag(program(), flag::Form14, true);
+    w.Command2.setVisible(true);
+    w.Command1.setVisible(false);
+  };
+  Command13.onClick = [this] { Command13_Click(); };
+  Combo18.onClick = [this] { cleanClassRule(); };
+  Combo18.onChange = [this] { cleanClassRule(); };
+  for (forms::ComboBox* c : {&Combo17, &Combo18, &Combo1, &Combo3, &Combo4, &Combo5, &Combo6})
+    c->onKeyPress = [](int& k) { rejectKey(k); };
+  Text107.onChange = [this] { innerEnvironmentRule(Text107, 0); };
+  Text108.onChange = [this] { innerEnvironmentRule(Text108, 1); };
+  Text109.onChange = [this] { innerEnvironmentRule(Text109, 2); };
+  Text110.onChange = [this] { innerEnvironmentRule(Text110, 3); };
+  for (forms::TextBox* b : {&Text5, &Text6, &Text11, &Text12, &Text13, &Text14, &Text58, &Text71, &Text72, &Text113,
+                            &Text125, &Text126})
+    b->onChange = [b] { markNonNumeric(*b); };
+
+  // Page 2.
+  Option1.onClick = [this] { kindRule(1); };
+  Option2.onClick = [this] { kindRule(2); };
+  Option3.onClick = [this] { kindRule(3); };
+  Option12.onClick = [this] { kindRule(12); };
+  Option29.onClick = [this] { kindRule(29); };
+  for (forms::TextBox* b : {&Text7, &Text8, &Text9, &Text10, &Text54, &Text73, &Text74, &Text75, &Text76})
+    b->onChange = [this, b] { checkEnvelopeInputs(*b); };
+  Text16.onChange = [this] { Command5.setEnabled(isNumericText(Text16.text()) && val(Text16.text()) > 0); };
+  Command2.onClick = [this] { Command2_Click(); };
+  Command3.onClick = [this] { Command3_Click(); };
+  Command17.onClick = [this] { Command17_Click(); };
+  Command4.onClick = [this] { Command4_Click(); };
+  Command5.onClick = [this] { Command5_Click(); };
+
+  // Page 3.
+  Combo1.onClick = [this] { structureRule(); };
+  Combo5.onClick = [this] { glassRule(); };
+  Combo3.onClick = [this] { shadingRule(); };
+  Option16.onClick = [this] { windowKindRule(16); };
+  Option17.onClick = [this] { windowKindRule(17); };
+  Option30.onClick = [this] { windowKindRule(30); };
+  Label12.onClick = [this] { Label12_Click(); };
+  Text17.onChange = [this] { markNonNumeric(Text17); };
+  Text100.onChange = [this] { markNonNumeric(Text100); };
+  Combo2.onChange = [this] { markNonNumeric(Combo2); };
+  Text84.onKeyPress = [](int& k) { filterNumericKey(k, NumericKeys::DigitsPointMinus); };
+  Text85.onKeyPress = [](int& k) { filterNumericKey(k, NumericKeys::DigitsPoint); };
+  // "确认" follows the windows: enabled while windows are listed and their
+  // maximum is a number.
+  Text19.onChange = [this] { windowConfirmGate(); };
+  Command8.onClick = [this] { Command8_Click(); };
+  Command9.onClick = [this] { Command9_Click(); };
+  Command10.onClick = [this] { Command10_Click(); };
+
+  // The leakage boxes restart the fresh-air calculation.
+  for (forms::TextBox* b : {&Text99, &Text98, &Text101})
+    b->onChange = [this, b] {
+      if (isNumericText(b->text())) Command6.press();
+    };
+
+  // Summary.
+  for (forms::TextBox* b : {&Text127, &Text128, &Text129, &Text130}) b->onChange = [this] { winterMoistureRule(); };
+  Text23.onChange = [this] { saveEnablingRule(); };
+}
+
+// ---------------------------------------------------------------- page 1
 
 void Form18::Form_Load() {
-  default107 = forms::val(Text107.text());
-  default108 = forms::val(Text108.text());
-  default109 = forms::val(Text109.text());
-  default110 = forms::val(Text110.text());
+  // A new opening starts a new calculation: the workbook's elements go with
+  // the lists and counters this window starts from.
+  program().form<Form8>().OLE2.object().reset();
+  forms::TextBox* boxes[4] = {&Text107, &Text108, &Text109, &Text110};
+  for (int i = 0; i < 4; ++i)
+    innerEnvironmentValues[static_cast<std::size_t>(i)] = forms::roundHalfEven(val(boxes[i]->text()));
+  // innerEnvironmentValues: summer T, winter T, summer RH, winter RH.
+  default107 = static_cast<double>(innerEnvironmentValues[0]);
+  default108 = static_cast<double>(innerEnvironmentValues[1]);
+  default109 = static_cast<double>(innerEnvironmentValues[2]);
+  default110 = static_cast<double>(innerEnvironmentValues[3]);
 }
 
 void Form18::Form_Unload(int&) { endProcessIfLastWindow(program(), flag::Form18); }
+
+void Form18::showBasicPage() {
+  for (forms::PictureBox* page : {&Picture2, &Picture3, &Picture4, &Picture5}) page->setVisible(false);
+  Image2.setLeft(0);
+}
+
+void Form18::Command13_Click() {
+  flagNonNumericInputs({Text13.text(), Text58.text(), Text14.text(), Text71.text(), Text72.text(), Text12.text(),
+                        Text107.text(), Text109.text(), Text108.text(), Text110.text(), Text5.text(), Text6.text(),
+                        Text11.text(), Text125.text(), Text113.text(), Text126.text()},
+                       Text134);
+}
+
+void Form18::showLoadPage(int page) {
+  Command13.press();
+  if (val(Text134.text()) != 0) {
+    program().msgBox("请出入正确参数");
+    return;
+  }
+  if (Text3.text().empty()) {
+    program().msgBox("请选择地点");
+    return;
+  }
+  forms::PictureBox* pages[4] = {&Picture2, &Picture3, &Picture4, &Picture5};
+  for (int i = 0; i < 4; ++i) pages[i]->setVisible(i + 2 == page);
+  Image2.setLeft(kTabLeft[page - 1]);
+  Check1.setValue(1);
+  Text20.setText(Text2.text());
+  Text21.setText(Text5.text());
+  Text22.setText(Text6.text());
+  Text23.setText(Text125.text());
+  Label7[66].setCaption(Combo17.text());
+  if (page == 2) {
+    Label7[21].setCaption("邻室夏季温度℃ 夏季湿度%");
+    Label7[22].setCaption("邻室冬季温度℃ 冬季湿度%");
+    // The other side follows the kind described: the outdoor design values,
+    // or the inner environment for an inner wall or a slab.
+    fillOtherSide(otherSideIsInner());
+  }
+  if (page == 5) {
+    Text102.setText(Text125.text());
+    Text119.setText(Text126.text());
+  } else {
+    Text119.setText(Text126.text());
+    Text102.setText(Text125.text());
+  }
+  Command6.press();
+}
+
+void Form18::cleanClassRule() {
+  for (const CleanClass& c : kCleanClasses)
+    if (Combo18.text() == c.name) {
+      Label7[112].setCaption(c.iso);
+      Text113.setText(c.changes);
+      return;
+    }
+}
+
+void Form18::innerEnvironmentRule(forms::TextBox& box, int member) {
+  if (!isNumericText(box.text())) {
+    box.setForeColor(forms::vbRed);
+    return;
+  }
+  box.setForeColor(forms::vbWindowText);
+  innerEnvironmentValues[static_cast<std::size_t>(member)] = forms::roundHalfEven(val(box.text()));
+  // member: 0 summer T, 1 winter T, 2 summer RH, 3 winter RH.
+  forms::TextBox* envelope[4] = {&Text10, &Text75, &Text74, &Text76};
+  forms::TextBox* window[4] = {&Text84, &Text105, &Text85, &Text106};
+  if (otherSideIsInner()) envelope[member]->setText(box.text());
+  window[member]->setText(box.text());
+}
+
+// ---------------------------------------------------------------- page 2
+
+bool Form18::otherSideIsInner() const { return Option2.value() || (Option3.value() && Option29.value()); }
+
+void Form18::fillOtherSide(bool inner) {
+  if (inner) {
+    Text10.setText(std::to_string(innerEnvironmentValues[0]));
+    Text75.setText(std::to_string(innerEnvironmentValues[1]));
+    Text74.setText(std::to_string(innerEnvironmentValues[2]));
+    Text76.setText(std::to_string(innerEnvironmentValues[3]));
+  } else {
+    Text10.setText(Text13.text());
+    Text75.setText(Text71.text());
+    Text74.setText(Text58.text());
+    Text76.setText(Text72.text());
+  }
+}
+
+void Form18::kindRule(int option) {
+  forms::OptionButton* compass[8] = {&Option4, &Option5, &Option6, &Option7, &Option8, &Option9, &Option10, &Option11};
+  auto emptyInputs = [this] {
+    for (forms::TextBox* b : {&Text7, &Text8, &Text9, &Text54, &Text73}) b->setText("");
+  };
+  bool inner = false;
+  switch (option) {
+    case 1:
+      if (!Option1.value()) return;
+      emptyInputs();
+      for (auto* o : compass) o->setEnabled(true);
+      Option4.setValue(true);
+      Option12.setEnabled(false);
+      Option29.setEnabled(false);
+      break;
+    case 2:
+      if (!Option2.value()) return;
+      emptyInputs();
+      for (auto* o : compass) o->setEnabled(false);
+      Option12.setEnabled(false);
+      Option29.setEnabled(false);
+      inner = true;
+      break;
+    case 3:
+      if (!Option3.value()) return;
+      emptyInputs();
+      Option12.setEnabled(true);
+      Option29.setEnabled(true);
+      for (auto* o : compass) o->setEnabled(false);
+      if (Option12.value()) kindRule(12);
+      else Option12.setValue(true);  // runs its own rule
+      return;
+    case 12:
+      if (!Option12.value()) return;
+      break;
+    case 29:
+      if (!Option29.value()) return;
+      inner = true;
+      break;
+    default: return;
+  }
+  for (forms::TextBox* b : {&Text10, &Text74, &Text75, &Text76}) b->setEnabled(inner);
+  fillOtherSide(inner);
+  Label7[21].setCaption("邻室夏季温度℃ 夏季湿度%");
+  Label7[22].setCaption("邻室冬季温度℃ 冬季湿度%");
+}
+
+void Form18::checkEnvelopeInputs(forms::TextBox& box) {
+  const bool numeric = isNumericText(box.text());
+  box.setForeColor(numeric ? forms::vbWindowText : forms::vbRed);
+  const bool otherSide = &box == &Text10 || &box == &Text74 || &box == &Text75 || &box == &Text76;
+  if (otherSide && !numeric) {
+    Command2.setEnabled(false);
+    return;
+  }
+  // All four other-side values take part: each goes into the element.
+  bool ok = true;
+  for (forms::TextBox* b : {&Text7, &Text8, &Text9, &Text10, &Text54, &Text73, &Text74, &Text75, &Text76})
+    ok = ok && isNumericText(b->text());
+  if (ok) {
+    const double type = val(Text9.text());
+    ok = val(Text7.text()) > 0 && val(Text8.text()) > 0 && val(Text54.text()) > 0 && type >= 1 && type <= 6 &&
+         type == static_cast<double>(static_cast<int>(type));
+  }
+  Command2.setEnabled(ok);
+  if (otherSide && otherSideIsInner()) {
+    const int member = &box == &Text10 ? 0 : &box == &Text75 ? 1 : &box == &Text74 ? 2 : 3;
+    innerEnvironmentValues[static_cast<std::size_t>(member)] = forms::roundHalfEven(val(box.text()));
+  }
+}
+
+void Form18::readEnvelopeTotals() {
+  workbooks::Sheet s = sheet(workbooks::loadsheet::Envelope);
+  envelopeTotalTexts.area = s.range("AG7").text();
+  envelopeTotalTexts.hour = formatText(s.range("AG17").text(), "00");
+  envelopeTotalTexts.maximum = formatText(s.range("AG18").text(), "0.0");
+  envelopeTotalTexts.heat = formatText(s.range("AG50").text(), "0.0");
+  envelopeTotalTexts.moisture = formatText(s.range("AG51").text(), "0.0");
+}
+
+std::string Form18::envelopeSummaryLine() const {
+  const EnvelopeTotalTexts& t = envelopeTotalTexts;
+  return lines::envelopeSummary(t.area, t.hour, t.maximum, t.heat, t.moisture);
+}
+
+void Form18::Command2_Click() {
+  workbooks::CalculationWorkbook& wb = program().form<Form8>().OLE2.object();
+  workbooks::Sheet s = wb.sheet(workbooks::loadsheet::Envelope);
+  kindText = Option1.value() ? "外墙" : Option2.value() ? "内墙" : "屋面";
+  forms::OptionButton* orient[9] = {&Option4, &Option5, &Option6, &Option7, &Option8,
+                                    &Option9, &Option10, &Option11, &Option12};
+  bool chosen = false;
+  for (auto* o : orient)
+    if (o->value()) {
+      orientationText = o->caption();
+      chosen = true;
+      break;
+    }
+  // A between-floor slab is computed in the roof column of the tables.
+  if (!chosen && Option3.value() && Option29.value()) orientationText = "屋面";
+  colourText = Option13.value() ? "深色" : Option14.value() ? "中色" : "浅色";
+  if (envelopeCount > 30) {
+    program().msgBox("外墙+内墙+屋面 不能超过30个");
+    wb.close();
+    return;
+  }
+  ++envelopeCount;
+  Text15.setText(std::to_string(envelopeCount));
+  const bool outer = kindText != "内墙";
+  int c = 0;
+  if (outer) {
+    if (++outerEnvelopeCount >= 21) {
+      program().msgBox("外墙+屋面 不能超过20个");
+      --envelopeCount;
+      --outerEnvelopeCount;
+      Text15.setText(std::to_string(envelopeCount));
+    } else {
+      c = outerEnvelopeCount + 2;
+      const std::pair<int, std::string> cells[] = {{3, kindText},       {4, Text9.text()},   {5, orientationText},
+                                                   {6, Text14.text()},  {8, Text8.text()},   {9, Text1.text()},
+                                                   {10, colourText},    {11, Text5.text()},  {44, Text75.text()},
+                                                   {45, Text73.text()}, {53, Text7.text()},  {54, Text54.text()}};
+      for (const auto& [r, v] : cells) s.cells(r, c).setValue(v);
+    }
+  } else {
+    if (++innerWallCount >= 11) {
+      program().msgBox("内墙数量不可超过10个");
+      --envelopeCount;
+      --innerWallCount;
+      Text15.setText(std::to_string(envelopeCount));
+    } else {
+      c = innerWallCount + 22;
+      const std::pair<int, std::string> cells[] = {{5, Text10.text()},  {8, Text8.text()},  {11, Text5.text()},
+                                                   {44, Text75.text()}, {45, Text73.text()}, {53, Text7.text()},
+                                                   {54, Text54.text()}};
+      for (const auto& [r, v] : cells) s.cells(r, c).setValue(v);
+    }
+  }
+  if (c) {
+    // Vapour pressures of the room and of the other side in both seasons.
+    AirProperty second = AirProperty::RelativeHumidity;
+    if (roomHumidityProperty(Combo17.text(), second)) {
+      AirStateSession room(program(), AirProperty::DryBulb, second);
+      s.cells(47, c).setValue(formatText(room.compute(Text5.text(), Text6.text())[air::VapourPressure], "0.00"));
+    }
+    {
+      AirStateSession side(program(), AirProperty::DryBulb, AirProperty::RelativeHumidity);
+      s.cells(48, c).setValue(formatText(side.compute(Text10.text(), Text74.text())[air::VapourPressure], "0.00"));
+      s.cells(49, c).setValue(formatText(side.compute(Text75.text(), Text76.text())[air::VapourPressure], "0.00"));
+    }
+    const std::string area = formatText(s.cells(7, c).text(), "0.0");
+    const std::string heat = formatText(s.cells(50, c).text(), "0.0");
+    const std::string moisture = formatText(s.cells(51, c).text(), "0.0");
+    readEnvelopeTotals();
+    std::string line;
+    if (outer)
+      line = lines::outerEnvelopeLine(Text15.text(), kindText, area, Text73.text(), Text8.text(),
+                                      formatText(s.cells(17, c).text(), "00"),
+                                      formatText(s.cells(18, c).text(), "0.0"), heat, moisture, orientationText);
+    else
+      line = lines::innerWallLine(Text15.text(), area, Text73.text(), Text8.text(),
+                                  formatText(s.cells(20, c).text(), "0.0"), heat, moisture);
+    List2.clear();
+    List2.addItem(envelopeSummaryLine());
+    List1.addItem(line);
+    envelopeKinds_.push_back(outer ? 'o' : 'i');
+    // The gate of "确定" is the envelope area in every case.
+    Text16.setText(envelopeTotalTexts.area);
+  }
+  Text99.setText(formatText(s.range("AG59").text(), "0.0"));
+  wb.close();
+}
+
+void Form18::Command3_Click() {
+  // The wall and roof construction catalogues come with their own windows;
+  // until then "选择围护" opens nothing.
+}
+
+void Form18::Command17_Click() {
+  // The user-defined constructions come with their own window; until then
+  // "用户围护" opens nothing.
+}
+
+void Form18::Command4_Click() {
+  if (envelopeCount == 0 || envelopeKinds_.empty()) return;
+  workbooks::CalculationWorkbook& wb = program().form<Form8>().OLE2.object();
+  workbooks::Sheet s = wb.sheet(workbooks::loadsheet::Envelope);
+  const int n = envelopeCount;
+  --envelopeCount;
+  Text15.setText(std::to_string(envelopeCount));
+  const char kind = envelopeKinds_.back();
+  envelopeKinds_.pop_back();
+  int c = 0;
+  if (kind == 'o') c = outerEnvelopeCount-- + 2;
+  else c = innerWallCount-- + 22;
+  s.cells(53, c).setValue(0.0);
+  s.cells(54, c).setValue(0.0);
+  readEnvelopeTotals();
+  List1.removeItem(n);
+  List2.clear();
+  List2.addItem(envelopeSummaryLine());
+  Text16.setText(envelopeTotalTexts.area);
+  Text99.setText(formatText(s.range("AG59").text(), "0.0"));
+  wb.close();
+}
+
+void Form18::Command5_Click() {
+  Check2.setValue(1);
+  Check7.setValue(1);
+  Text60.setText(envelopeTotalTexts.area);
+  Text61.setText(envelopeTotalTexts.maximum);
+  Text78.setText(envelopeTotalTexts.heat);
+  Text79.setText(envelopeTotalTexts.moisture);
+  for (forms::TextBox* b : {&Text61, &Text78, &Text79}) b->setText(formatText(b->text(), "0.0"));
+  Text63.setText(formatText(sheet(workbooks::loadsheet::WindowDoor).range("AX89").text(), "0.0"));
+  SummaryRefresh(true, true);
+}
+
+// ---------------------------------------------------------------- page 3
+
+void Form18::structureRule() {
+  const bool twin = isDoubleStructure(Combo1.text());
+  if (twin) {
+    Combo5.clear();
+    for (const char* g : kDoubleGlass) Combo5.addItem(g);
+    fillCombo(Combo6, {"3+3", "5+5", "6+6"});
+  } else {
+    fillCombo(Combo5, {kSingleGlass[0], kSingleGlass[1]});
+    fillCombo(Combo6, {"3", "5", "6"});
+  }
+  Combo5.setText("透明普通玻璃");
+  Combo6.setText(Combo6.list(0));
+  if (Combo1.text() == "单层无框" || Combo1.text() == "双层无框") Option32.setValue(true);
+  else Option31.setValue(true);
+}
+
+void Form18::glassRule() {
+  const std::string g = Combo5.text();
+  if (g == "浅蓝色吸热玻璃") return;
+  if (g == "透明普通玻璃") {
+    if (isDoubleStructure(Combo1.text())) fillCombo(Combo6, {"3+3", "5+5", "6+6"});
+    else fillCombo(Combo6, {"3", "5", "6"});
+  } else if (g == "透明浮法玻璃") {
+    fillCombo(Combo6, {"6+6"});
+  } else if (g == "茶色浮法玻璃+透明浮法玻璃" || g == "灰色浮法玻璃+透明浮法玻璃" || g == "绿色浮法玻璃+透明浮法玻璃") {
+    fillCombo(Combo6, {"4+4", "6+6", "10+6"});
+  } else if (g == "透明反射玻璃+透明浮法玻璃" || g == "茶色反射玻璃+透明浮法玻璃") {
+    fillCombo(Combo6, {"4+4", "5+5", "6+6", "8+8", "10+10"});
+  } else {
+    return;
+  }
+  Combo6.setText(Combo6.list(0));
+}
+
+void Form18::shadingRule() {
+  const std::string s = Combo3.text();
+  if (s == "无") fillCombo(Combo4, {"无"});
+  else if (s == "布窗帘") fillCombo(Combo4, {"白色", "浅蓝色", "深黄色", "紫红色", "深绿色"});
+  else if (s == "百叶窗") fillCombo(Combo4, {"白色", "浅黄色", "浅灰色"});
+  else if (s == "窗上涂白") fillCombo(Combo4, {"白色"});
+  else if (s == "毛玻璃") fillCombo(Combo4, {"次白色"});
+  else return;
+  Combo4.setText(Combo4.list(0));
+}
+
+void Form18::windowKindRule(int option) {
+  forms::OptionButton* compass[8] = {&Option18, &Option19, &Option20, &Option21,
+                                     &Option22, &Option23, &Option24, &Option25};
+  const bool skylight = option == 17;
+  if ((option == 16 && !Option16.value()) || (skylight && !Option17.value()) || (option == 30 && !Option30.value()))
+    return;
+  for (auto* o : compass) o->setEnabled(!skylight);
+  Option26.setEnabled(skylight);
+  if (skylight) Option26.setValue(true);
+  else Option18.setValue(true);
+  Frame14.setTop(1640);
+  if (option == 30) {
+    Label12.setCaption("添加邻室参数表▽");
+    Label12.setVisible(true);
+    Text84.setText(Text107.text());
+    Text85.setText(Text109.text());
+    Text105.setText(Text108.text());
+    Text106.setText(Text110.text());
+  } else {
+    Label12.setVisible(false);
+  }
+}
+
+void Form18::Label12_Click() {
+  if (Label12.caption() == "添加邻室参数表▽") {
+    Frame14.setTop(600);
+    Frame14.bringToFront();
+    Label12.setCaption("隐藏邻室参数表△");
+  } else if (Label12.caption() == "隐藏邻室参数表△") {
+    Frame14.setTop(1640);
+    Label12.setCaption("添加邻室参数表▽");
+  }
+}
+
+void Form18::windowConfirmGate() { Command10.setEnabled(windowCount > 0 && isNumericText(Text19.text())); }
+
+void Form18::readWindowTotals() {
+  workbooks::Sheet s = sheet(workbooks::loadsheet::WindowDoor);
+  WindowTotalTexts& t = windowTotalTexts;
+  t.hour = formatText(s.range("AD24").text(), "00");
+  t.conduction = formatText(s.range("AD25").text(), "0.0");
+  t.solar = formatText(s.range("AD26").text(), "0.0");
+  t.maximum = formatText(s.range("AD23").text(), "0.0");
+  t.area = s.range("AG5").text();
+  t.heat = formatText(s.range("AD27").text(), "0.0");
+  t.moisture = formatText(s.range("AD28").text(), "0.0");
+  t.count = s.range("AG6").text();
+}
+
+std::string Form18::windowSummaryLine() const {
+  const WindowTotalTexts& t = windowTotalTexts;
+  return lines::windowSummary(t.area, t.count, t.hour, t.conduction, t.solar, t.maximum, t.heat, t.moisture);
+}
+
+void Form18::Command8_Click() {
+  workbooks::CalculationWorkbook& wb = program().form<Form8>().OLE2.object();
+  auto refuse = [&](const char* message) {
+    program().msgBox(message);
+    wb.close();
+  };
+  if (!isNumericText(Text17.text()) || !isNumericText(Text100.text()) || !isNumericText(Combo2.text()) ||
+      val(Text17.text()) <= 0 || val(Text100.text()) <= 0 || val(Combo2.text()) <= 0)
+    return refuse("请输入正确参数");
+  windowKindText = Option16.value() ? "外窗" : Option17.value() ? "天窗" : "内窗";
+  forms::OptionButton* orient[9] = {&Option18, &Option19, &Option20, &Option21, &Option22,
+                                    &Option23, &Option24, &Option25, &Option26};
+  for (auto* o : orient)
+    if (o->value()) windowOrientationText = o->caption();
+  if (int code = workbooks::glassTypeCode(Combo5.text())) glassTypeCode = std::to_string(code);
+  const bool inner = windowKindText == "内窗";
+  if (inner) {
+    if (!isNumericText(Text84.text()) || !isNumericText(Text85.text()) || val(Text84.text()) == 0 ||
+        val(Text85.text()) == 0)
+      return refuse("邻室参数为0");
+    // Both winter values of the neighbouring room are needed as well.
+    if (!isNumericText(Text105.text()) || !isNumericText(Text106.text())) return refuse("请输入正确参数");
+  }
+  if (windowCount == 15) return refuse("内窗+天窗+内窗 最多添加15个");
+  ++windowCount;
+  Text18.setText(std::to_string(windowCount));
+  workbooks::Sheet s = wb.sheet(workbooks::loadsheet::WindowDoor);
+  int c = 0;
+  if (!inner) {
+    if (++outerWindowCount > 10) {
+      program().msgBox("外窗+天窗 最多添加10个");
+      --outerWindowCount;
+      --windowCount;
+      Text18.setText(std::to_string(windowCount));
+    } else {
+      c = outerWindowCount + 2;
+    }
+  } else if (++innerWindowCount > 5) {
+    program().msgBox("内窗 最多添加5个");
+    --innerWindowCount;
+    --windowCount;
+    Text18.setText(std::to_string(windowCount));
+  } else {
+    c = innerWindowCount + 12;
+  }
+  if (c) {
+    s.cells(3, c).setValue(windowKindText);
+    s.cells(4, c).setValue(Combo2.text());
+    s.cells(6, c).setValue(Text5.text());
+    s.cells(7, c).setValue(windowOrientationText);
+    if (inner) s.cells(27, c).setValue(Text84.text());
+    else s.cells(8, c).setValue(Text1.text());
+    const std::pair<int, std::string> cells[] = {
+        {9, Text3.text()},   {10, Combo1.text()},  {11, glassTypeCode}, {12, Combo6.text()},
+        {13, Combo3.text()}, {14, Combo4.text()},  {28, inner ? Text105.text() : Text71.text()},
+        {29, Text14.text()}, {30, Text12.text()},  {34, Text11.text()}, {86, Text17.text()},
+        {87, Text100.text()}, {92, Option31.value() ? "可打开" : "不可开"}};
+    for (const auto& [r, v] : cells) s.cells(r, c).setValue(v);
+    // Moisture contents of the room and of the other side.
+    AirProperty second = AirProperty::RelativeHumidity;
+    if (Combo17.text() == "含湿量g/kg") {
+      s.cells(31, c).setValue(Text6.text());
+    } else if (roomHumidityProperty(Combo17.text(), second)) {
+      AirStateSession room(program(), AirProperty::DryBulb, second);
+      s.cells(31, c).setValue(formatText(room.compute(Text5.text(), Text6.text())[air::MoistureContent], "0.00"));
+    }
+    {
+      AirStateSession side(program(), AirProperty::DryBulb, AirProperty::RelativeHumidity);
+      if (inner) {
+        s.cells(32, c).setValue(side.compute(Text84.text(), Text85.text())[air::MoistureContent]);
+        s.cells(33, c).setValue(side.compute(Text105.text(), Text106.text())[air::MoistureContent]);
+      } else {
+        s.cells(32, c).setValue(formatText(side.compute(Text13.text(), Text58.text())[air::MoistureContent], "0.00"));
+        s.cells(33, c).setValue(formatText(side.compute(Text71.text(), Text72.text())[air::MoistureContent], "0.00"));
+      }
+    }
+    const std::string maximum = formatText(s.cells(23, c).text(), "0.0");
+    const std::string heat = formatText(s.cells(35, c).text(), "0.0");
+    const std::string moisture = formatText(s.cells(36, c).text(), "0.0");
+    readWindowTotals();
+    const std::string area = format(val(Text17.text()) * val(Text100.text()), "0.0");
+    std::string line;
+    if (inner)
+      line = lines::innerWindowLine(Text18.text(), windowKindText, Combo1.text(), area, Combo2.text(), maximum, heat,
+                                    moisture, windowOrientationText);
+    else
+      line = lines::outerWindowLine(Text18.text(), windowKindText, Combo1.text(), area, Combo2.text(),
+                                    formatText(s.cells(24, c).text(), "00"), formatText(s.cells(25, c).text(), "0.0"),
+                                    formatText(s.cells(26, c).text(), "0.0"), maximum, heat, moisture,
+                                    windowOrientationText);
+    List4.clear();
+    List4.addItem(windowSummaryLine());
+    List3.addItem(line);
+    windowKinds_.push_back(inner ? 'i' : 'o');
+    Text19.setText(windowTotalTexts.maximum);
+  }
+  Text98.setText(formatText(s.range("R91").text(), "0.0"));
+  wb.close();
+}
+
+void Form18::Command9_Click() {
+  if (windowCount == 0 || windowKinds_.empty()) return;
+  workbooks::CalculationWorkbook& wb = program().form<Form8>().OLE2.object();
+  workbooks::Sheet s = wb.sheet(workbooks::loadsheet::WindowDoor);
+  --windowCount;
+  Text18.setText(std::to_string(windowCount));
+  const char kind = windowKinds_.back();
+  windowKinds_.pop_back();
+  const int c = kind == 'o' ? outerWindowCount-- + 2 : innerWindowCount-- + 12;
+  for (int r : {4, 86, 87}) s.cells(r, c).setValue(0.0);
+  readWindowTotals();
+  List3.removeItem(windowCount + 1);
+  List4.clear();
+  List4.addItem(windowSummaryLine());
+  Text19.setText(windowTotalTexts.maximum);
+  windowConfirmGate();  // also when the text stays as it was
+  Text98.setText(formatText(s.range("R91").text(), "0.0"));
+  wb.close();
+}
+
+void Form18::Command10_Click() {
+  workbooks::Sheet s = sheet(workbooks::loadsheet::WindowDoor);
+  Check3.setValue(1);
+  Check7.setValue(1);
+  Text61.setText(s.range("AX84").text());
+  Text61.setText(formatText(Text61.text(), "0.0"));
+  Text62.setText(windowTotalTexts.area);
+  Text64.setText(formatText(s.range("AD27").text(), "0.0"));
+  Text65.setText(formatText(s.range("AD28").text(), "0.0"));
+  Text63.setText(formatText(s.range("AX89").text(), "0.0"));
+  SummaryRefresh(true, true);
+}
+
+// ---------------------------------------------------------------- summary
+
+void Form18::SummaryRefresh(bool captionStep, bool wholeReturn) {
+  workbooks::CalculationWorkbook& wb = program().form<Form8>().OLE2.object();
+  workbooks::Sheet s = wb.sheet(workbooks::loadsheet::WindowDoor);
+  auto v = [](const forms::TextBox& b) { return val(b.text()); };
+  Text68.setText(forms::fullText((v(Text61) + v(Text63) + v(Text66) + v(Text67)) / 1000));
+  Text68.setText(formatText(Text68.text(), "0.0"));
+  Text69.setText(s.range("AX83").text());
+  Text70.setText(forms::fullText((v(Text78) + v(Text64) + v(Text82) - v(Text66)) / 1000));
+  Text70.setText(formatText(Text70.text(), "0.0"));
+  if (captionStep) {
+    Frame7.setCaption(Text69.text() + "时总负荷");
+    // The envelope and window confirms carry the winter moisture of both.
+    Text127.setText(s.range("AX120").text());
+  }
+  Text137[0].setText(forms::fullText(v(Text125) * v(Text113)));
+  Text137[1].setText(forms::fullText(v(Text61) + v(Text63) + v(Text66)));
+  // Supply air at 13 °C removes nothing from a room at 13 °C or below.
+  const double t = v(Text5);
+  Text137[2].setText(t > 13 ? forms::fullText(v(Text137[1]) * 3.6 / 1.001 / 1.2 / (t - 13)) : "0");
+  const double supply = v(Text137[2]) >= v(Text137[0]) ? v(Text137[2]) : v(Text137[0]);
+  const double back = supply - v(Text51);
+  Text137[3].setText(back < 0 ? "0" : forms::fullText(back));
+  const double d = v(Text137[6]);
+  const double f = d < 0.1 ? 0.0005 : d < 0.3 ? 0.001 : d < 1.5 ? 0.003 : d < 5 ? 0.005 : 0.01;
+  Text137[5].setText(forms::fullText((v(Text137[4]) - d) * 1.2 * f * v(Text137[3])));
+  Text137[5].setText(formatText(Text137[5].text(), wholeReturn ? "0" : "0.0"));
+  Text81.setText(forms::fullText(v(Text79) + v(Text65) + v(Text80) + v(Text83) + v(Text137[5])));
+  wb.close();
+}
+
+void Form18::winterMoistureRule() {
+  auto v = [](const forms::TextBox& b) { return val(b.text()); };
+  Text133.setText(forms::fullText(v(Text127) + v(Text128) + v(Text129) + v(Text130)));
+  Text133.setText(formatText(Text133.text(), "0"));
+}
+
+void Form18::saveEnablingRule() {
+  if (!isNumericText(Text23.text())) return;
+  const bool above = val(Text23.text()) > 0;
+  Label7[64].setForeColor(above ? forms::vbButtonText : forms::vbRed);
+  Command16.setEnabled(above);
+}
 
 }  // namespace aridex

@@ -1,0 +1,700 @@
+#include "workbooks/LoadWorkbook.h"
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "forms/text.h"
+#include "workbooks/SheetValue.h"
+#include "workbooks/WorkbookData.h"
+
+namespace workbooks {
+
+using namespace sheetmath;
+
+namespace {
+
+consteval int col(const char* s) {
+  int n = 0;
+  for (; *s; ++s) n = n * 26 + (*s - 'A' + 1);
+  return n;
+}
+
+constexpr int kSlots = 30, kOuterSlots = 20, kWindows = 15, kOuterWindows = 10;
+constexpr int kAG = col("AG");
+
+Num na() { return Num::error(kNA); }
+
+// a / b; a division by zero is not available.
+Num quotient(const Num& a, const Num& b) {
+  if (!a.ok()) return a;
+  if (!b.ok()) return b;
+  if (b.v == 0) return na();
+  return a.v / b.v;
+}
+
+// (x)^0.5 of the crack air speed; a negative pressure gives no speed.
+Num rootOf(const Num& a) {
+  if (!a.ok()) return a;
+  if (a.v < 0) return na();
+  return std::sqrt(a.v);
+}
+
+// A key cell as the text a look-up compares: numbers as they show.
+std::optional<std::string> keyOf(const CellValue& v) {
+  if (v.isError()) return std::nullopt;
+  return v.toText();
+}
+
+int indexOf(const char* const (&keys)[9], const std::optional<std::string>& k) {
+  if (!k) return -1;
+  for (int i = 0; i < 9; ++i)
+    if (*k == keys[i]) return i;
+  return -1;
+}
+
+// A whole number 1..n held by a number cell (or numeric text), else 0.
+int wholeKey(const CellValue& v, int n) {
+  Num x = fromCell(v);
+  if (!x.ok() || v.isEmpty()) return 0;
+  if (x.v != std::floor(x.v) || x.v < 1 || x.v > n) return 0;
+  return static_cast<int>(x.v);
+}
+
+struct Tables {
+  std::array<std::optional<double>, 24 * 6 * 9> t1{};
+  std::map<std::string, std::array<std::optional<double>, 9>, std::less<>> location[2];
+  std::array<std::optional<double>, 36 * 24> clf{};
+};
+
+std::optional<double> cellNumber(const std::string& s) {
+  if (!forms::isNumeric(s)) return std::nullopt;
+  return forms::val(s);
+}
+
+const Tables& tables() {
+  static const Tables t = [] {
+    Tables r;
+    for (const auto& row : dataRows("cooling_load_temperature.tsv")) {
+      if (row.size() < 4 || !forms::isNumeric(row[0])) continue;
+      int h = static_cast<int>(forms::val(row[0])), type = static_cast<int>(forms::val(row[1]));
+      int o = indexOf(loadsheet::kEnvelopeOrientations, row[2]);
+      if (h < 0 || h > 23 || type < 1 || type > 6 || o < 0) continue;
+      r.t1[static_cast<std::size_t>((h * 6 + type - 1) * 9 + o)] = cellNumber(row[3]);
+    }
+    for (const auto& row : dataRows("cooling_location_correction.tsv")) {
+      if (row.size() < 12) continue;
+      auto& entry = r.location[row[0] == "4" ? 0 : 1][row[1]];
+      for (int i = 0; i < 9; ++i) entry[static_cast<std::size_t>(i)] = cellNumber(row[static_cast<std::size_t>(3 + i)]);
+    }
+    for (const auto& row : dataRows("cooling_glass_factor.tsv")) {
+      if (row.size() < 5 || !forms::isNumeric(row[0])) continue;
+      int n = static_cast<int>(forms::val(row[0])), h = static_cast<int>(forms::val(row[3]));
+      if (n < 1 || n > 36 || h < 0 || h > 23) continue;
+      r.clf[static_cast<std::size_t>((n - 1) * 24 + h)] = cellNumber(row[4]);
+    }
+    return r;
+  }();
+  return t;
+}
+
+Num fromOptional(const std::optional<double>& v) { return v ? Num(*v) : na(); }
+
+// ---- envelope tables ----
+
+Num colourFactor(const std::optional<std::string>& kind, const std::optional<std::string>& colour) {
+  static const char* const colours[3] = {"深色", "中色", "浅色"};
+  static const double wall[3] = {1, 0.97, 0.94}, roof[3] = {1, 0.94, 0.88};
+  if (!kind || !colour) return na();
+  for (int i = 0; i < 3; ++i)
+    if (*colour == colours[i]) {
+      if (*kind == "外墙") return wall[i];
+      if (*kind == "屋面") return roof[i];
+    }
+  return na();
+}
+
+constexpr double kWindBounds[7] = {1.1, 1.6, 2.1, 2.6, 3.1, 3.6, 4.1};
+constexpr double kSurfaceCoefficient[8] = {14, 16.3, 18.6, 20.9, 23.3, 25.6, 27.9, 30.2};
+constexpr double kSurfaceCorrection[8] = {1.06, 1.03, 1.00, 0.98, 0.97, 0.95, 0.94, 0.93};
+
+Num locationOf(int variant, const std::optional<std::string>& province, int orientation) {
+  if (!province || orientation < 0) return na();
+  const auto& map = tables().location[variant];
+  auto it = map.find(*province);
+  if (it == map.end()) return na();
+  return fromOptional(it->second[static_cast<std::size_t>(orientation)]);
+}
+
+// ---- window tables ----
+
+const char* const kThicknesses[10] = {"3", "5", "6", "3+3", "4+4", "5+5", "6+6", "8+8", "10+6", "10+10"};
+// 0 stands for an empty cell (it yields 0).
+constexpr double kGlassShading[8][10] = {
+    {1, 0.93, 0.89, 0.86, 0, 0.78, 0.74, 0, 0, 0}, {0.96, 0.88, 0.83, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0.84, 0, 0, 0},             {0, 0, 0, 0, 0.66, 0, 0.55, 0, 0.4, 0},
+    {0, 0, 0, 0, 0.63, 0, 0.55, 0, 0.4, 0},        {0, 0, 0, 0, 0.63, 0, 0.55, 0, 0.4, 0},
+    {0, 0, 0, 0, 0.58, 0.57, 0.55, 0.52, 0, 0.49}, {0, 0, 0, 0, 0.41, 0.38, 0.35, 0.29, 0, 0.26}};
+
+const char* const kShadings[5] = {"无", "布窗帘", "百叶窗", "窗上涂白", "毛玻璃"};
+const char* const kShadingColours[9] = {"无", "白色", "次白色", "浅蓝色", "浅黄色", "浅灰色", "深黄色", "紫红色", "深绿色"};
+constexpr double kInnerShading[5][9] = {{1, 0, 0, 0, 0, 0, 0, 0, 0},
+                                        {0, 0.5, 0, 0.6, 0, 0, 0.65, 0.65, 0.65},
+                                        {0, 0.6, 0, 0, 0.68, 0.75, 0, 0, 0},
+                                        {0, 0.6, 0, 0, 0, 0, 0, 0, 0},
+                                        {0, 0, 0.4, 0, 0, 0, 0, 0, 0}};
+
+// Bands 20, 25, 30, 35, 40, 45, "西藏" by window orientation number order.
+constexpr double kSolarGain[7][9] = {{130, 312, 541, 465, 130, 465, 541, 312, 876},
+                                     {145, 331, 509, 421, 134, 421, 509, 331, 862},
+                                     {173, 374, 538, 415, 115, 415, 538, 374, 853},
+                                     {251, 436, 575, 429, 122, 429, 575, 436, 844},
+                                     {302, 477, 599, 442, 114, 442, 599, 477, 822},
+                                     {368, 508, 598, 433, 109, 433, 598, 508, 812},
+                                     {174, 462, 727, 592, 133, 592, 727, 462, 991}};
+
+struct ProvinceTd {
+  const char* province;
+  double td;
+};
+constexpr ProvinceTd kWindowLocation[32] = {
+    {"北京市", 0},  {"天津市", 0},  {"河北省", 1},  {"山西省", -2}, {"内蒙古", -1}, {"辽宁省", -1}, {"吉林省", -3},
+    {"黑龙江", -3}, {"上海市", 1},  {"江苏省", 3},  {"浙江省", 3},  {"安徽省", 3},  {"福建省", 2},  {"江西省", 3},
+    {"山东省", 3},  {"河南省", 2},  {"湖北省", 3},  {"湖南省", 3},  {"广东省", 1},  {"广西省", 1},  {"四川省", -1},
+    {"贵州省", -3}, {"云南省", -6}, {"西藏", -11},  {"陕西省", 2},  {"甘肃省", -8}, {"青海省", -8}, {"宁夏", -3},
+    {"新疆", 1},    {"台湾省", 1},  {"重庆市", 3},  {"海南省", 1}};
+
+// The outer windows' cooling-load temperature t1, hours 0..23.
+constexpr double kWindowT1[24] = {27.2, 26.7, 26.2, 25.8, 25.5, 25.3, 25.4, 26.0, 26.9, 27.9, 29.0, 29.9,
+                                  30.8, 31.5, 31.9, 32.2, 32.2, 32.0, 31.6, 30.8, 29.9, 29.1, 28.4, 27.8};
+
+// Frame factors Ka and Xg by structure text.
+void frameFactors(const std::optional<std::string>& s, double& ka, double& xg) {
+  ka = 1.2;
+  xg = 0.75;
+  if (!s) return;
+  if (*s == "单层无框" || *s == "双层无框") ka = 1, xg = 1;
+  else if (*s == "单层木框") ka = 0.9, xg = 0.7;
+  else if (*s == "单层钢框") ka = 1, xg = 0.85;
+  else if (*s == "双层木框") ka = 0.95, xg = 0.6;
+}
+
+bool isSingle(const std::optional<std::string>& s) {
+  return s && (*s == "单层无框" || *s == "单层木框" || *s == "单层钢框");
+}
+
+// Earliest extremes of 24 hourly values; any value not available makes all
+// four not available.
+struct Extremes {
+  Num minValue, minHour, maxValue, maxHour;
+};
+Extremes extremesOf(const std::array<Num, 24>& q) {
+  for (const Num& v : q)
+    if (!v.ok()) return {v, v, v, v};
+  int lo = 0, hi = 0;
+  for (int h = 1; h < 24; ++h) {
+    if (q[static_cast<std::size_t>(h)].v < q[static_cast<std::size_t>(lo)].v) lo = h;
+    if (q[static_cast<std::size_t>(h)].v > q[static_cast<std::size_t>(hi)].v) hi = h;
+  }
+  return {q[static_cast<std::size_t>(lo)], static_cast<double>(lo), q[static_cast<std::size_t>(hi)],
+          static_cast<double>(hi)};
+}
+
+// Air speed through cracks at an over-pressure, m/s.
+Num crackSpeed(const Num& pressure) { return rootOf(pressure * 9.8 / 1000 / 0.5 / 0.01225); }
+
+const char* const kEnvelopeLabels[][2] = {
+    {"2", "序号"},       {"3", "围护种类"},     {"4", "围护类型"},         {"5", "朝向"},
+    {"6", "风速"},       {"7", "围护面积"},     {"8", "传热系数"},         {"9", "省会"},
+    {"10", "围护颜色"},  {"11", "室温"},        {"12", "颜色K值"},         {"13", "外表面放热修正值"},
+    {"14", "计算温度地点修正值"},               {"15", "最小值时的时间点"}, {"16", "最小值"},
+    {"17", "最大值时的时间点"},                 {"18", "最大值"},          {"19", "时间"},
+    {"44", "冬季温度"},  {"45", "蒸汽渗透阻"},  {"46", "蒸汽渗透系数"},    {"47", "室内汽压"},
+    {"48", "夏季汽压"},  {"49", "冬季汽压"},    {"50", "热负荷"},          {"51", "夏季湿负荷"},
+    {"52", "冬季湿负荷"}, {"53", "长m"},        {"54", "宽m"},             {"55", "房间正压pa"},
+    {"56", "风速m/s"},   {"57", "缝隙宽度m"},   {"58", "缝隙长度m"},       {"59", "风量m3/h"}};
+
+const char* const kWindowLabels[][2] = {
+    {"2", "序号"},           {"3", "窗类型"},          {"4", "数量"},
+    {"5", "窗面积m²"},       {"6", "室内空气温度℃"},   {"7", "朝向"},
+    {"8", "省会"},           {"9", "纬度"},            {"10", "窗结构"},
+    {"11", "玻璃类型"},      {"12", "玻璃厚度"},       {"13", "内遮"},
+    {"14", "内遮颜色"},      {"15", "传热系数K"},      {"16", "传热系数修正值Ka"},
+    {"17", "遮阳传热修正值Kp"}, {"18", "玻璃窗的有效面积"}, {"19", "遮挡系数Cm"},
+    {"20", "遮阳系数Cn"},    {"21", "计算地点修正系数td"}, {"22", "不同纬度修日射值KF"},
+    {"23", "总负荷最大值W"}, {"24", "传热最大值时间"},  {"25", "传热值W"},
+    {"26", "日射值W"},       {"27", "夏季室外温度"},    {"28", "冬季室外温度"},
+    {"29", "夏季室外风速"},  {"30", "冬季室外风速"},    {"31", "房间含湿量"},
+    {"32", "夏季室外含湿量"}, {"33", "冬季室外含湿量"}, {"34", "房间压力"},
+    {"35", "热负荷"},        {"36", "夏季湿负荷"},      {"37", "冬季湿负荷"},
+    {"38", "传热逐时计算"},  {"62", "玻璃窗冷负荷计算温度"}, {"86", "长m"},
+    {"87", "宽m"},           {"88", "风速m/s"},         {"89", "缝隙宽度m"},
+    {"90", "缝隙长度m"},     {"91", "泄漏风量m3/h"},    {"92", "窗形式"}};
+
+}  // namespace
+
+// ---------------------------------------------------------------- tables
+
+std::optional<double> coolingLoadTemperature(int hour, int type, std::string_view orientation) {
+  int o = indexOf(loadsheet::kEnvelopeOrientations, std::string(orientation));
+  if (hour < 0 || hour > 23 || type < 1 || type > 6 || o < 0) return std::nullopt;
+  return tables().t1[static_cast<std::size_t>((hour * 6 + type - 1) * 9 + o)];
+}
+
+std::optional<double> envelopeLocationCorrection(int type, std::string_view province, std::string_view orientation) {
+  Num v = locationOf(type < 5 ? 0 : 1, std::string(province),
+                     indexOf(loadsheet::kEnvelopeOrientations, std::string(orientation)));
+  return v.ok() ? std::optional<double>(v.v) : std::nullopt;
+}
+
+double outerSurfaceCorrection(double wind) { return classOf(Num(wind), kWindBounds, kSurfaceCorrection).v; }
+
+std::optional<double> glassCoolingLoadFactor(int row, int hour) {
+  if (row < 1 || row > 36 || hour < 0 || hour > 23) return std::nullopt;
+  return tables().clf[static_cast<std::size_t>((row - 1) * 24 + hour)];
+}
+
+int glassTypeCode(std::string_view name) {
+  for (int i = 0; i < 8; ++i)
+    if (name == loadsheet::kGlassTypes[i]) return i + 1;
+  return 0;
+}
+
+// ---------------------------------------------------------------- stored state
+
+LoadWorkbook::LoadWorkbook() {
+  addSheet("冷负荷计算值");
+  addSheet("冷负荷计算");
+  addSheet("玻璃窗冷负荷计算合计");
+  addSheet("玻璃窗冷负荷计算");
+  addSheet("除湿机负荷计算");
+  using loadsheet::Envelope;
+  using loadsheet::WindowDoor;
+  auto text = [this](int s, int r, int c, const char* t) { put(s, r, c, CellValue::ofText(t)); };
+  auto number = [this](int s, int r, int c, double x) { put(s, r, c, CellValue::of(x)); };
+
+  // Sheet 1: the thirty slots with example inputs and no size.
+  text(Envelope, 1, 1, "外墙、屋面冷负荷逐时计算值");
+  for (const auto& l : kEnvelopeLabels) text(Envelope, std::stoi(l[0]), 1, l[1]);
+  for (int h = 0; h < 24; ++h) number(Envelope, 20 + h, 1, h);
+  text(Envelope, 2, kAG, "合计");
+  text(Envelope, 19, kAG, "冷负荷");
+  for (int n = 1; n <= kSlots; ++n) {
+    const int c = n + 2;
+    const bool outer = n <= kOuterSlots;
+    number(Envelope, 2, c, n);
+    text(Envelope, 19, c, "冷负荷");
+    text(Envelope, 3, c, outer ? "外墙" : "内墙");
+    if (outer) {
+      number(Envelope, 4, c, 1);
+      text(Envelope, 5, c, "正南");
+      number(Envelope, 6, c, 1);
+      text(Envelope, 9, c, "北京市");
+      text(Envelope, 10, c, "深色");
+    } else {
+      number(Envelope, 5, c, 25);
+    }
+    number(Envelope, 8, c, 1);
+    number(Envelope, 11, c, 22);
+    number(Envelope, 44, c, 0);
+    number(Envelope, 45, c, 1000);
+    number(Envelope, 47, c, n == 21 ? 6136 : 1000);
+    number(Envelope, 48, c, 1000);
+    number(Envelope, 49, c, 1000);
+    number(Envelope, 53, c, 0);
+    number(Envelope, 54, c, 0);
+    number(Envelope, 55, c, n == 1 ? 8 : 5);
+    number(Envelope, 57, c, 0.00002);
+  }
+  // Sheet 2: the colour factors and the working area's labels.
+  text(loadsheet::Coefficients, 2, col("N"), "深色");
+  text(loadsheet::Coefficients, 2, col("O"), "中色");
+  text(loadsheet::Coefficients, 2, col("P"), "浅色");
+  text(loadsheet::Coefficients, 3, col("M"), "外墙");
+  text(loadsheet::Coefficients, 4, col("M"), "屋面");
+  for (int i = 0; i < 3; ++i) {
+    const double wall[3] = {1, 0.97, 0.94}, roof[3] = {1, 0.94, 0.88};
+    number(loadsheet::Coefficients, 3, col("N") + i, wall[i]);
+    number(loadsheet::Coefficients, 4, col("N") + i, roof[i]);
+  }
+  text(loadsheet::Coefficients, 1, col("Y"), "序号");
+  for (int n = 1; n <= kOuterSlots; ++n) number(loadsheet::Coefficients, 1, col("AA") + n - 1, n);
+
+  // Sheet 3: fifteen empty windows with placeholder inputs.
+  text(WindowDoor, 1, col("R"), "玻璃窗日射负荷计算");
+  text(WindowDoor, 38, col("R"), "日射逐时计算");
+  text(WindowDoor, 62, col("R"), "单个逐时计算合计");
+  for (const auto& l : kWindowLabels) text(WindowDoor, std::stoi(l[0]), 1, l[1]);
+  for (int h = 0; h < 24; ++h) {
+    number(WindowDoor, 38 + h, 2, h);
+    number(WindowDoor, 62 + h, 2, h);
+    number(WindowDoor, 38 + h, col("S"), h);
+    number(WindowDoor, 62 + h, col("S"), h);
+  }
+  for (int n = 1; n <= kWindows; ++n) {
+    const int c = n + 2;
+    const bool outer = n <= kOuterWindows;
+    number(WindowDoor, 2, c, n);
+    text(WindowDoor, 3, c, outer ? "外窗" : "内窗");
+    number(WindowDoor, 4, c, 0);
+    number(WindowDoor, 6, c, 22);
+    text(WindowDoor, 7, c, "正南");
+    text(WindowDoor, 8, c, "北京市");
+    number(WindowDoor, 9, c, 40);
+    text(WindowDoor, 10, c, "单层无框");
+    number(WindowDoor, 11, c, 1);
+    number(WindowDoor, 12, c, 3);
+    text(WindowDoor, 13, c, "无");
+    text(WindowDoor, 14, c, "无");
+    number(WindowDoor, 27, c, 25);
+    for (int r = 28; r <= 34; ++r) number(WindowDoor, r, c, 0);
+    if (outer)
+      for (int h = 0; h < 24; ++h) number(WindowDoor, 62 + h, c, kWindowT1[h]);
+    number(WindowDoor, 86, c, 0);
+    number(WindowDoor, 87, c, 0);
+    text(WindowDoor, 92, c, "不可开");
+  }
+  text(WindowDoor, 93, 1, "时间");
+  for (int k = 1; k <= kSlots; ++k) text(WindowDoor, 93, 1 + k, ("围护" + std::to_string(k)).c_str());
+  for (int k = 1; k <= kWindows; ++k) text(WindowDoor, 93, 31 + k, ("窗" + std::to_string(k)).c_str());
+  text(WindowDoor, 93, col("AU"), "围护合计");
+  text(WindowDoor, 93, col("AV"), "玻璃传热合计");
+  text(WindowDoor, 93, col("AW"), "玻璃日射合计");
+  text(WindowDoor, 93, col("AX"), "总合计");
+  for (int h = 0; h < 24; ++h) number(WindowDoor, 94 + h, 1, h);
+  text(WindowDoor, 118, 1, "热负荷");
+  text(WindowDoor, 119, 1, "夏季湿负荷");
+  text(WindowDoor, 120, 1, "冬季湿负荷");
+  const char* const maxLabels[8] = {"最大总值", "最大时间", "围护合计", "玻璃传热合计",
+                                    "玻璃日射合计", "热负荷合计", "冬季湿负荷", "窗户总负荷"};
+  for (int i = 0; i < 8; ++i) text(WindowDoor, 82 + i, col("AW"), maxLabels[i]);
+  storeState();
+}
+
+void LoadWorkbook::recalculate() {
+  envelope();
+  windows();
+  roomTotals();
+}
+
+// ---------------------------------------------------------------- sheet 1
+
+void LoadWorkbook::envelope() {
+  using loadsheet::Coefficients;
+  using loadsheet::Envelope;
+  auto at = [this](int r, int c) { return fromCell(raw(Envelope, r, c)); };
+  auto out = [this](int s, int r, int c, const Num& v) { put(s, r, c, toCell(v)); };
+  std::array<Num, 24> total{};
+  Num area = 0, heat = 0, summer = 0, winter = 0, air = 0;
+  for (int n = 1; n <= kSlots; ++n) {
+    const int c = n + 2;
+    const Num length = at(53, c), width = at(54, c);
+    const Num f = length * width;
+    const Num k = at(8, c), tn = at(11, c);
+    std::array<Num, 24> q{};
+    if (n <= kOuterSlots) {
+      const auto kind = keyOf(raw(Envelope, 3, c));
+      const auto orientation = keyOf(raw(Envelope, 5, c));
+      const int o = indexOf(loadsheet::kEnvelopeOrientations, orientation);
+      const int type = wholeKey(raw(Envelope, 4, c), 6);
+      const Num typeNum = at(4, c);
+      const Num kp = colourFactor(kind, keyOf(raw(Envelope, 10, c)));
+      const Num wind = at(6, c);
+      const Num aw = classOf(wind, kWindBounds, kSurfaceCoefficient);
+      const Num ka = classOf(wind, kWindBounds, kSurfaceCorrection);
+      Num td = !typeNum.ok() ? typeNum : locationOf(typeNum.v < 5 ? 0 : 1, keyOf(raw(Envelope, 9, c)), o);
+      out(Envelope, 12, c, kp);
+      out(Envelope, 13, c, ka);
+      out(Envelope, 14, c, td);
+      const int w = col("AA") + n - 1;
+      for (int r = 3; r <= 10; ++r) put(Coefficients, r - 1, w, raw(Envelope, r, c));
+      put(Coefficients, 6, w, toCell(f));
+      out(Coefficients, 10, w, kp);
+      out(Coefficients, 11, w, aw);
+      out(Coefficients, 12, w, ka);
+      out(Coefficients, 13, w, td);
+      for (int h = 0; h < 24; ++h) {
+        const Num t1 = type && o >= 0 ? fromOptional(tables().t1[static_cast<std::size_t>((h * 6 + type - 1) * 9 + o)])
+                                      : (typeNum.ok() ? na() : typeNum);
+        out(Coefficients, 19 + h, w, t1);
+        q[static_cast<std::size_t>(h)] = k * f * ((t1 + td) * ka * kp - tn);
+      }
+      const Extremes e = extremesOf(q);
+      out(Envelope, 15, c, e.minHour);
+      out(Envelope, 16, c, e.minValue);
+      out(Envelope, 17, c, e.maxHour);
+      out(Envelope, 18, c, e.maxValue);
+    } else {
+      const Num inner = k * f * (at(5, c) - tn);
+      q.fill(inner);
+    }
+    for (int h = 0; h < 24; ++h) {
+      out(Envelope, 20 + h, c, q[static_cast<std::size_t>(h)]);
+      total[static_cast<std::size_t>(h)] = total[static_cast<std::size_t>(h)] + q[static_cast<std::size_t>(h)];
+    }
+    const Num heatLoad = f * k * (tn - at(44, c));
+    const Num permeance = quotient(1, at(45, c));
+    const Num summerLoad = f * permeance * (at(48, c) - at(47, c));
+    const Num winterLoad = f * permeance * (at(49, c) - at(47, c));
+    const Num speed = crackSpeed(at(55, c));
+    const Num crackLength = length * width * 0.8 + length + width;
+    const Num airflow = crackLength * at(57, c) * speed * 3600;
+    out(Envelope, 7, c, f);
+    out(Envelope, 46, c, permeance);
+    out(Envelope, 50, c, heatLoad);
+    out(Envelope, 51, c, summerLoad);
+    out(Envelope, 52, c, winterLoad);
+    out(Envelope, 56, c, speed);
+    out(Envelope, 58, c, crackLength);
+    out(Envelope, 59, c, airflow);
+    area = area + f;
+    heat = heat + heatLoad;
+    summer = summer + summerLoad;
+    winter = winter + winterLoad;
+    air = air + airflow;
+  }
+  out(Envelope, 7, kAG, area);
+  for (int h = 0; h < 24; ++h) out(Envelope, 20 + h, kAG, total[static_cast<std::size_t>(h)]);
+  const Extremes e = extremesOf(total);
+  out(Envelope, 15, kAG, e.minHour);
+  out(Envelope, 16, kAG, e.minValue);
+  out(Envelope, 17, kAG, e.maxHour);
+  out(Envelope, 18, kAG, e.maxValue);
+  out(Envelope, 50, kAG, heat);
+  out(Envelope, 51, kAG, summer);
+  out(Envelope, 52, kAG, winter);
+  out(Envelope, 59, kAG, air);
+}
+
+// ---------------------------------------------------------------- sheets 3 and 4
+
+void LoadWorkbook::windows() {
+  using loadsheet::WindowCoefficients;
+  using loadsheet::WindowDoor;
+  auto at = [this](int r, int c) { return fromCell(raw(WindowDoor, r, c)); };
+  auto out = [this](int s, int r, int c, const Num& v) { put(s, r, c, toCell(v)); };
+  std::array<Num, 24> conduction{}, solar{};
+  Num heat = 0, summer = 0, winter = 0, area = 0, count = 0, leakage = 0;
+  for (int n = 1; n <= kWindows; ++n) {
+    const int c = n + 2, k4 = n + 10;
+    const bool outer = n <= kOuterWindows;
+    const Num number = at(4, c), length = at(86, c), width = at(87, c), tn = at(6, c);
+    const Num f = length * width;
+    // The coefficient sheet's input rows copy rows 3, 7..14 of the column.
+    static constexpr int kCopied[9][2] = {{3, 3}, {4, 7}, {5, 8}, {6, 9}, {8, 10}, {10, 11}, {11, 12}, {12, 13}, {13, 14}};
+    for (const auto& m : kCopied) put(WindowCoefficients, m[0], k4, raw(WindowDoor, m[1], c));
+    const auto structure = keyOf(raw(WindowDoor, 10, c));
+    const auto shading = keyOf(raw(WindowDoor, 13, c));
+    const bool single = isSingle(structure);
+    const bool shaded = !(shading && *shading == "无");
+    const Num kValue = single ? 5.94 : 3.01;
+    const Num kp = !shaded ? 1.0 : (single ? 0.75 : 0.85);
+    double ka = 1, xg = 1;
+    frameFactors(structure, ka, xg);
+    put(WindowCoefficients, 9, k4, CellValue::ofText(single ? "单" : "双"));
+    out(WindowCoefficients, 14, k4, kValue);
+    out(WindowCoefficients, 16, k4, kp);
+    const auto province = keyOf(raw(WindowDoor, 8, c));
+    const Num latitude = at(9, c);
+    // Latitude band: index 0..5 for 20..45, 6 for "西藏".
+    int band = -1;
+    Num bandValue = latitude;
+    if (province && *province == "西藏") {
+      band = 6;
+      put(WindowCoefficients, 7, k4, CellValue::ofText("西藏"));
+    } else if (latitude.ok()) {
+      const double bounds[5] = {22.5, 27.5, 32.5, 37.5, 42.5};
+      band = 5;
+      for (int i = 0; i < 5; ++i)
+        if (latitude.v < bounds[i]) {
+          band = i;
+          break;
+        }
+      out(WindowCoefficients, 7, k4, 20.0 + 5 * band);
+    } else {
+      out(WindowCoefficients, 7, k4, bandValue);
+    }
+    out(WindowDoor, 5, c, f);
+    out(WindowDoor, 15, c, kValue);
+    out(WindowDoor, 16, c, ka);
+    out(WindowDoor, 17, c, kp);
+    std::array<Num, 24> qc{}, qs{};
+    Num maximum;
+    if (outer) {
+      // Cm, Cn, td, KF and C(h).
+      Num cm = na(), cn = na(), kf = na();
+      const int code = wholeKey(raw(WindowDoor, 11, c), 8);
+      const auto thickness = keyOf(raw(WindowDoor, 12, c));
+      for (int i = 0; i < 10 && code; ++i)
+        if (thickness && *thickness == kThicknesses[i]) cm = kGlassShading[code - 1][i];
+      const auto colour = keyOf(raw(WindowDoor, 14, c));
+      for (int i = 0; i < 5; ++i)
+        if (shading && *shading == kShadings[i])
+          for (int j = 0; j < 9; ++j)
+            if (colour && *colour == kShadingColours[j]) cn = kInnerShading[i][j];
+      Num td = 0;
+      for (const ProvinceTd& p : kWindowLocation)
+        if (province && *province == p.province) td = p.td;
+      const int o = indexOf(loadsheet::kWindowOrientations, keyOf(raw(WindowDoor, 7, c)));
+      if (band >= 0 && o >= 0) kf = kSolarGain[band][o];
+      Num type = latitude;
+      if (latitude.ok()) {
+        const bool north = latitude.v > 27.5, south = latitude.v < 27.5;
+        type = north ? (shaded ? 2 : 1) : south ? (shaded ? 4 : 3) : (shaded ? 4 : 3);
+      }
+      Num r = !type.ok() ? type : o < 0 ? na() : Num(9 * (type.v - 1) + o + 1);
+      out(WindowCoefficients, 18, k4, cm);
+      out(WindowCoefficients, 19, k4, cn);
+      out(WindowCoefficients, 20, k4, td);
+      out(WindowCoefficients, 21, k4, kf);
+      put(WindowCoefficients, 47, k4, CellValue::ofText(shaded ? "有" : "无"));
+      out(WindowCoefficients, 48, k4, type);
+      out(WindowCoefficients, 49, k4, r);
+      out(WindowDoor, 18, c, xg);
+      out(WindowDoor, 19, c, cm);
+      out(WindowDoor, 20, c, cn);
+      out(WindowDoor, 21, c, td);
+      out(WindowDoor, 22, c, kf);
+      const int s = col("T") + n - 1;
+      for (int row = 3; row <= 22; ++row) put(WindowDoor, row, s, raw(WindowDoor, row, c));
+      for (int h = 0; h < 24; ++h) {
+        const Num factor = r.ok() ? fromOptional(glassCoolingLoadFactor(static_cast<int>(r.v), h)) : r;
+        out(WindowCoefficients, 23 + h, k4, factor);
+        const auto hh = static_cast<std::size_t>(h);
+        qc[hh] = kValue * f * ((at(62 + h, c) + td) * ka * kp - tn) * number;
+        qs[hh] = f * xg * cm * cn * kf * factor * number;
+        const Num q = qc[hh] + qs[hh];
+        out(WindowDoor, 38 + h, c, qc[hh]);
+        out(WindowDoor, 38 + h, s, qs[hh]);
+        out(WindowDoor, 62 + h, s, q);
+      }
+      std::array<Num, 24> q{};
+      for (std::size_t h = 0; h < 24; ++h) q[h] = qc[h] + qs[h];
+      const Extremes e = extremesOf(q);
+      maximum = e.maxValue;
+      const Num hour = e.maxHour;
+      out(WindowDoor, 24, c, hour);
+      out(WindowDoor, 25, c, hour.ok() ? qc[static_cast<std::size_t>(hour.v)] : hour);
+      out(WindowDoor, 26, c, hour.ok() ? qs[static_cast<std::size_t>(hour.v)] : hour);
+      area = area + f;
+    } else {
+      const Num qi = f * kValue * ka * kp * (at(27, c) - tn) * number;
+      qc.fill(qi);
+      for (int h = 0; h < 24; ++h) out(WindowDoor, 38 + h, c, qi);
+      maximum = qi;
+    }
+    out(WindowDoor, 23, c, maximum);
+    const Num heatLoad = f * kValue * ka * kp * (tn - at(28, c)) * number;
+    const Num speed = crackSpeed(at(34, c));
+    const auto form = keyOf(raw(WindowDoor, 92, c));
+    const double gap = form && *form == "可打开" ? 0.00035 : form && *form == "不可开" ? 0.00007 : 0;
+    const Num crack = length * width * 0.8 + length + width;
+    // Infiltration moisture of one season, g/h (air density 1.2 kg/m³ for
+    // every kind of window).
+    auto moisture = [&](const Num& wind, const Num& outside) {
+      return iff(gt(wind, speed), crack * gap * 3600 * (wind - speed) * (outside - at(31, c)) * number * 0.5 * 1.2, 0);
+    };
+    const Num summerLoad = moisture(at(29, c), at(32, c));
+    const Num winterLoad = moisture(at(30, c), at(33, c));
+    const Num leak = speed * gap * crack * 3600 * number;
+    out(WindowDoor, 35, c, heatLoad);
+    out(WindowDoor, 36, c, summerLoad);
+    out(WindowDoor, 37, c, winterLoad);
+    out(WindowDoor, 88, c, speed);
+    out(WindowDoor, 89, c, gap);
+    out(WindowDoor, 90, c, crack);
+    out(WindowDoor, 91, c, leak);
+    for (std::size_t h = 0; h < 24; ++h) {
+      conduction[h] = conduction[h] + qc[h];
+      solar[h] = solar[h] + qs[h];
+    }
+    heat = heat + heatLoad;
+    summer = summer + summerLoad;
+    winter = winter + winterLoad;
+    count = count + number;
+    leakage = leakage + leak;
+  }
+  std::array<Num, 24> both{};
+  for (int h = 0; h < 24; ++h) {
+    const auto hh = static_cast<std::size_t>(h);
+    both[hh] = conduction[hh] + solar[hh];
+    out(WindowDoor, 38 + h, col("AD"), conduction[hh]);
+    out(WindowDoor, 38 + h, col("AE"), solar[hh]);
+    out(WindowDoor, 38 + h, col("AF"), both[hh]);
+  }
+  const Extremes e = extremesOf(both);
+  const int ad = col("AD");
+  out(WindowDoor, 23, ad, e.maxValue);
+  out(WindowDoor, 24, ad, e.maxHour);
+  out(WindowDoor, 25, ad, e.maxHour.ok() ? conduction[static_cast<std::size_t>(e.maxHour.v)] : e.maxHour);
+  out(WindowDoor, 26, ad, e.maxHour.ok() ? solar[static_cast<std::size_t>(e.maxHour.v)] : e.maxHour);
+  out(WindowDoor, 27, ad, heat);
+  out(WindowDoor, 28, ad, summer);
+  out(WindowDoor, 29, ad, winter);
+  out(WindowDoor, 5, col("AG"), area);
+  out(WindowDoor, 6, col("AG"), count);
+  out(WindowDoor, 91, col("R"), leakage);
+}
+
+void LoadWorkbook::roomTotals() {
+  using loadsheet::Envelope;
+  using loadsheet::WindowDoor;
+  auto out = [this](int r, int c, const Num& v) { put(WindowDoor, r, c, toCell(v)); };
+  const int au = col("AU"), av = col("AV"), aw = col("AW"), ax = col("AX");
+  std::array<Num, 24> room{}, envelope{}, glass{}, sun{};
+  for (int h = 0; h < 24; ++h) {
+    const auto hh = static_cast<std::size_t>(h);
+    Num env = 0, all = 0;
+    for (int k = 1; k <= kSlots; ++k) {
+      const Num v = fromCell(raw(Envelope, 20 + h, k + 2));
+      out(94 + h, 1 + k, v);
+      env = env + v;
+    }
+    all = env;
+    for (int k = 1; k <= kWindows; ++k) {
+      const Num v = fromCell(raw(WindowDoor, k <= kOuterWindows ? 62 + h : 38 + h,
+                                 k <= kOuterWindows ? col("T") + k - 1 : k + 2));
+      out(94 + h, 31 + k, v);
+      all = all + v;
+    }
+    envelope[hh] = env;
+    glass[hh] = fromCell(raw(WindowDoor, 38 + h, col("AD")));
+    sun[hh] = fromCell(raw(WindowDoor, 38 + h, col("AE")));
+    room[hh] = all;
+    out(94 + h, au, env);
+    out(94 + h, av, glass[hh]);
+    out(94 + h, aw, sun[hh]);
+    out(94 + h, ax, all);
+  }
+  Num sums[3][2] = {{0, 0}, {0, 0}, {0, 0}};  // heat, summer, winter: envelope, windows
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 1; k <= kSlots; ++k) {
+      const Num v = fromCell(raw(Envelope, 50 + i, k + 2));
+      out(118 + i, 1 + k, v);
+      sums[i][0] = sums[i][0] + v;
+    }
+    for (int k = 1; k <= kWindows; ++k) {
+      const Num v = fromCell(raw(WindowDoor, 35 + i, k + 2));
+      out(118 + i, 31 + k, v);
+      sums[i][1] = sums[i][1] + v;
+    }
+    out(118 + i, au, sums[i][0]);
+    out(118 + i, av, sums[i][1]);
+    out(118 + i, ax, sums[i][0] + sums[i][1]);
+  }
+  const Extremes e = extremesOf(room);
+  const Num hour = e.maxHour;
+  auto atHour = [&](const std::array<Num, 24>& v) { return hour.ok() ? v[static_cast<std::size_t>(hour.v)] : hour; };
+  out(82, ax, e.maxValue);
+  out(83, ax, hour);
+  out(84, ax, atHour(envelope));
+  out(85, ax, atHour(glass));
+  out(86, ax, atHour(sun));
+  out(87, ax, sums[0][0] + sums[0][1]);
+  out(88, ax, sums[2][0] + sums[2][1]);
+  out(89, ax, atHour(glass) + atHour(sun));
+}
+
+}  // namespace workbooks

@@ -1,0 +1,607 @@
+// The building load window through its controls: the basic parameters and
+// page tabs, the envelope and window pages with their lists, limits,
+// deletes and confirms, and one whole room checked against the loads
+// recomputed by hand from the method's formulas and the data files.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "loads/BuildingLoadLines.h"
+#include "loads/Form12.h"
+#include "loads/Form14.h"
+#include "loads/Form18.h"
+#include "support/headless.h"
+#include "workbooks/Form8.h"
+#include "workbooks/LoadWorkbook.h"
+#include "workbooks/WorkbookData.h"
+
+namespace aridex {
+namespace {
+
+using testsupport::HeadlessProgram;
+
+int indexOf(const forms::ListPart& list, const std::string& item) {
+  for (int i = 0; i < list.listCount(); ++i)
+    if (list.list(i) == item) return i;
+  return -1;
+}
+
+std::vector<std::string> items(const forms::ComboBox& c) {
+  std::vector<std::string> v;
+  for (int i = 0; i < c.listCount(); ++i) v.push_back(c.list(i));
+  return v;
+}
+
+class BuildingLoad : public ::testing::Test {
+ protected:
+  forms::Program& p() { return h.program(); }
+  Form18& f() { return p().form<Form18>(); }
+  workbooks::Sheet sheet(int i) { return p().form<Form8>().OLE2.object().sheet(i); }
+  const std::string& lastMessage() { return h.dialogs().last().text; }
+  size_t messages() { return h.dialogs().messages().size(); }
+
+  void SetUp() override { f().show(); }
+  // 广州 chosen in the weather window.
+  void chooseSite() {
+    f().Command1.press();
+    Form14& w = p().form<Form14>();
+    ASSERT_TRUE(w.List1.userSelect(indexOf(w.List1, "广东省")));
+    ASSERT_TRUE(w.List2.userSelect(indexOf(w.List2, "广州")));
+    ASSERT_TRUE(w.Command2.userClick());
+    ASSERT_EQ(f().Text3.text(), "23.0");
+  }
+  void open(int page) {
+    forms::Image* tabs[6] = {nullptr, &f().Image3, &f().Image1, &f().Image4, &f().Image5, &f().Image6};
+    tabs[page]->onClick();
+  }
+  // An envelope element through the page's controls.
+  void addEnvelope(forms::OptionButton& kind, forms::OptionButton* orientation, forms::OptionButton& colour,
+                   const char* length, const char* width, const char* k, const char* type, const char* resistance) {
+    Form18& w = f();
+    ASSERT_TRUE(kind.userClick());
+    if (orientation) {
+      ASSERT_TRUE(orientation->userClick());
+    }
+    ASSERT_TRUE(colour.userClick());
+    w.Text7.userEdit(length);
+    w.Text54.userEdit(width);
+    w.Text8.userEdit(k);
+    w.Text9.userEdit(type);
+    w.Text73.userEdit(resistance);
+    ASSERT_TRUE(w.Command2.effectivelyEnabled());
+    ASSERT_TRUE(w.Command2.userClick());
+  }
+  void addWall(int n = 1) {
+    for (int i = 0; i < n; ++i) addEnvelope(f().Option1, &f().Option7, f().Option13, "3", "2", "0.75", "4", "5000");
+  }
+  void addInnerWall(int n = 1) {
+    for (int i = 0; i < n; ++i) addEnvelope(f().Option2, nullptr, f().Option13, "4", "3", "1.5", "1", "2000");
+  }
+  void pickItem(forms::ComboBox& c, const std::string& item) { ASSERT_TRUE(c.pick(indexOf(c, item))); }
+  void addWindow(forms::OptionButton& kind, const char* length = "2", const char* width = "1.5") {
+    ASSERT_TRUE(kind.userClick());
+    f().Text17.userEdit(length);
+    f().Text100.userEdit(width);
+    ASSERT_TRUE(f().Command8.userClick());
+  }
+
+  HeadlessProgram h;
+};
+
+// ---------------------------------------------------------------- page 1
+
+TEST_F(BuildingLoad, TabsNeedASiteAndNumericParameters) {
+  // The outdoor design values start empty: the parameter check comes first.
+  open(2);
+  EXPECT_EQ(lastMessage(), "请出入正确参数");
+  for (forms::TextBox* b : {&f().Text13, &f().Text58, &f().Text14, &f().Text71, &f().Text72, &f().Text12})
+    b->userEdit("1");
+  open(2);
+  EXPECT_EQ(lastMessage(), "请选择地点");
+  EXPECT_FALSE(f().Picture2.visible());
+  chooseSite();
+  f().Text11.userEdit("abc");
+  EXPECT_EQ(f().Text11.foreColor(), forms::vbRed);
+  for (int page : {2, 3, 4, 5}) {
+    open(page);
+    EXPECT_EQ(lastMessage(), "请出入正确参数");
+  }
+  EXPECT_FALSE(f().Check1.value());
+  f().Text11.userEdit("5");
+  f().Combo17.setListIndex(1);  // 含湿量g/kg: the kind reaches the summary at the next tab
+  open(3);
+  EXPECT_TRUE(f().Picture3.visible());
+  EXPECT_FALSE(f().Picture2.visible());
+  EXPECT_EQ(f().Image2.left(), 3720);
+  EXPECT_EQ(f().Check1.value(), 1);
+  EXPECT_EQ(f().Text20.text(), "广州");
+  EXPECT_EQ(f().Text21.text(), "22");
+  EXPECT_EQ(f().Text22.text(), "45");
+  EXPECT_EQ(f().Text23.text(), "100");
+  EXPECT_EQ(f().Label7[66].caption(), "含湿量g/kg");
+  EXPECT_TRUE(f().Command16.enabled());
+  EXPECT_EQ(f().Text119.text(), "100");
+  EXPECT_EQ(f().Text102.text(), "100");
+  open(1);
+  EXPECT_FALSE(f().Picture3.visible());
+  EXPECT_EQ(f().Image2.left(), 0);
+}
+
+TEST_F(BuildingLoad, CleanClassesAndInnerEnvironment) {
+  const std::pair<const char*, std::pair<const char*, const char*>> classes[] = {
+      {"三十万级", {"8.3级", "12"}}, {"十万级", {"8级", "15"}}, {"万级", {"7级", "25"}},
+      {"千级", {"6级", "55"}},       {"一百万级", {"9级", "10"}}};
+  for (auto& [name, expected] : classes) {
+    ASSERT_TRUE(f().Combo18.pick(indexOf(f().Combo18, name)));
+    EXPECT_EQ(f().Label7[112].caption(), expected.first);
+    EXPECT_EQ(f().Text113.text(), expected.second);
+  }
+  EXPECT_EQ(f().innerEnvironmentValues, (std::array<long long, 4>{28, 15, 65, 40}));
+  const std::pair<const char*, long long> halves[] = {{"28.5", 28}, {"27.5", 28}, {"26.5", 26}};
+  for (auto [text, kept] : halves) {
+    f().Text107.userEdit(text);
+    EXPECT_EQ(f().innerEnvironmentValues[0], kept) << text;
+    EXPECT_EQ(f().Text84.text(), text);
+  }
+  // The envelope's other side follows only while an inner wall is described.
+  f().Text108.userEdit("12");
+  EXPECT_EQ(f().Text105.text(), "12");
+  EXPECT_EQ(f().Text75.text(), "25");
+  f().Option2.setValue(true);
+  f().Text108.userEdit("13");
+  EXPECT_EQ(f().Text75.text(), "13");
+  f().Text108.userEdit("x");
+  EXPECT_EQ(f().Text108.foreColor(), forms::vbRed);
+  EXPECT_EQ(f().innerEnvironmentValues[1], 13);
+}
+
+// ---------------------------------------------------------------- page 2
+
+TEST_F(BuildingLoad, LineFormats) {
+  // The first element, an outer wall 西北, and the summary of it alone.
+  EXPECT_EQ(buildingload::outerEnvelopeLine("1", "外墙", "6.0", "5000", "0.75", "22", "103.2", "76.5", "3.6", "西北"),
+            "  1     外墙       6.0      5000      0.75          22         103.2     76.5      3.6     西北");
+  EXPECT_EQ(buildingload::envelopeSummary("6", "22", "103.2", "76.5", "3.6"),
+            "汇总     --          6       --        --           22         103.2     76.5      3.6");
+  EXPECT_EQ(buildingload::innerWallLine("2", "12.0", "2000", "1.5", "108.0", "-84.0", "12345678901"),
+            "  2     内墙      12.0      2000       1.5          --         108.0    -84.012345678901");
+  EXPECT_EQ(buildingload::innerWindowLine("2", "内窗", "双层无框", "1.2", "1", "21.7", "-25.3", "0.0", "正东"),
+            "  2  内窗 双层无框   1.2    1     --         --          --         21.7    -25.3     0.0   正东");
+  EXPECT_EQ(buildingload::windowSummary("3", "2", "09", "105.1", "1078.2", "1183.3", "0.0", "0.0"),
+            "汇总  --     --        3    2     09        105.1      1078.2     1183.3      0.0     0.0");
+}
+
+TEST_F(BuildingLoad, EnvelopeAddEnablesOnlyForCompleteInput) {
+  chooseSite();
+  open(2);
+  Form18& w = f();
+  w.Text7.userEdit("3");
+  w.Text54.userEdit("2");
+  w.Text8.userEdit("0.75");
+  w.Text73.userEdit("5000");
+  const std::pair<const char*, bool> types[] = {{"3.0", true}, {"3.5", false}, {"0", false}, {"7", false}, {"6", true}};
+  for (auto [type, enabled] : types) {
+    w.Text9.userEdit(type);
+    EXPECT_EQ(w.Command2.enabled(), enabled) << type;
+  }
+  w.Text54.userEdit("0");
+  EXPECT_FALSE(w.Command2.enabled());
+  w.Text54.userEdit("2");
+  // An other-side value that is not a number keeps the button off, also
+  // after another input changes.
+  w.Option2.userClick();  // inner wall: the boxes become editable (and the inputs empty)
+  EXPECT_EQ(w.Text10.text(), "28");
+  EXPECT_EQ(w.Text74.text(), "65");
+  for (auto [box, text] : {std::pair{&w.Text7, "3"}, {&w.Text54, "2"}, {&w.Text8, "0.75"}, {&w.Text9, "1"},
+                           {&w.Text73, "5000"}})
+    box->userEdit(text);
+  EXPECT_TRUE(w.Command2.enabled());
+  w.Text74.userEdit("6a");
+  EXPECT_FALSE(w.Command2.enabled());
+  w.Text7.userEdit("4");
+  EXPECT_FALSE(w.Command2.enabled());
+  w.Text10.userEdit("27.5");
+  EXPECT_EQ(w.innerEnvironmentValues[0], 28);
+  w.Text10.userEdit("26.5");
+  EXPECT_EQ(w.innerEnvironmentValues[0], 26);
+  // Back to an outer wall: emptied inputs, 正南, outdoor values locked.
+  w.Option1.userClick();
+  EXPECT_EQ(w.Text8.text(), "");
+  EXPECT_TRUE(w.Option4.value());
+  EXPECT_EQ(w.Text10.text(), "33.5");
+  EXPECT_EQ(w.Text76.text(), "70.0");
+  EXPECT_FALSE(w.Text10.enabled());
+  // A roof, then a slab: the inner environment, editable.
+  w.Option3.userClick();
+  EXPECT_TRUE(w.Option12.value());
+  EXPECT_TRUE(w.Option29.enabled());
+  w.Option29.userClick();
+  EXPECT_FALSE(w.Option12.value());
+  EXPECT_EQ(w.Text10.text(), "26");
+  EXPECT_TRUE(w.Text10.enabled());
+  w.Option12.userClick();
+  EXPECT_EQ(w.Text10.text(), "33.5");
+  // An inner wall after a roof: 屋面 stays selected but disabled.
+  w.Option2.userClick();
+  EXPECT_TRUE(w.Option12.value());
+  EXPECT_FALSE(w.Option12.enabled());
+}
+
+TEST_F(BuildingLoad, EnvelopeAddListsAndTotals) {
+  chooseSite();
+  open(2);
+  addWall();
+  Form18& w = f();
+  workbooks::Sheet s = sheet(workbooks::loadsheet::Envelope);
+  EXPECT_EQ(w.Text15.text(), "1");
+  ASSERT_EQ(w.List1.listCount(), 2);
+  EXPECT_EQ(w.List1.list(0), Form18::kEnvelopeHeader);
+  const std::string line = buildingload::outerEnvelopeLine(
+      "1", "外墙", "6.0", "5000", "0.75", forms::formatText(s.range("C17").text(), "00"),
+      forms::formatText(s.range("C18").text(), "0.0"), forms::formatText(s.range("C50").text(), "0.0"),
+      forms::formatText(s.range("C51").text(), "0.0"), "西北");
+  EXPECT_EQ(w.List1.list(1), line);
+  EXPECT_EQ(s.range("C17").text(), "22");
+  EXPECT_EQ(s.range("C9").text(), "广东省");
+  EXPECT_EQ(s.range("C44").text(), "5");  // winter outdoor design dry bulb
+  // The vapour pressures of the room (22 °C, 45 %) and of the outdoor air.
+  EXPECT_NEAR(s.range("C47").number(), 1190.0, 15);
+  EXPECT_NEAR(w.innerEnvironmentValues[0], 28, 0);
+  EXPECT_EQ(w.Text99.text(), "2.5");
+  EXPECT_EQ(w.Text16.text(), "6");
+  EXPECT_TRUE(w.Command5.enabled());
+  EXPECT_EQ(w.List2.list(0), buildingload::envelopeSummary("6", "22", w.envelopeTotalTexts.maximum,
+                                                          w.envelopeTotalTexts.heat, w.envelopeTotalTexts.moisture));
+}
+
+TEST_F(BuildingLoad, EnvelopeLimitsAndDeleteOrder) {
+  chooseSite();
+  open(2);
+  Form18& w = f();
+  addWall(20);
+  addEnvelope(w.Option1, &w.Option7, w.Option13, "3", "2", "0.75", "4", "5000");
+  EXPECT_EQ(lastMessage(), "外墙+屋面 不能超过20个");
+  EXPECT_EQ(w.envelopeCount, 20);
+  EXPECT_EQ(w.outerEnvelopeCount, 20);
+  EXPECT_EQ(w.Text15.text(), "20");
+  addInnerWall(10);
+  EXPECT_EQ(w.envelopeCount, 30);
+  const size_t before = messages();
+  addInnerWall();
+  EXPECT_EQ(messages(), before + 1);
+  EXPECT_EQ(lastMessage(), "内墙数量不可超过10个");
+  EXPECT_EQ(w.innerWallCount, 10);
+  EXPECT_EQ(w.List1.listCount(), 31);
+  // Deleting takes the last elements: ten inner walls, then the 20th wall.
+  for (int i = 0; i < 11; ++i) w.Command4.userClick();
+  workbooks::Sheet s = sheet(workbooks::loadsheet::Envelope);
+  EXPECT_EQ(w.outerEnvelopeCount, 19);
+  EXPECT_EQ(s.range("V53").number(), 0);
+  EXPECT_EQ(s.range("W54").number(), 0);
+  addWall();
+  EXPECT_EQ(w.outerEnvelopeCount, 20);
+  EXPECT_EQ(s.range("V53").number(), 3);
+}
+
+TEST_F(BuildingLoad, EnvelopeDeleteEmptiesTheLastSlotOfItsKind) {
+  chooseSite();
+  open(2);
+  Form18& w = f();
+  w.Command4.userClick();  // nothing to delete
+  EXPECT_EQ(w.List1.listCount(), 1);
+  EXPECT_EQ(w.envelopeCount, 0);
+  addWall();
+  addInnerWall();
+  addEnvelope(w.Option3, nullptr, w.Option14, "5", "4", "0.9", "3", "8000");
+  workbooks::Sheet s = sheet(workbooks::loadsheet::Envelope);
+  EXPECT_EQ(s.range("D3").text(), "屋面");
+  EXPECT_EQ(s.range("D5").text(), "屋面");
+  w.Command4.userClick();
+  EXPECT_EQ(s.range("D53").number(), 0);
+  EXPECT_EQ(s.range("D54").number(), 0);
+  EXPECT_EQ(w.outerEnvelopeCount, 1);
+  w.Command4.userClick();
+  EXPECT_EQ(s.range("W53").number(), 0);
+  EXPECT_EQ(w.innerWallCount, 0);
+  w.Command4.userClick();
+  EXPECT_EQ(w.List1.listCount(), 1);
+  EXPECT_EQ(w.List2.list(0), "汇总     --          0       --        --           00           0.0      0.0      0.0");
+  EXPECT_EQ(w.Text15.text(), "0");
+  EXPECT_EQ(w.Text16.text(), "0");
+  EXPECT_FALSE(w.Command5.enabled());
+  EXPECT_EQ(w.Text99.text(), "0.0");
+}
+
+TEST_F(BuildingLoad, SlabTakesTheRoofColumnAndTheInnerEnvironment) {
+  chooseSite();
+  open(2);
+  Form18& w = f();
+  w.Option3.userClick();
+  w.Option29.userClick();
+  addEnvelope(w.Option3, &w.Option29, w.Option15, "5", "4", "0.9", "3", "8000");
+  workbooks::Sheet s = sheet(workbooks::loadsheet::Envelope);
+  EXPECT_EQ(s.range("C5").text(), "屋面");
+  EXPECT_EQ(s.range("C44").text(), "15");  // the inner environment's winter temperature
+  EXPECT_NE(s.range("C18").text(), "#N/A");
+}
+
+// ---------------------------------------------------------------- page 3
+
+TEST_F(BuildingLoad, WindowRefillRules) {
+  chooseSite();
+  open(3);
+  Form18& w = f();
+  pickItem(w.Combo1, "双层钢框");
+  EXPECT_EQ(items(w.Combo5).size(), 7u);
+  EXPECT_EQ(w.Combo6.text(), "3+3");
+  EXPECT_TRUE(w.Option31.value());
+  pickItem(w.Combo1, "单层无框");
+  EXPECT_EQ(items(w.Combo5), (std::vector<std::string>{"透明普通玻璃", "浅蓝色吸热玻璃"}));
+  EXPECT_EQ(w.Combo6.text(), "3");
+  EXPECT_TRUE(w.Option32.value());
+  pickItem(w.Combo5, "浅蓝色吸热玻璃");
+  EXPECT_EQ(items(w.Combo6), (std::vector<std::string>{"3", "5", "6"}));
+  pickItem(w.Combo1, "双层木框");
+  const std::pair<const char*, std::vector<std::string>> glass[] = {
+      {"透明浮法玻璃", {"6+6"}},
+      {"灰色浮法玻璃+透明浮法玻璃", {"4+4", "6+6", "10+6"}},
+      {"茶色反射玻璃+透明浮法玻璃", {"4+4", "5+5", "6+6", "8+8", "10+10"}},
+      {"透明普通玻璃", {"3+3", "5+5", "6+6"}}};
+  for (auto& [name, list] : glass) {
+    pickItem(w.Combo5, name);
+    EXPECT_EQ(items(w.Combo6), list) << name;
+    EXPECT_EQ(w.Combo6.text(), list.front());
+  }
+  const std::pair<const char*, std::vector<std::string>> shading[] = {
+      {"布窗帘", {"白色", "浅蓝色", "深黄色", "紫红色", "深绿色"}},
+      {"百叶窗", {"白色", "浅黄色", "浅灰色"}},
+      {"毛玻璃", {"次白色"}},
+      {"窗上涂白", {"白色"}},
+      {"无", {"无"}}};
+  for (auto& [name, list] : shading) {
+    pickItem(w.Combo3, name);
+    EXPECT_EQ(items(w.Combo4), list) << name;
+    EXPECT_EQ(w.Combo4.text(), list.front());
+  }
+}
+
+TEST_F(BuildingLoad, WindowKindsPanelAndKeys) {
+  chooseSite();
+  open(3);
+  Form18& w = f();
+  w.Option17.userClick();
+  EXPECT_TRUE(w.Option26.value());
+  EXPECT_FALSE(w.Option18.enabled());
+  w.Option16.userClick();
+  EXPECT_TRUE(w.Option18.value());
+  EXPECT_FALSE(w.Option26.enabled());
+  w.Option30.userClick();
+  EXPECT_TRUE(w.Label12.visible());
+  EXPECT_EQ(w.Label12.caption(), "添加邻室参数表▽");
+  EXPECT_EQ(w.Text84.text() + w.Text85.text() + w.Text105.text() + w.Text106.text(), "28651540");
+  w.Label12.userClick();
+  EXPECT_EQ(w.Frame14.top(), 600);
+  EXPECT_EQ(w.Label12.caption(), "隐藏邻室参数表△");
+  w.Label12.userClick();
+  EXPECT_EQ(w.Frame14.top(), 1640);
+  w.Text84.setText("");
+  w.Text84.typeText("-5");
+  EXPECT_EQ(w.Text84.text(), "-5");
+  w.Text85.setText("");
+  w.Text85.typeText("-5");
+  EXPECT_EQ(w.Text85.text(), "5");
+}
+
+TEST_F(BuildingLoad, WindowChecksLimitsAndDeletes) {
+  chooseSite();
+  open(3);
+  Form18& w = f();
+  w.Text17.userEdit("0");
+  w.Command8.userClick();
+  EXPECT_EQ(lastMessage(), "请输入正确参数");
+  EXPECT_EQ(w.windowCount, 0);
+  w.Text17.userEdit("2");
+  w.Option30.userClick();
+  w.Text84.setText("0");
+  w.Command8.userClick();
+  EXPECT_EQ(lastMessage(), "邻室参数为0");
+  w.Text84.setText("28");
+  w.Text106.setText("");
+  w.Command8.userClick();
+  EXPECT_EQ(lastMessage(), "请输入正确参数");
+  w.Text106.setText("40");
+  EXPECT_EQ(w.windowCount, 0);
+  // Outer, inner, outer: numbers 1, 2, 3; the delete empties D, then M.
+  w.Combo2.userEdit("2.5");
+  addWindow(w.Option16);
+  addWindow(w.Option30);
+  addWindow(w.Option16);
+  workbooks::Sheet s = sheet(workbooks::loadsheet::WindowDoor);
+  EXPECT_EQ(s.range("C4").number(), 2.5);
+  ASSERT_EQ(w.List3.listCount(), 4);
+  EXPECT_EQ(w.List3.list(2).substr(0, 3), "  2");
+  EXPECT_NE(w.List3.list(2).find("--"), std::string::npos);
+  EXPECT_EQ(w.List3.list(3).substr(0, 3), "  3");
+  EXPECT_TRUE(w.Command10.enabled());
+  w.Command9.userClick();
+  EXPECT_EQ(s.range("D86").number(), 0);
+  EXPECT_EQ(s.range("D4").number(), 0);
+  EXPECT_EQ(w.outerWindowCount, 1);
+  w.Command9.userClick();
+  EXPECT_EQ(s.range("M87").number(), 0);
+  EXPECT_EQ(w.innerWindowCount, 0);
+  w.Command9.userClick();
+  EXPECT_EQ(w.List3.listCount(), 1);
+  EXPECT_EQ(w.Text19.text(), "0.0");
+  EXPECT_EQ(w.Text98.text(), "0.0");
+  EXPECT_FALSE(w.Command10.enabled());
+  w.Command9.userClick();
+  EXPECT_EQ(w.windowCount, 0);
+  // Each limit in its order; a refusal by a kind limit writes the leakage again.
+  w.Combo2.userEdit("1");
+  for (int i = 0; i < 10; ++i) addWindow(w.Option16);
+  w.Text98.setText("x");
+  addWindow(w.Option17);
+  EXPECT_EQ(lastMessage(), "外窗+天窗 最多添加10个");
+  EXPECT_EQ(w.windowCount, 10);
+  EXPECT_EQ(w.Text18.text(), "10");
+  EXPECT_EQ(w.Text98.text(), forms::formatText(s.range("R91").text(), "0.0"));
+  for (int i = 0; i < 10; ++i) w.Command9.userClick();
+  for (int i = 0; i < 5; ++i) addWindow(w.Option30);
+  addWindow(w.Option30);
+  EXPECT_EQ(lastMessage(), "内窗 最多添加5个");
+  EXPECT_EQ(w.windowCount, 5);
+  for (int i = 0; i < 10; ++i) addWindow(w.Option16);
+  EXPECT_EQ(w.windowCount, 15);
+  const size_t shown = messages();
+  addWindow(w.Option30);
+  EXPECT_EQ(messages(), shown + 1);
+  EXPECT_EQ(lastMessage(), "内窗+天窗+内窗 最多添加15个");
+  EXPECT_EQ(w.windowCount, 15);
+  EXPECT_EQ(w.innerWindowCount, 5);
+}
+
+TEST_F(BuildingLoad, InnerWindowsTowardsACoolerRoomStillConfirm) {
+  chooseSite();
+  open(3);
+  Form18& w = f();
+  w.Option30.userClick();
+  w.Text84.setText("18");
+  addWindow(w.Option30);
+  EXPECT_EQ(w.Text19.text().front(), '-');
+  EXPECT_TRUE(w.Command10.enabled());
+  w.Command10.userClick();
+  EXPECT_EQ(w.Check3.value(), 1);
+  EXPECT_EQ(w.Text61.text(), "0.0");  // no envelope yet
+  EXPECT_EQ(w.Text62.text(), "0");    // inner windows have no outer area
+}
+
+// ---------------------------------------------------------------- one room
+
+// The tables of the data files, read on their own.
+struct DataTables {
+  std::map<std::pair<int, std::string>, std::array<double, 24>> t1;  // (type, orientation)
+  std::map<int, std::array<double, 24>> clf;                          // row r
+  DataTables() {
+    for (const auto& r : workbooks::dataRows("cooling_load_temperature.tsv"))
+      if (r[0] != "hour") t1[{std::stoi(r[1]), r[2]}][static_cast<std::size_t>(std::stoi(r[0]))] = std::stod(r[3]);
+    for (const auto& r : workbooks::dataRows("cooling_glass_factor.tsv"))
+      if (r[0] != "row") clf[std::stoi(r[0])][static_cast<std::size_t>(std::stoi(r[3]))] = std::stod(r[4]);
+  }
+};
+
+TEST_F(BuildingLoad, WholeRoomMatchesTheMethodRecomputed) {
+  chooseSite();  // 广东省, 23.0°, summer wind 1.8 m/s, winter 5.0 °C
+  open(2);
+  Form18& w = f();
+  addEnvelope(w.Option1, &w.Option4, w.Option13, "5", "3", "0.75", "4", "5000");   // 正南, 深色
+  addEnvelope(w.Option1, &w.Option6, w.Option14, "4", "3", "1.2", "2", "3000");    // 正西, 中色
+  addEnvelope(w.Option3, nullptr, w.Option15, "5", "4", "0.9", "3", "8000");       // roof, 浅色
+  addEnvelope(w.Option2, nullptr, w.Option13, "4", "3", "1.5", "1", "2000");       // inner wall, 28 °C beyond
+  ASSERT_EQ(w.envelopeCount, 4);
+  ASSERT_TRUE(w.Command5.enabled());
+  w.Command5.userClick();
+
+  open(3);
+  pickItem(w.Combo1, "单层木框");
+  pickItem(w.Combo5, "透明普通玻璃");
+  pickItem(w.Combo6, "5");
+  pickItem(w.Combo3, "布窗帘");
+  w.Combo2.userEdit("2");
+  addWindow(w.Option16, "2", "1.5");  // 正南
+  w.Combo2.userEdit("1");
+  pickItem(w.Combo1, "双层无框");
+  pickItem(w.Combo3, "无");
+  w.Option30.userClick();
+  w.Option24.userClick();  // 正东
+  addWindow(w.Option30, "1.2", "1");
+  pickItem(w.Combo1, "双层钢框");
+  pickItem(w.Combo5, "灰色浮法玻璃+透明浮法玻璃");
+  pickItem(w.Combo6, "6+6");
+  pickItem(w.Combo3, "百叶窗");
+  pickItem(w.Combo4, "浅灰色");
+  addWindow(w.Option17, "1", "1");
+  ASSERT_EQ(w.windowCount, 3);
+  ASSERT_TRUE(w.Command10.enabled());
+  w.Command10.userClick();
+
+  // By hand: Ka 1.00 at 1.8 m/s; td of 广东省 (types 1-4): 正南 -1.9, 正西 0,
+  // roof -0.5; Kp 1 (深色), 0.97 (中色 wall), 0.88 (浅色 roof); tn 22.
+  const DataTables d;
+  const double tn = 22;
+  std::array<double, 24> envelope{}, glass{}, room{};
+  auto wall = [&](double k, double f, int type, const char* o, double td, double kp, int h) {
+    return k * f * ((d.t1.at({type, o})[static_cast<std::size_t>(h)] + td) * 1.0 * kp - tn);
+  };
+  const double windowT1[24] = {27.2, 26.7, 26.2, 25.8, 25.5, 25.3, 25.4, 26.0, 26.9, 27.9, 29.0, 29.9,
+                               30.8, 31.5, 31.9, 32.2, 32.2, 32.0, 31.6, 30.8, 29.9, 29.1, 28.4, 27.8};
+  for (int h = 0; h < 24; ++h) {
+    const auto i = static_cast<std::size_t>(h);
+    envelope[i] = wall(0.75, 15, 4, "正南", -1.9, 1, h) + wall(1.2, 12, 2, "正西", 0, 0.97, h) +
+                  wall(0.9, 20, 3, "屋面", -0.5, 0.88, h) + 1.5 * 12 * (28 - tn);
+    // South window, 23° (band 25, south zone, shaded: r 28): K 5.94, Ka 0.9,
+    // Kp 0.75, Xg 0.7, Cm 0.93, Cn 0.5, td 1, KF 145, two of 3 m².
+    const double south = 5.94 * 3 * ((windowT1[h] + 1) * 0.9 * 0.75 - tn) * 2 +
+                         3 * 0.7 * 0.93 * 0.5 * 145 * d.clf.at(28)[i] * 2;
+    // Skylight (r 36): K 3.01, Ka 1.2, Kp 0.85, Xg 0.75, Cm 0.55, Cn 0.75, KF 862.
+    const double sky = 3.01 * 1 * ((windowT1[h] + 1) * 1.2 * 0.85 - tn) + 1 * 0.75 * 0.55 * 0.75 * 862 * d.clf.at(36)[i];
+    const double inner = 1.2 * 3.01 * (28 - tn);
+    glass[i] = south + sky + inner;
+    room[i] = envelope[i] + glass[i];
+  }
+  const int hour = static_cast<int>(std::max_element(room.begin(), room.end()) - room.begin());
+  workbooks::Sheet s = sheet(workbooks::loadsheet::WindowDoor);
+  for (int h = 0; h < 24; ++h) EXPECT_NEAR(s.cells(94 + h, 50).number(), room[static_cast<std::size_t>(h)], 1e-9) << h;
+  EXPECT_EQ(s.range("AX83").number(), hour);
+  const std::string envelopeText = forms::format(envelope[static_cast<std::size_t>(hour)], "0.0");
+  const std::string glassText = forms::format(glass[static_cast<std::size_t>(hour)], "0.0");
+  EXPECT_EQ(w.Text61.text(), envelopeText);
+  EXPECT_EQ(w.Text63.text(), glassText);
+  EXPECT_EQ(w.Text69.text(), std::to_string(hour));
+  EXPECT_EQ(w.Frame7.caption(), std::to_string(hour) + "时总负荷");
+  EXPECT_EQ(w.Text68.text(), forms::format((forms::val(envelopeText) + forms::val(glassText)) / 1000, "0.0"));
+  // Heat: walls and roof against 5 °C outside, the inner wall against 15 °C;
+  // windows likewise (the inner window against 15 °C).
+  const double envelopeHeat = (0.75 * 15 + 1.2 * 12 + 0.9 * 20) * (tn - 5) + 1.5 * 12 * (tn - 15);
+  const double windowHeat = 5.94 * 3 * 0.9 * 0.75 * (tn - 5) * 2 + 3.01 * 1.2 * 0.85 * (tn - 5) + 1.2 * 3.01 * (tn - 15);
+  EXPECT_EQ(w.Text78.text(), forms::format(envelopeHeat, "0.0"));
+  EXPECT_EQ(w.Text64.text(), forms::format(windowHeat, "0.0"));
+  EXPECT_EQ(w.Text70.text(),
+            forms::format((forms::val(forms::format(envelopeHeat, "0.0")) + forms::val(forms::format(windowHeat, "0.0"))) / 1000,
+                          "0.0"));
+  EXPECT_EQ(w.Text60.text(), "59");
+  EXPECT_EQ(w.Text62.text(), "4");  // one window's area per outer column
+  // Envelope moisture by permeation from the vapour pressures written.
+  workbooks::Sheet e = sheet(workbooks::loadsheet::Envelope);
+  double moisture = 0;
+  const double areas[4] = {15, 12, 20, 12}, resistances[4] = {5000, 3000, 8000, 2000};
+  const char* columns[4] = {"C", "D", "E", "W"};
+  for (int i = 0; i < 4; ++i) {
+    auto cell = [&](int row) { return e.range(std::string(columns[i]) + std::to_string(row)).number(); };
+    moisture += areas[i] / resistances[i] * (cell(48) - cell(47));
+  }
+  EXPECT_EQ(w.Text79.text(), forms::format(moisture, "0.0"));
+  EXPECT_EQ(w.Check2.value() + w.Check3.value() + w.Check7.value(), 3);
+}
+
+TEST_F(BuildingLoad, ReopeningStartsAFreshCalculation) {
+  chooseSite();
+  open(2);
+  addWall();
+  EXPECT_EQ(sheet(workbooks::loadsheet::Envelope).range("AG7").number(), 6);
+  int cancel = 0;
+  (void)cancel;
+  p().unload(f());
+  EXPECT_EQ(f().envelopeCount, 0);
+  EXPECT_EQ(f().List1.listCount(), 1);
+  EXPECT_EQ(sheet(workbooks::loadsheet::Envelope).range("AG7").number(), 0);
+}
+
+}  // namespace
+}  // namespace aridex
