@@ -266,12 +266,12 @@ void Form18::layout() {
   Frame5.setCaption("窗户参数");
   Frame5.move(60, 1260, 4300, 1455);
   forms::Control* f5 = &Frame5;
-  row(f5, "窗户长m", Text17, 120, 240, 900, 1000);
-  row(f5, "窗户宽m", Text100, 2140, 240, 900, 1000);
-  row(f5, "窗户结构", Combo1, 120, 600, 900, 1000);
-  row(f5, "窗户数量", Combo2, 2140, 600, 900, 1000);
-  row(f5, "窗户内遮", Combo3, 120, 960, 900, 1000);
-  row(f5, "内遮颜色", Combo4, 2140, 960, 900, 1000);
+  row(f5, "窗户长m", Text17, 120, 240, 850, 1150);
+  row(f5, "窗户宽m", Text100, 2180, 240, 850, 1150);
+  row(f5, "窗户结构", Combo1, 120, 600, 850, 1150);
+  row(f5, "窗户数量", Combo2, 2180, 600, 850, 1150);
+  row(f5, "窗户内遮", Combo3, 120, 960, 850, 1150);
+  row(f5, "内遮颜色", Combo4, 2180, 960, 850, 1150);
   Text17.setText("5");
   Text100.setText("2");
   fillCombo(Combo1, {"单层无框", "双层无框", "单层木框", "双层木框", "单层钢框", "双层钢框"});
@@ -291,10 +291,10 @@ void Form18::layout() {
   row(f14, "冬季相对湿度%", Text106, 2000, 390, 1400, 500);
   for (TextBox* b : {&Text84, &Text85, &Text105, &Text106}) b->setText("0");
   Frame8.setCaption("玻璃");
-  Frame8.move(4420, 1260, 2400, 1455);
+  Frame8.move(4420, 1260, 3100, 1455);
   forms::Control* f8 = &Frame8;
   caption(f8, "玻璃类型", 120, 270, 900);
-  Combo5.move(120, 540, 2160, 300);
+  Combo5.move(120, 540, 2860, 300);
   fillCombo(Combo5, {kSingleGlass[0], kSingleGlass[1]});
   Combo5.setText("透明普通玻璃");
   row(f8, "玻璃厚度mm", Combo6, 120, 900, 1100, 700);
@@ -316,7 +316,7 @@ void Form18::layout() {
   const char* windowCaptions[3] = {"添加", "删除", "确认"};
   for (int i = 0; i < 3; ++i) {
     windowButtons[i]->setCaption(windowCaptions[i]);
-    windowButtons[i]->move(7000, 1320 + 450 * i, 1500, 380);
+    windowButtons[i]->move(7650, 1320 + 450 * i, 1200, 380);
   }
   Command10.setEnabled(false);
   List3.move(60, 3060, 8800, 1140);
@@ -360,7 +360,7 @@ void Form18::layout() {
     }
     y += 330 * ((i + 1) / 2) + 90;
   };
-  group(Check1, "基本参数", {{"城市", &Text20}, {"房间总体积m3", &Text23}, {"房间温度℃", &Text21}, {"", &Text22}});
+  group(Check1, "基本参数", {{"城市", &Text20}, {"", &Text23}, {"房间温度℃", &Text21}, {"", &Text22}});
   Label7[64].setContainer(s);
   Label7[66].setContainer(s);
   Label7[64].setCaption("房间总体积m3");

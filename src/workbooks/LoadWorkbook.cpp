@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -262,6 +264,43 @@ int glassTypeCode(std::string_view name) {
   return 0;
 }
 
+// ---------------------------------------------------------------- results kept
+
+// Each slot and window column is computed from its own input rows alone, so
+// a recalculation computes again only the columns whose inputs changed since
+// the last one and adds the kept results of all columns into the totals.
+struct LoadWorkbook::Cache {
+  struct Column {
+    bool valid = false;
+    std::vector<CellValue> inputs;
+    std::array<Num, 24> conduction{}, solar{};  // envelope: conduction only
+    Num area = 0, heat = 0, summer = 0, winter = 0, airflow = 0, count = 0;
+  };
+  Column slots[kSlots];
+  Column windows[kWindows];
+};
+
+namespace {
+
+constexpr int kSlotInputs[] = {3, 4, 5, 6, 8, 9, 10, 11, 44, 45, 47, 48, 49, 53, 54, 55, 57};
+constexpr int kWindowInputRows[] = {3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 27, 28, 29, 30, 31, 32, 33, 34, 86, 87, 92};
+
+// Whether the column's inputs differ from the kept ones (and keeps the new).
+template <class Read>
+bool changed(std::vector<CellValue>& kept, bool valid, std::size_t count, Read read) {
+  bool differs = !valid || kept.size() != count;
+  if (kept.size() != count) kept.assign(count, CellValue{});
+  for (std::size_t i = 0; i < count; ++i) {
+    const CellValue& v = read(i);
+    if (!differs && kept[i] == v) continue;
+    differs = true;
+    kept[i] = v;
+  }
+  return differs;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- stored state
 
 LoadWorkbook::LoadWorkbook() {
@@ -371,330 +410,348 @@ LoadWorkbook::LoadWorkbook() {
                                     "玻璃日射合计", "热负荷合计", "冬季湿负荷", "窗户总负荷"};
   for (int i = 0; i < 8; ++i) text(WindowDoor, 82 + i, col("AW"), maxLabels[i]);
   storeState();
+  stored_ = std::make_unique<Cache>(*cache_);
+}
+
+LoadWorkbook::~LoadWorkbook() = default;
+
+// The kept results return with the cells they belong to.
+void LoadWorkbook::restored() {
+  if (stored_) *cache_ = *stored_;
 }
 
 void LoadWorkbook::recalculate() {
-  envelope();
-  windows();
-  roomTotals();
+  if (!cache_) cache_ = std::make_unique<Cache>();
+  for (int n = 1; n <= kSlots; ++n) {
+    Cache::Column& k = cache_->slots[n - 1];
+    const int c = n + 2;
+    constexpr std::size_t count = std::size(kSlotInputs);
+    if (changed(k.inputs, k.valid, count,
+                [&](std::size_t i) -> const CellValue& { return raw(loadsheet::Envelope, kSlotInputs[i], c); })) {
+      envelopeSlot(n);
+      k.valid = true;
+    }
+  }
+  for (int n = 1; n <= kWindows; ++n) {
+    Cache::Column& k = cache_->windows[n - 1];
+    const int c = n + 2;
+    constexpr std::size_t rows = std::size(kWindowInputRows);
+    const std::size_t count = rows + (n <= kOuterWindows ? 24 : 0);
+    if (changed(k.inputs, k.valid, count, [&](std::size_t i) -> const CellValue& {
+          return raw(loadsheet::WindowDoor, i < rows ? kWindowInputRows[i] : 62 + static_cast<int>(i - rows), c);
+        })) {
+      windowColumn(n);
+      k.valid = true;
+    }
+  }
+  totals();
 }
 
 // ---------------------------------------------------------------- sheet 1
 
-void LoadWorkbook::envelope() {
+void LoadWorkbook::envelopeSlot(int n) {
   using loadsheet::Coefficients;
   using loadsheet::Envelope;
   auto at = [this](int r, int c) { return fromCell(raw(Envelope, r, c)); };
   auto out = [this](int s, int r, int c, const Num& v) { put(s, r, c, toCell(v)); };
-  std::array<Num, 24> total{};
-  Num area = 0, heat = 0, summer = 0, winter = 0, air = 0;
-  for (int n = 1; n <= kSlots; ++n) {
-    const int c = n + 2;
-    const Num length = at(53, c), width = at(54, c);
-    const Num f = length * width;
-    const Num k = at(8, c), tn = at(11, c);
-    std::array<Num, 24> q{};
-    if (n <= kOuterSlots) {
-      const auto kind = keyOf(raw(Envelope, 3, c));
-      const auto orientation = keyOf(raw(Envelope, 5, c));
-      const int o = indexOf(loadsheet::kEnvelopeOrientations, orientation);
-      const int type = wholeKey(raw(Envelope, 4, c), 6);
-      const Num typeNum = at(4, c);
-      const Num kp = colourFactor(kind, keyOf(raw(Envelope, 10, c)));
-      const Num wind = at(6, c);
-      const Num aw = classOf(wind, kWindBounds, kSurfaceCoefficient);
-      const Num ka = classOf(wind, kWindBounds, kSurfaceCorrection);
-      Num td = !typeNum.ok() ? typeNum : locationOf(typeNum.v < 5 ? 0 : 1, keyOf(raw(Envelope, 9, c)), o);
-      out(Envelope, 12, c, kp);
-      out(Envelope, 13, c, ka);
-      out(Envelope, 14, c, td);
-      const int w = col("AA") + n - 1;
-      for (int r = 3; r <= 10; ++r) put(Coefficients, r - 1, w, raw(Envelope, r, c));
-      put(Coefficients, 6, w, toCell(f));
-      out(Coefficients, 10, w, kp);
-      out(Coefficients, 11, w, aw);
-      out(Coefficients, 12, w, ka);
-      out(Coefficients, 13, w, td);
-      for (int h = 0; h < 24; ++h) {
-        const Num t1 = type && o >= 0 ? fromOptional(tables().t1[static_cast<std::size_t>((h * 6 + type - 1) * 9 + o)])
-                                      : (typeNum.ok() ? na() : typeNum);
-        out(Coefficients, 19 + h, w, t1);
-        q[static_cast<std::size_t>(h)] = k * f * ((t1 + td) * ka * kp - tn);
-      }
-      const Extremes e = extremesOf(q);
-      out(Envelope, 15, c, e.minHour);
-      out(Envelope, 16, c, e.minValue);
-      out(Envelope, 17, c, e.maxHour);
-      out(Envelope, 18, c, e.maxValue);
-    } else {
-      const Num inner = k * f * (at(5, c) - tn);
-      q.fill(inner);
-    }
+  Cache::Column& k = cache_->slots[n - 1];
+  const int c = n + 2;
+  const Num length = at(53, c), width = at(54, c);
+  const Num f = length * width;
+  const Num kValue = at(8, c), tn = at(11, c);
+  std::array<Num, 24>& q = k.conduction;
+  if (n <= kOuterSlots) {
+    const auto kind = keyOf(raw(Envelope, 3, c));
+    const int o = indexOf(loadsheet::kEnvelopeOrientations, keyOf(raw(Envelope, 5, c)));
+    const int type = wholeKey(raw(Envelope, 4, c), 6);
+    const Num typeNum = at(4, c);
+    const Num kp = colourFactor(kind, keyOf(raw(Envelope, 10, c)));
+    const Num wind = at(6, c);
+    const Num aw = classOf(wind, kWindBounds, kSurfaceCoefficient);
+    const Num ka = classOf(wind, kWindBounds, kSurfaceCorrection);
+    const Num td = !typeNum.ok() ? typeNum : locationOf(typeNum.v < 5 ? 0 : 1, keyOf(raw(Envelope, 9, c)), o);
+    out(Envelope, 12, c, kp);
+    out(Envelope, 13, c, ka);
+    out(Envelope, 14, c, td);
+    const int w = col("AA") + n - 1;
+    for (int r = 3; r <= 10; ++r) put(Coefficients, r - 1, w, raw(Envelope, r, c));
+    out(Coefficients, 6, w, f);
+    out(Coefficients, 10, w, kp);
+    out(Coefficients, 11, w, aw);
+    out(Coefficients, 12, w, ka);
+    out(Coefficients, 13, w, td);
     for (int h = 0; h < 24; ++h) {
-      out(Envelope, 20 + h, c, q[static_cast<std::size_t>(h)]);
-      total[static_cast<std::size_t>(h)] = total[static_cast<std::size_t>(h)] + q[static_cast<std::size_t>(h)];
+      const Num t1 = type && o >= 0 ? fromOptional(tables().t1[static_cast<std::size_t>((h * 6 + type - 1) * 9 + o)])
+                                    : (typeNum.ok() ? na() : typeNum);
+      out(Coefficients, 19 + h, w, t1);
+      q[static_cast<std::size_t>(h)] = kValue * f * ((t1 + td) * ka * kp - tn);
     }
-    const Num heatLoad = f * k * (tn - at(44, c));
-    const Num permeance = quotient(1, at(45, c));
-    const Num summerLoad = f * permeance * (at(48, c) - at(47, c));
-    const Num winterLoad = f * permeance * (at(49, c) - at(47, c));
-    const Num speed = crackSpeed(at(55, c));
-    const Num crackLength = length * width * 0.8 + length + width;
-    const Num airflow = crackLength * at(57, c) * speed * 3600;
-    out(Envelope, 7, c, f);
-    out(Envelope, 46, c, permeance);
-    out(Envelope, 50, c, heatLoad);
-    out(Envelope, 51, c, summerLoad);
-    out(Envelope, 52, c, winterLoad);
-    out(Envelope, 56, c, speed);
-    out(Envelope, 58, c, crackLength);
-    out(Envelope, 59, c, airflow);
-    area = area + f;
-    heat = heat + heatLoad;
-    summer = summer + summerLoad;
-    winter = winter + winterLoad;
-    air = air + airflow;
+    const Extremes e = extremesOf(q);
+    out(Envelope, 15, c, e.minHour);
+    out(Envelope, 16, c, e.minValue);
+    out(Envelope, 17, c, e.maxHour);
+    out(Envelope, 18, c, e.maxValue);
+  } else {
+    q.fill(kValue * f * (at(5, c) - tn));
   }
-  out(Envelope, 7, kAG, area);
-  for (int h = 0; h < 24; ++h) out(Envelope, 20 + h, kAG, total[static_cast<std::size_t>(h)]);
-  const Extremes e = extremesOf(total);
-  out(Envelope, 15, kAG, e.minHour);
-  out(Envelope, 16, kAG, e.minValue);
-  out(Envelope, 17, kAG, e.maxHour);
-  out(Envelope, 18, kAG, e.maxValue);
-  out(Envelope, 50, kAG, heat);
-  out(Envelope, 51, kAG, summer);
-  out(Envelope, 52, kAG, winter);
-  out(Envelope, 59, kAG, air);
+  for (int h = 0; h < 24; ++h) {
+    out(Envelope, 20 + h, c, q[static_cast<std::size_t>(h)]);
+    out(loadsheet::WindowDoor, 94 + h, 1 + n, q[static_cast<std::size_t>(h)]);
+  }
+  k.area = f;
+  k.heat = f * kValue * (tn - at(44, c));
+  const Num permeance = quotient(1, at(45, c));
+  k.summer = f * permeance * (at(48, c) - at(47, c));
+  k.winter = f * permeance * (at(49, c) - at(47, c));
+  const Num speed = crackSpeed(at(55, c));
+  const Num crackLength = length * width * 0.8 + length + width;
+  k.airflow = crackLength * at(57, c) * speed * 3600;
+  out(Envelope, 7, c, f);
+  out(Envelope, 46, c, permeance);
+  out(Envelope, 50, c, k.heat);
+  out(Envelope, 51, c, k.summer);
+  out(Envelope, 52, c, k.winter);
+  out(Envelope, 56, c, speed);
+  out(Envelope, 58, c, crackLength);
+  out(Envelope, 59, c, k.airflow);
+  out(loadsheet::WindowDoor, 118, 1 + n, k.heat);
+  out(loadsheet::WindowDoor, 119, 1 + n, k.summer);
+  out(loadsheet::WindowDoor, 120, 1 + n, k.winter);
 }
 
 // ---------------------------------------------------------------- sheets 3 and 4
 
-void LoadWorkbook::windows() {
+void LoadWorkbook::windowColumn(int n) {
   using loadsheet::WindowCoefficients;
   using loadsheet::WindowDoor;
   auto at = [this](int r, int c) { return fromCell(raw(WindowDoor, r, c)); };
   auto out = [this](int s, int r, int c, const Num& v) { put(s, r, c, toCell(v)); };
-  std::array<Num, 24> conduction{}, solar{};
-  Num heat = 0, summer = 0, winter = 0, area = 0, count = 0, leakage = 0;
-  for (int n = 1; n <= kWindows; ++n) {
-    const int c = n + 2, k4 = n + 10;
-    const bool outer = n <= kOuterWindows;
-    const Num number = at(4, c), length = at(86, c), width = at(87, c), tn = at(6, c);
-    const Num f = length * width;
-    // The coefficient sheet's input rows copy rows 3, 7..14 of the column.
-    static constexpr int kCopied[9][2] = {{3, 3}, {4, 7}, {5, 8}, {6, 9}, {8, 10}, {10, 11}, {11, 12}, {12, 13}, {13, 14}};
-    for (const auto& m : kCopied) put(WindowCoefficients, m[0], k4, raw(WindowDoor, m[1], c));
-    const auto structure = keyOf(raw(WindowDoor, 10, c));
-    const auto shading = keyOf(raw(WindowDoor, 13, c));
-    const bool single = isSingle(structure);
-    const bool shaded = !(shading && *shading == "无");
-    const Num kValue = single ? 5.94 : 3.01;
-    const Num kp = !shaded ? 1.0 : (single ? 0.75 : 0.85);
-    double ka = 1, xg = 1;
-    frameFactors(structure, ka, xg);
-    put(WindowCoefficients, 9, k4, CellValue::ofText(single ? "单" : "双"));
-    out(WindowCoefficients, 14, k4, kValue);
-    out(WindowCoefficients, 16, k4, kp);
-    const auto province = keyOf(raw(WindowDoor, 8, c));
-    const Num latitude = at(9, c);
-    // Latitude band: index 0..5 for 20..45, 6 for "西藏".
-    int band = -1;
-    Num bandValue = latitude;
-    if (province && *province == "西藏") {
-      band = 6;
-      put(WindowCoefficients, 7, k4, CellValue::ofText("西藏"));
-    } else if (latitude.ok()) {
-      const double bounds[5] = {22.5, 27.5, 32.5, 37.5, 42.5};
-      band = 5;
-      for (int i = 0; i < 5; ++i)
-        if (latitude.v < bounds[i]) {
-          band = i;
-          break;
-        }
-      out(WindowCoefficients, 7, k4, 20.0 + 5 * band);
-    } else {
-      out(WindowCoefficients, 7, k4, bandValue);
-    }
-    out(WindowDoor, 5, c, f);
-    out(WindowDoor, 15, c, kValue);
-    out(WindowDoor, 16, c, ka);
-    out(WindowDoor, 17, c, kp);
-    std::array<Num, 24> qc{}, qs{};
-    Num maximum;
-    if (outer) {
-      // Cm, Cn, td, KF and C(h).
-      Num cm = na(), cn = na(), kf = na();
-      const int code = wholeKey(raw(WindowDoor, 11, c), 8);
-      const auto thickness = keyOf(raw(WindowDoor, 12, c));
-      for (int i = 0; i < 10 && code; ++i)
-        if (thickness && *thickness == kThicknesses[i]) cm = kGlassShading[code - 1][i];
-      const auto colour = keyOf(raw(WindowDoor, 14, c));
-      for (int i = 0; i < 5; ++i)
-        if (shading && *shading == kShadings[i])
-          for (int j = 0; j < 9; ++j)
-            if (colour && *colour == kShadingColours[j]) cn = kInnerShading[i][j];
-      Num td = 0;
-      for (const ProvinceTd& p : kWindowLocation)
-        if (province && *province == p.province) td = p.td;
-      const int o = indexOf(loadsheet::kWindowOrientations, keyOf(raw(WindowDoor, 7, c)));
-      if (band >= 0 && o >= 0) kf = kSolarGain[band][o];
-      Num type = latitude;
-      if (latitude.ok()) {
-        const bool north = latitude.v > 27.5, south = latitude.v < 27.5;
-        type = north ? (shaded ? 2 : 1) : south ? (shaded ? 4 : 3) : (shaded ? 4 : 3);
+  Cache::Column& k = cache_->windows[n - 1];
+  const int c = n + 2, k4 = n + 10;
+  const bool outer = n <= kOuterWindows;
+  const Num number = at(4, c), length = at(86, c), width = at(87, c), tn = at(6, c);
+  const Num f = length * width;
+  // The coefficient sheet's input rows copy rows 3, 7..14 of the column.
+  static constexpr int kCopied[9][2] = {{3, 3}, {4, 7}, {5, 8}, {6, 9}, {8, 10}, {10, 11}, {11, 12}, {12, 13}, {13, 14}};
+  for (const auto& m : kCopied) put(WindowCoefficients, m[0], k4, raw(WindowDoor, m[1], c));
+  const auto structure = keyOf(raw(WindowDoor, 10, c));
+  const auto shading = keyOf(raw(WindowDoor, 13, c));
+  const bool single = isSingle(structure);
+  const bool shaded = !(shading && *shading == "无");
+  const Num kValue = single ? 5.94 : 3.01;
+  const Num kp = !shaded ? 1.0 : (single ? 0.75 : 0.85);
+  double ka = 1, xg = 1;
+  frameFactors(structure, ka, xg);
+  put(WindowCoefficients, 9, k4, CellValue::ofText(single ? "单" : "双"));
+  out(WindowCoefficients, 14, k4, kValue);
+  out(WindowCoefficients, 16, k4, kp);
+  const auto province = keyOf(raw(WindowDoor, 8, c));
+  const Num latitude = at(9, c);
+  // Latitude band: index 0..5 for 20..45, 6 for "西藏".
+  int band = -1;
+  if (province && *province == "西藏") {
+    band = 6;
+    put(WindowCoefficients, 7, k4, CellValue::ofText("西藏"));
+  } else if (latitude.ok()) {
+    const double bounds[5] = {22.5, 27.5, 32.5, 37.5, 42.5};
+    band = 5;
+    for (int i = 0; i < 5; ++i)
+      if (latitude.v < bounds[i]) {
+        band = i;
+        break;
       }
-      Num r = !type.ok() ? type : o < 0 ? na() : Num(9 * (type.v - 1) + o + 1);
-      out(WindowCoefficients, 18, k4, cm);
-      out(WindowCoefficients, 19, k4, cn);
-      out(WindowCoefficients, 20, k4, td);
-      out(WindowCoefficients, 21, k4, kf);
-      put(WindowCoefficients, 47, k4, CellValue::ofText(shaded ? "有" : "无"));
-      out(WindowCoefficients, 48, k4, type);
-      out(WindowCoefficients, 49, k4, r);
-      out(WindowDoor, 18, c, xg);
-      out(WindowDoor, 19, c, cm);
-      out(WindowDoor, 20, c, cn);
-      out(WindowDoor, 21, c, td);
-      out(WindowDoor, 22, c, kf);
-      const int s = col("T") + n - 1;
-      for (int row = 3; row <= 22; ++row) put(WindowDoor, row, s, raw(WindowDoor, row, c));
-      for (int h = 0; h < 24; ++h) {
-        const Num factor = r.ok() ? fromOptional(glassCoolingLoadFactor(static_cast<int>(r.v), h)) : r;
-        out(WindowCoefficients, 23 + h, k4, factor);
-        const auto hh = static_cast<std::size_t>(h);
-        qc[hh] = kValue * f * ((at(62 + h, c) + td) * ka * kp - tn) * number;
-        qs[hh] = f * xg * cm * cn * kf * factor * number;
-        const Num q = qc[hh] + qs[hh];
-        out(WindowDoor, 38 + h, c, qc[hh]);
-        out(WindowDoor, 38 + h, s, qs[hh]);
-        out(WindowDoor, 62 + h, s, q);
-      }
-      std::array<Num, 24> q{};
-      for (std::size_t h = 0; h < 24; ++h) q[h] = qc[h] + qs[h];
-      const Extremes e = extremesOf(q);
-      maximum = e.maxValue;
-      const Num hour = e.maxHour;
-      out(WindowDoor, 24, c, hour);
-      out(WindowDoor, 25, c, hour.ok() ? qc[static_cast<std::size_t>(hour.v)] : hour);
-      out(WindowDoor, 26, c, hour.ok() ? qs[static_cast<std::size_t>(hour.v)] : hour);
-      area = area + f;
-    } else {
-      const Num qi = f * kValue * ka * kp * (at(27, c) - tn) * number;
-      qc.fill(qi);
-      for (int h = 0; h < 24; ++h) out(WindowDoor, 38 + h, c, qi);
-      maximum = qi;
-    }
-    out(WindowDoor, 23, c, maximum);
-    const Num heatLoad = f * kValue * ka * kp * (tn - at(28, c)) * number;
-    const Num speed = crackSpeed(at(34, c));
-    const auto form = keyOf(raw(WindowDoor, 92, c));
-    const double gap = form && *form == "可打开" ? 0.00035 : form && *form == "不可开" ? 0.00007 : 0;
-    const Num crack = length * width * 0.8 + length + width;
-    // Infiltration moisture of one season, g/h (air density 1.2 kg/m³ for
-    // every kind of window).
-    auto moisture = [&](const Num& wind, const Num& outside) {
-      return iff(gt(wind, speed), crack * gap * 3600 * (wind - speed) * (outside - at(31, c)) * number * 0.5 * 1.2, 0);
-    };
-    const Num summerLoad = moisture(at(29, c), at(32, c));
-    const Num winterLoad = moisture(at(30, c), at(33, c));
-    const Num leak = speed * gap * crack * 3600 * number;
-    out(WindowDoor, 35, c, heatLoad);
-    out(WindowDoor, 36, c, summerLoad);
-    out(WindowDoor, 37, c, winterLoad);
-    out(WindowDoor, 88, c, speed);
-    out(WindowDoor, 89, c, gap);
-    out(WindowDoor, 90, c, crack);
-    out(WindowDoor, 91, c, leak);
-    for (std::size_t h = 0; h < 24; ++h) {
-      conduction[h] = conduction[h] + qc[h];
-      solar[h] = solar[h] + qs[h];
-    }
-    heat = heat + heatLoad;
-    summer = summer + summerLoad;
-    winter = winter + winterLoad;
-    count = count + number;
-    leakage = leakage + leak;
+    out(WindowCoefficients, 7, k4, 20.0 + 5 * band);
+  } else {
+    out(WindowCoefficients, 7, k4, latitude);
   }
-  std::array<Num, 24> both{};
-  for (int h = 0; h < 24; ++h) {
-    const auto hh = static_cast<std::size_t>(h);
-    both[hh] = conduction[hh] + solar[hh];
-    out(WindowDoor, 38 + h, col("AD"), conduction[hh]);
-    out(WindowDoor, 38 + h, col("AE"), solar[hh]);
-    out(WindowDoor, 38 + h, col("AF"), both[hh]);
+  out(WindowDoor, 5, c, f);
+  out(WindowDoor, 15, c, kValue);
+  out(WindowDoor, 16, c, ka);
+  out(WindowDoor, 17, c, kp);
+  std::array<Num, 24>& qc = k.conduction;
+  std::array<Num, 24>& qs = k.solar;
+  Num maximum;
+  if (outer) {
+    Num cm = na(), cn = na(), kf = na();
+    const int code = wholeKey(raw(WindowDoor, 11, c), 8);
+    const auto thickness = keyOf(raw(WindowDoor, 12, c));
+    for (int i = 0; i < 10 && code; ++i)
+      if (thickness && *thickness == kThicknesses[i]) cm = kGlassShading[code - 1][i];
+    const auto colour = keyOf(raw(WindowDoor, 14, c));
+    for (int i = 0; i < 5; ++i)
+      if (shading && *shading == kShadings[i])
+        for (int j = 0; j < 9; ++j)
+          if (colour && *colour == kShadingColours[j]) cn = kInnerShading[i][j];
+    Num td = 0;
+    for (const ProvinceTd& p : kWindowLocation)
+      if (province && *province == p.province) td = p.td;
+    const int o = indexOf(loadsheet::kWindowOrientations, keyOf(raw(WindowDoor, 7, c)));
+    if (band >= 0 && o >= 0) kf = kSolarGain[band][o];
+    // Zone and shading; at exactly 27°30' the shading decides within the south zone.
+    Num type = latitude;
+    if (latitude.ok()) type = latitude.v > 27.5 ? (shaded ? 2 : 1) : (shaded ? 4 : 3);
+    const Num r = !type.ok() ? type : o < 0 ? na() : Num(9 * (type.v - 1) + o + 1);
+    out(WindowCoefficients, 18, k4, cm);
+    out(WindowCoefficients, 19, k4, cn);
+    out(WindowCoefficients, 20, k4, td);
+    out(WindowCoefficients, 21, k4, kf);
+    put(WindowCoefficients, 47, k4, CellValue::ofText(shaded ? "有" : "无"));
+    out(WindowCoefficients, 48, k4, type);
+    out(WindowCoefficients, 49, k4, r);
+    out(WindowDoor, 18, c, xg);
+    out(WindowDoor, 19, c, cm);
+    out(WindowDoor, 20, c, cn);
+    out(WindowDoor, 21, c, td);
+    out(WindowDoor, 22, c, kf);
+    const int s = col("T") + n - 1;
+    for (int row = 3; row <= 22; ++row) put(WindowDoor, row, s, raw(WindowDoor, row, c));
+    std::array<Num, 24> q{};
+    for (int h = 0; h < 24; ++h) {
+      const Num factor = r.ok() ? fromOptional(glassCoolingLoadFactor(static_cast<int>(r.v), h)) : r;
+      out(WindowCoefficients, 23 + h, k4, factor);
+      const auto hh = static_cast<std::size_t>(h);
+      qc[hh] = kValue * f * ((at(62 + h, c) + td) * ka * kp - tn) * number;
+      qs[hh] = f * xg * cm * cn * kf * factor * number;
+      q[hh] = qc[hh] + qs[hh];
+      out(WindowDoor, 38 + h, c, qc[hh]);
+      out(WindowDoor, 38 + h, s, qs[hh]);
+      out(WindowDoor, 62 + h, s, q[hh]);
+      out(WindowDoor, 94 + h, 31 + n, q[hh]);
+    }
+    const Extremes e = extremesOf(q);
+    maximum = e.maxValue;
+    const Num hour = e.maxHour;
+    out(WindowDoor, 24, c, hour);
+    out(WindowDoor, 25, c, hour.ok() ? qc[static_cast<std::size_t>(hour.v)] : hour);
+    out(WindowDoor, 26, c, hour.ok() ? qs[static_cast<std::size_t>(hour.v)] : hour);
+    k.area = f;
+  } else {
+    const Num qi = f * kValue * ka * kp * (at(27, c) - tn) * number;
+    qc.fill(qi);
+    qs.fill(0.0);
+    for (int h = 0; h < 24; ++h) {
+      out(WindowDoor, 38 + h, c, qi);
+      out(WindowDoor, 94 + h, 31 + n, qi);
+    }
+    maximum = qi;
+    k.area = 0;
   }
-  const Extremes e = extremesOf(both);
-  const int ad = col("AD");
-  out(WindowDoor, 23, ad, e.maxValue);
-  out(WindowDoor, 24, ad, e.maxHour);
-  out(WindowDoor, 25, ad, e.maxHour.ok() ? conduction[static_cast<std::size_t>(e.maxHour.v)] : e.maxHour);
-  out(WindowDoor, 26, ad, e.maxHour.ok() ? solar[static_cast<std::size_t>(e.maxHour.v)] : e.maxHour);
-  out(WindowDoor, 27, ad, heat);
-  out(WindowDoor, 28, ad, summer);
-  out(WindowDoor, 29, ad, winter);
-  out(WindowDoor, 5, col("AG"), area);
-  out(WindowDoor, 6, col("AG"), count);
-  out(WindowDoor, 91, col("R"), leakage);
+  out(WindowDoor, 23, c, maximum);
+  k.heat = f * kValue * ka * kp * (tn - at(28, c)) * number;
+  const Num speed = crackSpeed(at(34, c));
+  const auto form = keyOf(raw(WindowDoor, 92, c));
+  const double gap = form && *form == "可打开" ? 0.00035 : form && *form == "不可开" ? 0.00007 : 0;
+  const Num crack = length * width * 0.8 + length + width;
+  // Infiltration moisture of one season, g/h (air density 1.2 kg/m³ for
+  // every kind of window).
+  auto moisture = [&](const Num& wind, const Num& outside) {
+    return iff(gt(wind, speed), crack * gap * 3600 * (wind - speed) * (outside - at(31, c)) * number * 0.5 * 1.2, 0);
+  };
+  k.summer = moisture(at(29, c), at(32, c));
+  k.winter = moisture(at(30, c), at(33, c));
+  // The leakage counts every window of the column.
+  k.airflow = speed * gap * crack * 3600 * number;
+  k.count = number;
+  out(WindowDoor, 35, c, k.heat);
+  out(WindowDoor, 36, c, k.summer);
+  out(WindowDoor, 37, c, k.winter);
+  out(WindowDoor, 88, c, speed);
+  out(WindowDoor, 89, c, gap);
+  out(WindowDoor, 90, c, crack);
+  out(WindowDoor, 91, c, k.airflow);
+  out(WindowDoor, 118, 31 + n, k.heat);
+  out(WindowDoor, 119, 31 + n, k.summer);
+  out(WindowDoor, 120, 31 + n, k.winter);
 }
 
-void LoadWorkbook::roomTotals() {
+// ---------------------------------------------------------------- totals
+
+void LoadWorkbook::totals() {
   using loadsheet::Envelope;
   using loadsheet::WindowDoor;
-  auto out = [this](int r, int c, const Num& v) { put(WindowDoor, r, c, toCell(v)); };
-  const int au = col("AU"), av = col("AV"), aw = col("AW"), ax = col("AX");
-  std::array<Num, 24> room{}, envelope{}, glass{}, sun{};
+  auto out = [this](int s, int r, int c, const Num& v) { put(s, r, c, toCell(v)); };
+  // Envelope totals (column AG of sheet 1).
+  std::array<Num, 24> envelope{}, conduction{}, solar{}, glass{}, room{};
+  Num sums[2][3] = {{0, 0, 0}, {0, 0, 0}};  // envelope, windows: heat, summer, winter
+  Num area = 0, air = 0;
+  for (const Cache::Column& k : cache_->slots) {
+    for (std::size_t h = 0; h < 24; ++h) envelope[h] = envelope[h] + k.conduction[h];
+    area = area + k.area;
+    air = air + k.airflow;
+    sums[0][0] = sums[0][0] + k.heat;
+    sums[0][1] = sums[0][1] + k.summer;
+    sums[0][2] = sums[0][2] + k.winter;
+  }
+  out(Envelope, 7, kAG, area);
+  for (int h = 0; h < 24; ++h) out(Envelope, 20 + h, kAG, envelope[static_cast<std::size_t>(h)]);
+  const Extremes e = extremesOf(envelope);
+  out(Envelope, 15, kAG, e.minHour);
+  out(Envelope, 16, kAG, e.minValue);
+  out(Envelope, 17, kAG, e.maxHour);
+  out(Envelope, 18, kAG, e.maxValue);
+  out(Envelope, 50, kAG, sums[0][0]);
+  out(Envelope, 51, kAG, sums[0][1]);
+  out(Envelope, 52, kAG, sums[0][2]);
+  out(Envelope, 59, kAG, air);
+
+  // Window totals.
+  Num windowArea = 0, count = 0, leakage = 0;
+  for (int n = 1; n <= kWindows; ++n) {
+    const Cache::Column& k = cache_->windows[n - 1];
+    for (std::size_t h = 0; h < 24; ++h) {
+      conduction[h] = conduction[h] + k.conduction[h];
+      solar[h] = solar[h] + k.solar[h];
+    }
+    windowArea = windowArea + k.area;
+    count = count + k.count;
+    leakage = leakage + k.airflow;
+    sums[1][0] = sums[1][0] + k.heat;
+    sums[1][1] = sums[1][1] + k.summer;
+    sums[1][2] = sums[1][2] + k.winter;
+  }
+  const int ad = col("AD");
   for (int h = 0; h < 24; ++h) {
     const auto hh = static_cast<std::size_t>(h);
-    Num env = 0, all = 0;
-    for (int k = 1; k <= kSlots; ++k) {
-      const Num v = fromCell(raw(Envelope, 20 + h, k + 2));
-      out(94 + h, 1 + k, v);
-      env = env + v;
-    }
-    all = env;
-    for (int k = 1; k <= kWindows; ++k) {
-      const Num v = fromCell(raw(WindowDoor, k <= kOuterWindows ? 62 + h : 38 + h,
-                                 k <= kOuterWindows ? col("T") + k - 1 : k + 2));
-      out(94 + h, 31 + k, v);
-      all = all + v;
-    }
-    envelope[hh] = env;
-    glass[hh] = fromCell(raw(WindowDoor, 38 + h, col("AD")));
-    sun[hh] = fromCell(raw(WindowDoor, 38 + h, col("AE")));
-    room[hh] = all;
-    out(94 + h, au, env);
-    out(94 + h, av, glass[hh]);
-    out(94 + h, aw, sun[hh]);
-    out(94 + h, ax, all);
+    glass[hh] = conduction[hh] + solar[hh];
+    room[hh] = envelope[hh] + glass[hh];
+    out(WindowDoor, 38 + h, ad, conduction[hh]);
+    out(WindowDoor, 38 + h, ad + 1, solar[hh]);
+    out(WindowDoor, 38 + h, ad + 2, glass[hh]);
+    out(WindowDoor, 94 + h, col("AU"), envelope[hh]);
+    out(WindowDoor, 94 + h, col("AV"), conduction[hh]);
+    out(WindowDoor, 94 + h, col("AW"), solar[hh]);
+    out(WindowDoor, 94 + h, col("AX"), room[hh]);
   }
-  Num sums[3][2] = {{0, 0}, {0, 0}, {0, 0}};  // heat, summer, winter: envelope, windows
+  const Extremes w = extremesOf(glass);
+  out(WindowDoor, 23, ad, w.maxValue);
+  out(WindowDoor, 24, ad, w.maxHour);
+  out(WindowDoor, 25, ad, w.maxHour.ok() ? conduction[static_cast<std::size_t>(w.maxHour.v)] : w.maxHour);
+  out(WindowDoor, 26, ad, w.maxHour.ok() ? solar[static_cast<std::size_t>(w.maxHour.v)] : w.maxHour);
+  out(WindowDoor, 27, ad, sums[1][0]);
+  out(WindowDoor, 28, ad, sums[1][1]);
+  out(WindowDoor, 29, ad, sums[1][2]);
+  out(WindowDoor, 5, col("AG"), windowArea);
+  out(WindowDoor, 6, col("AG"), count);
+  out(WindowDoor, 91, col("R"), leakage);
+
+  // Room totals and the maximum block.
   for (int i = 0; i < 3; ++i) {
-    for (int k = 1; k <= kSlots; ++k) {
-      const Num v = fromCell(raw(Envelope, 50 + i, k + 2));
-      out(118 + i, 1 + k, v);
-      sums[i][0] = sums[i][0] + v;
-    }
-    for (int k = 1; k <= kWindows; ++k) {
-      const Num v = fromCell(raw(WindowDoor, 35 + i, k + 2));
-      out(118 + i, 31 + k, v);
-      sums[i][1] = sums[i][1] + v;
-    }
-    out(118 + i, au, sums[i][0]);
-    out(118 + i, av, sums[i][1]);
-    out(118 + i, ax, sums[i][0] + sums[i][1]);
+    out(WindowDoor, 118 + i, col("AU"), sums[0][i]);
+    out(WindowDoor, 118 + i, col("AV"), sums[1][i]);
+    out(WindowDoor, 118 + i, col("AX"), sums[0][i] + sums[1][i]);
   }
-  const Extremes e = extremesOf(room);
-  const Num hour = e.maxHour;
+  const Extremes r = extremesOf(room);
+  const Num hour = r.maxHour;
   auto atHour = [&](const std::array<Num, 24>& v) { return hour.ok() ? v[static_cast<std::size_t>(hour.v)] : hour; };
-  out(82, ax, e.maxValue);
-  out(83, ax, hour);
-  out(84, ax, atHour(envelope));
-  out(85, ax, atHour(glass));
-  out(86, ax, atHour(sun));
-  out(87, ax, sums[0][0] + sums[0][1]);
-  out(88, ax, sums[2][0] + sums[2][1]);
-  out(89, ax, atHour(glass) + atHour(sun));
+  const int ax = col("AX");
+  out(WindowDoor, 82, ax, r.maxValue);
+  out(WindowDoor, 83, ax, hour);
+  out(WindowDoor, 84, ax, atHour(envelope));
+  out(WindowDoor, 85, ax, atHour(conduction));
+  out(WindowDoor, 86, ax, atHour(solar));
+  out(WindowDoor, 87, ax, sums[0][0] + sums[1][0]);
+  out(WindowDoor, 88, ax, sums[0][2] + sums[1][2]);
+  out(WindowDoor, 89, ax, atHour(conduction) + atHour(solar));
 }
 
 }  // namespace workbooks

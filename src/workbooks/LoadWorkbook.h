@@ -19,6 +19,7 @@
 // available ("#N/A"), and so is every cell computed from it, sums, extremes
 // and their hours included.
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -48,14 +49,18 @@ inline constexpr const char* kGlassTypes[8] = {"透明普通玻璃",
 class LoadWorkbook : public CalculationWorkbook {
  public:
   LoadWorkbook();
+  ~LoadWorkbook() override;
 
  protected:
   void recalculate() override;
+  void restored() override;
 
  private:
-  void envelope();
-  void windows();
-  void roomTotals();
+  struct Cache;
+  void envelopeSlot(int n);
+  void windowColumn(int n);
+  void totals();
+  std::unique_ptr<Cache> cache_, stored_;
 };
 
 // ---- the tables, for the readers and the data checks ----

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -366,7 +367,7 @@ TEST(BuildingLoadWindows, InnerWindowCountsAndTies) {
   writeWindow(s, 13, inner);  // column M
   const double qi = 3 * 5.94 * (26 - 22) * 3;
   for (int h = 0; h < 24; ++h) EXPECT_NEAR(s.cells(38 + h, 13).number(), qi, 1e-9);
-  EXPECT_NEAR(s.range("M23").text() == "" ? 0 : s.range("M23").number(), qi, 1e-9);
+  EXPECT_NEAR(s.range("M23").number(), qi, 1e-9);
   EXPECT_EQ(s.range("M24").text(), "");
   EXPECT_EQ(s.range("AG5").number(), 0);
   EXPECT_EQ(s.range("AG6").number(), 3);
@@ -394,6 +395,46 @@ TEST(BuildingLoadWindows, ResetReturnsToTheStoredState) {
   EXPECT_EQ(wb.sheet(loadsheet::WindowDoor).range("AX82").number(), 0);
   EXPECT_EQ(wb.sheet(loadsheet::Envelope).range("AG7").number(), 0);
   EXPECT_EQ(wb.sheet(loadsheet::Envelope).range("X3").text(), "内墙");
+}
+
+// Columns whose inputs did not change keep their results between
+// recalculations: the totals must equal those of a workbook given the same
+// inputs at once, also after a reset.
+TEST(BuildingLoadWindows, KeptColumnsAgreeWithAFreshCalculation) {
+  auto totals = [](LoadWorkbook& wb) {
+    std::vector<std::string> v;
+    Sheet e = wb.sheet(loadsheet::Envelope), w = wb.sheet(loadsheet::WindowDoor);
+    for (const char* a : {"AG7", "AG15", "AG16", "AG17", "AG18", "AG50", "AG51", "AG52", "AG59"}) v.push_back(e.range(a).text());
+    for (const char* a : {"AD23", "AD24", "AD25", "AD26", "AD27", "AD28", "AD29", "AG5", "AG6", "R91", "AX82", "AX83",
+                          "AX84", "AX85", "AX86", "AX87", "AX88", "AX89"})
+      v.push_back(w.range(a).text());
+    for (int r = 94; r <= 120; ++r)
+      for (int c : {2, 3, 32, 42, 47, 48, 49, 50}) v.push_back(w.cells(r, c).text());
+    return v;
+  };
+  Window inner;
+  inner.kind = "内窗";
+  LoadWorkbook a;
+  writeOuter(a.sheet(loadsheet::Envelope), 1, {});
+  writeWindow(a.sheet(loadsheet::WindowDoor), 3, {});
+  writeWindow(a.sheet(loadsheet::WindowDoor), 13, inner);
+  totals(a);
+  a.sheet(loadsheet::Envelope).range("C53").setValue("4");
+  a.sheet(loadsheet::WindowDoor).range("C4").setValue("2");
+  LoadWorkbook b;
+  Slot longer;
+  longer.length = "4";
+  Window two;
+  two.count = "2";
+  writeOuter(b.sheet(loadsheet::Envelope), 1, longer);
+  writeWindow(b.sheet(loadsheet::WindowDoor), 3, two);
+  writeWindow(b.sheet(loadsheet::WindowDoor), 13, inner);
+  EXPECT_EQ(totals(a), totals(b));
+  a.reset();
+  writeWindow(a.sheet(loadsheet::WindowDoor), 3, two);
+  LoadWorkbook c;
+  writeWindow(c.sheet(loadsheet::WindowDoor), 3, two);
+  EXPECT_EQ(totals(a), totals(c));
 }
 
 }  // namespace

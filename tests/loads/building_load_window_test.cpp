@@ -318,6 +318,22 @@ TEST_F(BuildingLoad, EnvelopeDeleteEmptiesTheLastSlotOfItsKind) {
   EXPECT_EQ(w.Text99.text(), "0.0");
 }
 
+TEST_F(BuildingLoad, NotAvailableValuesShowTheMarker) {
+  chooseSite();
+  open(2);
+  f().Text1.setText("广东");  // not one of the province keys
+  addWall();
+  const std::string& line = f().List1.list(1);
+  EXPECT_NE(line.find("#N/A"), std::string::npos);
+  EXPECT_EQ(f().envelopeTotalTexts.maximum, "#N/A");
+  EXPECT_EQ(f().envelopeTotalTexts.heat, "76.5");
+  EXPECT_NE(f().List2.list(0).find("#N/A"), std::string::npos);
+  f().Command5.userClick();
+  EXPECT_EQ(f().Text61.text(), "#N/A");
+  EXPECT_EQ(f().Text69.text(), "#N/A");
+  EXPECT_EQ(f().Text68.text(), "0.0");  // read as 0
+}
+
 TEST_F(BuildingLoad, SlabTakesTheRoofColumnAndTheInnerEnvironment) {
   chooseSite();
   open(2);

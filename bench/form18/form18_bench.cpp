@@ -1,0 +1,88 @@
+// The building load window as the user fills it: adding the 30th envelope
+// element to 29 (three air states, the element's cells, a full
+// recalculation of the workbook and the totals read back) and the 15th
+// window to 14; and the recalculation of the workbook alone.
+
+#include <benchmark/benchmark.h>
+
+#include "loads/Form14.h"
+#include "loads/Form18.h"
+#include "support/headless.h"
+#include "workbooks/Form8.h"
+#include "workbooks/LoadWorkbook.h"
+
+namespace {
+
+int indexOf(const forms::ListPart& list, const std::string& item) {
+  for (int i = 0; i < list.listCount(); ++i)
+    if (list.list(i) == item) return i;
+  return 0;
+}
+
+aridex::Form18& openWithSite(testsupport::HeadlessProgram& h) {
+  auto& f = h.program().form<aridex::Form18>();
+  f.show();
+  f.Command1.press();
+  auto& w = h.program().form<aridex::Form14>();
+  w.List1.setListIndex(indexOf(w.List1, "广东省"));
+  w.List2.setListIndex(indexOf(w.List2, "广州"));
+  w.Command2.press();
+  return f;
+}
+
+void envelope(aridex::Form18& f, bool inner) {
+  (inner ? f.Option2 : f.Option1).setValue(true);
+  f.Text7.setText("3");
+  f.Text54.setText("2");
+  f.Text8.setText("0.75");
+  f.Text9.setText("4");
+  f.Text73.setText("5000");
+  f.Command2.press();
+}
+
+void BM_AddThirtiethEnvelopeElement(benchmark::State& state) {
+  testsupport::HeadlessProgram h;
+  aridex::Form18& f = openWithSite(h);
+  f.Image1.onClick();
+  for (int i = 0; i < 20; ++i) envelope(f, false);
+  for (int i = 0; i < 9; ++i) envelope(f, true);
+  f.Option2.setValue(true);
+  for (auto _ : state) {
+    f.Command2.press();  // the 30th, an inner wall
+    state.PauseTiming();
+    f.Command4.press();
+    state.ResumeTiming();
+  }
+  benchmark::DoNotOptimize(f.List2.list(0));
+}
+BENCHMARK(BM_AddThirtiethEnvelopeElement)->Unit(benchmark::kMicrosecond);
+
+void BM_AddFifteenthWindow(benchmark::State& state) {
+  testsupport::HeadlessProgram h;
+  aridex::Form18& f = openWithSite(h);
+  f.Image4.onClick();
+  for (int i = 0; i < 10; ++i) f.Command8.press();
+  f.Option30.setValue(true);
+  for (int i = 0; i < 4; ++i) f.Command8.press();
+  for (auto _ : state) {
+    f.Command8.press();  // the 15th, an inner window
+    state.PauseTiming();
+    f.Command9.press();
+    state.ResumeTiming();
+  }
+  benchmark::DoNotOptimize(f.List4.list(0));
+}
+BENCHMARK(BM_AddFifteenthWindow)->Unit(benchmark::kMicrosecond);
+
+void BM_WorkbookRecalculation(benchmark::State& state) {
+  workbooks::LoadWorkbook wb;
+  workbooks::Sheet s = wb.sheet(workbooks::loadsheet::Envelope);
+  int i = 0;
+  for (auto _ : state) {
+    s.cells(53, 3).setValue(static_cast<double>(1 + (i++ % 5)));
+    benchmark::DoNotOptimize(wb.sheet(workbooks::loadsheet::WindowDoor).range("AX83").number());
+  }
+}
+BENCHMARK(BM_WorkbookRecalculation)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
