@@ -40,6 +40,16 @@ void envelope(aridex::Form18& f, bool inner) {
   f.Command2.press();
 }
 
+// Times the add alone; the delete that takes the element out again is not timed.
+void timeAdd(benchmark::State& state, forms::CommandButton& add, forms::CommandButton& remove) {
+  for (auto _ : state) {
+    add.press();
+    state.PauseTiming();
+    remove.press();
+    state.ResumeTiming();
+  }
+}
+
 void BM_AddThirtiethEnvelopeElement(benchmark::State& state) {
   testsupport::HeadlessProgram h;
   aridex::Form18& f = openWithSite(h);
@@ -47,12 +57,7 @@ void BM_AddThirtiethEnvelopeElement(benchmark::State& state) {
   for (int i = 0; i < 20; ++i) envelope(f, false);
   for (int i = 0; i < 9; ++i) envelope(f, true);
   f.Option2.setValue(true);
-  for (auto _ : state) {
-    f.Command2.press();  // the 30th, an inner wall
-    state.PauseTiming();
-    f.Command4.press();
-    state.ResumeTiming();
-  }
+  timeAdd(state, f.Command2, f.Command4);  // the 30th, an inner wall
   benchmark::DoNotOptimize(f.List2.list(0));
 }
 BENCHMARK(BM_AddThirtiethEnvelopeElement)->Unit(benchmark::kMicrosecond);
@@ -64,12 +69,7 @@ void BM_AddFifteenthWindow(benchmark::State& state) {
   for (int i = 0; i < 10; ++i) f.Command8.press();
   f.Option30.setValue(true);
   for (int i = 0; i < 4; ++i) f.Command8.press();
-  for (auto _ : state) {
-    f.Command8.press();  // the 15th, an inner window
-    state.PauseTiming();
-    f.Command9.press();
-    state.ResumeTiming();
-  }
+  timeAdd(state, f.Command8, f.Command9);  // the 15th, an inner window
   benchmark::DoNotOptimize(f.List4.list(0));
 }
 BENCHMARK(BM_AddFifteenthWindow)->Unit(benchmark::kMicrosecond);

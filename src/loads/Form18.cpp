@@ -36,14 +36,9 @@ struct CleanClass {
 constexpr CleanClass kCleanClasses[5] = {
     {"一百万级", "9级", "10"}, {"三十万级", "8.3级", "12"}, {"十万级", "8级", "15"}, {"万级", "7级", "25"}, {"千级", "6级", "55"}};
 
-const char* const kSingleGlass[2] = {"透明普通玻璃", "浅蓝色吸热玻璃"};
-const char* const kDoubleGlass[7] = {"透明普通玻璃",
-                                     "透明浮法玻璃",
-                                     "茶色浮法玻璃+透明浮法玻璃",
-                                     "灰色浮法玻璃+透明浮法玻璃",
-                                     "绿色浮法玻璃+透明浮法玻璃",
-                                     "透明反射玻璃+透明浮法玻璃",
-                                     "茶色反射玻璃+透明浮法玻璃"};
+// Single glazing offers the first two glass types, double glazing every
+// type but the heat-absorbing one (code 2).
+const char* const kSingleGlass[2] = {workbooks::loadsheet::kGlassTypes[0], workbooks::loadsheet::kGlassTypes[1]};
 
 void fillCombo(forms::ComboBox& box, std::initializer_list<const char*> items) {
   box.clear();
@@ -809,7 +804,8 @@ void Form18::structureRule() {
   const bool twin = isDoubleStructure(Combo1.text());
   if (twin) {
     Combo5.clear();
-    for (const char* g : kDoubleGlass) Combo5.addItem(g);
+    for (int code = 1; code <= 8; ++code)
+      if (code != 2) Combo5.addItem(workbooks::loadsheet::kGlassTypes[code - 1]);
     fillCombo(Combo6, {"3+3", "5+5", "6+6"});
   } else {
     fillCombo(Combo5, {kSingleGlass[0], kSingleGlass[1]});

@@ -18,11 +18,7 @@ using namespace sheetmath;
 
 namespace {
 
-consteval int col(const char* s) {
-  int n = 0;
-  for (; *s; ++s) n = n * 26 + (*s - 'A' + 1);
-  return n;
-}
+consteval int col(const char* letters) { return columnOf(letters); }
 
 constexpr int kSlots = 30, kOuterSlots = 20, kWindows = 15, kOuterWindows = 10;
 constexpr int kAG = col("AG");
