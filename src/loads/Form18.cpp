@@ -1,5 +1,6 @@
 #include "loads/Form18.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string_view>
 
@@ -324,21 +325,41 @@ void Form18::layout() {
   Text19.move(9100, 420, 600, 300);
   (void)p3;
 
-  // Page 4: its inputs come with the internal loads.
-  caption(&Picture4, "人体、照明、设备等室内负荷", 120, 120, 4000);
+  // Page 4: the persons.
+  forms::Control* p4 = &Picture4;
+  row(p4, "人数", Text24, 120, 120, 900, 800);
+  row(p4, "女子", Text25, 1900, 120, 600, 800);
+  row(p4, "儿童", Text26, 3400, 120, 600, 800);
+  for (TextBox* b : {&Text24, &Text25, &Text26}) b->setText("0");
+  Text25.setVisible(false);
+  Text26.setVisible(false);
 
-  // Page 5: the fresh-air frame's leakage and room boxes.
+  // Page 5: fresh air and the page totals.
   Frame15.setCaption("新风负荷");
-  Frame15.move(60, 30, 4400, 2400);
+  Frame15.move(60, 30, 4400, 3300);
   forms::Control* f15 = &Frame15;
-  const char* airCaps[6] = {"新风量CMH", "围护泄露CMH", "窗户泄漏CMH", "门泄漏CMH", "房间体积m3", "排风量CMH"};
-  TextBox* airBoxes[6] = {&Text51, &Text99, &Text98, &Text101, &Text102, &Text119};
-  for (int i = 0; i < 6; ++i) {
-    row(f15, airCaps[i], *airBoxes[i], 120, 270 + 330 * i, 1500, 900);
-    airBoxes[i]->setText("0");
+  caption(f15, "新风量应满足：1.人数*30m3/h(洁净房为：人数*40m3/h)  2.保证房间要求的正压  3.标准换气次数风量的", 120,
+          240, 4200)
+      .setWordWrap(true);
+  caption(f15, "10%（单向流房间为5%）    三者中的最大值+排风风量", 120, 510, 4200);
+  const char* airCaps[12] = {"单人风量m3/h", "人员需要新风量CMH", "围护泄露CMH", "窗户泄漏CMH",
+                             "门泄漏CMH",    "房间体积m3",       "换气量10%CMH", "排风量CMH",
+                             "新风量CMH",    "新风冷负荷w",      "新风热负荷w",  "新风湿负荷g/h"};
+  TextBox* airBoxes[12] = {&Text136, &Text97,  &Text99, &Text98, &Text101, &Text102,
+                           &Text114, &Text119, &Text51, &Text52, &Text53,  &Text115};
+  for (int i = 0; i < 12; ++i) {
+    row(f15, airCaps[i], *airBoxes[i], 120 + 2150 * (i / 6), 840 + 360 * (i % 6), 1400, 650);
+    airBoxes[i]->setText(i == 0 ? "40" : "0");
   }
   Command6.setCaption("计算");
-  Command6.move(2700, 270, 900, 360);
+  Command6.move(3200, 2900, 1000, 330);
+  forms::Control* p5 = &Picture5;
+  row(p5, "冷负荷合计w", Text116, 60, 3450, 1100, 900);
+  row(p5, "热负荷合计w", Text117, 2160, 3450, 1100, 900);
+  row(p5, "湿负荷合计g/h", Text118, 4260, 3450, 1200, 900);
+  for (TextBox* b : {&Text116, &Text117, &Text118}) b->setText("0");
+  Command14.setCaption("确定");
+  Command14.move(6600, 3420, 1200, 360);
 
   // Summary.
   Frame7.setCaption("--时总负荷");
@@ -462,10 +483,19 @@ void Form18::wire() {
   Command9.onClick = [this] { Command9_Click(); };
   Command10.onClick = [this] { Command10_Click(); };
 
-  // The leakage boxes restart the fresh-air calculation.
-  for (forms::TextBox* b : {&Text99, &Text98, &Text101})
+  // Page 5: every input of the fresh-air calculation starts it again; its
+  // own write of the air-change share does not.
+  for (forms::TextBox* b : {&Text97, &Text98, &Text99, &Text101, &Text102, &Text114, &Text119})
     b->onChange = [this, b] {
-      if (isNumericText(b->text())) Command6.press();
+      markNonNumeric(*b);
+      if (isNumericText(b->text()) && !(b == &Text114 && freshAirRunning_)) Command6.press();
+    };
+  Text136.onChange = [this] { peopleAir(); };
+  Command6.onClick = [this] { Command6_Click(); };
+  for (forms::TextBox* b : {&Text116, &Text117, &Text118})
+    b->onChange = [this] {
+      Command14.setEnabled(isNumericText(Text116.text()) && isNumericText(Text117.text()) &&
+                           isNumericText(Text118.text()));
     };
 
   // Summary.
@@ -1031,6 +1061,66 @@ void Form18::Command10_Click() {
   Text65.setText(formatText(s.range("AD28").text(), "0.0"));
   Text63.setText(formatText(s.range("AX89").text(), "0.0"));
   SummaryRefresh(true, true);
+}
+
+// ---------------------------------------------------------------- page 5
+
+void Form18::peopleAir() {
+  if (!isNumericText(Text136.text())) {
+    Text136.setForeColor(forms::vbRed);
+    return;
+  }
+  Text136.setForeColor(forms::vbWindowText);
+  const double persons = val(Text24.text()) + 0.84 * val(Text25.text()) + 0.75 * val(Text26.text());
+  Text97.setText(forms::fullText(persons * val(Text136.text())));
+  Text97.setText(formatText(Text97.text(), "0"));
+  Command6.press();
+}
+
+void Form18::Command6_Click() {
+  for (forms::TextBox* b : {&Text97, &Text119, &Text99, &Text98, &Text101, &Text102, &Text114})
+    if (!isNumericText(b->text())) return;
+  freshAirRunning_ = true;
+  const double people = val(Text97.text());
+  const double leakage = val(Text98.text()) + val(Text101.text()) + val(Text99.text());
+  Text114.setText(forms::fullText(val(Text102.text()) * val(Text113.text()) * 0.1));
+  Text114.setText(formatText(Text114.text(), "0"));
+  freshAirRunning_ = false;
+  const double share = val(Text114.text());
+  Text51.setText(forms::fullText(std::max({people, leakage, share}) + val(Text119.text())));
+  // Moisture contents and enthalpies, each with two decimals.
+  auto two = [](const std::string& t) { return val(formatText(t, "0.00")); };
+  AirValues& a = freshAirValues;
+  double &ds = a.summerMoisture, &hs = a.summerEnthalpy, &dr = a.roomMoisture, &hr = a.roomEnthalpy,
+         &dw = a.winterMoisture, &hw = a.winterEnthalpy;
+  {
+    AirStateSession outdoor(program(), AirProperty::DryBulb, AirProperty::RelativeHumidity);
+    const AirStateTexts summer = outdoor.compute(Text13.text(), Text58.text());
+    ds = two(summer[air::MoistureContent]);
+    hs = two(summer[air::Enthalpy]);
+    Text137[4].setText(format(ds, "0.00"));
+  }
+  AirProperty second = AirProperty::RelativeHumidity;
+  if (roomHumidityProperty(Combo17.text(), second)) {
+    AirStateSession room(program(), AirProperty::DryBulb, second);
+    const AirStateTexts r = room.compute(Text5.text(), Text6.text());
+    dr = two(r[air::MoistureContent]);
+    hr = two(r[air::Enthalpy]);
+    Text137[6].setText(format(dr, "0.00"));
+  }
+  {
+    AirStateSession outdoor(program(), AirProperty::DryBulb, AirProperty::RelativeHumidity);
+    const AirStateTexts winter = outdoor.compute(Text71.text(), Text72.text());
+    dw = two(winter[air::MoistureContent]);
+    hw = two(winter[air::Enthalpy]);
+  }
+  const double q = val(Text51.text());
+  Text52.setText(format((hs - hr) * q * 1.2 / 3.6, "0.0"));
+  Text53.setText(format((hr - hw) * q * 1.2 / 3.6, "0.0"));
+  Text115.setText(format((ds - dr) * q * 1.2, "0.0"));
+  Text116.setText(forms::fullText(doorTotals[0] + val(Text52.text())));
+  Text117.setText(forms::fullText(doorTotals[1] + val(Text53.text())));
+  Text118.setText(forms::fullText(doorTotals[2] + val(Text115.text())));
 }
 
 // ---------------------------------------------------------------- summary

@@ -149,15 +149,30 @@ class Form18 : public forms::Form {
   forms::TextBox Text18{this, "Text18", &Picture3};  // windowCount
   forms::TextBox Text19{this, "Text19", &Picture3};  // windows' maximum
 
-  // ---- page 5: the leakage boxes and the room values of the fresh-air frame ----
+  // ---- page 4: the persons (read by the fresh-air calculation) ----
+  forms::TextBox Text24{this, "Text24", &Picture4};  // 人数 (男子)
+  forms::TextBox Text25{this, "Text25", &Picture4};  // 女子
+  forms::TextBox Text26{this, "Text26", &Picture4};  // 儿童
+
+  // ---- page 5: fresh air ----
   forms::Frame Frame15{this, "Frame15", &Picture5};  // 新风负荷
   forms::TextBox Text51{this, "Text51", &Frame15};   // 新风量CMH
+  forms::TextBox Text52{this, "Text52", &Frame15};   // 新风冷负荷w
+  forms::TextBox Text53{this, "Text53", &Frame15};   // 新风热负荷w
+  forms::TextBox Text115{this, "Text115", &Frame15};  // 新风湿负荷g/h
+  forms::TextBox Text97{this, "Text97", &Frame15};   // 人员需要新风量CMH
   forms::TextBox Text99{this, "Text99", &Frame15};   // 围护泄露CMH
   forms::TextBox Text98{this, "Text98", &Frame15};   // 窗户泄漏CMH
   forms::TextBox Text101{this, "Text101", &Frame15};  // 门泄漏CMH
   forms::TextBox Text102{this, "Text102", &Frame15};  // 房间体积m3
+  forms::TextBox Text114{this, "Text114", &Frame15};  // 换气量10%CMH
   forms::TextBox Text119{this, "Text119", &Frame15};  // 排风量CMH
+  forms::TextBox Text136{this, "Text136", &Frame15};  // 单人风量m3/h
   forms::CommandButton Command6{this, "Command6", &Frame15};  // 计算
+  forms::TextBox Text116{this, "Text116", &Picture5};  // 冷负荷合计w
+  forms::TextBox Text117{this, "Text117", &Picture5};  // 热负荷合计w
+  forms::TextBox Text118{this, "Text118", &Picture5};  // 湿负荷合计g/h
+  forms::CommandButton Command14{this, "Command14", &Picture5};  // 确定 (fresh air and doors)
 
   // ---- summary ----
   forms::CheckBox Check1{this, "Check1", &Frame7};  // 基本参数
@@ -218,6 +233,14 @@ class Form18 : public forms::Form {
   } windowTotalTexts;
   std::string kindText, orientationText, colourText;  // of the last envelope add
   std::string windowKindText, windowOrientationText, glassTypeCode;  // of the last window add
+  // Moisture contents (g/kg) and enthalpies (kJ/kg) of the last fresh-air
+  // calculation, with two decimals: summer outdoor, room, winter outdoor.
+  struct AirValues {
+    double summerMoisture = 0, summerEnthalpy = 0, roomMoisture = 0, roomEnthalpy = 0, winterMoisture = 0,
+           winterEnthalpy = 0;
+  } freshAirValues;
+  // The doors' cooling (W), heat (W) and moisture (g/h) totals.
+  std::array<double, 3> doorTotals{};
 
   // The page tab rule for pages 2..5; page 1 is shown by showBasicPage.
   void showLoadPage(int page);
@@ -260,6 +283,9 @@ class Form18 : public forms::Form {
   void readWindowTotals();
   void windowConfirmGate();
   std::string windowSummaryLine() const;
+  // Page 5.
+  void Command6_Click();
+  void peopleAir();
   // Summary.
   void winterMoistureRule();
   void saveEnablingRule();
@@ -268,6 +294,7 @@ class Form18 : public forms::Form {
   std::vector<char> envelopeKinds_;  // 'o' outer wall, roof or slab; 'i' inner wall
   std::vector<char> windowKinds_;    // 'o' outer window or skylight; 'i' inner window
   int nextCaption_ = 200;
+  bool freshAirRunning_ = false;
 };
 
 }  // namespace aridex

@@ -16,6 +16,7 @@
 #include "loads/Form12.h"
 #include "loads/Form14.h"
 #include "loads/Form18.h"
+#include "psychro/AirState.h"
 #include "support/headless.h"
 #include "workbooks/Form8.h"
 #include "workbooks/LoadWorkbook.h"
@@ -617,6 +618,68 @@ TEST_F(BuildingLoad, ReopeningStartsAFreshCalculation) {
   EXPECT_EQ(f().envelopeCount, 0);
   EXPECT_EQ(f().List1.listCount(), 1);
   EXPECT_EQ(sheet(workbooks::loadsheet::Envelope).range("AG7").number(), 0);
+}
+
+}  // namespace
+}  // namespace aridex
+
+namespace aridex {
+namespace {
+
+// ---------------------------------------------------------------- fresh air
+
+TEST_F(BuildingLoad, FreshAirQuantityAndLoads) {
+  chooseSite();
+  open(5);
+  Form18& w = f();
+  EXPECT_EQ(w.Text114.text(), "100");
+  EXPECT_EQ(w.Text51.text(), "200");
+  // The loads from the calculator's states, two decimals each.
+  auto state = [&](AirProperty second, const std::string& a, const std::string& b) {
+    AirStateTexts s = computeAirState(p(), second, a, b);
+    return std::pair{forms::val(forms::formatText(s[air::MoistureContent], "0.00")),
+                     forms::val(forms::formatText(s[air::Enthalpy], "0.00"))};
+  };
+  const auto summer = state(AirProperty::RelativeHumidity, "33.5", "67.0");
+  const auto room = state(AirProperty::RelativeHumidity, "22", "45");
+  const auto winter = state(AirProperty::RelativeHumidity, "5.0", "70.0");
+  EXPECT_EQ(w.Text52.text(), forms::format((summer.second - room.second) * 200 * 1.2 / 3.6, "0.0"));
+  EXPECT_EQ(w.Text53.text(), forms::format((room.second - winter.second) * 200 * 1.2 / 3.6, "0.0"));
+  EXPECT_EQ(w.Text115.text(), forms::format((summer.first - room.first) * 200 * 1.2, "0.0"));
+  EXPECT_EQ(w.Text137[4].text(), forms::format(summer.first, "0.00"));
+  EXPECT_EQ(w.Text137[6].text(), forms::format(room.first, "0.00"));
+  EXPECT_EQ(w.Text116.text(), forms::fullText(forms::val(w.Text52.text())));  // no door yet
+  EXPECT_TRUE(w.Command14.enabled());
+  // People 120, leakage 120, share 50, exhaust 100: the tie counts once.
+  w.Text102.userEdit("50");
+  w.Text99.userEdit("60");
+  w.Text98.userEdit("60");
+  w.Text136.userEdit("12");
+  w.Text24.setText("10");
+  w.Text136.userEdit("12.0");
+  EXPECT_EQ(w.Text97.text(), "120");
+  EXPECT_EQ(w.Text114.text(), "50");
+  EXPECT_EQ(w.Text51.text(), "220");
+  // The share always follows the room volume, also after typing into it.
+  w.Text102.userEdit("45.6");
+  EXPECT_EQ(w.Text114.text(), "46");
+  w.Text114.userEdit("999");
+  EXPECT_EQ(w.Text114.text(), "46");
+  // Men, women and children.
+  w.Text24.setText("10");
+  w.Text25.setText("5");
+  w.Text26.setText("4");
+  w.Text136.userEdit("40");
+  EXPECT_EQ(w.Text97.text(), "688");
+  EXPECT_EQ(w.Text51.text(), forms::fullText(688 + 100));
+  // A box that is not a number stops the calculation.
+  w.Text99.userEdit("x");
+  EXPECT_EQ(w.Text99.foreColor(), forms::vbRed);
+  w.Text119.userEdit("500");
+  EXPECT_EQ(w.Text51.text(), "788");
+  w.Text136.userEdit("a");
+  EXPECT_EQ(w.Text136.foreColor(), forms::vbRed);
+  EXPECT_EQ(w.Text97.text(), "688");
 }
 
 }  // namespace
