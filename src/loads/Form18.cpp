@@ -1,6 +1,7 @@
 #include "loads/Form18.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "shell/InputConventions.h"
 #include "shell/ShellPictures.h"
 #include "shell/WindowFlags.h"
+#include "workbooks/Form7.h"
 #include "workbooks/Form8.h"
 #include "workbooks/LoadWorkbook.h"
 
@@ -44,6 +46,41 @@ const char* const kSingleGlass[2] = {workbooks::loadsheet::kGlassTypes[0], workb
 void fillCombo(forms::ComboBox& box, std::initializer_list<const char*> items) {
   box.clear();
   for (const char* i : items) box.addItem(i);
+}
+
+struct Appliance {
+  const char* name;
+  const char* heat;
+  const char* moisture;
+};
+constexpr Appliance kAppliances[10] = {{"无", "0", "0"},          {"咖啡茶具", "298", "100"}, {"电水壶", "1500", "549"},
+                                       {"电蒸锅", "556", "333"},  {"电炸锅", "2800", "1500"}, {"面包机", "1230", "300"},
+                                       {"电吹风", "791", "0"},    {"烫发器", "293", "0"},      {"燃气水壶", "658", "296"},
+                                       {"燃气锅", "1318", "990"}};
+struct Fuel {
+  const char* name;
+  double heat, moisture;
+};
+constexpr Fuel kFuels[12] = {{"焦炭", 26000, 50},     {"无烟煤", 30000, 10},  {"标准煤", 29300, 30},
+                             {"原油", 42000, 1260},   {"柴油", 46000, 1350},  {"煤油", 43110, 1350},
+                             {"汽油", 43110, 1422},   {"乙醇", 26900, 1170},  {"天然气", 36220, 1600},
+                             {"乙炔", 56450, 810},    {"水煤气", 11500, 405}, {"沼气", 48850, 1404}};
+const char* const kActivities[5] = {"静坐(剧场)", "极轻活动(办公室旅馆)", "轻度活动(商店行走轻度劳动)",
+                                    "中等活动(工厂中等劳动)", "重度活动(工厂重度劳动)"};
+struct Workplace {
+  const char* name;
+  double factor;
+};
+constexpr Workplace kWorkplaces[7] = {{"影剧院", 0.89}, {"洁净车间", 0.89},     {"纺织厂", 0.9},  {"体育馆", 0.92},
+                                      {"旅馆", 0.93},   {"图书馆阅览室", 0.96}, {"锻造车间", 1}};
+
+// A band table read from the top: the first bound that x lies below gives
+// its value, else the last value.
+template <std::size_t N>
+double band(double x, const double (&bounds)[N], const double (&values)[N + 1]) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (x < bounds[i]) return values[i];
+  return values[N];
 }
 
 bool isDoubleStructure(const std::string& s) { return s.rfind("双层", 0) == 0; }
@@ -325,14 +362,7 @@ void Form18::layout() {
   Text19.move(9100, 420, 600, 300);
   (void)p3;
 
-  // Page 4: the persons.
-  forms::Control* p4 = &Picture4;
-  row(p4, "人数", Text24, 120, 120, 900, 800);
-  row(p4, "女子", Text25, 1900, 120, 600, 800);
-  row(p4, "儿童", Text26, 3400, 120, 600, 800);
-  for (TextBox* b : {&Text24, &Text25, &Text26}) b->setText("0");
-  Text25.setVisible(false);
-  Text26.setVisible(false);
+  layoutInternalLoads();
 
   // Page 5: fresh air and the page totals.
   Frame15.setCaption("新风负荷");
@@ -482,6 +512,50 @@ void Form18::wire() {
   Command8.onClick = [this] { Command8_Click(); };
   Command9.onClick = [this] { Command9_Click(); };
   Command10.onClick = [this] { Command10_Click(); };
+
+  // Page 4.
+  Check6.onClick = [this] {
+    const bool men = Check6.value() == 1;
+    Check6.setCaption(men ? "男子" : "人数");
+    for (forms::Control* c :
+         std::initializer_list<forms::Control*>{&Text25, &Text26, womenLabel_, childrenLabel_})
+      c->setVisible(men);
+    for (forms::TextBox* b : {&Text24, &Text25, &Text26}) b->setText("0");
+  };
+  auto lampControls = [this](bool shown) {
+    for (forms::Control* c :
+         std::initializer_list<forms::Control*>{&Combo9[0], &Combo9[1], lampLabels_[0], lampLabels_[1]})
+      c->setVisible(shown);
+  };
+  Option27.onClick = [lampControls] { lampControls(false); };
+  Option28.onClick = [lampControls] { lampControls(true); };
+  const std::pair<forms::ComboBox*, std::pair<forms::TextBox*, forms::TextBox*>> appliances[4] = {
+      {&Combo10, {&Text33, &Text87}}, {&Combo11, {&Text34, &Text88}}, {&Combo12, {&Text35, &Text89}},
+      {&Combo13, {&Text36, &Text91}}};
+  for (auto [combo, boxes] : appliances)
+    combo->onClick = [combo, boxes] {
+      for (const Appliance& a : kAppliances)
+        if (combo->text() == a.name) {
+          boxes.first->setText(a.heat);
+          boxes.second->setText(a.moisture);
+        }
+    };
+  for (forms::ComboBox* c : {&Combo7, &Combo8, &Combo9[0], &Combo9[1], &Combo10, &Combo11, &Combo12, &Combo13, &Combo14})
+    c->onKeyPress = [](int& k) { rejectKey(k); };
+  for (forms::TextBox* b : {&Text24, &Text25, &Text26, &Text27, &Text28, &Text29, &Text30, &Text31, &Text32, &Text33,
+                            &Text34, &Text35, &Text36, &Text37, &Text38, &Text39, &Text40, &Text41, &Text42, &Text43,
+                            &Text86, &Text87, &Text88, &Text89, &Text90, &Text91})
+    b->onChange = [b] { markNonNumeric(*b); };
+  Command15.onClick = [this] {
+    std::vector<std::string_view> texts;
+    for (forms::TextBox* b : {&Text24, &Text25, &Text26, &Text27, &Text28, &Text29, &Text30, &Text31, &Text32,
+                              &Text33, &Text34, &Text35, &Text36, &Text37, &Text38, &Text39, &Text87, &Text88,
+                              &Text89, &Text90, &Text91})
+      texts.push_back(b->text());
+    flagNonNumericInputs(texts, Text135);
+  };
+  Command11.onClick = [this] { Command11_Click(); };
+  Command12.onClick = [this] { Command12_Click(); };
 
   // Page 5: every input of the fresh-air calculation starts it again; its
   // own write of the air-change share does not.
@@ -1061,6 +1135,209 @@ void Form18::Command10_Click() {
   Text65.setText(formatText(s.range("AD28").text(), "0.0"));
   Text63.setText(formatText(s.range("AX89").text(), "0.0"));
   SummaryRefresh(true, true);
+}
+
+// ---------------------------------------------------------------- page 4
+
+void Form18::layoutInternalLoads() {
+  using forms::TextBox;
+  auto row = [this](forms::Control* in, const char* text, forms::Control& box, double x, double y, double lw,
+                    double bw) -> forms::Label* {
+    forms::Label* l = *text ? &caption(in, text, x, y + 30, lw) : nullptr;
+    box.move(x + lw, y, bw, 300);
+    return l;
+  };
+  Frame9.setCaption("人体冷负荷");
+  Frame9.move(60, 30, 3300, 1230);
+  Frame10.setCaption("照明冷负荷");
+  Frame10.move(3420, 30, 2700, 1230);
+  Frame11.setCaption("工艺、电子设备");
+  Frame11.move(6180, 30, 2700, 1230);
+  Frame12.setCaption("室内器具-w-g/h");
+  Frame12.move(60, 1290, 4400, 1110);
+  Frame13.setCaption("化学、燃烧");
+  Frame13.move(4520, 1290, 4360, 1110);
+  Frame17.setCaption("食物、水、其他");
+  Frame17.move(60, 2430, 8820, 630);
+
+  Check6.setCaption("人数");
+  Check6.move(120, 260, 780, 300);
+  Text24.move(900, 250, 520, 300);
+  womenLabel_ = row(&Frame9, "女子", Text25, 1480, 250, 420, 520);
+  childrenLabel_ = row(&Frame9, "儿童", Text26, 2440, 250, 420, 400);
+  for (TextBox* b : {&Text24, &Text25, &Text26}) b->setText("0");
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&Text25, &Text26, womenLabel_, childrenLabel_})
+    c->setVisible(false);
+  row(&Frame9, "活动强度", Combo7, 120, 580, 780, 2400);
+  for (const char* a : kActivities) Combo7.addItem(a);
+  Combo7.setText("轻度活动(商店行走轻度劳动)");
+  row(&Frame9, "工作场合", Combo8, 120, 900, 780, 1500);
+  for (const Workplace& w : kWorkplaces) Combo8.addItem(w.name);
+  Combo8.setText("洁净车间");
+
+  Option27.setCaption("白炽灯");
+  Option28.setCaption("荧光灯");
+  Option27.move(120, 260, 1000, 270);
+  Option28.move(1300, 260, 1000, 270);
+  Option27.setValue(true);
+  row(&Frame10, "单功率w", Text27, 120, 580, 700, 560);
+  row(&Frame10, "数量", Text28, 1400, 580, 500, 560);
+  lampLabels_[0] = row(&Frame10, "安装方式", Combo9[0], 120, 900, 700, 620);
+  lampLabels_[1] = row(&Frame10, "整流器位置", Combo9[1], 1440, 900, 820, 560);
+  fillCombo(Combo9[0], {"明装", "暗装"});
+  Combo9[0].setText("明装");
+  fillCombo(Combo9[1], {"屋内", "吊顶"});
+  Combo9[1].setText("屋内");
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&Combo9[0], &Combo9[1], lampLabels_[0], lampLabels_[1]})
+    c->setVisible(false);
+
+  const char* equipment[4] = {"工艺设备单功率kw", "工艺设备数量", "电子设备单功率kw", "电子设备数量"};
+  TextBox* equipmentBoxes[4] = {&Text29, &Text30, &Text31, &Text32};
+  for (int i = 0; i < 4; ++i) row(&Frame11, equipment[i], *equipmentBoxes[i], 120, 240 + 240 * i, 1700, 760);
+
+  forms::ComboBox* slots[4] = {&Combo10, &Combo11, &Combo12, &Combo13};
+  TextBox* heat[4] = {&Text33, &Text34, &Text35, &Text36};
+  TextBox* moisture[4] = {&Text87, &Text88, &Text89, &Text91};
+  for (int i = 0; i < 4; ++i) {
+    // Slots 1 and 3 on the first row, 2 and 4 on the second.
+    const double x = 120 + 2150 * (i / 2), y = 300 + 380 * (i % 2);
+    slots[i]->move(x, y, 1100, 300);
+    heat[i]->move(x + 1120, y, 450, 300);
+    moisture[i]->move(x + 1590, y, 450, 300);
+    for (const Appliance& a : kAppliances) slots[i]->addItem(a.name);
+    slots[i]->setText("无");
+  }
+
+  row(&Frame13, "化学用量 m3(kg)/h", Text37, 120, 230, 1900, 700);
+  row(&Frame13, "单位热/湿量 w-g/m3(kg)", Text38, 120, 520, 1900, 700);
+  Text90.move(2760, 520, 700, 300);
+  row(&Frame13, "燃料用量m3(kg)/h", Text39, 120, 810, 1900, 700);
+  row(&Frame13, "燃料种类", Combo14, 2760, 810, 800, 760);
+  for (const Fuel& fuel : kFuels) Combo14.addItem(fuel.name);
+  Combo14.setText("天然气");
+
+  const char* food[5] = {"就餐人数", "水面积m2", "水温℃", "其他冷负荷w", "其他湿负荷g/h"};
+  TextBox* foodBoxes[5] = {&Text40, &Text41, &Text42, &Text43, &Text86};
+  for (int i = 0; i < 5; ++i) row(&Frame17, food[i], *foodBoxes[i], 120 + 1740 * i, 260, 1050, 600);
+  for (TextBox* b : {&Text27, &Text28, &Text29, &Text30, &Text31, &Text32, &Text33, &Text34, &Text35, &Text36,
+                     &Text87, &Text88, &Text89, &Text91, &Text37, &Text38, &Text90, &Text39, &Text40, &Text41,
+                     &Text42, &Text43, &Text86})
+    b->setText("0");
+
+  const char* results[12] = {"人体冷负荷w", "工艺电子设备w", "化学、燃烧w",   "照明冷负荷w",
+                             "室内器具w",   "食物、水、其他w", "冷负荷合计w",  "人体湿负荷g/h",
+                             "化学燃烧g/h", "室内器具g/h",   "食物、水、其他g/h", "湿负荷合计g/h"};
+  TextBox* resultBoxes[12] = {&Text44, &Text45, &Text46, &Text47, &Text48, &Text49,
+                              &Text50, &Text92, &Text93, &Text94, &Text95, &Text96};
+  for (int i = 0; i < 12; ++i) {
+    row(&Picture4, results[i], *resultBoxes[i], 60 + 2220 * (i % 4), 3090 + 330 * (i / 4), 1500, 700);
+    resultBoxes[i]->setText("0");
+    resultBoxes[i]->setEnabled(false);
+  }
+  TextBox* hidden[6] = {&Text120, &Text121, &Text122, &Text123, &Text124, &Text135};
+  for (int i = 0; i < 6; ++i) {
+    hidden[i]->move(9100, 60 + 330 * i, 700, 300);
+    hidden[i]->setText(i == 5 ? "Text135" : "0");
+    hidden[i]->setVisible(false);
+  }
+  forms::CommandButton* buttons[3] = {&Command15, &Command11, &Command12};
+  const char* captions[3] = {"输入判定", "计算", "确定"};
+  for (int i = 0; i < 3; ++i) {
+    buttons[i]->setCaption(captions[i]);
+    buttons[i]->move(4600 + 1450 * i, 4100, 1300, 400);
+  }
+}
+
+void Form18::Command11_Click() {
+  if (val(Text135.text()) != 0) {
+    program().msgBox("请输入正确参数");
+    return;
+  }
+  InternalValues& v = internalValues;
+  auto n = [](const forms::TextBox& b) { return val(b.text()); };
+  // Crowd factor, over ten persons by workplace.
+  v.crowdFactor = 1;
+  if (n(Text24) + n(Text25) + n(Text26) > 10)
+    for (const Workplace& w : kWorkplaces)
+      if (Combo8.text() == w.name) v.crowdFactor = w.factor;
+  // The whole degree of the people table: halves up, 16 to 28.
+  const double t = n(Text5);
+  v.temperatureStep = t < 16.5 ? 16 : t >= 27.5 ? 28 : std::floor(t + 0.5);
+  v.mountingFactor = Combo9[0].text() == "明装" ? 1 : 0.8;
+  v.ballastFactor = Combo9[1].text() == "屋内" ? 1.2 : 1;
+  const double lamps = n(Text27) * n(Text28);
+  Text47.setText(format(Option27.value() ? 0.7 * lamps : 0.7 * v.ballastFactor * v.mountingFactor * lamps, "0.0"));
+  static constexpr double kMotorBounds[5] = {0.78, 1.6, 3.1, 5.6, 15.1};
+  static constexpr double kMotorEfficiency[6] = {0.75, 0.77, 0.82, 0.85, 0.87, 0.89};
+  v.motorEfficiency = band(n(Text29), kMotorBounds, kMotorEfficiency);
+  Text120.setText(forms::fullText(v.motorEfficiency));
+  Text45.setText(format(n(Text29) * n(Text30) * 0.7 * 0.5 * 0.5 * 1000 / v.motorEfficiency +
+                            n(Text31) * n(Text32) * 0.8 * 0.6 * 1000,
+                        "0.0"));
+  Text48.setText(forms::fullText(n(Text33) + n(Text34) + n(Text35) + n(Text36)));
+  Text94.setText(forms::fullText(n(Text87) + n(Text88) + n(Text89) + n(Text91)));
+  for (const Fuel& fuel : kFuels)
+    if (Combo14.text() == fuel.name) {
+      Text121.setText(forms::fullText(fuel.heat));
+      Text122.setText(forms::fullText(fuel.moisture));
+    }
+  const double burnt = n(Text39);
+  Text46.setText(format(n(Text37) * n(Text38) + n(Text121) * burnt * 0.95 / 3.6, "0.0"));
+  Text93.setText(format(n(Text37) * n(Text90) + n(Text122) * burnt, "0.0"));
+  // Water surface: diffusion coefficient and latent heat by water
+  // temperature; from 91 °C up, hot water included, the last band.
+  const double water = n(Text42);
+  static constexpr double kAlphaBounds[7] = {30, 41, 51, 61, 71, 81, 91};
+  static constexpr double kAlpha[8] = {0.0043, 0.0058, 0.0069, 0.0077, 0.0088, 0.0096, 0.0106, 0.0125};
+  static constexpr double kLatentBounds[8] = {21, 31, 41, 51, 61, 71, 81, 91};
+  static constexpr double kLatent[9] = {2458, 2436, 2414, 2394, 2380, 2363, 2336, 2303, 2265};
+  diffusionCoefficient_ = band(water, kAlphaBounds, kAlpha);
+  latentHeat_ = band(water, kLatentBounds, kLatent);
+  v.evaporationFactor = (diffusionCoefficient_ + 0.004356) * 0.00001;
+  AirProperty second = AirProperty::RelativeHumidity;
+  if (roomHumidityProperty(Combo17.text(), second)) {
+    AirStateSession room(program(), AirProperty::DryBulb, second);
+    const AirStateTexts r = room.compute(Text5.text(), Text6.text());
+    auto two = [](const std::string& x) { return val(formatText(x, "0.00")); };
+    v.roomMoisture = two(r[air::MoistureContent]);
+    v.vapourPressure = two(r[air::VapourPressure]);
+    v.saturationPressure = two(r[air::SaturationPressure]);
+  }
+  static constexpr double kDryBounds[5] = {0.5, 1.6, 3.3, 6.6, 10};
+  static constexpr double kDry[6] = {1, 0.8, 0.6, 0.4, 0.2, 0};
+  v.dryRoomFactor = band(v.roomMoisture, kDryBounds, kDry);
+  v.activityStep = 0;
+  for (int i = 0; i < 5; ++i)
+    if (Combo7.text() == kActivities[i]) v.activityStep = 5.0 * (i + 1);
+  workbooks::CalculationWorkbook& people = program().form<Form7>().OLE1.object();
+  workbooks::Sheet sheet1 = people.sheet(1);
+  sheet1.range("I29").setValue(v.temperatureStep);
+  sheet1.range("F29").setValue(Combo7.text());
+  v.personHeat = sheet1.range("M29").number();
+  v.personMoisture = sheet1.range("D29").number();
+  if (v.roomMoisture < 0.25) v.personMoisture /= 2;
+  const double c = Check6.value() ? n(Text24) + 0.84 * n(Text25) + 0.75 * n(Text26) : n(Text24);
+  Text44.setText(format(v.personHeat * v.crowdFactor * c, "0.0"));
+  Text92.setText(format((v.personMoisture + v.activityStep * v.dryRoomFactor) * c, "0.0"));
+  const double evaporated = v.evaporationFactor * (v.saturationPressure - v.vapourPressure) * n(Text41);
+  const double waterHeat = latentHeat_ * 3600 * evaporated / 3.6;
+  Text49.setText(format(waterHeat + 9 * n(Text40) + n(Text43), "0.0"));
+  Text123.setText(format(waterHeat, "0.0"));
+  Text95.setText(format(1000 * 3600 * evaporated + 10 * n(Text40) + n(Text86), "0.0"));
+  Text124.setText(format(1000 * 3600 * evaporated, "0.0"));
+  Text50.setText(format(n(Text44) + n(Text45) + n(Text46) + n(Text47) + n(Text48) + n(Text49), "0.0"));
+  Text96.setText(format(n(Text92) + n(Text93) + n(Text94) + n(Text95), "0.0"));
+  Text97.setText(forms::fullText((n(Text24) + 0.84 * n(Text25) + 0.75 * n(Text26)) * n(Text136)));
+  Text97.setText(formatText(Text97.text(), "0"));
+}
+
+void Form18::Command12_Click() {
+  Check4.setValue(1);
+  Check7.setValue(1);
+  Text66.setText(Text50.text());
+  Text80.setText(Text96.text());
+  Text128.setText(Text96.text());
+  SummaryRefresh(false, true);
 }
 
 // ---------------------------------------------------------------- page 5

@@ -149,10 +149,71 @@ class Form18 : public forms::Form {
   forms::TextBox Text18{this, "Text18", &Picture3};  // windowCount
   forms::TextBox Text19{this, "Text19", &Picture3};  // windows' maximum
 
-  // ---- page 4: the persons (read by the fresh-air calculation) ----
-  forms::TextBox Text24{this, "Text24", &Picture4};  // 人数 (男子)
-  forms::TextBox Text25{this, "Text25", &Picture4};  // 女子
-  forms::TextBox Text26{this, "Text26", &Picture4};  // 儿童
+  // ---- page 4: internal loads ----
+  forms::Frame Frame9{this, "Frame9", &Picture4};    // 人体冷负荷
+  forms::Frame Frame10{this, "Frame10", &Picture4};  // 照明冷负荷
+  forms::Frame Frame11{this, "Frame11", &Picture4};  // 工艺、电子设备
+  forms::Frame Frame12{this, "Frame12", &Picture4};  // 室内器具-w-g/h
+  forms::Frame Frame13{this, "Frame13", &Picture4};  // 化学、燃烧
+  forms::Frame Frame17{this, "Frame17", &Picture4};  // 食物、水、其他
+  forms::CheckBox Check6{this, "Check6", &Frame9};   // 人数 / 男子
+  forms::TextBox Text24{this, "Text24", &Frame9};    // persons (men)
+  forms::TextBox Text25{this, "Text25", &Frame9};    // 女子
+  forms::TextBox Text26{this, "Text26", &Frame9};    // 儿童
+  forms::ComboBox Combo7{this, "Combo7", &Frame9};   // 活动强度
+  forms::ComboBox Combo8{this, "Combo8", &Frame9};   // 工作场合
+  forms::OptionButton Option27{this, "Option27", &Frame10};  // 白炽灯
+  forms::OptionButton Option28{this, "Option28", &Frame10};  // 荧光灯
+  forms::TextBox Text27{this, "Text27", &Frame10};  // 单功率w
+  forms::TextBox Text28{this, "Text28", &Frame10};  // 数量
+  forms::ControlArray<forms::ComboBox> Combo9{this, "Combo9", 2, &Frame10};  // 安装方式, 整流器位置
+  forms::TextBox Text29{this, "Text29", &Frame11};
+  forms::TextBox Text30{this, "Text30", &Frame11};
+  forms::TextBox Text31{this, "Text31", &Frame11};
+  forms::TextBox Text32{this, "Text32", &Frame11};
+  forms::ComboBox Combo10{this, "Combo10", &Frame12};
+  forms::ComboBox Combo11{this, "Combo11", &Frame12};
+  forms::ComboBox Combo12{this, "Combo12", &Frame12};
+  forms::ComboBox Combo13{this, "Combo13", &Frame12};
+  forms::TextBox Text33{this, "Text33", &Frame12};
+  forms::TextBox Text34{this, "Text34", &Frame12};
+  forms::TextBox Text35{this, "Text35", &Frame12};
+  forms::TextBox Text36{this, "Text36", &Frame12};
+  forms::TextBox Text87{this, "Text87", &Frame12};
+  forms::TextBox Text88{this, "Text88", &Frame12};
+  forms::TextBox Text89{this, "Text89", &Frame12};
+  forms::TextBox Text91{this, "Text91", &Frame12};
+  forms::TextBox Text37{this, "Text37", &Frame13};
+  forms::TextBox Text38{this, "Text38", &Frame13};
+  forms::TextBox Text90{this, "Text90", &Frame13};
+  forms::TextBox Text39{this, "Text39", &Frame13};
+  forms::ComboBox Combo14{this, "Combo14", &Frame13};  // 燃料种类
+  forms::TextBox Text40{this, "Text40", &Frame17};  // 就餐人数
+  forms::TextBox Text41{this, "Text41", &Frame17};  // 水面积m2
+  forms::TextBox Text42{this, "Text42", &Frame17};  // 水温℃
+  forms::TextBox Text43{this, "Text43", &Frame17};  // 其他冷负荷w
+  forms::TextBox Text86{this, "Text86", &Frame17};  // 其他湿负荷g/h
+  forms::TextBox Text44{this, "Text44", &Picture4};
+  forms::TextBox Text45{this, "Text45", &Picture4};
+  forms::TextBox Text46{this, "Text46", &Picture4};
+  forms::TextBox Text47{this, "Text47", &Picture4};
+  forms::TextBox Text48{this, "Text48", &Picture4};
+  forms::TextBox Text49{this, "Text49", &Picture4};
+  forms::TextBox Text50{this, "Text50", &Picture4};
+  forms::TextBox Text92{this, "Text92", &Picture4};
+  forms::TextBox Text93{this, "Text93", &Picture4};
+  forms::TextBox Text94{this, "Text94", &Picture4};
+  forms::TextBox Text95{this, "Text95", &Picture4};
+  forms::TextBox Text96{this, "Text96", &Picture4};
+  forms::TextBox Text120{this, "Text120", &Picture4};  // motor efficiency
+  forms::TextBox Text121{this, "Text121", &Picture4};  // fuel heat value
+  forms::TextBox Text122{this, "Text122", &Picture4};  // fuel moisture
+  forms::TextBox Text123{this, "Text123", &Picture4};  // water surface heat, W
+  forms::TextBox Text124{this, "Text124", &Picture4};  // water surface moisture, g/h
+  forms::TextBox Text135{this, "Text135", &Picture4};  // input-check flag
+  forms::CommandButton Command15{this, "Command15", &Picture4};  // 输入判定
+  forms::CommandButton Command11{this, "Command11", &Picture4};  // 计算
+  forms::CommandButton Command12{this, "Command12", &Picture4};  // 确定
 
   // ---- page 5: fresh air ----
   forms::Frame Frame15{this, "Frame15", &Picture5};  // 新风负荷
@@ -233,6 +294,12 @@ class Form18 : public forms::Form {
   } windowTotalTexts;
   std::string kindText, orientationText, colourText;  // of the last envelope add
   std::string windowKindText, windowOrientationText, glassTypeCode;  // of the last window add
+  // The held values of the last internal-load calculation.
+  struct InternalValues {
+    double crowdFactor = 0, temperatureStep = 0, mountingFactor = 0, ballastFactor = 0, motorEfficiency = 0,
+           evaporationFactor = 0, roomMoisture = 0, vapourPressure = 0, saturationPressure = 0,
+           dryRoomFactor = 0, activityStep = 0, personHeat = 0, personMoisture = 0;
+  } internalValues;
   // Moisture contents (g/kg) and enthalpies (kJ/kg) of the last fresh-air
   // calculation, with two decimals: summer outdoor, room, winter outdoor.
   struct AirValues {
@@ -283,6 +350,10 @@ class Form18 : public forms::Form {
   void readWindowTotals();
   void windowConfirmGate();
   std::string windowSummaryLine() const;
+  // Page 4.
+  void layoutInternalLoads();
+  void Command11_Click();
+  void Command12_Click();
   // Page 5.
   void Command6_Click();
   void peopleAir();
@@ -295,6 +366,11 @@ class Form18 : public forms::Form {
   std::vector<char> windowKinds_;    // 'o' outer window or skylight; 'i' inner window
   int nextCaption_ = 200;
   bool freshAirRunning_ = false;
+  // The water-surface factors of the last internal-load calculation.
+  double diffusionCoefficient_ = 0, latentHeat_ = 0;
+  forms::Label* womenLabel_ = nullptr;
+  forms::Label* childrenLabel_ = nullptr;
+  forms::Label* lampLabels_[2] = {nullptr, nullptr};
 };
 
 }  // namespace aridex

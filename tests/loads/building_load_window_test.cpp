@@ -684,3 +684,137 @@ TEST_F(BuildingLoad, FreshAirQuantityAndLoads) {
 
 }  // namespace
 }  // namespace aridex
+
+namespace aridex {
+namespace {
+
+// ---------------------------------------------------------------- internal loads
+
+TEST_F(BuildingLoad, InternalLoadCases) {
+  chooseSite();
+  open(4);
+  Form18& w = f();
+  // 12 persons in a clean workshop, light activity at 22 °C (room 7.4 g/kg).
+  w.Text24.userEdit("12");
+  w.Command11.userClick();
+  EXPECT_EQ(w.Text44.text(), "1937.4");  // 181.4 × 0.89 × 12
+  EXPECT_EQ(w.Text92.text(), "1836.0");  // (150 + 15 × 0.2) × 12
+  EXPECT_EQ(w.Text97.text(), "480");
+  EXPECT_EQ(w.Text51.text(), "580");  // the people air now leads the fresh air
+  // Ten persons in a theatre: no crowd factor.
+  pickItem(w.Combo8, "影剧院");
+  w.Text24.userEdit("10");
+  w.Command11.userClick();
+  EXPECT_EQ(w.internalValues.crowdFactor, 1);
+  // The people table's whole degree.
+  for (auto [t, step] : {std::pair{"16.49", 16.0}, {"16.5", 17.0}, {"35", 28.0}, {"10", 16.0}, {"22.5", 23.0}}) {
+    w.Text5.setText(t);
+    w.Command11.userClick();
+    EXPECT_EQ(w.internalValues.temperatureStep, step) << t;
+  }
+  w.Text5.setText("22");
+  // Men, women and children.
+  w.Check6.setValue(1);
+  EXPECT_EQ(w.Check6.caption(), "男子");
+  EXPECT_TRUE(w.Text25.visible());
+  w.Text24.setText("10");
+  w.Text25.setText("5");
+  w.Text26.setText("4");
+  w.Command11.userClick();
+  EXPECT_EQ(w.Text97.text(), "688");
+  // Motors, electronics and lamps.
+  w.Text29.setText("5.5");
+  w.Text30.setText("2");
+  w.Command11.userClick();
+  EXPECT_EQ(w.Text120.text(), "0.85");
+  w.Text29.setText("0.78");
+  w.Text30.setText("1");
+  w.Command11.userClick();
+  EXPECT_EQ(w.Text120.text(), "0.77");
+  w.Text29.setText("0");
+  w.Text31.setText("0.3");
+  w.Text32.setText("10");
+  w.Command11.userClick();
+  EXPECT_EQ(w.Text45.text(), "1440.0");
+  w.Text27.setText("100");
+  w.Text28.setText("5");
+  w.Command11.userClick();
+  EXPECT_EQ(w.Text47.text(), "350.0");
+  w.Option28.setValue(true);
+  EXPECT_TRUE(w.Combo9[0].visible());
+  pickItem(w.Combo9[0], "暗装");
+  w.Text27.setText("40");
+  w.Text28.setText("10");
+  w.Command11.userClick();
+  EXPECT_EQ(w.Text47.text(), "268.8");
+  // Fuel and appliances.
+  w.Text39.setText("2");
+  w.Command11.userClick();
+  EXPECT_EQ(w.Text93.text(), "3200.0");
+  pickItem(w.Combo14, "焦炭");
+  w.Command11.userClick();
+  EXPECT_EQ(w.Text121.text(), "26000");
+  EXPECT_EQ(w.Text122.text(), "50");
+  pickItem(w.Combo10, "电水壶");
+  EXPECT_EQ(w.Text33.text(), "1500");
+  EXPECT_EQ(w.Text87.text(), "549");
+  pickItem(w.Combo10, "无");
+  EXPECT_EQ(w.Text33.text() + w.Text87.text(), "00");
+  // A water surface, by the room's vapour pressures with two decimals.
+  w.Text41.setText("2");
+  w.Text42.setText("35");
+  w.Command11.userClick();
+  const double gap = w.internalValues.saturationPressure - w.internalValues.vapourPressure;
+  EXPECT_GT(gap, 1000);
+  EXPECT_EQ(w.Text124.text(), forms::format(1000 * 3600 * (0.0058 + 0.004356) * 0.00001 * gap * 2, "0.0"));
+  EXPECT_EQ(w.Text123.text(), forms::format(2414 * 3600 * (0.0058 + 0.004356) * 0.00001 * gap * 2 / 3.6, "0.0"));
+  // At 1000 Pa the figures of the method: 731.2 g/h and 490.3 W.
+  EXPECT_EQ(forms::format(1000 * 3600 * (0.0058 + 0.004356) * 0.00001 * 1000 * 2, "0.0"), "731.2");
+  // Water at 101 °C and above takes the last band.
+  w.Text42.setText("120");
+  w.Command11.userClick();
+  EXPECT_EQ(w.Text124.text(), forms::format(1000 * 3600 * (0.0125 + 0.004356) * 0.00001 * gap * 2, "0.0"));
+  EXPECT_EQ(w.Text123.text(), forms::format(2265 * 3600 * (0.0125 + 0.004356) * 0.00001 * gap * 2 / 3.6, "0.0"));
+  // Totals from the texts shown.
+  double cooling = 0;
+  for (auto* b : {&w.Text44, &w.Text45, &w.Text46, &w.Text47, &w.Text48, &w.Text49}) cooling += forms::val(b->text());
+  EXPECT_EQ(w.Text50.text(), forms::format(cooling, "0.0"));
+}
+
+TEST_F(BuildingLoad, InternalLoadCheckAndConfirm) {
+  chooseSite();
+  open(4);
+  Form18& w = f();
+  w.Text24.userEdit("12a");
+  EXPECT_EQ(w.Text24.foreColor(), forms::vbRed);
+  w.Command11.userClick();
+  EXPECT_EQ(w.Text44.text(), "1937.4");  // computed with 12
+  w.Command15.userClick();
+  EXPECT_EQ(w.Text135.text(), "1");
+  const size_t shown = messages();
+  w.Text44.setText("x");
+  w.Command11.userClick();
+  EXPECT_EQ(messages(), shown + 1);
+  EXPECT_EQ(lastMessage(), "请输入正确参数");
+  EXPECT_EQ(w.Text44.text(), "x");
+  w.Text24.userEdit("12");
+  w.Command15.userClick();
+  w.Command11.userClick();
+  EXPECT_EQ(w.Text44.text(), "1937.4");
+  // An inner window leaves the check as it was.
+  open(3);
+  addWindow(w.Option30);
+  EXPECT_EQ(w.Text135.text(), "0");
+  open(4);
+  w.Command12.userClick();
+  EXPECT_EQ(w.Check4.value(), 1);
+  EXPECT_EQ(w.Text66.text(), w.Text50.text());
+  EXPECT_EQ(w.Text80.text(), w.Text96.text());
+  EXPECT_EQ(w.Text128.text(), w.Text96.text());
+  EXPECT_EQ(w.Text133.text(), forms::format(forms::val(w.Text96.text()), "0"));
+  EXPECT_EQ(w.Text68.text(), forms::format(forms::val(w.Text50.text()) / 1000, "0.0"));
+  EXPECT_EQ(w.Text70.text(), forms::format(-forms::val(w.Text50.text()) / 1000, "0.0"));
+}
+
+}  // namespace
+}  // namespace aridex
