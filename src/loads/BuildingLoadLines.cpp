@@ -58,4 +58,16 @@ std::string windowSummary(std::string_view area, std::string_view count, std::st
          pad(solar, 12) + pad(maximum, 11) + pad(heat, 9) + pad(moisture, 8);
 }
 
+std::string doorLine(std::string_view number, std::string_view type, std::string_view form,
+                     std::string_view structure, std::string_view cooling, std::string_view heat,
+                     std::string_view moisture) {
+  const long formGap = 5 - static_cast<long>(forms::charCount(form));
+  return " " + std::string(number) + "   " + std::string(type) + sp(formGap) + std::string(form) + sp(formGap) +
+         std::string(structure) + pad(cooling, 8) + pad(heat, 8) + pad(moisture, 8);
+}
+
+std::string doorTotal(std::string_view cooling, std::string_view heat, std::string_view moisture) {
+  return "合计  --" + sp(5) + "--" + sp(6) + "--" + pad(cooling, 10) + pad(heat, 8) + pad(moisture, 8);
+}
+
 }  // namespace aridex::buildingload

@@ -31,4 +31,11 @@ std::string windowSummary(std::string_view area, std::string_view count, std::st
                           std::string_view conduction, std::string_view solar, std::string_view maximum,
                           std::string_view heat, std::string_view moisture);
 
+// A door of the door list, and the door total line: the blank runs count
+// down from fixed widths and give no blank once a value fills its width.
+std::string doorLine(std::string_view number, std::string_view type, std::string_view form,
+                     std::string_view structure, std::string_view cooling, std::string_view heat,
+                     std::string_view moisture);
+std::string doorTotal(std::string_view cooling, std::string_view heat, std::string_view moisture);
+
 }  // namespace aridex::buildingload

@@ -27,6 +27,8 @@ const char* const Form18::kEnvelopeHeader =
 const char* const Form18::kWindowHeader =
     "序号 类型 窗户结构 面积㎡ 数量 最大时间 传热冷负荷w 日射冷负荷w 总冷负荷w 热负荷w 湿负荷g/h 朝向";
 
+const char* const Form18::kDoorHeader = "序号 性质  门形式  门结构 冷负荷w 热负荷w 湿负荷g/h ";
+
 namespace {
 
 constexpr double kTabLeft[5] = {0, 1860, 3720, 5580, 7440};
@@ -388,6 +390,7 @@ void Form18::layout() {
   row(p5, "热负荷合计w", Text117, 2160, 3450, 1100, 900);
   row(p5, "湿负荷合计g/h", Text118, 4260, 3450, 1200, 900);
   for (TextBox* b : {&Text116, &Text117, &Text118}) b->setText("0");
+  layoutDoors();
   Command14.setCaption("确定");
   Command14.move(6600, 3420, 1200, 360);
 
@@ -565,6 +568,14 @@ void Form18::wire() {
       if (isNumericText(b->text()) && !(b == &Text114 && freshAirRunning_)) Command6.press();
     };
   Text136.onChange = [this] { peopleAir(); };
+  Combo19.onClick = [this] { doorTypeRule(true); };
+  Combo19.onChange = [this] { doorTypeRule(false); };
+  for (forms::ComboBox* c : {&Combo15, &Combo16, &Combo19}) c->onKeyPress = [](int& k) { rejectKey(k); };
+  for (forms::TextBox* b : {&Text55, &Text56, &Text57, &Text59, &Text103, &Text104, &Text111, &Text112})
+    b->onChange = [b] { markNonNumeric(*b); };
+  Command18.onClick = [this] { Command18_Click(); };
+  Command19.onClick = [this] { Command19_Click(); };
+  Command14.onClick = [this] { Command14_Click(); };
   Command6.onClick = [this] { Command6_Click(); };
   for (forms::TextBox* b : {&Text116, &Text117, &Text118})
     b->onChange = [this] {
@@ -634,6 +645,8 @@ void Form18::showLoadPage(int page) {
     fillOtherSide(otherSideIsInner());
   }
   if (page == 5) {
+    // The door's outside follows its type: outdoor air or the inner environment.
+    doorTypeRule(true);
     Text102.setText(Text125.text());
     Text119.setText(Text126.text());
   } else {
@@ -662,8 +675,10 @@ void Form18::innerEnvironmentRule(forms::TextBox& box, int member) {
   // member: 0 summer T, 1 winter T, 2 summer RH, 3 winter RH.
   forms::TextBox* envelope[4] = {&Text10, &Text75, &Text74, &Text76};
   forms::TextBox* window[4] = {&Text84, &Text105, &Text85, &Text106};
+  forms::TextBox* door[4] = {&Text103, &Text111, &Text104, &Text112};
   if (otherSideIsInner()) envelope[member]->setText(box.text());
   window[member]->setText(box.text());
+  if (Combo19.text() == "内门") door[member]->setText(box.text());
 }
 
 // ---------------------------------------------------------------- page 2
@@ -899,7 +914,9 @@ void Form18::Command5_Click() {
   Text79.setText(envelopeTotalTexts.moisture);
   for (forms::TextBox* b : {&Text61, &Text78, &Text79}) b->setText(formatText(b->text(), "0.0"));
   Text63.setText(formatText(sheet(workbooks::loadsheet::WindowDoor).range("AX89").text(), "0.0"));
-  SummaryRefresh(true, true);
+  SummaryRefresh(true, true, [this] {
+    Text127.setText(sheet(workbooks::loadsheet::WindowDoor).range("AX120").text());
+  });
 }
 
 // ---------------------------------------------------------------- page 3
@@ -1134,7 +1151,7 @@ void Form18::Command10_Click() {
   Text64.setText(formatText(s.range("AD27").text(), "0.0"));
   Text65.setText(formatText(s.range("AD28").text(), "0.0"));
   Text63.setText(formatText(s.range("AX89").text(), "0.0"));
-  SummaryRefresh(true, true);
+  SummaryRefresh(true, true, [this, s] { Text127.setText(s.range("AX120").text()); });
 }
 
 // ---------------------------------------------------------------- page 4
@@ -1336,8 +1353,7 @@ void Form18::Command12_Click() {
   Check7.setValue(1);
   Text66.setText(Text50.text());
   Text80.setText(Text96.text());
-  Text128.setText(Text96.text());
-  SummaryRefresh(false, true);
+  SummaryRefresh(false, true, [this] { Text128.setText(Text96.text()); });
 }
 
 // ---------------------------------------------------------------- page 5
@@ -1395,14 +1411,168 @@ void Form18::Command6_Click() {
   Text52.setText(format((hs - hr) * q * 1.2 / 3.6, "0.0"));
   Text53.setText(format((hr - hw) * q * 1.2 / 3.6, "0.0"));
   Text115.setText(format((ds - dr) * q * 1.2, "0.0"));
-  Text116.setText(forms::fullText(doorTotals[0] + val(Text52.text())));
-  Text117.setText(forms::fullText(doorTotals[1] + val(Text53.text())));
-  Text118.setText(forms::fullText(doorTotals[2] + val(Text115.text())));
+  pageTotals();
+}
+
+void Form18::pageTotals() {
+  Text116.setText(forms::fullText(val(doorTotals[0]) + val(Text52.text())));
+  Text117.setText(forms::fullText(val(doorTotals[1]) + val(Text53.text())));
+  Text118.setText(forms::fullText(val(doorTotals[2]) + val(Text115.text())));
+}
+
+// ---------------------------------------------------------------- doors
+
+void Form18::layoutDoors() {
+  using forms::TextBox;
+  auto row = [this](const char* text, forms::Control& box, double x, double y, double lw, double bw) {
+    caption(&Frame16, text, x, y + 30, lw);
+    box.move(x + lw, y, bw, 300);
+  };
+  Frame16.setCaption("门负荷");
+  Frame16.move(4520, 30, 4380, 3300);
+  row("门宽m", Text55, 120, 260, 560, 520);
+  row("门高m", Text56, 1520, 260, 560, 520);
+  row("门数量", Text57, 2920, 260, 700, 520);
+  Combo19.move(120, 600, 900, 300);
+  fillCombo(Combo19, {"外门", "内门"});
+  Combo19.setText("外门");
+  row("开门次数n/h", Text59, 1520, 600, 1100, 520);
+  row("门外夏季温湿度℃-%", Text103, 120, 940, 1900, 600);
+  Text104.move(2680, 940, 600, 300);
+  row("门外冬季温湿度℃-%", Text111, 120, 1280, 1900, 600);
+  Text112.move(2680, 1280, 600, 300);
+  Combo16.move(120, 1620, 1200, 300);
+  fillCombo(Combo16, {"普通门", "有门斗", "有气幕", "有门斗气幕"});
+  Combo16.setText("普通门");
+  Combo15.move(1380, 1620, 1000, 300);
+  fillCombo(Combo15, {"单开门", "双开门", "旋转门"});
+  Combo15.setText("单开门");
+  Command18.setCaption("添加");
+  Command18.move(2480, 1600, 850, 340);
+  Command19.setCaption("删除");
+  Command19.move(3400, 1600, 850, 340);
+  const std::pair<TextBox*, const char*> initial[] = {{&Text55, "1.2"},   {&Text56, "3"},     {&Text57, "1"},
+                                                      {&Text59, "5"},     {&Text103, "103"},  {&Text104, "104"},
+                                                      {&Text111, "111"},  {&Text112, "112"}};
+  for (auto [box, text] : initial) box->setText(text);
+  List5.move(120, 2000, 4140, 1200);
+  List5.addItem(kDoorHeader);
+}
+
+void Form18::doorTypeRule(bool picked) {
+  if (Combo19.text() == "外门") {
+    Text103.setText(Text13.text());
+    Text104.setText(Text58.text());
+    Text111.setText(Text71.text());
+    Text112.setText(Text72.text());
+  } else if (Combo19.text() == "内门") {
+    const std::pair<forms::TextBox*, forms::TextBox*> inner[] = {
+        {&Text103, &Text107}, {&Text104, &Text109}, {&Text111, &Text108}, {&Text112, &Text110}};
+    for (auto [door, source] : inner)
+      if (picked || isNumericText(source->text())) door->setText(source->text());
+  }
+}
+
+std::string Form18::roomMoistureText() {
+  if (Combo17.text() == "含湿量g/kg") return Text6.text();
+  AirProperty second = AirProperty::RelativeHumidity;
+  if (!roomHumidityProperty(Combo17.text(), second)) return "0";
+  AirStateSession room(program(), AirProperty::DryBulb, second);
+  return formatText(room.compute(Text5.text(), Text6.text())[air::MoistureContent], "0.00");
+}
+
+void Form18::readDoorTotals() {
+  workbooks::Sheet s = sheet(workbooks::loadsheet::WindowDoor);
+  for (int i = 0; i < 3; ++i) doorTotals[static_cast<std::size_t>(i)] = formatText(s.cells(160 + i, 7).text(), "0.0");
+}
+
+std::string Form18::doorTotalLine() const { return lines::doorTotal(doorTotals[0], doorTotals[1], doorTotals[2]); }
+
+void Form18::Command18_Click() {
+  workbooks::CalculationWorkbook& wb = program().form<Form8>().OLE2.object();
+  workbooks::Sheet s = wb.sheet(workbooks::loadsheet::WindowDoor);
+  bool numeric = true;
+  for (forms::TextBox* b : {&Text55, &Text56, &Text57, &Text59, &Text103, &Text104, &Text111, &Text112})
+    numeric = numeric && isNumericText(b->text());
+  if (!numeric) {
+    program().msgBox("请输入正确参数");
+  } else if (doorCount + 1 > 5) {
+    program().msgBox("不能再添加");
+  } else {
+    const int k = ++doorCount, c = k + 1;
+    const std::pair<int, std::string> inputs[] = {{130, Text55.text()}, {131, Text56.text()}, {132, Text57.text()},
+                                                  {133, Combo19.text()}, {134, Text59.text()}, {135, Text11.text()}};
+    for (const auto& [r, v] : inputs) s.cells(r, c).setValue(v);
+    AirProperty second = AirProperty::RelativeHumidity;
+    if (roomHumidityProperty(Combo17.text(), second)) {
+      AirStateSession room(program(), AirProperty::DryBulb, second);
+      const AirStateTexts r = room.compute(Text5.text(), Text6.text());
+      s.cells(136, c).setValue(Combo17.text() == "含湿量g/kg" ? Text6.text()
+                                                               : formatText(r[air::MoistureContent], "0.00"));
+      s.cells(137, c).setValue(formatText(r[air::Enthalpy], "0.00"));
+    }
+    {
+      AirStateSession outside(program(), AirProperty::DryBulb, AirProperty::RelativeHumidity);
+      const AirStateTexts summer = outside.compute(Text103.text(), Text104.text());
+      s.cells(138, c).setValue(formatText(summer[air::MoistureContent], "0.00"));
+      s.cells(139, c).setValue(formatText(summer[air::Enthalpy], "0.00"));
+      const AirStateTexts winter = outside.compute(Text111.text(), Text112.text());
+      s.cells(142, c).setValue(formatText(winter[air::MoistureContent], "0.00"));
+      s.cells(143, c).setValue(formatText(winter[air::Enthalpy], "0.00"));
+    }
+    s.cells(140, c).setValue(Text14.text());
+    s.cells(144, c).setValue(Text12.text());
+    s.cells(146, c).setValue(Combo16.text());
+    s.cells(147, c).setValue(Combo15.text());
+    readDoorTotals();
+    const std::string line =
+        lines::doorLine(std::to_string(k), Combo19.text(), Combo16.text(), Combo15.text(),
+                        formatText(s.cells(160, c).text(), "0.0"), formatText(s.cells(161, c).text(), "0.0"),
+                        formatText(s.cells(162, c).text(), "0.0"));
+    List5.setList(k, line);
+    List5.setList(k + 1, doorTotalLine());
+    pageTotals();
+  }
+  Text101.setText(formatText(s.range("G156").text(), "0"));
+  wb.close();
+}
+
+void Form18::Command19_Click() {
+  if (doorCount == 0) return;
+  workbooks::CalculationWorkbook& wb = program().form<Form8>().OLE2.object();
+  workbooks::Sheet s = wb.sheet(workbooks::loadsheet::WindowDoor);
+  const int k = doorCount;
+  for (int r : {130, 131, 132}) s.cells(r, k + 1).setValue(0.0);
+  doorCount = k - 1;
+  readDoorTotals();
+  List5.removeItem(k + 1);
+  List5.setList(k, doorTotalLine());
+  if (doorCount == 0) List5.removeItem(1);
+  pageTotals();
+  Text101.setText(formatText(s.range("G156").text(), "0"));
+  wb.close();
+}
+
+void Form18::Command14_Click() {
+  Check5.setValue(1);
+  Check7.setValue(1);
+  Text67.setText(Text116.text());
+  Text83.setText(Text118.text());
+  Text82.setText(Text117.text());
+  SummaryRefresh(false, false, [this] {
+    Text129.setText(sheet(workbooks::loadsheet::WindowDoor).range("G163").text());
+    Text132.setText(roomMoistureText());
+    {
+      AirStateSession outside(program(), AirProperty::DryBulb, AirProperty::RelativeHumidity);
+      Text131.setText(formatText(outside.compute(Text71.text(), Text72.text())[air::MoistureContent], "0.00"));
+    }
+    Text130.setText(format(val(Text51.text()) * 1.2 * (val(Text131.text()) - val(Text132.text())), "0"));
+  });
 }
 
 // ---------------------------------------------------------------- summary
 
-void Form18::SummaryRefresh(bool captionStep, bool wholeReturn) {
+void Form18::SummaryRefresh(bool captionStep, bool wholeReturn, const std::function<void()>& winterPart) {
   workbooks::CalculationWorkbook& wb = program().form<Form8>().OLE2.object();
   workbooks::Sheet s = wb.sheet(workbooks::loadsheet::WindowDoor);
   auto v = [](const forms::TextBox& b) { return val(b.text()); };
@@ -1411,11 +1581,8 @@ void Form18::SummaryRefresh(bool captionStep, bool wholeReturn) {
   Text69.setText(s.range("AX83").text());
   Text70.setText(forms::fullText((v(Text78) + v(Text64) + v(Text82) - v(Text66)) / 1000));
   Text70.setText(formatText(Text70.text(), "0.0"));
-  if (captionStep) {
-    Frame7.setCaption(Text69.text() + "时总负荷");
-    // The envelope and window confirms carry the winter moisture of both.
-    Text127.setText(s.range("AX120").text());
-  }
+  if (captionStep) Frame7.setCaption(Text69.text() + "时总负荷");
+  if (winterPart) winterPart();
   Text137[0].setText(forms::fullText(v(Text125) * v(Text113)));
   Text137[1].setText(forms::fullText(v(Text61) + v(Text63) + v(Text66)));
   // Supply air at 13 °C removes nothing from a room at 13 °C or below.

@@ -7,6 +7,7 @@
 // applies the close rule.
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ class Form18 : public forms::Form {
 
   static const char* const kEnvelopeHeader;
   static const char* const kWindowHeader;
+  static const char* const kDoorHeader;
 
   // ---- page tabs, marker, pages, summary ----
   forms::Image Image3{this, "Image3"};  // 基本参数
@@ -230,6 +232,21 @@ class Form18 : public forms::Form {
   forms::TextBox Text119{this, "Text119", &Frame15};  // 排风量CMH
   forms::TextBox Text136{this, "Text136", &Frame15};  // 单人风量m3/h
   forms::CommandButton Command6{this, "Command6", &Frame15};  // 计算
+  forms::Frame Frame16{this, "Frame16", &Picture5};  // 门负荷
+  forms::TextBox Text55{this, "Text55", &Frame16};   // 门宽m
+  forms::TextBox Text56{this, "Text56", &Frame16};   // 门高m
+  forms::TextBox Text57{this, "Text57", &Frame16};   // 门数量
+  forms::ComboBox Combo19{this, "Combo19", &Frame16};  // 外门, 内门
+  forms::TextBox Text59{this, "Text59", &Frame16};   // 开门次数n/h
+  forms::TextBox Text103{this, "Text103", &Frame16};  // outside, summer dry bulb
+  forms::TextBox Text104{this, "Text104", &Frame16};  // outside, summer relative humidity
+  forms::TextBox Text111{this, "Text111", &Frame16};  // outside, winter dry bulb
+  forms::TextBox Text112{this, "Text112", &Frame16};  // outside, winter relative humidity
+  forms::ComboBox Combo16{this, "Combo16", &Frame16};  // 门形式
+  forms::ComboBox Combo15{this, "Combo15", &Frame16};  // 门结构
+  forms::CommandButton Command18{this, "Command18", &Frame16};  // 添加
+  forms::CommandButton Command19{this, "Command19", &Frame16};  // 删除
+  forms::ListBox List5{this, "List5", &Frame16};
   forms::TextBox Text116{this, "Text116", &Picture5};  // 冷负荷合计w
   forms::TextBox Text117{this, "Text117", &Picture5};  // 热负荷合计w
   forms::TextBox Text118{this, "Text118", &Picture5};  // 湿负荷合计g/h
@@ -280,6 +297,7 @@ class Form18 : public forms::Form {
   // ---- state kept between clicks ----
   int envelopeCount = 0, outerEnvelopeCount = 0, innerWallCount = 0;
   int windowCount = 0, outerWindowCount = 0, innerWindowCount = 0;
+  int doorCount = 0;
   // Summer temperature, winter temperature, summer and winter relative humidity.
   std::array<long long, 4> innerEnvironmentValues{};
   // The inner environment as taken at load (the same whole numbers).
@@ -306,17 +324,17 @@ class Form18 : public forms::Form {
     double summerMoisture = 0, summerEnthalpy = 0, roomMoisture = 0, roomEnthalpy = 0, winterMoisture = 0,
            winterEnthalpy = 0;
   } freshAirValues;
-  // The doors' cooling (W), heat (W) and moisture (g/h) totals.
-  std::array<double, 3> doorTotals{};
+  // The doors' cooling (W), heat (W) and moisture (g/h) totals ("0.0").
+  std::array<std::string, 3> doorTotals{"0.0", "0.0", "0.0"};
 
   // The page tab rule for pages 2..5; page 1 is shown by showBasicPage.
   void showLoadPage(int page);
   void showBasicPage();
   // The totals step of the page confirmations. captionStep: the envelope and
-  // window confirms, which set the frame caption and carry the winter
-  // moisture of envelope and windows; wholeReturn: the return-air moisture
-  // load written as a whole number ("0"), else with one decimal.
-  void SummaryRefresh(bool captionStep, bool wholeReturn);
+  // window confirms set the frame caption; wholeReturn: the return-air
+  // moisture load written as a whole number ("0"), else with one decimal;
+  // winterPart writes the confirming page's winter moisture part.
+  void SummaryRefresh(bool captionStep, bool wholeReturn, const std::function<void()>& winterPart);
 
  private:
   workbooks::Sheet sheet(int index);
@@ -357,6 +375,17 @@ class Form18 : public forms::Form {
   // Page 5.
   void Command6_Click();
   void peopleAir();
+  void layoutDoors();
+  void doorTypeRule(bool picked);
+  void Command18_Click();
+  void Command19_Click();
+  void Command14_Click();
+  void pageTotals();
+  void readDoorTotals();
+  std::string doorTotalLine() const;
+  // The room's moisture content for the door block and the summary: the
+  // typed value for "含湿量g/kg", else the calculator's with two decimals.
+  std::string roomMoistureText();
   // Summary.
   void winterMoistureRule();
   void saveEnablingRule();

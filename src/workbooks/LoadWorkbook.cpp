@@ -405,6 +405,34 @@ LoadWorkbook::LoadWorkbook() {
   const char* const maxLabels[8] = {"最大总值", "最大时间", "围护合计", "玻璃传热合计",
                                     "玻璃日射合计", "热负荷合计", "冬季湿负荷", "窗户总负荷"};
   for (int i = 0; i < 8; ++i) text(WindowDoor, 82 + i, col("AW"), maxLabels[i]);
+  // The door block: five empty doors with sample inputs.
+  const char* const doorLabels[] = {"门宽",     "门高",     "数量",     "门性质",   "开门次数", "房间压力",
+                                    "房间含湿量", "房间焓值", "夏季含湿量", "夏季焓值", "夏季输入风速",
+                                    "夏季判定风速", "冬季含湿量", "冬季焓值", "冬季输入风速", "冬季判定风速",
+                                    "门形式",   "门结构",   "门缝宽度", "风速",     "门缝长度", "压力系数",
+                                    "门形式系数", "门结构系数", "交换系数", "开门泄漏量", "泄漏风量",
+                                    "交换风量", "夏季渗透风量", "冬季渗透风量", "冷负荷", "热负荷",
+                                    "夏季湿负荷", "冬季湿负荷"};
+  for (int i = 0; i < 34; ++i) text(WindowDoor, 130 + i, 1, doorLabels[i]);
+  text(WindowDoor, 129, col("G"), "合计");
+  for (int k = 1; k <= 5; ++k) {
+    const int c = k + 1;
+    number(WindowDoor, 129, c, k);
+    for (int r : {130, 131, 132}) number(WindowDoor, r, c, 0);
+    text(WindowDoor, 133, c, "外门");
+    number(WindowDoor, 134, c, 5);
+    number(WindowDoor, 135, c, 5);
+    number(WindowDoor, 136, c, 8);
+    number(WindowDoor, 137, c, 42);
+    number(WindowDoor, 138, c, 18);
+    number(WindowDoor, 139, c, 80);
+    number(WindowDoor, 140, c, 3.2);
+    number(WindowDoor, 142, c, 2);
+    number(WindowDoor, 143, c, 10);
+    number(WindowDoor, 144, c, 2.8);
+    text(WindowDoor, 146, c, "普通门");
+    text(WindowDoor, 147, c, "单开门");
+  }
   storeState();
   stored_ = std::make_unique<Cache>(*cache_);
 }
@@ -748,6 +776,60 @@ void LoadWorkbook::totals() {
   out(WindowDoor, 87, ax, sums[0][0] + sums[1][0]);
   out(WindowDoor, 88, ax, sums[0][2] + sums[1][2]);
   out(WindowDoor, 89, ax, atHour(conduction) + atHour(solar));
+  doors();
+}
+
+// ---------------------------------------------------------------- door block
+
+void LoadWorkbook::doors() {
+  using loadsheet::WindowDoor;
+  auto at = [this](int r, int c) { return fromCell(raw(WindowDoor, r, c)); };
+  auto out = [this](int r, int c, const Num& v) { put(WindowDoor, r, c, toCell(v)); };
+  Num sums[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};  // rows 155..163
+  for (int k = 1; k <= 5; ++k) {
+    const int c = k + 1;
+    const Num w = at(130, c), h = at(131, c), doors = at(132, c), n = at(134, c), p = at(135, c);
+    const auto type = keyOf(raw(WindowDoor, 133, c));
+    const auto form = keyOf(raw(WindowDoor, 146, c));
+    const auto structure = keyOf(raw(WindowDoor, 147, c));
+    auto is = [](const std::optional<std::string>& key, const char* text) { return key && *key == text; };
+    const bool inner = is(type, "内门");
+    const bool single = is(structure, "单开门"), twin = is(structure, "双开门"), revolving = is(structure, "旋转门");
+    const Num summerWind = inner ? Num(0.5) : at(140, c);
+    const Num winterWind = inner ? Num(0.5) : at(144, c);
+    const Num gap = single || twin ? 0.0005 : revolving ? 0.003 : 0;
+    const Num v = crackSpeed(p);
+    const Num length = single || revolving ? w * 2 + h * 2 : twin ? h * 3 + w * 2 : Num(0);
+    const Num pressure = iff(lt(p, 20), Num(1) - p / 20, 0);
+    const Num structureFactor = single ? 0.8 : twin ? 0.5 * 0.8 : revolving ? 0.2 : 0;
+    const Num formFactor = is(form, "普通门")                          ? 1
+                           : is(form, "有门斗") || is(form, "有气幕") ? 0.6
+                           : is(form, "有门斗气幕")                    ? 0.2
+                                                                       : 0;
+    const Num exchangeFactor = structureFactor.v != 0 ? structureFactor * formFactor * pressure : formFactor;
+    const Num opening = revolving ? Num(0) : w * h * n * v * formFactor;
+    const Num leakage = gap * length * v * doors * 3600 + opening;
+    const Num exchange = revolving ? Num(3.14) * (w / 2) * (w / 2) * h / 2 * n * doors
+                                   : iff(lt(v, 3), w * h * doors * n * (Num(3) - v) * 2 * exchangeFactor, 0);
+    // Wind-driven infiltration through the gaps of every door of the group.
+    auto infiltration = [&](const Num& wind) {
+      return iff(gt(wind - v, 0), gap * length * (wind - v) * 3600 * 0.5 * 1.2 * doors, 0);
+    };
+    const Num summer = infiltration(summerWind), winter = infiltration(winterWind);
+    const Num dr = at(136, c), hr = at(137, c), ds = at(138, c), hs = at(139, c), dw = at(142, c), hw = at(143, c);
+    const Num cooling = iff(gt(hs - hr, 0), (summer + exchange) * (hs - hr) * 1.2 / 3.6, 0);
+    const Num heat = iff(gt(hr - hw, 0), (winter + exchange) * (hr - hw) * 1.2 / 3.6, 0);
+    const Num summerMoisture = (summer + exchange) * (ds - dr) * 1.2;
+    const Num winterMoisture = (winter + exchange) * (dw - dr) * 1.2;
+    out(141, c, summerWind);
+    out(145, c, winterWind);
+    const Num results[] = {gap,      v,        length,   pressure,       structureFactor, formFactor,
+                           exchangeFactor, opening, leakage, exchange, summer, winter,
+                           cooling,  heat,     summerMoisture, winterMoisture};
+    for (int i = 0; i < 16; ++i) out(148 + i, c, results[i]);
+    for (int i = 0; i < 9; ++i) sums[i] = sums[i] + results[7 + i];
+  }
+  for (int i = 0; i < 9; ++i) out(155 + i, col("G"), sums[i]);
 }
 
 }  // namespace workbooks

@@ -11,7 +11,8 @@
 //   skylights, M..Q inner windows), the solar block T..AC, the window totals
 //   (AD..AF rows 38..61, AD23..AD29, AG5, AG6, R91), the room's hourly totals
 //   over the thirty envelope slots and fifteen windows (rows 93..120) and the
-//   maximum block AW82..AX89.
+//   maximum block AW82..AX89; and the door block (rows 129..163, doors 1..5 in
+//   columns B..F, totals of rows 155..163 in G), which enters no other total.
 // Sheet 4 "玻璃窗冷负荷计算": the window coefficients (columns K..Y).
 // Sheet 5 "除湿机负荷计算": a work sheet nothing reads or writes.
 //
@@ -60,6 +61,7 @@ class LoadWorkbook : public CalculationWorkbook {
   void envelopeSlot(int n);
   void windowColumn(int n);
   void totals();
+  void doors();
   std::unique_ptr<Cache> cache_, stored_;
 };
 

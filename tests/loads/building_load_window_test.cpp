@@ -818,3 +818,156 @@ TEST_F(BuildingLoad, InternalLoadCheckAndConfirm) {
 
 }  // namespace
 }  // namespace aridex
+
+namespace aridex {
+namespace {
+
+// ---------------------------------------------------------------- doors
+
+TEST_F(BuildingLoad, DoorBlockCases) {
+  chooseSite();
+  f().Text14.setText("3.2");
+  f().Text12.setText("2.8");
+  open(5);
+  Form18& w = f();
+  EXPECT_EQ(w.Text103.text(), "33.5");  // the outdoor design values for an outer door
+  workbooks::Sheet s = sheet(workbooks::loadsheet::WindowDoor);
+  w.Command18.userClick();
+  EXPECT_NEAR(s.range("B149").number(), 2.828, 0.001);
+  EXPECT_NEAR(s.range("B150").number(), 8.4, 1e-12);
+  EXPECT_NEAR(s.range("B156").number(), 93.68, 0.005);
+  EXPECT_EQ(w.Text101.text(), "94");
+  EXPECT_NEAR(s.range("B154").number(), 0.6, 1e-12);
+  EXPECT_NEAR(s.range("B157").number(), 3.71, 0.005);
+  EXPECT_NEAR(s.range("B158").number(), 3.37, 0.005);
+  EXPECT_EQ(s.range("B159").number(), 0);
+  // The door's loads from its air states (written with two decimals).
+  const double e = s.range("B157").number(), is = s.range("B158").number();
+  const double hr = s.range("B137").number(), hs = s.range("B139").number();
+  const double dr = s.range("B136").number(), ds = s.range("B138").number();
+  EXPECT_NEAR(s.range("B160").number(), (is + e) * (hs - hr) * 1.2 / 3.6, 1e-9);
+  EXPECT_NEAR(s.range("B162").number(), (is + e) * (ds - dr) * 1.2, 1e-9);
+  EXPECT_EQ(w.doorTotals[0], forms::formatText(s.range("G160").text(), "0.0"));
+  EXPECT_EQ(w.Text116.text(), forms::fullText(forms::val(w.doorTotals[0]) + forms::val(w.Text52.text())));
+  ASSERT_EQ(w.List5.listCount(), 3);
+  EXPECT_EQ(w.List5.list(1), buildingload::doorLine("1", "外门", "普通门", "单开门", w.doorTotals[0],
+                                                    w.doorTotals[1], w.doorTotals[2]));
+  const std::string door = " 1   外门  普通门  单开门", total = "合计  --     --      --";
+  EXPECT_EQ(w.List5.list(1).substr(0, door.size()), door);
+  EXPECT_EQ(w.List5.list(2).substr(0, total.size()), total);
+  // A revolving door of two: no opening leakage, the gaps twice.
+  pickItem(w.Combo15, "旋转门");
+  w.Text57.userEdit("2");
+  w.Command18.userClick();
+  EXPECT_EQ(s.range("C155").number(), 0);
+  EXPECT_NEAR(s.range("C157").number(), 2 * 8.478, 0.001);
+  EXPECT_NEAR(s.range("C156").number(), 0.003 * 8.4 * std::sqrt(8.0) * 2 * 3600, 1e-9);
+  // An inner door at 6 Pa: design wind 0.5, no infiltration and no exchange.
+  pickItem(w.Combo15, "单开门");
+  w.Text57.userEdit("1");
+  pickItem(w.Combo19, "内门");
+  EXPECT_EQ(w.Text103.text(), "28");
+  EXPECT_EQ(w.Text112.text(), "40");
+  w.Text11.setText("6");
+  w.Command18.userClick();
+  EXPECT_NEAR(s.range("D149").number(), 3.098, 0.001);
+  EXPECT_EQ(s.range("D141").number(), 0.5);
+  EXPECT_EQ(s.range("D158").number(), 0);
+  EXPECT_EQ(s.range("D157").number(), 0);
+  w.Text11.setText("25");
+  w.Command18.userClick();
+  EXPECT_EQ(s.range("E151").number(), 0);
+  EXPECT_EQ(s.range("E154").number(), 0);
+  w.Text11.setText("5");
+  w.Command18.userClick();
+  const size_t shown = messages();
+  w.Command18.userClick();
+  EXPECT_EQ(messages(), shown + 1);
+  EXPECT_EQ(lastMessage(), "不能再添加");
+  EXPECT_EQ(w.doorCount, 5);
+  EXPECT_EQ(w.List5.listCount(), 7);
+  w.Text55.userEdit("a");
+  w.Command18.userClick();
+  EXPECT_EQ(lastMessage(), "请输入正确参数");
+}
+
+TEST_F(BuildingLoad, DoorListDeletesAndConfirm) {
+  chooseSite();
+  open(5);
+  Form18& w = f();
+  w.Command19.userClick();  // nothing to delete
+  EXPECT_EQ(w.List5.listCount(), 1);
+  w.Command18.userClick();
+  w.Command18.userClick();
+  w.Command19.userClick();
+  ASSERT_EQ(w.List5.listCount(), 3);
+  EXPECT_EQ(w.List5.list(2), buildingload::doorTotal(w.doorTotals[0], w.doorTotals[1], w.doorTotals[2]));
+  w.Command19.userClick();
+  EXPECT_EQ(w.List5.listCount(), 1);
+  EXPECT_EQ(w.List5.list(0), Form18::kDoorHeader);
+  EXPECT_EQ(w.doorTotals, (std::array<std::string, 3>{"0.0", "0.0", "0.0"}));
+  EXPECT_EQ(w.Text116.text(), forms::fullText(forms::val(w.Text52.text())));
+  EXPECT_EQ(w.Text101.text(), "0");
+  // The freed column is taken again.
+  w.Text55.userEdit("2");
+  w.Command18.userClick();
+  EXPECT_EQ(sheet(workbooks::loadsheet::WindowDoor).range("B130").number(), 2);
+  // A room moisture content typed as such is taken as typed.
+  w.Combo17.setListIndex(1);
+  w.Text6.setText("8");
+  w.Command18.userClick();
+  EXPECT_EQ(sheet(workbooks::loadsheet::WindowDoor).range("C136").text(), "8");
+  // The confirm: the room cooling 3000 W, 22 °C, 100 m³ at 10 air changes,
+  // 200 m³/h of fresh air, room 8 g/kg, outdoor 18 g/kg.
+  w.Text66.setText("3000");
+  w.Text51.setText("200");
+  w.Text137[4].setText("18");
+  w.Text137[6].setText("8");
+  w.Command14.userClick();
+  EXPECT_EQ(w.Check5.value(), 1);
+  EXPECT_EQ(w.Text67.text(), w.Text116.text());
+  EXPECT_NEAR(forms::val(w.Text137[2].text()), 999.0, 0.01);
+  EXPECT_EQ(w.Text137[0].text(), "1000");
+  EXPECT_EQ(w.Text137[3].text(), "800");
+  EXPECT_EQ(w.Text137[5].text(), "96.0");
+  EXPECT_EQ(w.Text132.text(), "8");
+  EXPECT_EQ(w.Text129.text(), sheet(workbooks::loadsheet::WindowDoor).range("G163").text());
+  EXPECT_EQ(w.Text130.text(),
+            forms::format(200 * 1.2 * (forms::val(w.Text131.text()) - 8), "0"));  // winter air drier: negative
+  EXPECT_EQ(w.Text130.text().front(), '-');
+  EXPECT_EQ(w.Frame7.caption(), "--时总负荷");
+}
+
+TEST_F(BuildingLoad, SummaryRules) {
+  Form18& w = f();
+  EXPECT_FALSE(w.Command16.enabled());
+  w.Text23.setText("1");
+  w.Text23.setText("0");
+  EXPECT_EQ(w.Label7[64].foreColor(), forms::vbRed);
+  w.Text23.setText("x");
+  EXPECT_FALSE(w.Command16.enabled());
+  w.Text23.setText("5");
+  EXPECT_TRUE(w.Command16.enabled());
+  // The winter moisture total.
+  w.Text127.setText("12.4");
+  w.Text128.setText("30");
+  w.Text129.setText("0");
+  w.Text130.setText("-120.6");
+  EXPECT_EQ(w.Text133.text(), "-78");
+  // A room at 13 °C or colder: no cooling supply, the air changes decide.
+  w.Text5.setText("13");
+  w.Text66.setText("1000");
+  w.Command12.press();
+  EXPECT_EQ(w.Text137[2].text(), "0");
+  EXPECT_EQ(w.Text137[3].text(), "1000");
+  // The leakage factor by the room moisture content.
+  for (auto [d, f] : {std::pair{"0.09", 0.0005}, {"0.1", 0.001}, {"5", 0.01}, {"1.5", 0.005}}) {
+    w.Text137[6].setText(d);
+    w.Text137[4].setText(forms::fullText(forms::val(d) + 10));
+    w.Command12.press();
+    EXPECT_EQ(w.Text137[5].text(), forms::format(10 * 1.2 * f * 1000, "0")) << d;
+  }
+}
+
+}  // namespace
+}  // namespace aridex
