@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "forms/forms.h"
+#include "platform/spreadsheet/xlsx.h"
 
 namespace workbooks {
 class Sheet;
@@ -327,6 +328,9 @@ class Form18 : public forms::Form {
   // The doors' cooling (W), heat (W) and moisture (g/h) totals ("0.0").
   std::array<std::string, 3> doorTotals{"0.0", "0.0", "0.0"};
 
+  // The outcome of the last export (written by the export window).
+  platform::xlsx::Status exportStatus;
+
   // The page tab rule for pages 2..5; page 1 is shown by showBasicPage.
   void showLoadPage(int page);
   void showBasicPage();
@@ -389,6 +393,8 @@ class Form18 : public forms::Form {
   // Summary.
   void winterMoistureRule();
   void saveEnablingRule();
+  void Command16_Click();
+  void Command7_Click();
   forms::Label& caption(forms::Control* container, std::string_view text, double left, double top, double width);
 
   std::vector<char> envelopeKinds_;  // 'o' outer wall, roof or slab; 'i' inner wall

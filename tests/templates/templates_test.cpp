@@ -157,11 +157,18 @@ TEST(TemplateWorkbooks, ProjectTypeSheetsCarryTheirTypeTextAndRoomTotals) {
   expectEmpty(*o.workbook->worksheet("负荷计算"), 1, 1, 60, 30);
 }
 
-TEST(TemplateWorkbooks, LoadExportTemplateSheetsAreEmpty) {
+// The load export's row contract: the header labels, the three table
+// headings and their closing rows 30, 35 and 40.
+TEST(TemplateWorkbooks, LoadExportTemplateHoldsItsTables) {
   Application app;
   Opened o = app.open(kBin / "模板.xlsx", password());
   ASSERT_TRUE(o) << o.status.reason();
-  for (int i = 1; i <= o.workbook->count(); ++i) expectEmpty(*o.workbook->worksheet(i), 1, 1, 45, 30);
+  Worksheet& ws = *o.workbook->worksheet("负荷计算");
+  for (const char* cell : {"A2", "A26", "F3", "F26", "A27", "A28", "Q28", "A30", "A31", "A32", "AO32", "A35", "A36",
+                           "A37", "A40"})
+    EXPECT_TRUE(ws.range(cell).value().isText()) << cell;
+  EXPECT_EQ(ws.range("AN29").number(), 23);
+  EXPECT_EQ(ws.range("BL33").number(), 23);
 }
 
 // openpyxl, after msoffcrypto has decrypted the file with the setting's
