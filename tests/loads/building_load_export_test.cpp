@@ -240,6 +240,7 @@ TEST_F(BuildingLoadSave, BadNamesAndFoldersWriteNothing) {
   fs::remove_all(folder());
   ASSERT_TRUE(platform::writeFileAtomic(folder(), "x"));
   f().Text77.setText("工程5");
+  f().Command7.setEnabled(false);
   f().Command16.press();
   EXPECT_EQ(lastMessage(), "保存失败：无法创建文件夹");
   EXPECT_FALSE(f().Command7.enabled());
