@@ -1,10 +1,14 @@
 // The building load window as the user fills it: adding the 30th envelope
 // element to 29 (three air states, the element's cells, a full
 // recalculation of the workbook and the totals read back) and the 15th
-// window to 14; and the recalculation of the workbook alone.
+// window to 14; the recalculation of the workbook alone; and the export of a
+// full room.
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+
+#include "loads/BuildingLoadExport.h"
 #include "loads/Form14.h"
 #include "loads/Form18.h"
 #include "support/headless.h"
@@ -84,5 +88,49 @@ void BM_WorkbookRecalculation(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WorkbookRecalculation)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The export of a full room (30 envelope elements, 15 windows, 5 doors):
+// the template's decryption, the rows inserted and filled, the sheets
+// deleted and the file saved.
+void BM_ExportFullRoom(benchmark::State& state) {
+  testsupport::HeadlessProgram h;
+  std::filesystem::copy_file(std::filesystem::path(ARIDEX_BIN_DIR) / "模板.xlsx", h.programFolder() / "模板.xlsx");
+  aridex::Form18& f = openWithSite(h);
+  f.Image1.onClick();
+  for (int i = 0; i < 20; ++i) envelope(f, false);
+  for (int i = 0; i < 10; ++i) envelope(f, true);
+  f.Image4.onClick();
+  for (int i = 0; i < 10; ++i) f.Command8.press();
+  f.Option30.setValue(true);
+  for (int i = 0; i < 5; ++i) f.Command8.press();
+  f.Image6.onClick();
+  for (int i = 0; i < 5; ++i) f.Command18.press();
+  const std::filesystem::path target = h.driveD() / "export.xlsx";
+  for (auto _ : state) {
+    auto status = aridex::writeLoadExport(h.program(), f, "2026/12/16", target);
+    if (!status) state.SkipWithError(status.reason().c_str());
+  }
+}
+BENCHMARK(BM_ExportFullRoom)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+namespace {
+
+// The part of the export that opens the encrypted template (the key
+// derivation of the agile encryption) on its own.
+void BM_OpenEncryptedTemplate(benchmark::State& state) {
+  testsupport::HeadlessProgram h;
+  const std::string password = h.settings().value("workbookPassword", "");
+  for (auto _ : state) {
+    platform::xlsx::Application app;
+    auto opened = app.open(std::filesystem::path(ARIDEX_BIN_DIR) / "模板.xlsx", password);
+    if (!opened) state.SkipWithError(opened.status.reason().c_str());
+  }
+}
+BENCHMARK(BM_OpenEncryptedTemplate)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -513,8 +513,10 @@ void Form18::wire() {
   Text17.onChange = [this] { markNonNumeric(Text17); };
   Text100.onChange = [this] { markNonNumeric(Text100); };
   Combo2.onChange = [this] { markNonNumeric(Combo2); };
-  Text84.onKeyPress = [](int& k) { filterNumericKey(k, NumericKeys::DigitsPointMinus); };
-  Text85.onKeyPress = [](int& k) { filterNumericKey(k, NumericKeys::DigitsPoint); };
+  // The neighbouring-room boxes take digits and the point (and the minus
+  // sign for the temperature); backspace corrects what was typed.
+  Text84.onKeyPress = [](int& k) { filterNumericKey(k, NumericKeys::DigitsMinusPointBackspace); };
+  Text85.onKeyPress = [](int& k) { filterNumericKey(k, NumericKeys::DigitsPointBackspace); };
   // "确认" follows the windows: enabled while windows are listed and their
   // maximum is a number.
   Text19.onChange = [this] { windowConfirmGate(); };

@@ -413,6 +413,10 @@ TEST_F(BuildingLoad, WindowKindsPanelAndKeys) {
   w.Text85.setText("");
   w.Text85.typeText("-5");
   EXPECT_EQ(w.Text85.text(), "5");
+  w.Text84.typeText("\b3");
+  EXPECT_EQ(w.Text84.text(), "-3");
+  w.Text85.typeText("x\b\b6");
+  EXPECT_EQ(w.Text85.text(), "6");
 }
 
 TEST_F(BuildingLoad, WindowChecksLimitsAndDeletes) {
