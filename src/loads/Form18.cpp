@@ -374,23 +374,24 @@ void Form18::layout() {
 
   // Page 5: fresh air and the page totals.
   Frame15.setCaption("新风负荷");
-  Frame15.move(60, 30, 4400, 3300);
+  Frame15.move(60, 30, 4300, 3330);
   forms::Control* f15 = &Frame15;
-  caption(f15, "新风量应满足：1.人数*30m3/h(洁净房为：人数*40m3/h)  2.保证房间要求的正压  3.标准换气次数风量的", 120,
-          240, 4200)
-      .setWordWrap(true);
-  caption(f15, "10%（单向流房间为5%）    三者中的最大值+排风风量", 120, 510, 4200);
+  forms::Label& rule = caption(f15, "新风量应满足：1.人数*30m3/h(洁净房为：人数*40m3/h)  2.保证房间要求的正压  3.标准换气次数风量的",
+                               120, 240, 3960);
+  rule.setWordWrap(true);
+  rule.setHeight(540);
+  caption(f15, "10%（单向流房间为5%）    三者中的最大值+排风风量", 120, 780, 3960);
   const char* airCaps[12] = {"单人风量m3/h", "人员需要新风量CMH", "围护泄露CMH", "窗户泄漏CMH",
                              "门泄漏CMH",    "房间体积m3",       "换气量10%CMH", "排风量CMH",
                              "新风量CMH",    "新风冷负荷w",      "新风热负荷w",  "新风湿负荷g/h"};
   TextBox* airBoxes[12] = {&Text136, &Text97,  &Text99, &Text98, &Text101, &Text102,
                            &Text114, &Text119, &Text51, &Text52, &Text53,  &Text115};
   for (int i = 0; i < 12; ++i) {
-    row(f15, airCaps[i], *airBoxes[i], 120 + 2150 * (i / 6), 840 + 360 * (i % 6), 1400, 650);
+    row(f15, airCaps[i], *airBoxes[i], 120 + 2030 * (i / 6), 1080 + 330 * (i % 6), 1400 - 50 * (i / 6), 600 + 120 * (i / 6));
     airBoxes[i]->setText(i == 0 ? "40" : "0");
   }
   Command6.setCaption("计算");
-  Command6.move(3200, 2900, 1000, 330);
+  Command6.move(3200, 3040, 950, 270);
   forms::Control* p5 = &Picture5;
   row(p5, "冷负荷合计w", Text116, 60, 3450, 1100, 900);
   row(p5, "热负荷合计w", Text117, 2160, 3450, 1100, 900);
@@ -1175,9 +1176,9 @@ void Form18::layoutInternalLoads() {
     return l;
   };
   Frame9.setCaption("人体冷负荷");
-  Frame9.move(60, 30, 3300, 1230);
+  Frame9.move(60, 30, 3500, 1230);
   Frame10.setCaption("照明冷负荷");
-  Frame10.move(3420, 30, 2700, 1230);
+  Frame10.move(3620, 30, 2500, 1230);
   Frame11.setCaption("工艺、电子设备");
   Frame11.move(6180, 30, 2700, 1230);
   Frame12.setCaption("室内器具-w-g/h");
@@ -1195,7 +1196,7 @@ void Form18::layoutInternalLoads() {
   for (TextBox* b : {&Text24, &Text25, &Text26}) b->setText("0");
   for (forms::Control* c : std::initializer_list<forms::Control*>{&Text25, &Text26, womenLabel_, childrenLabel_})
     c->setVisible(false);
-  row(&Frame9, "活动强度", Combo7, 120, 580, 780, 2400);
+  row(&Frame9, "活动强度", Combo7, 120, 580, 780, 2600);
   for (const char* a : kActivities) Combo7.addItem(a);
   Combo7.setText("轻度活动(商店行走轻度劳动)");
   row(&Frame9, "工作场合", Combo8, 120, 900, 780, 1500);
@@ -1208,9 +1209,9 @@ void Form18::layoutInternalLoads() {
   Option28.move(1300, 260, 1000, 270);
   Option27.setValue(true);
   row(&Frame10, "单功率w", Text27, 120, 580, 700, 560);
-  row(&Frame10, "数量", Text28, 1400, 580, 500, 560);
+  row(&Frame10, "数量", Text28, 1380, 580, 500, 560);
   lampLabels_[0] = row(&Frame10, "安装方式", Combo9[0], 120, 900, 700, 620);
-  lampLabels_[1] = row(&Frame10, "整流器位置", Combo9[1], 1440, 900, 820, 560);
+  lampLabels_[1] = row(&Frame10, "整流器位置", Combo9[1], 1380, 900, 560, 560);
   fillCombo(Combo9[0], {"明装", "暗装"});
   Combo9[0].setText("明装");
   fillCombo(Combo9[1], {"屋内", "吊顶"});
@@ -1220,7 +1221,11 @@ void Form18::layoutInternalLoads() {
 
   const char* equipment[4] = {"工艺设备单功率kw", "工艺设备数量", "电子设备单功率kw", "电子设备数量"};
   TextBox* equipmentBoxes[4] = {&Text29, &Text30, &Text31, &Text32};
-  for (int i = 0; i < 4; ++i) row(&Frame11, equipment[i], *equipmentBoxes[i], 120, 240 + 240 * i, 1700, 760);
+  for (int i = 0; i < 4; ++i) {
+    forms::Label* l = row(&Frame11, equipment[i], *equipmentBoxes[i], 120, 235 + 245 * i, 1700, 760);
+    l->move(120, 250 + 245 * i, 1700, 230);
+    equipmentBoxes[i]->setHeight(240);
+  }
 
   forms::ComboBox* slots[4] = {&Combo10, &Combo11, &Combo12, &Combo13};
   TextBox* heat[4] = {&Text33, &Text34, &Text35, &Text36};
@@ -1235,17 +1240,17 @@ void Form18::layoutInternalLoads() {
     slots[i]->setText("无");
   }
 
-  row(&Frame13, "化学用量 m3(kg)/h", Text37, 120, 230, 1900, 700);
-  row(&Frame13, "单位热/湿量 w-g/m3(kg)", Text38, 120, 520, 1900, 700);
-  Text90.move(2760, 520, 700, 300);
-  row(&Frame13, "燃料用量m3(kg)/h", Text39, 120, 810, 1900, 700);
-  row(&Frame13, "燃料种类", Combo14, 2760, 810, 800, 760);
+  row(&Frame13, "化学用量 m3(kg)/h", Text37, 120, 230, 2200, 620);
+  row(&Frame13, "单位热/湿量 w-g/m3(kg)", Text38, 120, 520, 2200, 620);
+  Text90.move(2980, 520, 620, 300);
+  row(&Frame13, "燃料用量m3(kg)/h", Text39, 120, 810, 2200, 620);
+  row(&Frame13, "燃料种类", Combo14, 2960, 810, 640, 740);
   for (const Fuel& fuel : kFuels) Combo14.addItem(fuel.name);
   Combo14.setText("天然气");
 
   const char* food[5] = {"就餐人数", "水面积m2", "水温℃", "其他冷负荷w", "其他湿负荷g/h"};
   TextBox* foodBoxes[5] = {&Text40, &Text41, &Text42, &Text43, &Text86};
-  for (int i = 0; i < 5; ++i) row(&Frame17, food[i], *foodBoxes[i], 120 + 1740 * i, 260, 1050, 600);
+  for (int i = 0; i < 5; ++i) row(&Frame17, food[i], *foodBoxes[i], 120 + 1740 * i, 260, 1260, 460);
   for (TextBox* b : {&Text27, &Text28, &Text29, &Text30, &Text31, &Text32, &Text33, &Text34, &Text35, &Text36,
                      &Text87, &Text88, &Text89, &Text91, &Text37, &Text38, &Text90, &Text39, &Text40, &Text41,
                      &Text42, &Text43, &Text86})
@@ -1257,7 +1262,7 @@ void Form18::layoutInternalLoads() {
   TextBox* resultBoxes[12] = {&Text44, &Text45, &Text46, &Text47, &Text48, &Text49,
                               &Text50, &Text92, &Text93, &Text94, &Text95, &Text96};
   for (int i = 0; i < 12; ++i) {
-    row(&Picture4, results[i], *resultBoxes[i], 60 + 2220 * (i % 4), 3090 + 330 * (i / 4), 1500, 700);
+    row(&Picture4, results[i], *resultBoxes[i], 60 + 2960 * (i % 3), 3090 + 300 * (i / 3), 1800, 1000);
     resultBoxes[i]->setText("0");
     resultBoxes[i]->setEnabled(false);
   }
@@ -1271,7 +1276,7 @@ void Form18::layoutInternalLoads() {
   const char* captions[3] = {"输入判定", "计算", "确定"};
   for (int i = 0; i < 3; ++i) {
     buttons[i]->setCaption(captions[i]);
-    buttons[i]->move(4600 + 1450 * i, 4100, 1300, 400);
+    buttons[i]->move(4600 + 1450 * i, 4300, 1300, 360);
   }
 }
 
@@ -1439,7 +1444,7 @@ void Form18::layoutDoors() {
     box.move(x + lw, y, bw, 300);
   };
   Frame16.setCaption("门负荷");
-  Frame16.move(4520, 30, 4380, 3300);
+  Frame16.move(4420, 30, 4480, 3330);
   row("门宽m", Text55, 120, 260, 560, 520);
   row("门高m", Text56, 1520, 260, 560, 520);
   row("门数量", Text57, 2920, 260, 700, 520);
@@ -1465,7 +1470,12 @@ void Form18::layoutDoors() {
                                                       {&Text59, "5"},     {&Text103, "103"},  {&Text104, "104"},
                                                       {&Text111, "111"},  {&Text112, "112"}};
   for (auto [box, text] : initial) box->setText(text);
-  List5.move(120, 2000, 4140, 1200);
+  List5.move(120, 2000, 4280, 1230);
+  {
+    forms::Font small = List5.font();
+    small.size = 7.5;
+    List5.setFont(small);
+  }
   List5.addItem(kDoorHeader);
 }
 

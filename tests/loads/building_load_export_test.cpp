@@ -292,3 +292,42 @@ TEST_F(BuildingLoadSave, HandOverToTheRoomLoadsAndBack) {
 
 }  // namespace
 }  // namespace aridex
+
+namespace aridex {
+namespace {
+
+// Process machines in the export: by the motor efficiency of the last
+// calculation, by the power's own band when none was made, and 0 without a
+// power that reads as a number above 0.
+TEST_F(BuildingLoadSave, ProcessMachinesInTheExport) {
+  const fs::path file = h.driveD() / "machines.xlsx";
+  auto h4 = [&] {
+    EXPECT_TRUE(writeLoadExport(p(), f(), "d", file));
+    xl::Application app;
+    xl::Opened o = app.open(file);
+    return o ? o.workbook->worksheet(1)->range("H4").text() : std::string("?");
+  };
+  f().Text29.setText("5.5");
+  f().Text30.setText("2");
+  f().Text120.setText("0");  // no calculation yet
+  // The figure "0.0" is stored as the number it spells.
+  EXPECT_EQ(forms::val(h4()), forms::val(forms::format(2 * 5.5 * 0.7 * 0.5 * 0.5 * 1000 / 0.85, "0.0")));
+  f().Text120.setText("0.77");
+  EXPECT_EQ(h4(), "2500");
+  f().Text29.setText("abc");
+  EXPECT_EQ(h4(), "0");
+}
+
+// The room-load window's "清除数据" leaves the building load elements alone.
+TEST_F(BuildingLoadSave, ClearingTheRoomLoadsKeepsTheBuildingLoad) {
+  tab(f().Image1);
+  envelope(f().Option1, "3");
+  Form12& r = p().form<Form12>();
+  r.show();
+  r.Command10.press();
+  EXPECT_EQ(p().form<Form8>().OLE2.object().sheet(workbooks::loadsheet::Envelope).range("AG7").number(), 6);
+  EXPECT_EQ(f().List1.listCount(), 2);
+}
+
+}  // namespace
+}  // namespace aridex

@@ -1,11 +1,12 @@
 // Pictures of the weather look-up (广州 picked), of the handbook load
 // window after two rooms and of the building load window's envelope and
-// window pages with elements added and confirmed, as the user sees them,
-// written as PNG.
+// window pages, the internal loads and the fresh air and doors, each page
+// confirmed into the summary, as the user sees them, written as PNG.
 //
 //   QT_QPA_PLATFORM=offscreen load_window_pictures <folder>
 //   -> <folder>/weather-window.png, <folder>/handbook-load-window.png,
-//      <folder>/building-load-envelope.png, <folder>/building-load-windows.png
+//      <folder>/building-load-envelope.png, <folder>/building-load-windows.png,
+//      <folder>/building-load-internal.png, <folder>/building-load-fresh-air-doors.png
 
 #include <cstdio>
 #include <filesystem>
@@ -51,8 +52,8 @@ void envelope(aridex::Form18& f, forms::OptionButton& kind, forms::OptionButton*
   f.Command2.press();
 }
 
-// The building load window: four envelope elements and three windows of a
-// room in 广州, each page confirmed.
+// The building load window: four envelope elements, three windows, the
+// internal loads and two doors of a room in 广州, each page confirmed.
 bool buildingLoadPictures(forms::Program& program, const std::filesystem::path& out) {
   auto& f = program.form<aridex::Form18>();
   f.show();
@@ -94,7 +95,26 @@ bool buildingLoadPictures(forms::Program& program, const std::filesystem::path& 
   f.Text17.setText("1");
   f.Command8.press();
   f.Command10.press();
-  return save(program, f, out / "building-load-windows.png") && ok;
+  ok = save(program, f, out / "building-load-windows.png") && ok;
+
+  f.Image5.onClick();
+  f.Text24.setText("12");
+  f.Text27.setText("40");
+  f.Text28.setText("10");
+  pick(f.Combo10, "电水壶");
+  f.Text41.setText("2");
+  f.Text42.setText("35");
+  f.Command11.press();
+  f.Command12.press();
+  ok = save(program, f, out / "building-load-internal.png") && ok;
+
+  f.Image6.onClick();
+  f.Command18.press();
+  pick(f.Combo15, "双开门");
+  f.Text55.setText("1.8");
+  f.Command18.press();
+  f.Command14.press();
+  return save(program, f, out / "building-load-fresh-air-doors.png") && ok;
 }
 
 }  // namespace
