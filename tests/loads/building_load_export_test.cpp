@@ -4,10 +4,8 @@
 // inner-only and a full room, and the hand-over of the loads to the room
 // loads window.
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -31,27 +29,8 @@ namespace fs = std::filesystem;
 namespace xl = platform::xlsx;
 using testsupport::HeadlessProgram;
 
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct Shell {
-  int code = -1;
-  std::string out;
-};
-Shell run(const std::string& cmd) {
-  Shell r;
-  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int st = ::pclose(p);
-  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+using testsupport::runShell;
+using testsupport::shellQuoted;
 
 int indexOf(const forms::ListPart& list, const std::string& item) {
   for (int i = 0; i < list.listCount(); ++i)
@@ -155,16 +134,16 @@ TEST_F(BuildingLoadSave, FullRoomRowsAndHeader) {
   EXPECT_EQ(ws.range("Q30").text(), forms::format(e.range("C20").number(), "0.0"));
 
   // openpyxl reads the same file; LibreOffice converts it.
-  const Shell inspect = run("/usr/bin/python3 " + quoted(std::string(ARIDEX_SOURCE_DIR) +
+  const testsupport::ShellResult inspect = runShell("/usr/bin/python3 " + shellQuoted(std::string(ARIDEX_SOURCE_DIR) +
                                                        "/tests/loads/peers/inspect_load_export.py") +
-                          " " + quoted(file.string()));
+                          " " + shellQuoted(file.string()));
   ASSERT_EQ(inspect.code, 0) << inspect.out;
   for (const char* line : {"sheets: 负荷计算\n", "A1 = 工程1计算详单\n", "B30 = 外墙\n", "A87 = 5\n", "C10 = 一百万级  9级\n"})
     EXPECT_NE(inspect.out.find(line), std::string::npos) << line << inspect.out.substr(0, 400);
   testsupport::TempDir office("building-load-office");
-  const Shell convert = run("soffice --headless --norestore -env:UserInstallation=file://" +
+  const testsupport::ShellResult convert = runShell("soffice --headless --norestore -env:UserInstallation=file://" +
                           (office.path() / "profile").string() + " --convert-to csv --outdir " +
-                          quoted(office.path().string()) + " " + quoted(file.string()));
+                          shellQuoted(office.path().string()) + " " + shellQuoted(file.string()));
   ASSERT_EQ(convert.code, 0) << convert.out;
   EXPECT_TRUE(fs::exists(office.path() / "工程1负荷计算.csv")) << convert.out;
 

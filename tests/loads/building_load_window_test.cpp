@@ -721,29 +721,25 @@ TEST_F(BuildingLoad, InternalLoadCases) {
   w.Check6.setValue(1);
   EXPECT_EQ(w.Check6.caption(), "男子");
   EXPECT_TRUE(w.Text25.visible());
-  w.Text24.setText("10");
-  w.Text25.setText("5");
-  w.Text26.setText("4");
-  w.Command11.userClick();
-  EXPECT_EQ(w.Text97.text(), "688");
-  // Motors, electronics and lamps.
-  w.Text29.setText("5.5");
-  w.Text30.setText("2");
-  w.Command11.userClick();
-  EXPECT_EQ(w.Text120.text(), "0.85");
-  w.Text29.setText("0.78");
-  w.Text30.setText("1");
-  w.Command11.userClick();
-  EXPECT_EQ(w.Text120.text(), "0.77");
-  w.Text29.setText("0");
-  w.Text31.setText("0.3");
-  w.Text32.setText("10");
-  w.Command11.userClick();
-  EXPECT_EQ(w.Text45.text(), "1440.0");
-  w.Text27.setText("100");
-  w.Text28.setText("5");
-  w.Command11.userClick();
-  EXPECT_EQ(w.Text47.text(), "350.0");
+  // Each case: the boxes written, then "计算", then one result box.
+  struct Case {
+    std::vector<std::pair<forms::TextBox*, const char*>> inputs;
+    forms::TextBox* result;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{{&w.Text24, "10"}, {&w.Text25, "5"}, {&w.Text26, "4"}}, &w.Text97, "688"},
+      {{{&w.Text29, "5.5"}, {&w.Text30, "2"}}, &w.Text120, "0.85"},
+      {{{&w.Text29, "0.78"}, {&w.Text30, "1"}}, &w.Text120, "0.77"},
+      {{{&w.Text29, "0"}, {&w.Text31, "0.3"}, {&w.Text32, "10"}}, &w.Text45, "1440.0"},
+      {{{&w.Text27, "100"}, {&w.Text28, "5"}}, &w.Text47, "350.0"},
+      {{{&w.Text39, "2"}}, &w.Text93, "3200.0"}};
+  for (const Case& c : cases) {
+    for (auto [box, text] : c.inputs) box->setText(text);
+    w.Command11.userClick();
+    EXPECT_EQ(c.result->text(), c.expected) << c.result->name();
+  }
+  // Fluorescent lamps, concealed, ballast in the room.
   w.Option28.setValue(true);
   EXPECT_TRUE(w.Combo9[0].visible());
   pickItem(w.Combo9[0], "暗装");
@@ -752,9 +748,6 @@ TEST_F(BuildingLoad, InternalLoadCases) {
   w.Command11.userClick();
   EXPECT_EQ(w.Text47.text(), "268.8");
   // Fuel and appliances.
-  w.Text39.setText("2");
-  w.Command11.userClick();
-  EXPECT_EQ(w.Text93.text(), "3200.0");
   pickItem(w.Combo14, "焦炭");
   w.Command11.userClick();
   EXPECT_EQ(w.Text121.text(), "26000");
