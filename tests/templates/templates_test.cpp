@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "platform/files.h"
@@ -33,27 +32,10 @@ std::string password() {
   return workbookPassword(settings);
 }
 
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct Result {
-  int code = -1;
-  std::string out;
-};
-Result run(const std::string& cmd) {
-  Result r;
-  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int st = ::pclose(p);
-  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+// The outside peers run through the shared shell helper.
+using Result = testsupport::ShellResult;
+Result run(const std::string& cmd) { return testsupport::runShell(cmd); }
+std::string quoted(const std::string& s) { return testsupport::shellQuoted(s); }
 
 std::string inspect(const fs::path& file, const std::string& pass = {}) {
   const std::string env = pass.empty() ? "" : "XLSX_PASSWORD=" + quoted(pass) + " ";
