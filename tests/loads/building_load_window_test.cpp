@@ -668,6 +668,7 @@ TEST_F(BuildingLoad, FreshAirQuantityAndLoads) {
   w.Text102.userEdit("45.6");
   EXPECT_EQ(w.Text114.text(), "46");
   w.Text114.userEdit("999");
+  w.Text114.editDone();  // the rewrite takes effect when the edit ends
   EXPECT_EQ(w.Text114.text(), "46");
   // Men, women and children.
   w.Text24.setText("10");
