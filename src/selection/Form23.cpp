@@ -530,7 +530,14 @@ void Form23::Command1_Click() {
 
 void Form23::Command3_Click() { showLoadWindow(program(), *this, flag::Form23); }
 
-void Form23::Command4_Click() { exportSchemeSnapshot(program(), *this, flag::Form23, 3); }
+// A result still being calculated is not handed to the snapshot.
+void Form23::Command4_Click() {
+  if (running_) {
+    program().msgBox("正在计算，请稍候");
+    return;
+  }
+  exportSchemeSnapshot(program(), *this, flag::Form23, 3);
+}
 
 // A close while the run yields waits for the run's end.
 void Form23::Form_QueryUnload(int& cancel, int) {

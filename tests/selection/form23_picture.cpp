@@ -6,16 +6,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
-#include <string>
 
-#include "desktop/Desktop.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
-#include "platform/pictures.h"
-#include "platform/settings.h"
 #include "selection/Form23.h"
 #include "shell/WindowFlags.h"
+#include "support/window_pictures.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -24,14 +20,8 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path out = argv[1];
   std::filesystem::create_directories(out);
-  const std::filesystem::path drive = std::filesystem::temp_directory_path() / "aridex-form23-picture";
-  std::filesystem::create_directories(drive);
-
-  desktop::Desktop desk(argc, argv);
-  auto settings = std::make_shared<platform::IniSettings>();
-  settings->set("driveD", drive.string());
-  forms::Program program(desk.services(settings), "Aridex软件");
-  desk.attach(program);
+  testsupport::PictureProgram pictures(argc, argv, "aridex-form23-picture");
+  forms::Program& program = pictures.program();
 
   auto& weather = program.form<aridex::Form14>();
   weather.show();
@@ -47,12 +37,5 @@ int main(int argc, char** argv) {
   loads.Option4.setValue(true);
   loads.Command1.press();  // 下一步: the air-handling unit calculates
 
-  auto& ahu = program.form<aridex::Form23>();
-  program.doEvents();
-  forms::PicturePtr picture = program.view() ? program.view()->capture(ahu, nullptr) : nullptr;
-  std::string error;
-  const bool ok = picture && platform::savePng(out / "air-handling-unit-window.png", *picture, &error);
-  if (!ok) std::fprintf(stderr, "no picture written: %s\n", picture ? error.c_str() : "capture failed");
-  std::filesystem::remove_all(drive);
-  return ok ? 0 : 1;
+  return pictures.save(program.form<aridex::Form23>(), out / "air-handling-unit-window.png") ? 0 : 1;
 }

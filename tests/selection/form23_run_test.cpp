@@ -354,15 +354,16 @@ TEST_F(AirHandlingUnit, StepCounterRunsOnAndASecondRunOrACloseWaits) {
   int during = 0;
   h.view().queueUserAction([&] {
     ++during;
-    ahu().Command1.press();     // refused while the first run yields
-    ahu().Command4.press();     // hand-over buttons stay live
+    ahu().Command1.press();  // refused while the first run yields
+    ahu().Command4.press();  // and so is the hand-over of a result not yet complete
   });
   ahu().show();
   setFlag(p(), flag::Form23, true);
   ahu().Command1.press();
   EXPECT_EQ(during, 1);
-  ASSERT_FALSE(h.dialogs().messages().empty());
-  EXPECT_EQ(h.dialogs().messages().front().text, "正在计算，请稍候");
+  EXPECT_EQ(h.dialogs().texts(), (std::vector<std::string>{"正在计算，请稍候", "正在计算，请稍候"}));
+  EXPECT_TRUE(ahu().visible());
+  EXPECT_EQ(flagValue(p(), flag::Form23), 1);
   const long first = ahu().steps();
   EXPECT_GT(first, 0);
   EXPECT_EQ(ahu().Label37.caption(), "计算完成..");
