@@ -6,7 +6,6 @@
 //   -> <folder>/power-window.png, process-fan-pressure-window.png,
 //      regeneration-fan-pressure-window.png, belt-drive-window.png
 
-#include <cstdio>
 #include <filesystem>
 
 #include "components/Form2.h"
@@ -16,12 +15,9 @@
 #include "support/window_pictures.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-    return 2;
-  }
-  const std::filesystem::path out = argv[1];
-  std::filesystem::create_directories(out);
+  const auto folder = testsupport::pictureFolder(argc, argv);
+  if (!folder) return 2;
+  const std::filesystem::path& out = *folder;
   testsupport::PictureProgram pictures(argc, argv, "aridex-tools-pictures");
   forms::Program& program = pictures.program();
   auto shown = [&](forms::Form& f, const char* file) {

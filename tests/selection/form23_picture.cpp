@@ -4,7 +4,6 @@
 //   QT_QPA_PLATFORM=offscreen form23_picture <folder>
 //   -> <folder>/air-handling-unit-window.png
 
-#include <cstdio>
 #include <filesystem>
 
 #include "loads/Form12.h"
@@ -14,12 +13,9 @@
 #include "support/window_pictures.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-    return 2;
-  }
-  const std::filesystem::path out = argv[1];
-  std::filesystem::create_directories(out);
+  const auto folder = testsupport::pictureFolder(argc, argv);
+  if (!folder) return 2;
+  const std::filesystem::path& out = *folder;
   testsupport::PictureProgram pictures(argc, argv, "aridex-form23-picture");
   forms::Program& program = pictures.program();
 

@@ -3,6 +3,8 @@
 // layer (run offscreen: QT_QPA_PLATFORM=offscreen) with drive D: in a scratch
 // folder, so that nothing is written into the user's folders.
 //
+//   auto folder = testsupport::pictureFolder(argc, argv);   // argv[1], created
+//   if (!folder) return 2;
 //   testsupport::PictureProgram pictures(argc, argv, "aridex-form23-picture");
 //   auto& f = pictures.program().form<Form23>();
 //   ok = pictures.save(f, folder / "air-handling-unit-window.png") && ok;
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "desktop/Desktop.h"
@@ -17,6 +20,18 @@
 #include "platform/settings.h"
 
 namespace testsupport {
+
+// The folder the pictures go to, the first argument, created; nothing (and
+// the usage printed) without it.
+inline std::optional<std::filesystem::path> pictureFolder(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    return std::nullopt;
+  }
+  std::filesystem::path out = argv[1];
+  std::filesystem::create_directories(out);
+  return out;
+}
 
 class PictureProgram {
  public:
