@@ -12,6 +12,7 @@
 #include "forms/text.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
+#include "loads/Form33.h"
 #include "psychro/AirState.h"
 #include "schemes/Form34.h"
 #include "selection/Form23.h"
@@ -256,8 +257,10 @@ TEST_F(AirHandlingUnit, MethodDecidesTheLoadComponentsAndTheCleanClass) {
     const char* cleanClass;
   };
   loads().Text5.setText("7级");
+  p().form<Form33>().Text45.setText("8级");
   const Case cases[] = {{"0", {"无", "无", "无", "无", "无", "无"}, "无"},
-                        {"1", {"0.0", "0.0", "0.0", "0.0", "0.0", "0.0"}, "7级"}};
+                        {"1", {"0.0", "0.0", "0.0", "0.0", "0.0", "0.0"}, "7级"},
+                        {"2", {"0.0", "0.0", "0.0", "0.0", "0.0", "0.0"}, "8级"}};
   for (const Case& c : cases) {
     Summary s;
     s.method = c.method;
