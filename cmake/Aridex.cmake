@@ -65,6 +65,9 @@ function(aridex_window_library dir)
   add_library(aridex_${dir} STATIC ${srcs})
   target_include_directories(aridex_${dir} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(aridex_${dir} PUBLIC aridex_forms aridex_platform aridex_workbooks)
+  # The window libraries call each other in cycles; the linker sees each one
+  # often enough to resolve every cycle.
+  set_target_properties(aridex_${dir} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
   aridex_warnings(aridex_${dir})
 endfunction()
 
