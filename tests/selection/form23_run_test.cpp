@@ -120,6 +120,23 @@ TEST_F(AirHandlingUnit, CoilOutletStaysAtItsDesignPointWhenTheRoomIsReached) {
   }
 }
 
+TEST_F(AirHandlingUnit, RaisedCoilOutletIsNeverWetterThanTheOutdoorAir) {
+  Summary s;
+  s.outdoorT = "30";
+  s.outdoorRH = "20";
+  s.fresh = "0";
+  const long before = ahu().steps();
+  Form23& f = run(s);
+  EXPECT_GT(f.steps(), before);
+  const std::vector<std::string> d = column('D');
+  EXPECT_NE(d[1], "13");
+  EXPECT_EQ(d[3], f.Label21.caption());  // capped at the outdoor moisture content
+  EXPECT_EQ(d[2], twoDecimals(AirProperty::DryBulb, d[1], AirProperty::MoistureContent, d[3], air::RelativeHumidity));
+  EXPECT_EQ(d[4], twoDecimals(AirProperty::DryBulb, d[1], AirProperty::MoistureContent, d[3], air::Enthalpy));
+  EXPECT_EQ(f.Label33.caption(), d[3]);
+  EXPECT_GE(val(f.Text2.text()), 22);
+}
+
 TEST_F(AirHandlingUnit, SupplyAirflowSearchKeepsTheStepOfItsStart) {
   struct Case {
     const char* airChanges;
