@@ -542,6 +542,19 @@ forms::PicturePtr DesktopView::capture(Form& f, const Control* area) {
   return toPicture(renderLogical(w, r), f.name());
 }
 
+// Only an X11 session lets a program read the screen directly; Wayland and
+// the offscreen platform do not.
+bool DesktopView::canCaptureScreen() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+forms::PicturePtr DesktopView::captureScreen() {
+  if (!canCaptureScreen()) return nullptr;
+  QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return nullptr;
+  const QPixmap shot = s->grabWindow(0);
+  if (shot.isNull()) return nullptr;
+  return toPicture(shot.toImage(), "screen");
+}
+
 bool DesktopView::measureText(const std::string& text, const forms::Font& font, double& widthTwips,
                               double& heightTwips) {
   if (!qApp) return false;

@@ -77,6 +77,8 @@ class DesktopView : public QObject, public forms::ViewService, public forms::Clo
   void runModal(forms::Form& f) override;
   void processEvents() override;
   forms::PicturePtr capture(forms::Form& f, const forms::Control* area) override;
+  bool canCaptureScreen() override;
+  forms::PicturePtr captureScreen() override;
   bool measureText(const std::string& text, const forms::Font& font, double& widthTwips,
                    double& heightTwips) override;
   double screenWidth() override;

@@ -76,6 +76,10 @@ class ViewService {
   // The picture of one of the program's own windows (or of the area of one
   // of its controls); nullptr when it cannot be taken.
   virtual PicturePtr capture(Form&, const Control* area) { return nullptr; }
+  // The whole screen as it is now, where this desktop lets the program grab
+  // it (an X11 session); nullptr otherwise.
+  virtual bool canCaptureScreen() { return false; }
+  virtual PicturePtr captureScreen() { return nullptr; }
   // Text extent in twips for the control's font (an estimate when headless).
   virtual bool measureText(const std::string& text, const struct Font& font, double& widthTwips,
                            double& heightTwips) {

@@ -1,5 +1,6 @@
 #include "schemes/Form37.h"
 
+#include "schemes/Form34.h"
 #include "shell/FolderTree.h"
 #include "shell/Form1.h"
 #include "shell/WindowFlags.h"
@@ -16,7 +17,14 @@ Form37::Form37(forms::Program& p) : Form(p, "Form37") {
   Text4.setText("0");
   Text4.setVisible(false);
   Text4.onChange = [this] { Text4_Change(); };
+  Command5.setCaption("生成新工程");
+  Command5.setVisible(false);
+  Command5.onClick = [this] { Command5_Click(); };
 }
+
+// The scheme arrives from the snapshot; storing it as a sheet of the project
+// workbook is not carried yet. The snapshot goes back to idle.
+void Form37::Command5_Click() { program().form<Form34>().Text163.setText("0"); }
 
 void Form37::Form_Load() {
   // The folders this window writes into, and the user-data working copy.

@@ -19,11 +19,14 @@ class Form37 : public forms::Form {
   forms::CommandButton Command1{this, "Command1"};
   forms::CommandButton Command2{this, "Command2"};
   forms::CommandButton Command7{this, "Command7"};
+  // "生成新工程" (hidden): the end of the scheme snapshot chain.
+  forms::CommandButton Command5{this, "Command5"};
   forms::Label Label4{this, "Label4"};
   forms::TextBox Text4{this, "Text4"};
 
  private:
   void Text4_Change();
+  void Command5_Click();
 };
 
 }  // namespace aridex

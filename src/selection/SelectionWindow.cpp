@@ -19,6 +19,8 @@ void showLoadWindow(forms::Program& p, forms::Form& own, int ownFlag) {
 }
 
 void exportSchemeSnapshot(forms::Program& p, forms::Form& own, int ownFlag, int schemeType) {
+  // The project name names the picture folder: refused before anything changes.
+  if (!checkSchemeProjectName(p)) return;
   Form34& snapshot = p.form<Form34>();
   snapshot.show();
   snapshot.Text163.setText(std::to_string(schemeType));

@@ -11,7 +11,8 @@ namespace aridex {
 // traditional-method window when the load window's method flag reads 2,
 // otherwise the load window, with its flag and the edition icon.
 void showLoadWindow(forms::Program& p, forms::Form& own, int ownFlag);
-// "导出": show Form34, write the scheme type (1 combined unit, 2 low-dew-point
+// "导出": a project name that cannot name the picture folder is refused with
+// its message and nothing changes; otherwise show Form34, write the scheme type (1 combined unit, 2 low-dew-point
 // system, 3 air-handling unit) into Form34.Text163, press the matching
 // capture button, clear the own flag, set the project window's flag, hide
 // the start window's unit-selection entry and hide the own window.

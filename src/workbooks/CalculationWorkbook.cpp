@@ -54,6 +54,7 @@ CellValue CalculationWorkbook::value(int sheet, int row, int col) {
 void CalculationWorkbook::setValue(int sheet, int row, int col, const CellValue& v) {
   if (sheet < 1 || sheet > sheetCount()) return;
   put(sheet, row, col, v);
+  written(sheet, row, col);
   dirty_ = true;
 }
 

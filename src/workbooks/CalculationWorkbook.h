@@ -88,6 +88,9 @@ class CalculationWorkbook {
   void addSheet(std::string name);
   // The model computes its formula cells from the current cells.
   virtual void recalculate() = 0;
+  // A caller wrote the cell (before the next recalculation); models whose
+  // formula cells turn into values when written keep that here.
+  virtual void written(int sheet, int row, int col) {}
   // Remember the current cells as the stored state (end of the constructor).
   void storeState();
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "workbooks/CoilWorkbook.h"
 #include "workbooks/RoomMoistureWorkbook.h"
 
 namespace aridex {
@@ -9,7 +10,7 @@ namespace aridex {
 // A slot whose workbook is not carried yet holds a blank workbook.
 Form8::Form8(forms::Program& p)
     : Form(p, "Form8"),
-      OLE1(this, "OLE1", nullptr),
+      OLE1(this, "OLE1", [] { return std::make_unique<workbooks::CoilWorkbook>(); }),
       OLE2(this, "OLE2", nullptr),
       OLE3(this, "OLE3", nullptr),
       OLE4(this, "OLE4", [] { return std::make_unique<workbooks::RoomMoistureWorkbook>(); }) {}

@@ -101,10 +101,16 @@ class HeadlessView : public forms::ViewService {
   void processEvents() override;
   void runModal(forms::Form& f) override;
   forms::PicturePtr capture(forms::Form& f, const forms::Control* area) override;
+  // A screen the program may grab (none by default: the screen captures
+  // are then not offered).
+  void setScreen(forms::PicturePtr screen) { screen_ = std::move(screen); }
+  bool canCaptureScreen() override { return screen_ != nullptr; }
+  forms::PicturePtr captureScreen() override { return screen_; }
   int yields() const { return yields_; }
 
  private:
   std::deque<std::function<void()>> pending_, modal_;
+  forms::PicturePtr screen_;
   int yields_ = 0;
 };
 
