@@ -417,6 +417,16 @@ TEST_F(AirHandlingUnit, BackExportAndClose) {
   EXPECT_EQ(flagValue(p(), flag::Form37), 1);
   EXPECT_FALSE(p().form<Form1>().Label2.visible());
   EXPECT_EQ(f.Label30.caption(), e);
+  // The snapshot's panel took the 28 captions.
+  Form34& snapshot = p().form<Form34>();
+  auto caption = [](forms::Control* c) { return c ? dynamic_cast<forms::Label&>(*c).caption() : std::string("-"); };
+  for (int n : {4, 5, 6}) EXPECT_EQ(caption(snapshot.control("Label" + std::to_string(n))),
+                                     caption(f.control("Label" + std::to_string(n - 2)))) << n;
+  for (int n = 9; n <= 34; ++n) {
+    if (n == 29) continue;
+    EXPECT_EQ(caption(snapshot.control("Label" + std::to_string(n))), caption(f.control("Label" + std::to_string(n))))
+        << n;
+  }
 
   // Closing returns every caption to its design text with the next loading.
   p().unload<Form23>();
