@@ -102,6 +102,7 @@ TEST_F(FanPressure, ProcessFanBoxesByType) {
 }
 
 TEST_F(FanPressure, HandOverFromTheResistanceWindowAndBack) {
+  setFlag(p(), flag::Form12, true);  // another window open: no close ends the program
   Form3& resistance = p().form<Form3>();
   resistance.show();
   setFlag(p(), flag::Form3, true);
@@ -110,9 +111,17 @@ TEST_F(FanPressure, HandOverFromTheResistanceWindowAndBack) {
   f.Text4.setText("170");
   f.Text9.setText("450");
   f.Option1.setValue(true);
+  // Results of the resistance window's filter rows and coil positions; the
+  // rear filter row and the front heater were never computed there.
+  resistance.Text3.setText("264");
+  resistance.Text6.setText("286");
+  resistance.Text9.setText("");
+  const char* coils[] = {"120", "98", "105", "", "33"};
+  forms::TextBox* coilBoxes[] = {&resistance.Text18, &resistance.Text19, &resistance.Text20, &resistance.Text21,
+                                 &resistance.Text22};
+  for (int k = 0; k < 5; ++k) coilBoxes[k]->setText(coils[k]);
   for (int round = 0; round < 2; ++round) {
-    ResistanceHandOver r{"264", "286", "", {"120", "98", "105", "", "33"}};
-    importResistances(p(), resistance, r);
+    ASSERT_TRUE(p().form<Form3>().Command5.userClick());
     EXPECT_FALSE(resistance.visible());
     EXPECT_TRUE(f.visible());
     EXPECT_EQ(flagValue(p(), flag::Form3), 0);
