@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "forms/program.h"
+#include "platform/paths.h"
 #include "workbooks/RotorPerformanceWorkbook.h"
+#include "workbooks/RotorSelectionWorkbook.h"
 #include "workbooks/WeatherWorkbook.h"
 
 namespace aridex {
@@ -13,7 +16,10 @@ Form7::Form7(forms::Program& p)
       OLE1(this, "OLE1", nullptr),
       OLE2(this, "OLE2", [] { return std::make_unique<workbooks::RotorPerformanceWorkbook>(); }),
       OLE3(this, "OLE3", [] { return std::make_unique<workbooks::WeatherWorkbook>(); }),
-      OLE4(this, "OLE4", nullptr) {
+      OLE4(this, "OLE4", [&p] {
+        return std::make_unique<workbooks::RotorSelectionWorkbook>(
+            platform::programFile(p.settings(), "data/rotor_selection.tsv"));
+      }) {
   setCaption("人体产湿");
 }
 
