@@ -48,6 +48,7 @@ double val(const std::string& t) { return forms::val(t); }
 void Form15::selection() {
   warning_.clear();
   resultValid_ = false;
+  rowValid_.fill(false);
   // Set-up (window state of a run).
   ProgressBar1.setValue(0);
   Label49[0].setVisible(true);
@@ -75,6 +76,9 @@ void Form15::selection() {
     Label49[0].setCaption(warning_.empty() ? std::string(kDone) : kDone + warning_);
     resultValid_ = true;
   } catch (const RunStop& stop) {
+    // Without wheel data no combination stands in the table.
+    if (stop.message == kNoData)
+      for (int i = 12; i <= 86; ++i) Label51[i].setCaption("超出范围");
     Label49[0].setCaption(stop.message);
     program().msgBox(stop.message);
   }

@@ -103,6 +103,12 @@ std::vector<std::string> split(const std::string& line) {
 
 }  // namespace
 
+CellValue RotorSelectionWorkbook::unitCount(double ratio) {
+  for (int u = 1; u <= 20; ++u)
+    if (ratio < u) return CellValue::of(u);
+  return CellValue::error("#NAME?");
+}
+
 int RotorSelectionWorkbook::pairNumber(int p, int r) {
   const int i = (p - 10) / 2 + 1, j = (r - 10) / 2 + 1;
   if ((p - 10) % 2 || (r - 10) % 2 || i < 1 || i > 12 || j < 1 || j > i) return 0;
@@ -423,14 +429,7 @@ void RotorSelectionWorkbook::recalculateRanking() {
     const CellValue al = ah.isError() ? ah : cv(std::pow(ah.toNumber() / 2, 2) * 3.14);
     put(kRank, row, 38, al);
     put(kRank, row, 39, CellValue::of(4521600));
-    CellValue units = CellValue::error("#NAME?");
-    if (!al.isError())
-      for (int u = 1; u <= 20; ++u)
-        if (al.toNumber() / 4521600 < u) {
-          units = CellValue::of(u);
-          break;
-        }
-    if (al.isError()) units = al;
+    const CellValue units = al.isError() ? al : unitCount(al.toNumber() / 4521600);
     put(kRank, row, 40, units);
     put(kRank, row, 41, units.isError() ? units : rearDiameter(ae.toNumber() / units.toNumber(), zoning, velocity));
     put(kRank, row, 42, CellValue::ofText(kRankLabels[k - 1]));

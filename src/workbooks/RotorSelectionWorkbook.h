@@ -74,6 +74,9 @@ class RotorSelectionWorkbook : public CalculationWorkbook {
   // <12.2 12, <13.2 13, else 14) and inlet moisture on the grid 2 .. 0.06.
   static double temperatureClass(double t);
   static double gridClass(double d);
+  // Units of a ranked row for its face-area ratio to a 2400 mm wheel: the
+  // smallest n of 1..20 above the ratio; an error value from 20 on.
+  static CellValue unitCount(double ratio);
   // 1-based pair number n (sheet 3 + n) of the velocities in tenths of m/s.
   static int pairNumber(int processTenths, int regenTenths);
 
