@@ -72,6 +72,8 @@ class CalculationWorkbook {
   Sheet sheet(int index) { return Sheet(*this, index); }
   std::string sheetName(int index) const;
 
+  // A position outside the sheet (row or column below 1, beyond 1048576
+  // rows or 16384 columns) reads empty and takes no write.
   CellValue value(int sheet, int row, int col);
   void setValue(int sheet, int row, int col, const CellValue& v);
 

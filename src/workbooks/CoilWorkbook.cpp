@@ -59,6 +59,9 @@ Num minOf(const Num& a, const Num& b) {
   if (!b.ok()) return b;
   return a.v <= b.v ? a : b;
 }
+// ROUND(x, 1): half away from zero on the 15-digit decimal form.
+Num roundTenth(const Num& a) { return a.ok() ? Num(forms::roundSheet(a.v, 1)) : a; }
+
 // A number with a finite check (a product may overflow).
 Num fin(const Num& a) { return a.ok() && !std::isfinite(a.v) ? Num::error(kNum) : a; }
 
@@ -86,6 +89,15 @@ constexpr AirRow kAirTable[] = {
     {80, 0.692, 2.11E-5, 1},      {90, 0.69, 2.15E-5, 0.972},   {100, 0.688, 2.19E-5, 0.946},
     {120, 0.686, 2.28E-5, 0.898}, {140, 0.684, 2.37E-5, 0.854}, {160, 0.682, 2.45E-5, 0.815}};
 constexpr int kAirFirstRow = 117;
+
+// PlateCoefficientTable: the coefficient of one side, W/(m²·K), at the
+// channel velocities 0.1 to 5.0 m/s.
+constexpr double kPlateCoefficients[50] = {
+    24.98,  27.92,  30.82,  33.69,  36.52,  39.32,  42.09,  44.82,  47.50,  50.12,
+    52.69,  55.23,  57.74,  60.21,  62.65,  65.05,  67.42,  69.75,  72.03,  74.27,
+    76.48,  78.64,  80.77,  82.86,  84.91,  86.93,  88.92,  90.89,  92.82,  94.73,
+    96.61,  98.47,  100.30, 102.11, 103.91, 105.68, 107.43, 109.20, 111.00, 112.81,
+    114.62, 116.42, 118.21, 120.01, 121.79, 123.56, 125.33, 127.09, 128.83, 130.54};
 
 // The look-up temperature of the air table, raised to a table row.
 constexpr double kBandBounds[8] = {11, 21, 31, 41, 61, 81, 101, 121};
@@ -225,6 +237,45 @@ void CoilWorkbook::putStoredState() {
   steam.text("D447", "气化潜热");
   steam.text("E447", "蒸汽用量");
   steam.num("C450", 133.2);
+
+  // Sheet 4: the plate exchanger's stored inputs and its two tables.
+  Calc plate{*this, PlateRecovery};
+  const struct {
+    const char* cell;
+    double v;
+  } plateInputs[] = {{"B1", 15},     {"B2", 32.74},   {"B3", 6.96},   {"B4", 1000},   {"B5", 1.22},
+                     {"B8", 33.77},  {"B15", 35},     {"B16", 100.69}, {"B17", 25.67}, {"B18", 1000},
+                     {"B19", 1.13},  {"B22", 102.26}, {"B29", 28.25},  {"B36", 23},    {"B37", 40.93},
+                     {"D1", 0.35},   {"D2", 0.35},    {"D3", 0.5},     {"D4", 0.0035}, {"D5", 0.0005},
+                     {"D6", 238}};
+  for (const auto& x : plateInputs) plate.num(x.cell, x.v);
+  const struct {
+    const char *cell, *label;
+  } plateLabels[] = {{"A1", "冷风温度℃"},        {"A2", "冷风焓值kj/kg"},   {"A3", "含湿量g/kg"},
+                     {"A4", "冷风风量CMH"},      {"A5", "冷风密度kg/m3"},   {"A8", "冷风升高一度焓值kj/kg"},
+                     {"A15", "热风温度℃"},       {"A16", "热风焓值kj/kg"},  {"A17", "含湿量"},
+                     {"A18", "热风风量CMH"},     {"A19", "热风密度kg/m3"},  {"A20", "热风总质量kg"},
+                     {"A22", "热风升高一度焓值kj/kj"}, {"A29", "假想热风出风温度℃"}, {"A30", "热风出风焓值kj/kg"},
+                     {"A31", "热风出风含湿量g/kg"}, {"A33", "换热量kj"},     {"A36", "冷风假想出风温度℃"},
+                     {"A37", "冷风出风焓值kj/kg"}, {"A38", "冷风出风含湿量g/kg"}, {"C1", "热换器长m冷风"},
+                     {"C2", "热换器宽m热风"},    {"C3", "热换器高m"},       {"C4", "间距m"},
+                     {"C5", "材料厚度"},         {"C6", "材料导热系数"},    {"C10", "冷风实际风速m/s"},
+                     {"C11", "热风实际风速m/s"}, {"K3", "U="},              {"K33", "Es="},
+                     {"K41", "Eg="},             {"K47", "效率差值"},       {"K74", "P冷="},
+                     {"K75", "P热="},            {"P1", "风速m/s"},         {"Q1", "换热系数w/m2*℃"}};
+  for (const auto& x : plateLabels) plate.text(x.cell, x.label);
+  for (int i = 0; i < 50; ++i) {
+    const int r = 2 + i;
+    // The velocity of the 1.0 m/s row is stored as 0.999999999999999.
+    put(PlateRecovery, r, 16, CellValue::of(i == 9 ? 0.999999999999999 : forms::val(forms::format((i + 1) / 10.0, "0.0"))));
+    put(PlateRecovery, r, 17, CellValue::of(kPlateCoefficients[i]));
+  }
+  const char* const viscosityHeads[] = {"空气的普朗特数", "空气温度", "动力粘度", "空气密度"};
+  for (int col = 7; col <= 10; ++col) put(PlateRecovery, 95, col, CellValue::ofText(viscosityHeads[col - 7]));
+  for (int i = 0; i < 18; ++i) {
+    put(PlateRecovery, 96 + i, 8, CellValue::of(kAirTable[i].t));
+    put(PlateRecovery, 96 + i, 9, CellValue::of(kAirTable[i].mu));
+  }
 
   // Sheet 7: the steam table and its look-up row.
   Calc t{*this, SteamProperties};
@@ -532,7 +583,72 @@ void CoilWorkbook::calcCoil(int s) {
   c.f("C50", dpw);
 }
 
-void CoilWorkbook::calcPlate() {}
+void CoilWorkbook::calcPlate() {
+  const Calc c{*this, PlateRecovery};
+  auto in = [&](const char* a) { return c.in(a); };
+  auto f = [&](const char* a, const Num& v) { return c.f(a, v); };
+  const Num t1 = in("B1"), h1 = in("B2"), d1 = in("B3"), V1 = in("B4"), rho1 = in("B5"), h1up = in("B8");
+  const Num t2 = in("B15"), h2 = in("B16"), V2 = in("B18"), rho2 = in("B19"), h2up = in("B22");
+  const Num L = in("D1"), Wd = in("D2"), H = in("D3"), sp = in("D4"), th = in("D5"), lam = in("D6");
+  f("B31", in("B17"));
+  const Num t2out = in("B29"), trial = in("B36"), h1out = in("B37");
+  // Capacities of both streams.
+  const Num m1 = f("B6", V1 * rho1);
+  const Num H1 = f("B7", m1 * h1);
+  const Num H1up = f("B9", h1up * m1);
+  const Num cp1 = f("B10", (H1up - H1) / m1);
+  const Num s1 = f("B13", V1 * rho1 / 3600.0);
+  const Num m2 = f("B20", V2 * rho2);
+  const Num H2 = f("B21", m2 * h2);
+  const Num H2up = f("B23", h2up * m2);
+  const Num cp2 = f("B24", (H2up - H2) / m2);
+  const Num s2 = f("B27", V2 * rho2 / 3600.0);
+  // Channels: every other one per stream, the plates taken out of the height.
+  const Num open = H - H * th / sp;
+  const Num A1 = f("D8", open * L / 2.0), A2 = f("D9", open * Wd / 2.0);
+  const Num v1 = f("D10", V1 / A1 / 3600.0), v2 = f("D11", V2 / A2 / 3600.0);
+  const Num r1 = f("B11", roundTenth(v1)), r2 = f("B25", roundTenth(v2));
+  auto coefficient = [&](const Num& v) -> Num {
+    if (!v.ok()) return v;
+    if (v.v == 1) return fromCell(raw(PlateRecovery, 11, 17));  // the 1.0 m/s row (50.12)
+    for (int r = 2; r <= 51; ++r)
+      if (raw(PlateRecovery, r, 16).number == v.v) return fromCell(raw(PlateRecovery, r, 17));
+    return Num::error(kNA);
+  };
+  const Num a1 = f("B12", coefficient(r1)), a2 = f("B26", coefficient(r2));
+  const Num U = f("L3", Num(1) / (Num(1) / a1 + Num(1) / a2 + th / lam));
+  // The area divides by the spacing plus the cold air's specific heat.
+  const Num area = f("L9", Num(2) * L * Wd * H / (sp + cp1));
+  const Num q = f("B33", m1 * (h1out - h1));
+  const Num h2out = f("B30", (H2 - q) / m2);
+  const Num wet = f("L20", (h2 - h2out) / cp1 / (t2 - t2out));
+  const Num ntu = f("L11", U * area * wet / s1 / cp1);
+  const Num ratio = f("L25", wet * s2 * cp2 / s1 / cp1);
+  const Num e = expOf(-(ntu * (Num(1) - ratio)));
+  const Num Es = f("L33", (Num(1) - e) / (Num(1) - ratio * e));
+  // The trial's effectiveness divides by the hot inlet less the trial.
+  const Num Eg = f("L41", (trial - t1) / (t2 - trial));
+  f("L47", Es - Eg);
+  f("B38", d1);
+  // Friction drops of the dry channels.
+  const Num gap = sp - th;
+  const Num dh1 = f("L53", Num(2) * gap * L / (gap + L)), dh2 = f("L54", Num(2) * gap * Wd / (gap + Wd));
+  const Num b1 = f("G121", classOf(f("G119", t1 + 5.0), kBandBounds, kBandRows));
+  const Num b2 = f("H121", classOf(f("H119", t2 + 5.0), kBandBounds, kBandRows));
+  auto viscosity = [&](const Num& band) -> Num {
+    if (!band.ok()) return band;
+    for (int r = 96; r <= 113; ++r)
+      if (raw(PlateRecovery, r, 8).number == band.v) return fromCell(raw(PlateRecovery, r, 9));
+    return Num::error(kNA);
+  };
+  const Num nu1 = f("I116", f("G116", viscosity(b1)) / rho1);
+  const Num nu2 = f("L116", f("J116", viscosity(b2)) / rho2);
+  const Num Re1 = f("L60", v1 * dh1 / nu1), Re2 = f("L61", v2 * dh2 / nu2);
+  const Num k1 = f("L67", Num(1) / powOf(Num(1.8) * log10Of(Re1) - 1.5, 2.0));
+  const Num k2 = f("L68", Num(1) / powOf(Num(1.8) * log10Of(Re2) - 1.5, 2.0));
+  f("L74", k1 * Wd * rho1 * v1 * v1 / dh1);
+  f("L75", k2 * L * rho2 * v2 * v2 / dh2);
+}
 
 }  // namespace workbooks
 

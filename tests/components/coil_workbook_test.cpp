@@ -8,6 +8,7 @@
 
 #include "forms/text.h"
 #include "support/headless.h"
+#include "coil_reference.h"
 #include "workbooks/CoilWorkbook.h"
 #include "workbooks/Form8.h"
 
@@ -135,6 +136,100 @@ TEST(CoilResistanceCells, NumberAndNumericTextAlike) {
   ca.faceLength().setValue(900.0);
   cb.faceLength().setValue("900");
   EXPECT_EQ(ca.airDrop().number(), cb.airDrop().number());
+}
+
+}  // namespace
+
+namespace {
+
+// The inlet of a coil sheet's stored state by its own step 5 (dry and wet bulb).
+void storedInlet(double t1, double ts1, double& d1, double& h1) {
+  auto lnp = [](double T) {
+    return -5800.2206 / T + 1.3914993 - 0.04860239 * T + 4.1764768E-5 * T * T - 1.4452093E-8 * T * T * T +
+           6.5459673 * std::log(T);
+  };
+  const double pq = std::exp(lnp(ts1 + 273.15)) - 6.635E-4 * 101325 * (t1 - ts1);
+  d1 = 0.622 * pq / (101325 - pq);
+  h1 = 1.01 * t1 + d1 * (2501 + 1.86 * t1);
+}
+
+TEST(HeatingCoilSheets, StoredStatesAgainstTheSheetFormulas) {
+  CoilWorkbook wb;
+  struct Case {
+    int sheet;
+    coilref::Kind kind;
+    double trial, tube, fin;
+    const char *deviation, *absolute, *flow;
+  } cases[] = {{CoilWorkbook::HotWaterCoil, coilref::Kind::HotWater, 73, 398, 204, "I446", "I450", "C23"},
+               {CoilWorkbook::SteamCoil, coilref::Kind::Steam, 133.2, 15.2, 204, "I446", "I450", "C23"}};
+  for (const Case& c : cases) {
+    auto s = wb.sheet(c.sheet);
+    coilref::Input in;
+    in.kind = c.kind;
+    in.d0 = 15.88, in.rows = s.range("C14").number(), in.tubes = s.range("C13").number();
+    in.finPitch = s.range("C10").number(), in.length = s.range("C15").number(), in.airflow = s.range("C19").number();
+    in.t1 = s.range("C20").number();
+    storedInlet(in.t1, s.range("C21").number(), in.d1, in.h1);
+    in.lamTube = c.tube, in.lamFin = c.fin;
+    if (c.kind == coilref::Kind::HotWater) {
+      in.tw1 = 80, in.tw2 = 60, in.rhoAir = 1.0;  // the table's 80 °C density, nothing added
+    } else {
+      in.steamT = 151.866, in.latent = 2108.23, in.rhoS = 2.66766, in.cpS = 2.31198, in.lamS = 2.9078;
+      in.muS = 1.40554E-5, in.rhoAir = 0.854;  // 151.866 − 5 enters the 140 °C row
+    }
+    coilref::Result r;
+    const double absDev = coilref::sheetAt(in, c.trial, r);
+    SCOPED_TRACE(c.sheet);
+    const Expect chain[] = {{"C36", r.q},   {"C37", c.trial}, {"C41", r.h2}, {"C47", r.ks}, {"C48", r.area},
+                            {"C49", r.dpa}, {"C50", r.dpw},   {"I210", r.vw}, {c.flow, r.w}, {c.absolute, absDev}};
+    for (const Expect& e : chain) EXPECT_LT(rel(s.range(e.cell).number(), e.value), 1e-9) << e.cell;
+    EXPECT_EQ(s.range("K450").text(), absDev >= 0.001 ? "重新假设" : "假设合适");
+  }
+  auto hot = wb.sheet(CoilWorkbook::HotWaterCoil);
+  EXPECT_EQ(hot.range("C450").number(), 73);  // the trial follows C55 until written
+  EXPECT_EQ(hot.range("B140").number(), 75);
+  EXPECT_EQ(hot.range("C137").number(), 1);
+  EXPECT_NEAR(hot.range("I439").number(), 38.0 / 45, 1e-15);
+  auto steam = wb.sheet(CoilWorkbook::SteamCoil);
+  EXPECT_EQ(steam.range("C448").text(), "151.866");
+  EXPECT_EQ(steam.range("D448").text(), "2108.23");
+  EXPECT_NEAR(steam.range("C29").number(), 1.40554E-5 / 2.66766, 1e-20);
+  EXPECT_EQ(steam.range("I422").number(), steam.range("I299").number() / steam.range("I320").number());
+  EXPECT_EQ(steam.range("C53").text(), "");  // no water block
+}
+
+TEST(SteamPropertySheet, TenthRowsAndTheOneOnePointOneRow) {
+  CoilWorkbook wb;
+  auto t = wb.sheet(CoilWorkbook::SteamProperties);
+  auto s = wb.sheet(CoilWorkbook::SteamCoil);
+  EXPECT_EQ(t.name(), "蒸汽性能参数");
+  struct Row {
+    double p, k, tsat, hfg, rho, cp, mu;
+  } rows[] = {{0.1, 2.4, 99.6324, 2257.63, 0.590207, 2.04274, 1.22558E-5},
+              {0.2, 2.6, 120.241, 2201.74, 1.12885, 2.12667, 1.29635E-5},
+              {0.3, 2.725, 133.555, 2163.67, 1.65053, 2.19511, 1.34231E-5},
+              {0.4, 2.8308, 143.643, 2133.61, 2.16237, 2.25591, 1.37715E-5},
+              {0.5, 2.9078, 151.866, 2108.23, 2.66766, 2.31198, 1.40554E-5},
+              {0.6, 2.9848, 158.863, 2085.98, 3.1683, 2.36481, 1.42967E-5},
+              {0.7, 3.0632, 164.983, 2065.97, 3.66555, 2.41524, 1.45076E-5},
+              {0.8, 3.1422, 170.444, 2047.67, 4.16026, 2.46383, 1.46956E-5},
+              {0.9, 3.2212, 175.388, 2030.7, 4.65307, 2.51095, 1.48658E-5},
+              {1.0, 3.3, 179.916, 2014.83, 5.14448, 2.55689, 1.50217E-5},
+              {1.1, 3.379, 184.1, 1999.86, 5.63484, 2.60659, 1.51645E-5}};
+  for (const Row& r : rows) {
+    s.range("C446").setValue(forms::format(r.p, "0.0"));
+    SCOPED_TRACE(r.p);
+    EXPECT_EQ(t.range("B97").number(), r.k);
+    EXPECT_EQ(t.range("C97").number(), r.tsat);
+    EXPECT_EQ(t.range("D97").number(), r.hfg);
+    EXPECT_EQ(t.range("E97").number(), r.rho);
+    EXPECT_EQ(t.range("F97").number(), r.cp);
+    EXPECT_EQ(t.range("G97").number(), r.mu / r.rho);
+  }
+  s.range("C446").setValue(1.25);  // no row
+  EXPECT_EQ(t.range("C97").text(), "#N/A");
+  EXPECT_EQ(s.range("C448").text(), "#N/A");
+  EXPECT_TRUE(s.range("I450").value().isError());
 }
 
 }  // namespace

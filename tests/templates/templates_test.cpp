@@ -107,13 +107,26 @@ TEST(TemplateWorkbooks, OpenWithTheirPasswordAndHoldTheirSheets) {
   }
 }
 
-TEST(TemplateWorkbooks, UserDataHoldsTwentyEmptyConstructionSlotsAndNoOtherValue) {
+TEST(TemplateWorkbooks, UserDataHoldsThreeFilterGradesTwentyEmptyConstructionSlotsAndNoOtherValue) {
   Application app;
   Opened o = app.open(kBin / "用户数据.xlsx", password());
   ASSERT_TRUE(o) << o.status.reason();
-  // sheet1: filter defaults, cover settings, lists and hand-over have no
-  // stored values yet.
-  expectEmpty(*o.workbook->worksheet("sheet1"), 1, 1, 70, 8);
+  // sheet1: the filter grades G4, F5 and F7 (rows 3, 4, 6, columns B to F);
+  // the other grades, cover settings, lists and hand-over have no stored
+  // values yet.
+  Worksheet& user = *o.workbook->worksheet("sheet1");
+  const struct {
+    int row;
+    double values[5];
+  } kGrades[] = {{3, {400, 350, 290, 6, 40}}, {4, {400, 350, 380, 6, 45}}, {6, {400, 350, 380, 6, 40}}};
+  for (const auto& g : kGrades)
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(user.value(g.row, 2 + k), Value::of(g.values[k])) << "row " << g.row;
+  expectEmpty(user, 1, 1, 2, 8);
+  expectEmpty(user, 3, 1, 10, 1);
+  expectEmpty(user, 5, 2, 5, 6);
+  expectEmpty(user, 7, 2, 10, 6);
+  expectEmpty(user, 3, 7, 10, 8);
+  expectEmpty(user, 11, 1, 70, 8);
   Worksheet& lib = *o.workbook->worksheet("sheet2");
   for (int k = 1; k <= 20; ++k) {
     EXPECT_EQ(lib.value(k + 68, 15), Value::ofText("无")) << "slot " << k;
@@ -169,7 +182,9 @@ TEST(TemplateWorkbooks, LoadExportTemplateSheetsAreEmpty) {
 TEST(TemplatePeers, OtherProgramsReadTheWorkbooks) {
   const std::string user = inspect(kBin / "用户数据.xlsx", password());
   expectLines(user, {"sheets: sheet1|sheet2", "sheet2!O69 = 无", "sheet2!O88 = 无", "sheet2!V88 = 0"});
-  EXPECT_EQ(user.find("sheet1!"), std::string::npos) << user;
+  expectLines(user, {"sheet1!B3 = 400", "sheet1!D3 = 290", "sheet1!F4 = 45", "sheet1!D6 = 380", "sheet1!F6 = 40"});
+  EXPECT_EQ(user.find("sheet1!B5"), std::string::npos) << user;
+  EXPECT_EQ(user.find("sheet1!B12"), std::string::npos) << user;
   expectLines(inspect(kBin / "模板.xlsx", password()), {"sheets: 负荷计算|组合机|空调箱|低露点"});
   expectLines(inspect(kBin / "工程模板.xlsx"),
               {"sheets: 组合机|空调箱|低露点|负荷计算", "组合机!T5 = 组合机", "组合机!I41 = =SUM(H31:H40)",

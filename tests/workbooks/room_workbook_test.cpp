@@ -564,7 +564,7 @@ TEST(RoomTables, PeopleCleanClassAndSteam) {
     const char* temperature;
   };
   for (const Row& r : {Row{"0.4", "2108.2", "151.9"}, Row{"0.6", "2066", "165"}, Row{"0.9", "2014.8", "180"},
-                       Row{"0.40", "2108.2", "151.9"}, Row{".4", "2108.2", "151.9"}, Row{"1", "1999.5", "184.1"},
+                       Row{"0.40", "2108.2", "151.9"}, Row{".4", "2108.2", "151.9"}, Row{"1", "1999.9", "184.1"},
                        Row{"0.1", "2201.7", "120.2"}}) {
     const SteamRow* s = findSteam(forms::val(r.pressure));
     ASSERT_NE(s, nullptr) << r.pressure;

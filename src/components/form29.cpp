@@ -1,0 +1,330 @@
+#include "components/form29.h"
+
+#include "components/RatingRun.h"
+#include "forms/text.h"
+#include "psychro/AirState.h"
+#include "shell/InputConventions.h"
+#include "shell/ShellPictures.h"
+#include "shell/WindowFlags.h"
+#include "workbooks/CoilWorkbook.h"
+
+namespace aridex {
+namespace {
+
+using workbooks::CoilWorkbook;
+
+const char* const kInputError = "输入错误";
+const char* const kVelocity = "局部风速控制在0.1~5m/s";
+const char* const kTemperatures = "冷热风参数颠倒或温差太小";
+const char* const kNoConvergence = "计算不收敛，请检查参数";
+const char* const kStatus = "计算中 请稍候";
+
+constexpr forms::Color kBlue = forms::rgb(192, 192, 255);
+constexpr long kMaxTrims = 1000000;
+
+double val(const std::string& t) { return forms::val(t); }
+
+}  // namespace
+
+form29::form29(forms::Program& p) : Form(p, "form29") {
+  setCaption("空气显热交换器");
+  setBorderStyle(forms::FixedSingle);
+  setMaxButton(false);
+  setStartUpPosition(forms::StartCenterScreen);
+  setClientSize(11280, 7140);
+  setBackColor(kBlue);
+  for (forms::Frame* f : {&Frame1, &Frame2, &Frame3, &Frame4}) f->setBackColor(kBlue);
+
+  Image1.move(120, 120, 4500, 3900);
+  Image1.setStretch(true);
+  Image1.setPicture(shellPicture(p, "form29-core.png"));
+  Label2.setCaption("当长宽尺寸不等时，需要区分进风位置");
+  forms::Font big;
+  big.name = "宋体";
+  big.size = 15.75;
+  big.bold = true;
+  Label2.setFont(big);
+  Label2.setForeColor(forms::vbRed);
+  Label2.setBackStyle(0);
+  Label2.setWordWrap(true);
+  Label2.move(120, 4080, 4560, 1020);
+
+  auto row = [](forms::Label& l, const char* caption, forms::Control& box, int y) {
+    l.setCaption(caption);
+    l.setBackStyle(0);
+    l.move(120, y + 40, 1500, 270);
+    box.move(1680, y, 1260, 300);
+  };
+  // The two air streams: airflow, dry bulb, humidity kind and value.
+  auto stream = [&](forms::Frame& frame, const char* caption, double left, forms::Label& l1, forms::TextBox& airflow,
+                    forms::Label& l2, forms::TextBox& dryBulb, forms::ComboBox& kind, forms::TextBox& humidity) {
+    frame.setCaption(caption);
+    frame.move(left, 60, 3120, 1500);
+    row(l1, "风量CMH", airflow, 300);
+    row(l2, "温度℃", dryBulb, 690);
+    kind.move(120, 1080, 1500, 300);
+    humidity.move(1680, 1080, 1260, 300);
+    for (const char* k : {"相对湿度%", "含湿量g/kg", "湿球温度℃"}) kind.addItem(k);
+  };
+  stream(Frame1, "冷风参数", 4800, Label4, Text1, Label5, Text2, Combo1, Text3);
+  stream(Frame2, "热风参数", 8040, Label6, Text4, Label7, Text5, Combo2, Text6);
+  Text1.setText("1000");
+  Text2.setText("15");
+  Combo1.setText("相对湿度%");
+  Text3.setText("50");
+  Text4.setText("1000");
+  Text5.setText("35");
+  Combo2.setText("相对湿度%");
+  Text6.setText("70");
+
+  Frame3.setCaption("交换器参数");
+  Frame3.move(4800, 1620, 3120, 2940);
+  row(Label8, "长度mm", Text7, 300);
+  row(Label9, "宽度mm", Text8, 690);
+  row(Label10, "高度mm", Text9, 1080);
+  row(Label11, "隔板间距mm", Text10, 1470);
+  row(Label12, "隔板厚度mm", Text11, 1860);
+  row(Label13, "隔板材料", Combo3, 2250);
+  row(Label14, "传热系数", Text12, 2640);
+  Frame3.setHeight(3060);
+  Text7.setText("350");
+  Text8.setText("350");
+  Text9.setText("500");
+  Text10.setText("3.5");
+  Text11.setText("0.5");
+  for (const char* m : {"铝", "铜"}) Combo3.addItem(m);
+  Combo3.setText("铝");
+  Text12.setText("238");
+
+  Frame4.setCaption("计算值");
+  Frame4.move(8040, 1620, 3120, 5400);
+  forms::Label* labels[13] = {&Label15, &Label16, &Label17, &Label18, &Label19, &Label20, &Label21,
+                              &Label22, &Label23, &Label24, &Label25, &Label26, &Label27};
+  forms::TextBox* results[13] = {&Text13, &Text14, &Text15, &Text16, &Text17, &Text18, &Text19,
+                                 &Text20, &Text21, &Text22, &Text24, &Text25, &Text26};
+  const char* const captions[13] = {"冷风出风温度℃",   "冷风出风焓值kj/kg", "热风出风温度℃",   "热风出风焓值kj/kg",
+                                    "热风口冷凝水量g/h", "换热量kw",          "冷风口迎面风速m/s", "热风口迎面风速m/s",
+                                    "冷风口局部风速m/s", "热风口局部风速m/s", "冷风口阻力pa",      "热风口阻力pa",
+                                    "换热效率%"};
+  for (int i = 0; i < 13; ++i) {
+    labels[i]->setCaption(captions[i]);
+    labels[i]->setBackStyle(0);
+    labels[i]->move(120, 300 + i * 390 + 40, 1860, 270);
+    results[i]->move(2040, 300 + i * 390, 960, 300);
+    results[i]->setText("0");
+    results[i]->onKeyPress = [](int& k) { rejectKey(k); };
+  }
+
+  Command1.setCaption("计算");
+  Command1.move(4800, 4740, 1500, 450);
+  Label3.setCaption(kStatus);
+  Label3.setBackStyle(0);
+  Label3.move(4800, 5340, 3120, 300);
+  Label3.setVisible(false);
+  Command2.setCaption("输入判定");
+  Command3.setCaption("风量判定");
+  Text23.setText("Text23");
+  Text27.setText("Text27");
+  Text28.setText("Text28");
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&Command2, &Command3, &Text23, &Text27, &Text28})
+    c->setVisible(false);
+
+  for (forms::TextBox* t : {&Text1, &Text2, &Text3, &Text4, &Text5, &Text6, &Text7, &Text8, &Text9, &Text10,
+                            &Text11, &Text12})
+    t->onChange = [t] { markNonNumeric(*t); };
+  Combo3.onChange = [this] { Combo3_Change(); };
+  Combo3.onClick = [this] { Combo3_Change(); };
+  Command1.onClick = [this] { Command1_Click(); };
+  Command2.onClick = [this] { Command2_Click(); };
+  Command3.onClick = [this] { Command3_Click(); };
+}
+
+void form29::Form_QueryUnload(int& cancel, int) {
+  if (refuseWhileRunning(program(), running_)) cancel = 1;
+}
+
+void form29::Form_Unload(int&) { endProcessIfLastWindow(program(), flag::form29); }
+
+void form29::Combo3_Change() {
+  if (Combo3.text() == "铝") Text12.setText("238");
+  else if (Combo3.text() == "铜") Text12.setText("407");
+}
+
+void form29::Command2_Click() {
+  const forms::TextBox* inputs[12] = {&Text1, &Text2, &Text3, &Text4, &Text5,  &Text6,
+                                      &Text7, &Text8, &Text9, &Text10, &Text11, &Text12};
+  bool ok = true;
+  for (const forms::TextBox* t : inputs) ok = ok && isNumericText(t->text());
+  // A core, an airflow or a conductivity that is not positive, or plates as
+  // thick as their spacing, leave the sheet without channels.
+  if (ok)
+    for (const forms::TextBox* t : {&Text1, &Text4, &Text7, &Text8, &Text9, &Text10, &Text11, &Text12})
+      ok = ok && val(t->text()) > 0;
+  if (ok) ok = val(Text11.text()) < val(Text10.text());
+  if (!ok) program().msgBox(kInputError);
+  Text23.setText(ok ? "0" : "1");
+}
+
+void form29::Command3_Click() {
+  auto inRange = [](const forms::TextBox& t) {
+    const double v = val(t.text());
+    return v > 0.1 && v < 5;
+  };
+  Text27.setText(inRange(Text21) ? "0" : "1");
+  Text28.setText(inRange(Text22) ? "0" : "1");
+}
+
+std::string form29::sheetText(const char* address) {
+  return coilWorkbook(program()).sheet(CoilWorkbook::PlateRecovery).range(address).text();
+}
+
+std::string form29::status(long trims) const {
+  // The step count reads as the empty text before the first step of all.
+  return std::string(kStatus) + " " + (stepped_ ? std::to_string(searchSteps_) : std::string()) + "   " +
+         std::to_string(trims);
+}
+
+void form29::Command1_Click() {
+  if (refuseWhileRunning(program(), running_)) return;
+  RunGuard guard(running_);
+  calculate();
+  Label3.setVisible(false);
+  coilWorkbook(program()).close();
+}
+
+bool form29::evaluateTrial() {
+  auto s = coilWorkbook(program()).sheet(CoilWorkbook::PlateRecovery);
+  const AirStateTexts cold =
+      computeAirState(program(), AirProperty::DryBulb, sheetText("B36"), AirProperty::MoistureContent, sheetText("B38"));
+  s.range("B37").setValue(cold[air::Enthalpy]);
+  const AirStateTexts hot = computeAirState(program(), AirProperty::MoistureContent, sheetText("B31"),
+                                            AirProperty::Enthalpy, sheetText("B30"));
+  s.range("B29").setValue(hot[air::DryBulb]);
+  keptHumidity_ = val(hot[air::RelativeHumidity]);
+  return true;
+}
+
+bool form29::trim(double step, bool yieldEachStep) {
+  // SaturationTrim: the hot outlet gives up moisture while it would lie
+  // beyond saturation.
+  auto s = coilWorkbook(program()).sheet(CoilWorkbook::PlateRecovery);
+  long trims = 0;
+  while (keptHumidity_ > 100) {
+    const double moisture = val(sheetText("B31")) - step;
+    if (moisture <= 0 || ++trims > kMaxTrims) {
+      program().msgBox(kNoConvergence);
+      return false;
+    }
+    s.range("B31").setValue(moisture);
+    const AirStateTexts hot = computeAirState(program(), AirProperty::MoistureContent, sheetText("B31"),
+                                              AirProperty::Enthalpy, sheetText("B30"));
+    s.range("B29").setValue(hot[air::DryBulb]);
+    keptHumidity_ = val(hot[air::RelativeHumidity]);
+    if (yieldEachStep) {
+      Label3.setCaption(status(trims));
+      program().doEvents();
+    }
+  }
+  return true;
+}
+
+void form29::writeInlet(const char* first, const forms::TextBox& dryBulb, const char* airflowCell,
+                        const forms::TextBox& airflow, const forms::ComboBox& kind, const forms::TextBox& humidity) {
+  // Rows from the first: dry bulb, enthalpy, moisture content, (airflow),
+  // density; the enthalpy 1 K warmer at the same moisture six rows below
+  // the dry bulb (the cold side B1 .. B8, the hot side B15 .. B22).
+  auto s = coilWorkbook(program()).sheet(CoilWorkbook::PlateRecovery);
+  int row = 0, col = 0;
+  workbooks::parseAddress(first, row, col);
+  s.cells(row, col).setValue(dryBulb.text());
+  s.range(airflowCell).setValue(airflow.text());
+  if (const auto k = humidityInputKind(kind.text())) {
+    const AirStateTexts in = computeAirState(program(), *k, dryBulb.text(), humidity.text());
+    s.cells(row + 1, col).setValue(in[air::Enthalpy]);
+    s.cells(row + 2, col).setValue(in[air::MoistureContent]);
+    s.cells(row + 4, col).setValue(in[air::Density]);
+  }
+  const std::string moisture = s.cells(row + 2, col).text();
+  s.cells(row + 7, col).setValue(computeAirState(program(), AirProperty::DryBulb, forms::fullText(val(dryBulb.text()) + 1),
+                                                 AirProperty::MoistureContent, moisture)[air::Enthalpy]);
+}
+
+bool form29::calculate() {
+  Command2.press();
+  if (val(Text23.text()) != 0) return false;
+  auto& wb = coilWorkbook(program());
+  auto s = wb.sheet(CoilWorkbook::PlateRecovery);
+  writeInlet("B1", Text2, "B4", Text1, Combo1, Text3);  // cold
+  writeInlet("B15", Text5, "B18", Text4, Combo2, Text6);  // hot
+  // Core, in metres.
+  s.range("D1").setValue(val(Text7.text()) / 1000);
+  s.range("D2").setValue(val(Text8.text()) / 1000);
+  s.range("D3").setValue(val(Text9.text()) / 1000);
+  s.range("D4").setValue(val(Text10.text()) / 1000);
+  s.range("D5").setValue(val(Text11.text()) / 1000);
+  s.range("D6").setValue(Text12.text());
+  // Face and channel velocities, shown before the checks.
+  Text19.setText(forms::format(val(Text1.text()) * 1e6 / val(Text7.text()) / val(Text9.text()) / 3600, "0.0"));
+  Text20.setText(forms::format(val(Text4.text()) * 1e6 / val(Text8.text()) / val(Text9.text()) / 3600, "0.0"));
+  Text21.setText(forms::formatText(sheetText("D10"), "0.0"));
+  Text22.setText(forms::formatText(sheetText("D11"), "0.0"));
+  Command3.press();
+  if (val(Text28.text()) + val(Text27.text()) >= 1) {
+    program().msgBox(kVelocity);
+    return false;
+  }
+  const double tCold = val(Text2.text()), tHot = val(Text5.text());
+  if (!(tHot > tCold && tHot - tCold > 2)) {
+    program().msgBox(kTemperatures);
+    return false;
+  }
+  Label3.setVisible(true);
+  // OutletTemperatureSearch upward from the cold inlet + 0.5 K.
+  double trial = tCold + 0.5;
+  s.range("B36").setValue(trial);
+  s.range("B31").setValue(s.range("B17").number());
+  evaluateTrial();
+  if (!trim(0.01, false)) return false;
+  auto deviation = [&](double& d) {
+    const auto v = s.range("L47").value();
+    if (!v.isNumber()) {
+      program().msgBox(kNoConvergence);
+      return false;
+    }
+    d = val(v.toText());
+    return true;
+  };
+  double d = 0;
+  if (!deviation(d)) return false;
+  const double bound = tHot - 0.01;
+  while (d > 0) {
+    const double step = d > 0.1 ? 2 : d > 0.05 ? 0.2 : 0.01;
+    trial += step;
+    if (trial > bound + 1e-9) {
+      program().msgBox(kNoConvergence);
+      return false;
+    }
+    s.range("B36").setValue(trial);
+    evaluateTrial();
+    if (!trim(0.02, true)) return false;
+    if (!deviation(d)) return false;
+    ++searchSteps_;
+    stepped_ = true;
+    Label3.setCaption(std::string(kStatus) + " " + std::to_string(searchSteps_));
+    program().doEvents();
+  }
+  // Results.
+  Text13.setText(forms::formatText(sheetText("B36"), "0.00"));
+  Text14.setText(forms::formatText(sheetText("B37"), "0.00"));
+  Text15.setText(forms::formatText(sheetText("B29"), "0.00"));
+  Text16.setText(forms::formatText(sheetText("B30"), "0.00"));
+  Text17.setText(forms::format(val(sheetText("B20")) * (val(sheetText("B17")) - val(sheetText("B31"))), "0"));
+  Text18.setText(forms::format(val(sheetText("B33")) / 3600, "0.00"));
+  Text24.setText(forms::formatText(sheetText("L74"), "0"));
+  const double hotDrop = val(sheetText("L75"));
+  Text25.setText(forms::format(val(Text17.text()) > 0 ? hotDrop * 1.3 : hotDrop, "0"));
+  Text26.setText(forms::format(val(sheetText("L33")) * 100, "0.00"));
+  return true;
+}
+
+}  // namespace aridex

@@ -1,0 +1,132 @@
+#pragma once
+// The plate heat exchanger window "空气显热交换器": a cross-flow plate
+// air-to-air exchanger rated on sheet 4 of the coil workbook. Window flag
+// Form24 flag::form29; reached from the coil rating window's type choice;
+// closing it applies the close rule.
+//
+// "计算" checks the twelve inputs (Command2 -> Text23, "输入错误"; a
+// dimension, airflow or conductivity that is not positive, or plates as
+// thick as their spacing, are refused the same way), writes both inlet air
+// states and the core into the sheet, checks the channel velocities
+// (Command3 -> Text27, Text28) and the temperature difference, then raises
+// the trial cold outlet temperature by 2 / 0.2 / 0.01 K until the sheet's
+// deviation is no longer positive, the hot outlet moisture trimmed while
+// the hot outlet would lie beyond saturation. The trial stays below the hot
+// inlet: one more than 0.01 K short of it ends the run with
+// "计算不收敛，请检查参数". The search yields after every step and trim;
+// a second "计算" or a close meanwhile is refused.
+
+#include <string>
+
+#include "forms/forms.h"
+
+namespace aridex {
+
+class form29 : public forms::Form {
+ public:
+  explicit form29(forms::Program& p);
+  void Form_QueryUnload(int& cancel, int unloadMode) override;
+  void Form_Unload(int& cancel) override;
+
+  forms::Frame Frame1{this, "Frame1"};  // 冷风参数
+  forms::Frame Frame2{this, "Frame2"};  // 热风参数
+  forms::Frame Frame3{this, "Frame3"};  // 交换器参数
+  forms::Frame Frame4{this, "Frame4"};  // 计算值
+
+  forms::Image Image1{this, "Image1"};
+  forms::Label Label2{this, "Label2"};
+
+  // Cold air.
+  forms::Label Label4{this, "Label4", &Frame1};
+  forms::TextBox Text1{this, "Text1", &Frame1};  // 风量CMH
+  forms::Label Label5{this, "Label5", &Frame1};
+  forms::TextBox Text2{this, "Text2", &Frame1};  // 温度℃
+  forms::ComboBox Combo1{this, "Combo1", &Frame1};
+  forms::TextBox Text3{this, "Text3", &Frame1};
+  // Hot air.
+  forms::Label Label6{this, "Label6", &Frame2};
+  forms::TextBox Text4{this, "Text4", &Frame2};
+  forms::Label Label7{this, "Label7", &Frame2};
+  forms::TextBox Text5{this, "Text5", &Frame2};
+  forms::ComboBox Combo2{this, "Combo2", &Frame2};
+  forms::TextBox Text6{this, "Text6", &Frame2};
+  // Core.
+  forms::Label Label8{this, "Label8", &Frame3};
+  forms::TextBox Text7{this, "Text7", &Frame3};  // 长度mm
+  forms::Label Label9{this, "Label9", &Frame3};
+  forms::TextBox Text8{this, "Text8", &Frame3};  // 宽度mm
+  forms::Label Label10{this, "Label10", &Frame3};
+  forms::TextBox Text9{this, "Text9", &Frame3};  // 高度mm
+  forms::Label Label11{this, "Label11", &Frame3};
+  forms::TextBox Text10{this, "Text10", &Frame3};  // 隔板间距mm
+  forms::Label Label12{this, "Label12", &Frame3};
+  forms::TextBox Text11{this, "Text11", &Frame3};  // 隔板厚度mm
+  forms::Label Label13{this, "Label13", &Frame3};
+  forms::ComboBox Combo3{this, "Combo3", &Frame3};  // 隔板材料
+  forms::Label Label14{this, "Label14", &Frame3};
+  forms::TextBox Text12{this, "Text12", &Frame3};  // 传热系数
+
+  // Results, beside Label15 .. Label27.
+  forms::Label Label15{this, "Label15", &Frame4};
+  forms::TextBox Text13{this, "Text13", &Frame4};
+  forms::Label Label16{this, "Label16", &Frame4};
+  forms::TextBox Text14{this, "Text14", &Frame4};
+  forms::Label Label17{this, "Label17", &Frame4};
+  forms::TextBox Text15{this, "Text15", &Frame4};
+  forms::Label Label18{this, "Label18", &Frame4};
+  forms::TextBox Text16{this, "Text16", &Frame4};
+  forms::Label Label19{this, "Label19", &Frame4};
+  forms::TextBox Text17{this, "Text17", &Frame4};
+  forms::Label Label20{this, "Label20", &Frame4};
+  forms::TextBox Text18{this, "Text18", &Frame4};
+  forms::Label Label21{this, "Label21", &Frame4};
+  forms::TextBox Text19{this, "Text19", &Frame4};
+  forms::Label Label22{this, "Label22", &Frame4};
+  forms::TextBox Text20{this, "Text20", &Frame4};
+  forms::Label Label23{this, "Label23", &Frame4};
+  forms::TextBox Text21{this, "Text21", &Frame4};
+  forms::Label Label24{this, "Label24", &Frame4};
+  forms::TextBox Text22{this, "Text22", &Frame4};
+  forms::Label Label25{this, "Label25", &Frame4};
+  forms::TextBox Text24{this, "Text24", &Frame4};
+  forms::Label Label26{this, "Label26", &Frame4};
+  forms::TextBox Text25{this, "Text25", &Frame4};
+  forms::Label Label27{this, "Label27", &Frame4};
+  forms::TextBox Text26{this, "Text26", &Frame4};
+
+  forms::CommandButton Command1{this, "Command1"};  // 计算
+  forms::Label Label3{this, "Label3"};              // status
+  // Hidden.
+  forms::CommandButton Command2{this, "Command2"};  // 输入判定
+  forms::CommandButton Command3{this, "Command3"};  // 风量判定
+  forms::TextBox Text23{this, "Text23"};
+  forms::TextBox Text27{this, "Text27"};
+  forms::TextBox Text28{this, "Text28"};
+
+  void Command1_Click();
+  void Command2_Click();
+  void Command3_Click();
+  void Combo3_Change();
+
+  bool running() const { return running_; }
+  // Search steps of all calculations so far.
+  long searchSteps() const { return searchSteps_; }
+
+ private:
+  bool calculate();
+  void writeInlet(const char* first, const forms::TextBox& dryBulb, const char* airflowCell,
+                  const forms::TextBox& airflow, const forms::ComboBox& kind, const forms::TextBox& humidity);
+  // The trial's cold outlet enthalpy and the hot outlet state; false after
+  // a message.
+  bool evaluateTrial();
+  bool trim(double step, bool yieldEachStep);
+  std::string status(long trims) const;
+  std::string sheetText(const char* address);
+
+  bool running_ = false;
+  long searchSteps_ = 0;
+  bool stepped_ = false;
+  double keptHumidity_ = 0;
+};
+
+}  // namespace aridex
