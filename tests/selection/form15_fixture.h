@@ -85,8 +85,16 @@ class LowDewPoint : public ::testing::Test {
   double num(int n) { return forms::val(box(n)); }
   std::string cell(int c, int r) { return window().Label51[12 + 5 * c + r].caption(); }
 
-  void useFixture() { writeTable(h.programFolder(), fixtureTable()); }
-  void useShipped() { writeTable(h.programFolder(), shippedTable()); }
+  // The wheel table beside the program, with the user-data template the
+  // resistance window copies (the build writes it beside the tests).
+  void install(const std::string& table) {
+    writeTable(h.programFolder(), table);
+    const auto bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    std::filesystem::copy_file(bin / "用户数据.xlsx", h.programFolder() / "用户数据.xlsx",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  void useFixture() { install(fixtureTable()); }
+  void useShipped() { install(shippedTable()); }
 
   // 广州 in the handbook load window with `rooms` rooms at the room humidity (%).
   Form12& handbookRoad(int rooms, const char* humidity = "1") {

@@ -112,7 +112,7 @@ TEST_F(Window, FrontSteppingEndsAtTheLastPreference) {
       line = line.substr(0, line.rfind('\t')) + "\t2.5";
     dry += line + "\n";
   }
-  writeTable(h.programFolder(), dry);
+  install(dry);
   Form12& f = handbookRoad(2);
   f.Check1.setValue(0);
   f.Text6.setText("1");
