@@ -104,7 +104,7 @@ class Form15 : public forms::Form {
   void candidateRowsChecked();
   void selectedCandidateAndStates();
   void coilLoads();
-  void componentResistances();
+  void driveResistanceWindow();
   void fansHeatersAndTotals();
   void roomCheckList();
 

@@ -68,7 +68,7 @@ void Form15::selection() {
     candidateRowsChecked();
     selectedCandidateAndStates();
     coilLoads();
-    componentResistances();
+    driveResistanceWindow();
     fansHeatersAndTotals();
     program().form<Form7>().OLE4.object().close();
     Command2.press();
@@ -516,7 +516,7 @@ void Form15::coilLoads() {
   }
 }
 
-void Form15::componentResistances() {
+void Form15::driveResistanceWindow() {
   Form12& f12 = program().form<Form12>();
   const bool fresh = f12.Check1.value() != 0;
   const int s = selected_;

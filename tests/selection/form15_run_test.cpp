@@ -5,6 +5,7 @@
 #include <map>
 
 #include "form15_fixture.h"
+#include "components/Form3.h"
 #include "selection/MotorRating.h"
 
 namespace aridex::form15test {
@@ -141,6 +142,85 @@ class WholeRun : public LowDewPoint {
     EXPECT_EQ(cell(11, s - 1), format(rows.cells(row, fresh ? 26 : 35).number(), "0.0"));
     EXPECT_EQ(cell(7, s - 1), "260/50/50");
   }
+
+  // Component resistances, fans, heaters, motors and the totals.
+  void checkTotals(bool fresh) {
+    Form12& f = loads();
+    Form15& w = window();
+    Form3& r = p().form<Form3>();
+    const int s = w.selectedRow();
+    const int row = fresh ? 32 + s : 86 + s;
+    workbooks::Sheet s1 = sheet(1), rows = sheet(fresh ? 3 : 2);
+    const Form15::Resistances& c = w.componentResistances();
+    // Filters and coils as the resistance window left them, wheels from the workbook.
+    EXPECT_EQ(r.Combo13.text(), "F7");
+    EXPECT_EQ(c.filterF7, forms::val(r.Text3.text()));
+    EXPECT_EQ(r.Combo5.text(), std::to_string(lowdewFilters(cell(14, s - 1))));
+    EXPECT_TRUE(r.Option6.value());
+    EXPECT_EQ(r.Text17[0].text(), box(20));
+    EXPECT_GT(c.filterG4, 0);
+    EXPECT_GT(c.filterF5, 0);
+    EXPECT_EQ(c.frontWheelProcess, s1.range("I2").number());
+    EXPECT_EQ(c.frontWheelRegeneration, s1.range("J2").number());
+    EXPECT_EQ(c.rearWheelProcess, rows.cells(row, fresh ? 12 : 21).number());
+    EXPECT_EQ(c.rearWheelPurge, rows.cells(row, fresh ? 18 : 27).number());
+    EXPECT_EQ(c.rearWheelRegeneration, rows.cells(row, fresh ? 15 : 24).number());
+
+    auto v = [&](int n) { return num(n); };
+    EXPECT_EQ(box(1), format(v(12) * (v(76) - v(77)) * 1.2 / 3600, "0.0"));
+    EXPECT_EQ(box(2), format(v(16) * (v(80) - v(81)) * 1.2 / 3600, "0.0"));
+    const double rear = (v(84) - v(85)) * v(20) * 1.2 / 3600;
+    EXPECT_EQ(box(3), rear > 0 ? format(rear, "0.0") : "0");
+    EXPECT_EQ(box(11), rear < 0 ? fullText(-forms::val(format(rear, "0.0"))) : "0");
+    const bool steam = f.Check7.value() == 1, electric = f.Check6.value() == 1;
+    const double p1 = 150 + c.filterG4 + c.filterF5 + c.filterF7 + c.frontCoil + c.midCoil + c.frontWheelProcess +
+                      c.rearWheelProcess / 2 + c.rearWheelPurge;
+    const double p2 = forms::val(f.Text49.text()) + c.rearCoil + c.rearWheelProcess / 2;
+    const double p3 = 150 + c.frontWheelRegeneration + c.rearWheelRegeneration + 300 + (steam ? 500 : 0) +
+                      (electric ? 250 : 0);
+    EXPECT_EQ(w.fanStaticPressures().processFan1, p1);
+    EXPECT_EQ(w.fanStaticPressures().regenerationFan, p3);
+    auto shaft = [](double pa, double q) { return pa * q * 1.2 / 3600 / 1000 / 0.8 / 0.95; };
+    EXPECT_EQ(box(4), chooseMotorRating(shaft(p1, v(16)), 37));
+    EXPECT_EQ(box(5), chooseMotorRating(shaft(p2, v(20)), 37));
+    EXPECT_EQ(box(6), chooseMotorRating(shaft(p3, v(129)), 15));
+    const double e1 = forms::val(format(v(27) * (v(91) - v(90)) * 1.2 / 3600, "0.0"));
+    const double e2 = forms::val(format(v(23) * (v(87) - v(86)) * 1.2 / 3600, "0.0"));
+    const double latent = forms::val(f.Text51.text());
+    EXPECT_EQ(box(7), steam ? format(e1 * 3600 / latent, "0.0") : "0");
+    EXPECT_EQ(box(8), steam ? format(e2 * 3600 / latent, "0.0") : "0");
+    EXPECT_EQ(v(9), electric ? e1 : 0);
+    EXPECT_EQ(v(10), electric ? e2 : 0);
+
+    EXPECT_EQ(box(102), format(v(12) * (v(60) - v(132)) * 1.2 - (v(64) - v(63)) * 1.2 * v(22), "0"));
+    const double roomLoad = forms::val(f.Text68.text()) * (fresh ? forms::val(f.Text50.text()) / 100 + 1 : 1);
+    EXPECT_EQ(box(105), format(v(102) + roomLoad + v(104), "0"));
+    EXPECT_EQ(box(106), format((v(60) - v(61)) * v(12) * 1.2, "0"));
+    EXPECT_EQ(box(107), format((v(61) - v(62)) * v(12) * 1.2, "0"));
+    EXPECT_EQ(box(108), format((v(65) - v(66)) * v(18) * 1.2, "0"));
+    EXPECT_EQ(v(109), v(106) + v(107) + v(108));
+    for (auto [to, from] : {std::pair{110, 12}, {111, 15}, {138, 19}, {112, 27}, {114, 22}, {113, 21}, {115, 25},
+                            {116, 1}, {118, 2}, {120, 3}, {124, 7}, {126, 8}, {117, 4}, {119, 5}, {127, 6},
+                            {121, 9}, {123, 10}, {125, 11}})
+      EXPECT_EQ(box(to), box(from)) << to;
+    EXPECT_EQ(box(131), format(v(21) / v(96), "0"));
+    EXPECT_EQ(box(122), fullText(v(1) + v(2) + v(3)));
+    auto drive = [](double d) { return d < 1200 ? 0.06 : d < 1990 ? 0.09 : 0.14; };
+    const double wheels = drive(forms::val(cell(13, s - 1))) + drive(forms::val(cell(14, s - 1)));
+    EXPECT_EQ(box(128), format(wheels, "0.00"));
+    EXPECT_EQ(box(130), fullText(v(4) + v(5) + v(6) + v(9) + v(10) + v(11) + forms::val(format(wheels, "0.00"))));
+    EXPECT_GT(v(130), 0);
+    EXPECT_EQ(w.ProgressBar1.value(), 100);
+    EXPECT_EQ(w.Label49[0].caption(), "计算完成 ");
+    EXPECT_TRUE(w.Command4.enabled());
+    EXPECT_FALSE(w.Command1.enabled());
+  }
+  static int lowdewFilters(const std::string& rearSize) {
+    const double d = forms::val(rearSize);
+    const int counts[6] = {2, 6, 7, 8, 15, 12};
+    const int cls = d < 850 ? 0 : d < 1100 ? 1 : d < 1400 ? 2 : d < 1700 ? 3 : d < 2050 ? 4 : 5;
+    return counts[cls];
+  }
 };
 
 TEST_F(WholeRun, ReturnAirSelectionFromTheLoadWindow) {
@@ -157,7 +237,14 @@ TEST_F(WholeRun, ReturnAirSelectionFromTheLoadWindow) {
     EXPECT_LE(forms::val(cell(5, r - 1)) + forms::val(cell(11, r - 1)),
               forms::val(cell(5, r)) + forms::val(cell(11, r)));
   checkStates(false);
+  checkTotals(false);
   EXPECT_EQ(sheet(2).range("P4").number(), 0);
+  // Handbook rooms: one line per room in the mono font, the window tall.
+  EXPECT_EQ(w.height(), 10530);
+  ASSERT_EQ(w.List1.listCount(), 3);
+  EXPECT_EQ(w.List1.list(1).rfind("房间1", 0), 0u);
+  EXPECT_EQ(w.List1.list(2).rfind("房间2", 0), 0u);
+  EXPECT_EQ(p().form<Form8>().OLE4.object().sheet(4).cells(13, 94).number(), num(21) * forms::val(cell(12, 0)));
 }
 
 TEST_F(WholeRun, FullFreshAirSelectionFromTheLoadWindow) {
@@ -172,6 +259,7 @@ TEST_F(WholeRun, FullFreshAirSelectionFromTheLoadWindow) {
   // Setpoint 13: six options were copied, 5 x 33 cells each.
   EXPECT_EQ(w.cellCopyCounter(), 6 * 5 * 33);
   checkStates(true);
+  checkTotals(true);
 }
 
 class ShippedData : public WholeRun, public ::testing::WithParamInterface<int> {};
