@@ -289,30 +289,33 @@ void RotorSelectionWorkbook::recalculateFrontWheel() {
 }
 
 std::vector<RotorSelectionWorkbook::OptionEvaluation> RotorSelectionWorkbook::evaluate(
-    int pair, double tempClass, double moistureClass, double room, double load,
-    std::vector<std::array<CellValue, 26>>* rows) {
+    int pair, double tempClass, double moistureClass, double room, double load, std::array<CellValue, 26>* best) {
   int i = 1;
   while (i * (i + 1) / 2 < pair) ++i;
   const int j = pair - i * (i - 1) / 2;
   const double a = 0.8 + 0.2 * i, b = 0.8 + 0.2 * j;
+  // The option's stored row; without data (or with a dew point the table
+  // does not hold) the option has speed 0 and no outlet moisture.
+  auto lookup = [&](int block, RearRecord& rec, CellValue& h, CellValue& dew) {
+    h = CellValue::error("#N/A");
+    auto it = rear_.find({pair, static_cast<int>(tempClass), block, thousandths(moistureClass)});
+    if (it == rear_.end()) return;
+    bool found = false;
+    const double d = outletMoisture(it->second.dewPoint, found);
+    if (!found) return;
+    rec = it->second;
+    h = CellValue::of(d);
+    dew = CellValue::of(rec.dewPoint);
+  };
   std::vector<OptionEvaluation> out;
   for (int k = 0; k < 9; ++k) {
     OptionEvaluation e;
     e.thickness = kThickness[k];
     e.zoning = kZoning[k];
-    auto it = rear_.find({pair, static_cast<int>(tempClass), k, thousandths(moistureClass)});
     RearRecord rec;
-    bool found = false;
-    CellValue h = CellValue::error("#N/A"), dew;
-    if (it != rear_.end()) {
-      const double d = outletMoisture(it->second.dewPoint, found);
-      if (found) {
-        rec = it->second;
-        h = CellValue::of(d);
-        dew = CellValue::of(rec.dewPoint);
-        e.outletMoisture = d;
-      }
-    }
+    CellValue h, dew;
+    lookup(k, rec, h, dew);
+    e.outletMoisture = h.isNumber() ? h.number : 0;
     e.speed = rec.speed;
     const double f = e.zoning;
     const double regenT = e.thickness == 200 ? 125 : e.thickness == 300 ? 135 : 145;
@@ -323,9 +326,27 @@ std::vector<RotorSelectionWorkbook::OptionEvaluation> RotorSelectionWorkbook::ev
     e.regenPower = e.regenAirflow * 1.004 * 1.2 * u / 3600;
     e.diameter = v < 0 ? CellValue::error("#NUM!") : rearDiameter(v, f, a);
     e.decision = e.regenPower < 0 ? 999999 : e.regenPower;
-    if (rows) {
-      std::array<CellValue, 26> c{};
+    out.push_back(e);
+  }
+  if (!best) return out;
+  // Row 200: the first option with the least power decision (the first option
+  // when every one is excluded).
+  double least = out[0].decision;
+  for (const auto& o : out) least = std::min(least, o.decision);
+  int k = 0;
+  while (k < 8 && out[static_cast<std::size_t>(k)].decision != least) ++k;
+  {
+    const OptionEvaluation& e = out[static_cast<std::size_t>(k)];
+    RearRecord rec;
+    CellValue h, dew;
+    lookup(k, rec, h, dew);
+    const double f = e.zoning;
+    const double regenT = e.thickness == 200 ? 125 : e.thickness == 300 ? 135 : 145;
+    const double u = regenT - rec.purgeTemp, v = e.processAirflow;
+    {
+      std::array<CellValue, 26>& c = *best;
       const double speedCell = e.speed;
+      c = {};
       c[0] = cv(a), c[1] = cv(b), c[2] = CellValue::of(tempClass), c[3] = CellValue::of(moistureClass);
       c[4] = CellValue::of(e.thickness), c[5] = CellValue::of(f), c[6] = CellValue::of(speedCell), c[7] = h;
       c[8] = dew, c[9] = CellValue::of(rec.processTemp), c[10] = CellValue::of(rec.processDrop);
@@ -334,9 +355,7 @@ std::vector<RotorSelectionWorkbook::OptionEvaluation> RotorSelectionWorkbook::ev
       c[15] = CellValue::of(rec.purgeMoisture), c[16] = CellValue::of(rec.purgeDrop);
       c[18] = CellValue::of(room), c[19] = CellValue::of(load), c[20] = cv(u), c[21] = cv(v);
       c[22] = cv(e.regenAirflow), c[23] = cv(e.regenPower), c[24] = e.diameter, c[25] = cv(e.decision);
-      rows->push_back(c);
     }
-    out.push_back(e);
   }
   return out;
 }
@@ -364,18 +383,16 @@ void RotorSelectionWorkbook::recalculateRanking() {
     pairKey_ = key;
     best_.assign(kPairs, {});
     for (int n = 1; n <= kPairs; ++n) {
-      std::vector<std::array<CellValue, 26>> rows;
-      const auto options = evaluate(n, k6, l6, m6, n6, &rows);
-      double least = options[0].decision;
-      for (const auto& o : options) least = std::min(least, o.decision);
-      std::size_t pick = 0;
-      while (pick < options.size() && options[pick].decision != least) ++pick;
-      if (pick == options.size()) pick = 0;
-      best_[static_cast<std::size_t>(n - 1)].cells = rows[pick];
+      evaluate(n, k6, l6, m6, n6, &best_[static_cast<std::size_t>(n - 1)].cells);
     }
   }
 
   const double g2 = num(kRank, 2, 7), g4 = num(kRank, 4, 7), g6 = num(kRank, 6, 7), p4 = num(kRank, 4, 16);
+  // The ranked rows change only with the inputs of this sheet.
+  const std::array<double, 10> inputs = {k6, l6, m6, n6, g2, g4, g6, p4, p1, p2};
+  if (ranked_ && inputs == rankInputs_) return;
+  ranked_ = true;
+  rankInputs_ = inputs;
   // Pair rows K..AS (columns 11..45) as values.
   std::vector<std::array<CellValue, 35>> rows(kPairs);
   std::vector<double> totals(kPairs);

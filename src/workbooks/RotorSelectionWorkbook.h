@@ -98,7 +98,7 @@ class RotorSelectionWorkbook : public CalculationWorkbook {
   void recalculateRanking();
   void recalculateFreshAirRanking();
   std::vector<OptionEvaluation> evaluate(int pair, double tempClass, double moistureClass, double room, double load,
-                                         std::vector<std::array<CellValue, 26>>* rows);
+                                         std::array<CellValue, 26>* best);
   bool blockHeld(int pair, int temp, int block) const;
   double outletMoisture(double dewPoint, bool& found) const;
 
@@ -112,6 +112,8 @@ class RotorSelectionWorkbook : public CalculationWorkbook {
   // Cache of the pair evaluations by the classes they depend on.
   std::tuple<double, double, double, double> pairKey_{-1, -1, -1, -1};
   std::vector<PairBest> best_;
+  bool ranked_ = false;
+  std::array<double, 10> rankInputs_{};
 };
 
 }  // namespace workbooks
