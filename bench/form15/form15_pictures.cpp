@@ -33,7 +33,9 @@ int main(int argc, char** argv) {
                                std::filesystem::copy_options::overwrite_existing);
 
   desktop::Desktop desk(argc, argv);
-  auto settings = std::make_shared<platform::IniSettings>();
+  // The program's own settings (the user-data password among them), with the
+  // picture's drive and program folder.
+  auto settings = std::make_shared<platform::IniSettings>(platform::IniSettings::load(bin / "Aridex.ini", {}));
   settings->set("driveD", drive.string());
   settings->set("programFolder", folder.string());
   forms::Program program(desk.services(settings), "Aridex软件");
