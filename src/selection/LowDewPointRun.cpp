@@ -76,11 +76,14 @@ void Form15::selection() {
     Label49[0].setCaption(warning_.empty() ? std::string(kDone) : kDone + warning_);
     resultValid_ = true;
   } catch (const RunStop& stop) {
-    // Without wheel data no combination stands in the table.
+    Label49[0].setCaption(stop.message);
+    // Without wheel data no combination stands in the table; the status line
+    // says so (the suite's own data holds no complete wheel tables, so this
+    // is the usual end there and asks for no answer). Other stops are told.
     if (stop.message == kNoData)
       for (int i = 12; i <= 86; ++i) Label51[i].setCaption("超出范围");
-    Label49[0].setCaption(stop.message);
-    program().msgBox(stop.message);
+    else
+      program().msgBox(stop.message);
   }
 }
 
@@ -141,6 +144,47 @@ double designRoomMoistureLoad(Form12& f12) {
   return f12.Check2.value() == 1 ? load * (forms::val(f12.Text50.text()) / 100 + 1) : load;
 }
 
+// Columns of a ranked row: the fresh-air sheet's rows 33..37 and the
+// ranking sheet's rows 87..91.
+struct RankedColumns {
+  int thickness, zoning, speed, rearDiameter, rearPower, frontPower, units, perUnitRear;
+};
+constexpr RankedColumns kFreshAirColumns = {6, 7, 8, 25, 26, 27, 31, 32};
+constexpr RankedColumns kReturnAirColumns = {15, 16, 17, 34, 35, 36, 40, 41};
+
+// Candidate row r (0..4) from a ranked row, with the front wheel's airflow,
+// face velocity and speed. A row without a valid combination (no rear wheel,
+// no unit count, no front-wheel data) shows "超出范围" and gives false.
+bool fillCandidate(Form15& w, int r, const workbooks::Sheet& rows, int row, const RankedColumns& k,
+                   double frontAirflow, double frontVelocity, double frontSpeed) {
+  auto cell = [&](int c) -> forms::Label& { return w.Label51[12 + 5 * c + r]; };
+  const workbooks::CellValue units = rows.cells(row, k.units).value();
+  const bool valid = rows.cells(row, k.rearPower).number() < 99999 && units.isNumber() && units.number >= 1 &&
+                     frontVelocity > 0 && frontSpeed > 0 && !rows.cells(row, k.perUnitRear).value().isError();
+  if (!valid) {
+    for (int c = 0; c < 15; ++c) cell(c).setCaption("超出范围");
+    return false;
+  }
+  cell(0).setCaption(fullText(roundWheelSize(wheelDiameter(frontAirflow, 270, frontVelocity))));
+  cell(1).setCaption("270/90");
+  cell(2).setCaption("200");
+  cell(3).setCaption(fullText(frontSpeed));
+  cell(4).setCaption("120°");
+  cell(5).setCaption(format(rows.cells(row, k.frontPower).number(), "0.0"));
+  cell(6).setCaption(fullText(roundWheelSize(rows.cells(row, k.rearDiameter).number())));
+  const std::string zoning = zoningText(rows.cells(row, k.zoning).number());
+  if (!zoning.empty()) cell(7).setCaption(zoning);
+  cell(8).setCaption(rows.cells(row, k.thickness).text());
+  cell(9).setCaption(rows.cells(row, k.speed).text());
+  const std::string regen = rearRegenerationTemperature(val(cell(8).caption()));
+  if (!regen.empty()) cell(10).setCaption(regen);
+  cell(11).setCaption(format(rows.cells(row, k.rearPower).number(), "0.0"));
+  cell(12).setCaption(units.toText());
+  cell(13).setCaption(fullText(roundWheelSize(wheelDiameter(frontAirflow / units.number, 270, frontVelocity))));
+  cell(14).setCaption(fullText(roundWheelSize(rows.cells(row, k.perUnitRear).number())));
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- full fresh air
@@ -181,38 +225,14 @@ void Form15::fullFreshAirSearch() {
 
   for (int i = 1; i <= 5; ++i) {
     const int row = 32 + i, r = i - 1;
-    auto cell = [&](int c) -> forms::Label& { return Label51[12 + 5 * c + r]; };
     s1.range("N91").setValue(s3.cells(row, 5).value());
     const double qf = s3.cells(row, 22).number() + s3.cells(row, 23).number();
     const workbooks::CellValue vp = s1.range("N92").value(), vr = s1.range("N93").value();
     s1.range("B3").setValue(vp);
     s1.range("B4").setValue(vr);
-    const double speed = s1.range("K2").number();
-    const workbooks::CellValue units = s3.cells(row, 31).value();
-    const bool valid = s3.cells(row, 26).number() < 99999 && units.isNumber() && units.number >= 1 &&
-                       !vp.isError() && vp.toNumber() > 0 && speed > 0 && !s3.cells(row, 32).value().isError();
-    rowValid_[static_cast<std::size_t>(r)] = valid;
-    if (!valid) {
-      for (int c = 0; c < 15; ++c) cell(c).setCaption("超出范围");
-      continue;
-    }
-    cell(0).setCaption(fullText(roundWheelSize(wheelDiameter(qf, 270, vp.toNumber()))));
-    cell(1).setCaption("270/90");
-    cell(2).setCaption("200");
-    cell(3).setCaption(fullText(speed));
-    cell(4).setCaption("120°");
-    cell(5).setCaption(format(s3.cells(row, 27).number(), "0.0"));
-    cell(6).setCaption(fullText(roundWheelSize(s3.cells(row, 25).number())));
-    const std::string zoning = zoningText(s3.cells(row, 7).number());
-    if (!zoning.empty()) cell(7).setCaption(zoning);
-    cell(8).setCaption(s3.cells(row, 6).text());
-    cell(9).setCaption(s3.cells(row, 8).text());
-    const std::string regen = rearRegenerationTemperature(val(cell(8).caption()));
-    if (!regen.empty()) cell(10).setCaption(regen);
-    cell(11).setCaption(format(s3.cells(row, 26).number(), "0.0"));
-    cell(12).setCaption(units.toText());
-    cell(13).setCaption(fullText(roundWheelSize(wheelDiameter(qf / units.number, 270, vp.toNumber()))));
-    cell(14).setCaption(fullText(roundWheelSize(s3.cells(row, 32).number())));
+    const double velocity = vp.isError() ? 0 : vp.toNumber();
+    rowValid_[static_cast<std::size_t>(r)] =
+        fillCandidate(*this, r, s3, row, kFreshAirColumns, qf, velocity, s1.range("K2").number());
   }
   text(19).setText("0");
   ProgressBar1.setValue(65);
@@ -318,33 +338,8 @@ void Form15::returnAirSearch() {
   const double speed = s1.range("K2").number();
   for (int r = 1; r <= 5; ++r) {
     const int q = 86 + r;
-    auto cell = [&](int c) -> forms::Label& { return Label51[12 + 5 * c + r - 1]; };
-    const workbooks::CellValue units = s2.cells(q, 40).value();
-    const bool valid = s2.cells(q, 35).number() < 99999 && units.isNumber() && units.number >= 1 && vp > 0 &&
-                       speed > 0 && !s2.cells(q, 41).value().isError() && !s2.cells(q, 32).value().isError();
-    rowValid_[static_cast<std::size_t>(r - 1)] = valid;
-    if (!valid) {
-      for (int c = 0; c < 15; ++c) cell(c).setCaption("超出范围");
-      continue;
-    }
     const double sr = s2.cells(q, 32).number() + fresh;
-    cell(0).setCaption(fullText(roundWheelSize(wheelDiameter(sr, 270, vp))));
-    cell(1).setCaption("270/90");
-    cell(2).setCaption("200");
-    cell(3).setCaption(fullText(speed));
-    cell(4).setCaption("120°");
-    cell(5).setCaption(format(s2.cells(q, 36).number(), "0.0"));
-    cell(6).setCaption(fullText(roundWheelSize(s2.cells(q, 34).number())));
-    const std::string zoning = zoningText(s2.cells(q, 16).number());
-    if (!zoning.empty()) cell(7).setCaption(zoning);
-    cell(8).setCaption(s2.cells(q, 15).text());
-    cell(9).setCaption(s2.cells(q, 17).text());
-    const std::string regen = rearRegenerationTemperature(val(cell(8).caption()));
-    if (!regen.empty()) cell(10).setCaption(regen);
-    cell(11).setCaption(format(s2.cells(q, 35).number(), "0.0"));
-    cell(12).setCaption(units.toText());
-    cell(13).setCaption(fullText(roundWheelSize(wheelDiameter(sr / units.number, 270, vp))));
-    cell(14).setCaption(fullText(roundWheelSize(s2.cells(q, 41).number())));
+    rowValid_[static_cast<std::size_t>(r - 1)] = fillCandidate(*this, r - 1, s2, q, kReturnAirColumns, sr, vp, speed);
   }
   ProgressBar1.setValue(65);
 }

@@ -272,8 +272,7 @@ TEST_P(ShippedData, EndsWithTheNoDataMessage) {
   loads().Check1.setValue(GetParam());
   route();
   Form15& w = window();
-  ASSERT_FALSE(h.dialogs().messages().empty());
-  EXPECT_EQ(h.dialogs().last().text, "该工况暂无转轮性能数据");
+  EXPECT_TRUE(h.dialogs().messages().empty());
   EXPECT_EQ(w.Label49[0].caption(), "该工况暂无转轮性能数据");
   EXPECT_FALSE(w.resultValid());
   for (int r = 1; r <= 5; ++r) {

@@ -2,6 +2,7 @@
 // choice, the run guard, the way back and the read-only boxes.
 
 #include "form15_fixture.h"
+#include "components/Form3.h"
 #include "loads/Form33.h"
 
 namespace aridex::form15test {
@@ -123,6 +124,24 @@ TEST_F(Window, FrontSteppingEndsAtTheLastPreference) {
   EXPECT_EQ(sheet(1).range("B3").number(), 1.4);
   EXPECT_EQ(sheet(1).range("B4").number(), 1.4);
   EXPECT_GE(w.ProgressBar1.value(), 65);
+}
+
+TEST_F(Window, RefusedFilterDefaultsStopTheRun) {
+  Form15& w = ranReturnAir();
+  ASSERT_TRUE(w.resultValid());
+  // Stored "F5" defaults the filter calculator would refuse.
+  Form3& r = p().form<Form3>();
+  r.Combo13.setText("F5");
+  r.Combo3.setText("宽");
+  r.Command12.press();
+  h.dialogs().clearLog();
+  w.Command1.press();
+  ASSERT_EQ(h.dialogs().messages().size(), 1u);
+  EXPECT_EQ(h.dialogs().last().text, "阻力计算失败，请检查过滤器默认值");
+  EXPECT_EQ(w.Label49[0].caption(), "阻力计算失败，请检查过滤器默认值");
+  EXPECT_FALSE(w.resultValid());
+  EXPECT_FALSE(w.Command4.enabled());
+  EXPECT_TRUE(w.Command1.enabled());
 }
 
 TEST_F(Window, BackShowsTheLoadWindowOfTheMethod) {
