@@ -73,8 +73,8 @@ inline void selectItem(forms::ListBox& list, const std::string& item) {
     if (list.list(i) == item) list.userSelect(i);
 }
 
-// 广州, `rooms` handbook rooms at 1 %, the system kind, "下一步".
-inline Form15& routeLowDewPoint(forms::Program& p, int rooms, bool fullFreshAir) {
+// 广州 in the handbook load window with `rooms` rooms at the room humidity (%).
+inline Form12& handbookRooms(forms::Program& p, int rooms, const char* humidity = "1") {
   Form14& w = p.form<Form14>();
   w.show();
   w.Command1.setVisible(true);
@@ -83,8 +83,14 @@ inline Form15& routeLowDewPoint(forms::Program& p, int rooms, bool fullFreshAir)
   selectItem(w.List2, "广州");
   w.Command1.userClick();
   Form12& f = p.form<Form12>();
-  f.Text4.userEdit("1");
+  f.Text4.userEdit(humidity);
   for (int i = 0; i < rooms; ++i) f.Command3.userClick();
+  return f;
+}
+
+// 广州, `rooms` handbook rooms at 1 %, the system kind, "下一步".
+inline Form15& routeLowDewPoint(forms::Program& p, int rooms, bool fullFreshAir) {
+  Form12& f = handbookRooms(p, rooms);
   f.Check1.setValue(fullFreshAir ? 1 : 0);
   f.Command1.userClick();
   return p.form<Form15>();

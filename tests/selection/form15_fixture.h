@@ -53,33 +53,11 @@ class LowDewPoint : public ::testing::Test {
   void useFixture() { install(fixtureTable()); }
   void useShipped() { install(shippedTable()); }
 
-  // 广州 in the handbook load window with `rooms` rooms at the room humidity (%).
-  Form12& handbookRoad(int rooms, const char* humidity = "1") {
-    Form14& w = p().form<Form14>();
-    w.show();
-    w.Command1.setVisible(true);
-    setFlag(p(), flag::Form14, true);
-    pick(w.List1, "广东省");
-    pick(w.List2, "广州");
-    EXPECT_TRUE(w.Command1.userClick());
-    Form12& f = loads();
-    f.Text4.userEdit(humidity);
-    for (int i = 0; i < rooms; ++i) EXPECT_TRUE(f.Command3.userClick());
-    return f;
-  }
+  Form12& handbookRoad(int rooms, const char* humidity = "1") { return handbookRooms(p(), rooms, humidity); }
   void route() {
     h.dialogs().clearLog();
     loads().Command1.userClick();
   }
-  static void pick(forms::ListBox& list, const std::string& item) {
-    for (int i = 0; i < list.listCount(); ++i)
-      if (list.list(i) == item) {
-        ASSERT_TRUE(list.userSelect(i));
-        return;
-      }
-    FAIL() << "no item " << item;
-  }
-
   testsupport::HeadlessProgram h;
 };
 
