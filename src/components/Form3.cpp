@@ -727,10 +727,12 @@ void Form3::Command6_Click() {
 
 // ---------------------------------------------------------------- hand-over
 
+// The fan pressure window takes the three filter final resistances and the
+// five coil resistances.
 void Form3::Command5_Click() {
-  // The fan pressure window takes the three filter final resistances and
-  // the five coil resistances once it carries their boxes.
-  switchWindow(program(), *this, flag::Form3, program().form<Form5>(), flag::Form5);
+  importResistances(program(), *this,
+                    {Text3.text(), Text6.text(), Text9.text(),
+                     {Text18.text(), Text19.text(), Text20.text(), Text21.text(), Text22.text()}});
 }
 
 }  // namespace aridex

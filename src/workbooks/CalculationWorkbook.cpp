@@ -44,6 +44,7 @@ void CalculationWorkbook::storeState() {
 void CalculationWorkbook::reset() {
   sheets_ = stored_;
   dirty_ = false;
+  restored();
 }
 
 CellValue CalculationWorkbook::value(int sheet, int row, int col) {

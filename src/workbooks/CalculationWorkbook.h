@@ -95,6 +95,9 @@ class CalculationWorkbook {
   virtual void written(int sheet, int row, int col) {}
   // Remember the current cells as the stored state (end of the constructor).
   void storeState();
+  // Runs when reset() has returned the cells to the stored state (a model
+  // that keeps results beside its cells returns them too).
+  virtual void restored() {}
 
   // Raw cell access for the model (no recalculation).
   const CellValue& raw(int sheet, int row, int col) const;

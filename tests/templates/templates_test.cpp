@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "platform/files.h"
@@ -33,27 +32,10 @@ std::string password() {
   return workbookPassword(settings);
 }
 
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct Result {
-  int code = -1;
-  std::string out;
-};
-Result run(const std::string& cmd) {
-  Result r;
-  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int st = ::pclose(p);
-  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+// The outside peers run through the shared shell helper.
+using Result = testsupport::ShellResult;
+Result run(const std::string& cmd) { return testsupport::runShell(cmd); }
+std::string quoted(const std::string& s) { return testsupport::shellQuoted(s); }
 
 std::string inspect(const fs::path& file, const std::string& pass = {}) {
   const std::string env = pass.empty() ? "" : "XLSX_PASSWORD=" + quoted(pass) + " ";
@@ -170,11 +152,18 @@ TEST(TemplateWorkbooks, ProjectTypeSheetsCarryTheirTypeTextAndRoomTotals) {
   expectEmpty(*o.workbook->worksheet("负荷计算"), 1, 1, 60, 30);
 }
 
-TEST(TemplateWorkbooks, LoadExportTemplateSheetsAreEmpty) {
+// The load export's row contract: the header labels, the three table
+// headings and their closing rows 30, 35 and 40.
+TEST(TemplateWorkbooks, LoadExportTemplateHoldsItsTables) {
   Application app;
   Opened o = app.open(kBin / "模板.xlsx", password());
   ASSERT_TRUE(o) << o.status.reason();
-  for (int i = 1; i <= o.workbook->count(); ++i) expectEmpty(*o.workbook->worksheet(i), 1, 1, 45, 30);
+  Worksheet& ws = *o.workbook->worksheet("负荷计算");
+  for (const char* cell : {"A2", "A26", "F3", "F26", "A27", "A28", "Q28", "A30", "A31", "A32", "AO32", "A35", "A36",
+                           "A37", "A40"})
+    EXPECT_TRUE(ws.range(cell).value().isText()) << cell;
+  EXPECT_EQ(ws.range("AN29").number(), 23);
+  EXPECT_EQ(ws.range("BL33").number(), 23);
 }
 
 // openpyxl, after msoffcrypto has decrypted the file with the setting's
