@@ -2,8 +2,11 @@
 
 #include <memory>
 
+#include "forms/program.h"
+#include "platform/paths.h"
 #include "workbooks/PeopleHeatWorkbook.h"
 #include "workbooks/RotorPerformanceWorkbook.h"
+#include "workbooks/RotorSelectionWorkbook.h"
 #include "workbooks/WeatherWorkbook.h"
 
 namespace aridex {
@@ -14,7 +17,10 @@ Form7::Form7(forms::Program& p)
       OLE1(this, "OLE1", [] { return std::make_unique<workbooks::PeopleHeatWorkbook>(); }),
       OLE2(this, "OLE2", [] { return std::make_unique<workbooks::RotorPerformanceWorkbook>(); }),
       OLE3(this, "OLE3", [] { return std::make_unique<workbooks::WeatherWorkbook>(); }),
-      OLE4(this, "OLE4", nullptr) {
+      OLE4(this, "OLE4", [&p] {
+        return std::make_unique<workbooks::RotorSelectionWorkbook>(
+            platform::programFile(p.settings(), "data/rotor_selection.tsv"));
+      }) {
   setCaption("人体产湿");
 }
 
