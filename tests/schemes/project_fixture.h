@@ -11,6 +11,7 @@
 
 #include "loads/Form12.h"
 #include "platform/paths.h"
+#include "platform/settings.h"
 #include "platform/spreadsheet/xlsx.h"
 #include "schemes/Form37.h"
 #include "snapshot_fixture.h"
@@ -117,6 +118,33 @@ class ProjectFixture : public SnapshotFixture {
   void addScheme(int type, const std::string& name, const std::string& project = "项目1") {
     setLoad(project, name, 0, 0);
     arrive(type);
+  }
+
+  // A real user-data working copy, encrypted with the test's password,
+  // with stored cover choices in rows 12 to 18.
+  static constexpr const char* kTestPassword = "Prüf-密钥-4711";
+  std::filesystem::path userDataFile() { return h.driveD() / "Aridex-文档保存" / "用户数据" / "用户数据.xlsx"; }
+  void realUserData() {
+    platform::IniSettings ini;
+    ASSERT_TRUE(ini.merge(std::filesystem::path(ARIDEX_SOURCE_DIR) / "data/Aridex.ini"));
+    h.settings().values["workbookPassword"] = kTestPassword;
+    platform::xlsx::Application app;
+    auto o = app.open(std::filesystem::path(ARIDEX_BIN_DIR) / std::filesystem::u8path("用户数据.xlsx"),
+                      platform::xlsx::workbookPassword(ini));
+    ASSERT_TRUE(o) << o.status.reason();
+    platform::xlsx::Worksheet& ws = *o.workbook->worksheet("sheet1");
+    for (int r = 12; r <= 18; ++r)
+      for (int c = 2; c <= 6; ++c) ASSERT_TRUE(ws.cells(r, c).setValue("选" + std::to_string(r) + "-" + std::to_string(c)));
+    o.workbook->setPassword(kTestPassword);
+    std::filesystem::create_directories(userDataFile().parent_path());
+    ASSERT_TRUE(o.workbook->saveAs(userDataFile()));
+  }
+  // A file with some content.
+  std::string touch(const std::string& relative) {
+    std::filesystem::path f = h.driveD() / std::filesystem::u8path(relative);
+    std::filesystem::create_directories(f.parent_path());
+    std::ofstream(f) << "x";
+    return platform::utf8(f);
   }
 
   std::filesystem::path native(const std::string& original) { return platform::nativePath(p().settings(), original); }
