@@ -66,7 +66,7 @@ Form37::Form37(forms::Program& p) : Form(p, "Form37") {
 
   // ---- project frame ----
   Frame5.setCaption("项目方案.xlsx--新建工程请及时保存");
-  Frame5.move(120, 60, 13935, 3015);
+  Frame5.move(120, 60, 13935, 2655);
   Label5.setCaption(" 序号↓工程名称↓         方案类型↓ 设备数量↓ 房间数量↓ 设备型号↓   项目名称：");
   Label5.move(120, 300, 9855, 255);
   const double listTop = 600;
@@ -106,17 +106,17 @@ Form37::Form37(forms::Program& p) : Form(p, "Form37") {
   Command6.onClick = [this] { Command6_Click(); };
   Command9.onClick = [this] { Command9_Click(); };
   Label9.setCaption("保存工程激活命令→");
-  Label9.move(10860, 1320, 1695, 255);
-  Image1.move(12600, 1200, 480, 480);
+  Label9.move(9480, 2880, 1815, 255);
+  Image1.move(11340, 2760, 480, 480);
   Image1.setStretch(true);
   Image1.setToolTipText("生成技术文件入口");
   Image1.setVisible(false);
   Image1.setPicture(shellPicture(p, "form37-entry.png"));
   Image1.onClick = [this] { Image1_Click(); };
   Label10.setCaption("←导入工程激活命令");
-  Label10.move(11940, 1740, 1755, 255);
+  Label10.move(11880, 2880, 1815, 255);
   Label11.setCaption("4.导入项目不可是刚新建保存的项目，因为模板没有清除。\r\n5.导入工程的格式，必须和模板格式一致，才能调取成功。");
-  Label11.move(7920, 2400, 5895, 495);
+  Label11.move(7920, 1920, 5895, 495);
 
   // ---- hidden state boxes beside captions that name them ----
   struct Hidden {
@@ -191,14 +191,14 @@ Form37::Form37(forms::Program& p) : Form(p, "Form37") {
                             static_cast<forms::Control*>(&Combo8), static_cast<forms::Control*>(&Label22)})
     c->setVisible(false);
   Label23.setCaption("修改内容：");
-  Label23.move(120, 1875+120, 975, 255);
-  Text8.move(1110, 1830+120, 8055, 315);
+  Label23.move(120, 2235, 975, 255);
+  Text8.move(1110, 2190, 8055, 315);
   Command8.setCaption("选择图片");
-  Command8.move(9300, 1800+120, 1335, 375);
+  Command8.move(9300, 2160, 1335, 375);
   Command8.setEnabled(false);
   Command8.onClick = [this] { Command8_Click(); };
   Command18.setCaption("保存修改");
-  Command18.move(10800, 1800+120, 1335, 375);
+  Command18.move(10800, 2160, 1335, 375);
   Command18.onClick = [this] { Command18_Click(); };
 
   // ---- attachment lists ----
@@ -213,17 +213,17 @@ Form37::Form37(forms::Program& p) : Form(p, "Form37") {
   for (const ListFrame& l :
        {ListFrame{&Frame3, "公司资料及资质证明.jpg--路径可保存", 120, &List2, &Command20, &Command11, &Command12, &Command13,
                   "清空图片", "添加图片", "删除图片", "下次打开默认调取的图片"},
-        ListFrame{&Frame4, "技术文件及指导说明.docx--路径可保存", 7080, &List3, &Command21, &Command16, &Command15,
+        ListFrame{&Frame4, "技术文件及指导说明.docx--路径可保存", 7155, &List3, &Command21, &Command16, &Command15,
                   &Command14, "清空文件", "添加文件", "删除文件", "下次打开默认调取的文件"}}) {
     l.frame->setCaption(l.caption);
-    l.frame->move(l.left, 5505, 6975, 2415);
-    l.list->move(120, 300, 5175, 1980);
+    l.frame->move(l.left, 5505, 6900, 2415);
+    l.list->move(120, 300, 5100, 1980);
     l.list->setToolTipText("图片的顺序即为插入的顺序");
     double top = 300;
     for (auto [b, caption] : {std::pair{l.toggle, l.toggleCaption}, std::pair{l.add, l.addCaption},
                               std::pair{l.remove, l.removeCaption}, std::pair{l.store, "保存路径"}}) {
       b->setCaption(caption);
-      b->move(5460, top, 1335, 375);
+      b->move(5385, top, 1335, 375);
       b->setEnabled(false);
       top += 495;
     }

@@ -44,10 +44,12 @@ class Form37 : public forms::Form {
   forms::CommandButton Command7{this, "Command7", &Frame5};  // 删除工程
   forms::CommandButton Command6{this, "Command6", &Frame5};  // 导入项目
   forms::CommandButton Command9{this, "Command9", &Frame5};  // 清除项目
-  forms::Label Label9{this, "Label9", &Frame5};   // "保存工程激活命令→"
-  forms::Image Image1{this, "Image1", &Frame5};   // 生成技术文件入口
-  forms::Label Label10{this, "Label10", &Frame5};  // "←导入工程激活命令"
   forms::Label Label11{this, "Label11", &Frame5};  // the notes
+  // Below the frame: the entry picture between its hints (the cover frame
+  // covers them in document mode).
+  forms::Label Label9{this, "Label9"};    // "保存工程激活命令→"
+  forms::Image Image1{this, "Image1"};    // 生成技术文件入口
+  forms::Label Label10{this, "Label10"};  // "←导入工程激活命令"
 
   // ---- hidden state ----
   forms::Label Label1{this, "Label1"}, Label2{this, "Label2"}, Label3{this, "Label3"}, Label4{this, "Label4"};
