@@ -524,12 +524,7 @@ void Form37::discardOpenProject() { session_.reset(); }
 // "导入项目": every sheet of a saved project becomes a line of the list.
 void Form37::Command6_Click() {
   forms::Program& p = program();
-  const fs::path projects = platform::nativePath(p.settings(), kProjectFolder);
-  forms::FileDialogRequest request;
-  request.initDir = platform::utf8(platform::folderExists(projects) ? projects
-                                                                     : platform::nativePath(p.settings(), "D:\\"));
-  request.filter = "xlsx文件 (*.xlsx)|*.xlsx";
-  const std::string chosen = p.fileDialog(request);
+  const std::string chosen = openFileDialog(kProjectFolder, "xlsx文件 (*.xlsx)|*.xlsx");
   if (chosen.empty()) return;
   // An unsaved new project is not lost without asking.
   if (state(Text2) == 0 && state(Text3) == 1 && state(Text1) > 0 &&
@@ -623,6 +618,25 @@ void Form37::Form_Unload(int& cancel) {
 
 std::string Form37::userDataPassword() const { return xl::workbookPassword(program().settings()); }
 
+fs::path Form37::userDataFile() const { return platform::nativePath(program().settings(), platform::kUserDataWorkbook); }
+
+xl::Worksheet* Form37::readUserDataSheet(xl::Application& app) {
+  xl::Opened opened = app.open(userDataFile(), userDataPassword());
+  xl::Worksheet* sheet = opened ? opened.workbook->worksheet("sheet1") : nullptr;
+  if (!sheet) sayCannotOpen(program(), userDataFile());
+  return sheet;
+}
+
+// An open-file dialog starting in the folder when it exists, else at "D:".
+std::string Form37::openFileDialog(const char* folder, const char* filter) {
+  forms::Program& p = program();
+  const fs::path start = platform::nativePath(p.settings(), folder);
+  forms::FileDialogRequest request;
+  request.initDir = platform::utf8(platform::folderExists(start) ? start : platform::nativePath(p.settings(), "D:\\"));
+  request.filter = filter;
+  return p.fileDialog(request);
+}
+
 void Form37::moveDocumentRow(double dy) {
   Label8.setTop(Label8.top() + dy);
   Command17.setTop(Command17.top() + dy);
@@ -653,14 +667,9 @@ void Form37::Image1_Click() {
   setHeight(8925);
 
   ensureUserDataWorkbook(p);
-  const fs::path file = platform::nativePath(p.settings(), platform::kUserDataWorkbook);
   xl::Application app;
-  xl::Opened opened = app.open(file, userDataPassword());
-  xl::Worksheet* sheet = opened ? opened.workbook->worksheet("sheet1") : nullptr;
-  if (!sheet) {
-    sayCannotOpen(p, file);
-    return;
-  }
+  xl::Worksheet* sheet = readUserDataSheet(app);
+  if (!sheet) return;
   for (const CoverItem& c : kCoverItems) {
     forms::ComboBox& box = this->*c.combo;
     box.clear();
@@ -696,13 +705,7 @@ void Form37::Combo7_Changed() { Command8.setEnabled(isPictureItem(Combo7.text())
 
 // "选择图片".
 void Form37::Command8_Click() {
-  forms::Program& p = program();
-  const fs::path pictures = platform::nativePath(p.settings(), kPictureFolder);
-  forms::FileDialogRequest request;
-  request.initDir =
-      platform::utf8(platform::folderExists(pictures) ? pictures : platform::nativePath(p.settings(), "D:\\"));
-  request.filter = "jpg文件 (*.jpg)|*.jpg";
-  const std::string chosen = p.fileDialog(request);
+  const std::string chosen = openFileDialog(kPictureFolder, "jpg文件 (*.jpg)|*.jpg");
   if (!chosen.empty()) Text8.setText(chosen);
 }
 
@@ -719,7 +722,7 @@ void Form37::Command18_Click() {
     p.msgBox("请选择正确的图片路径，格式“JPEG”", forms::vbOKOnly);
     write = false;
   }
-  const fs::path file = platform::nativePath(p.settings(), platform::kUserDataWorkbook);
+  const fs::path file = userDataFile();
   const bool saved = changeWorkbookFile(p, file, userDataPassword(), [&](xl::Workbook& wb) {
     xl::Status st;
     xl::Worksheet* ws = wb.worksheet("sheet1", st);
@@ -739,19 +742,15 @@ void Form37::addToList(forms::ListBox& list, const char* initFolder, const char*
     p.msgBox("最多添加50个", forms::vbOKOnly);
     return;
   }
-  const fs::path folder = platform::nativePath(p.settings(), initFolder);
-  forms::FileDialogRequest request;
-  request.initDir = platform::utf8(platform::folderExists(folder) ? folder : platform::nativePath(p.settings(), "D:\\"));
-  request.filter = filter;
   // A cancelled dialog gives the empty name and adds nothing.
-  const std::string chosen = p.fileDialog(request);
+  const std::string chosen = openFileDialog(initFolder, filter);
   if (!chosen.empty()) list.addItem(chosen);
 }
 
 // "保存路径": the list into its column of rows 20 to 69.
 void Form37::storeList(forms::ListBox& list, int column) {
   forms::Program& p = program();
-  const fs::path file = platform::nativePath(p.settings(), platform::kUserDataWorkbook);
+  const fs::path file = userDataFile();
   changeWorkbookFile(p, file, userDataPassword(), [&](xl::Workbook& wb) {
     xl::Status st;
     xl::Worksheet* ws = wb.worksheet("sheet1", st);
@@ -765,21 +764,15 @@ void Form37::storeList(forms::ListBox& list, int column) {
 // "清空图片" / "加载图片" (and the same for the documents).
 void Form37::toggleList(forms::CommandButton& button, forms::ListBox& list, int column, const char* clearCaption,
                         const char* loadCaption) {
-  forms::Program& p = program();
   if (button.caption() == clearCaption) {
     list.clear();
     button.setCaption(loadCaption);
     return;
   }
   if (button.caption() != loadCaption) return;
-  const fs::path file = platform::nativePath(p.settings(), platform::kUserDataWorkbook);
   xl::Application app;
-  xl::Opened opened = app.open(file, userDataPassword());
-  xl::Worksheet* ws = opened ? opened.workbook->worksheet("sheet1") : nullptr;
-  if (!ws) {
-    sayCannotOpen(p, file);
-    return;
-  }
+  xl::Worksheet* ws = readUserDataSheet(app);
+  if (!ws) return;
   for (int i = 1; i <= kListRows; ++i)
     if (std::string t = ws->value(19 + i, column).toText(); !t.empty()) list.addItem(t);
   button.setCaption(clearCaption);
@@ -835,7 +828,7 @@ void Form37::Command17_Click() {
     return;
   }
   ensureUserDataWorkbook(p);
-  const fs::path file = platform::nativePath(p.settings(), platform::kUserDataWorkbook);
+  const fs::path file = userDataFile();
   const bool written = changeWorkbookFile(p, file, userDataPassword(), [&](xl::Workbook& wb) {
     xl::Status st;
     xl::Worksheet* ws = wb.worksheet("sheet1", st);

@@ -15,6 +15,7 @@
 // counters, the list and the workbook as they were and says why in one
 // message that names the file.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -139,6 +140,11 @@ class Form37 : public forms::Form {
   bool refuseScheme(int type);
   bool addSchemeSheet(platform::xlsx::Workbook& wb, int type, std::string& line);
   std::string userDataPassword() const;
+  std::filesystem::path userDataFile() const;
+  // The worksheet "sheet1" of the user-data working copy; says so when it
+  // cannot be opened.
+  platform::xlsx::Worksheet* readUserDataSheet(platform::xlsx::Application& app);
+  std::string openFileDialog(const char* folder, const char* filter);
   void moveDocumentRow(double dy);
 
   std::unique_ptr<platform::xlsx::Workbook> session_;

@@ -189,6 +189,17 @@ void writeSummaryHead(forms::Program& p, Writer& w, int rooms, const std::string
   w.text("T9", model);
 }
 
+// The room requirement beside the first room row (the humidity kind in the
+// row above it), the room moisture content of the selection where the
+// sheet has one, and the environment P2 to P5.
+void writeRequirement(Form12& f12, Writer& w, int kindRow, const std::optional<std::string>& moisture) {
+  w.text(kindRow + 1, 2, f12.Text3.text());
+  w.text(kindRow, 3, f12.Combo2.text());
+  w.text(kindRow + 1, 3, f12.Text4.text());
+  if (moisture) w.text(kindRow + 1, 4, *moisture);
+  for (int i = 0; i < 4; ++i) w.text(2 + i, 16, shownTextOf(f12, "Text" + std::to_string(13 + i)));
+}
+
 std::string steamPressure(Form12& f12) { return f12.Check7.value() == 1 ? f12.Combo1.text() : "无"; }
 
 void writeCombinedUnit(forms::Program& p, Writer& w, int& counter) {
@@ -205,11 +216,7 @@ void writeCombinedUnit(forms::Program& p, Writer& w, int& counter) {
     for (int c = 0; c < 11; ++c) w.text(23 + r, 2 + c, t13(kPoints[r][c]));
   if (forms::Control* bypass = f13.control("Text83"); bypass && bypass->visible())
     w.text("J20", "旁通风量：" + t13(83));
-  w.text("B31", f12.Text3.text());
-  w.text("C30", f12.Combo2.text());
-  w.text("C31", f12.Text4.text());
-  w.text("D31", t13(99));
-  for (int i = 0; i < 4; ++i) w.text(2 + i, 16, shownTextOf(f12, "Text" + std::to_string(13 + i)));
+  writeRequirement(f12, w, 30, t13(99));
   static const RoomLayout layout{30, kDehumidifierRoomColumns, static_cast<int>(std::size(kDehumidifierRoomColumns)), "K", "H", true};
   const int rooms = writeRoomRows(p, w, layout, counter);
   writeSummaryHead(p, w, rooms, p.form<Form34>().Label1.caption());
@@ -237,11 +244,7 @@ void writeLowDewPoint(forms::Program& p, Writer& w, int& counter) {
     for (int c = 0; c < 16; ++c) w.text(30 + r, 2 + c, t15(12 + 16 * r + c));
     w.text(30 + r, 18, t15(r == 0 ? 129 : 132 + r));
   }
-  w.text("B38", f12.Text3.text());
-  w.text("C37", f12.Combo2.text());
-  w.text("C38", f12.Text4.text());
-  w.text("D38", t15(132));
-  for (int i = 0; i < 4; ++i) w.text(2 + i, 16, shownTextOf(f12, "Text" + std::to_string(13 + i)));
+  writeRequirement(f12, w, 37, t15(132));
   static const RoomLayout layout{37, kDehumidifierRoomColumns, static_cast<int>(std::size(kDehumidifierRoomColumns)), "K", "H", true};
   const int rooms = writeRoomRows(p, w, layout, counter);
   writeSummaryHead(p, w, rooms, p.form<Form34>().Text165.text());
@@ -288,10 +291,7 @@ void writeAirHandlingUnit(forms::Program& p, Writer& w, int& counter) {
       {9, 10, 11, 12, 30}, {13, 14, 15, 16, 31}, {17, 18, 19, 20, 32}, {21, 22, 23, 24, 33}, {25, 26, 27, 28, 34}};
   for (int r = 0; r < 5; ++r)
     for (int c = 0; c < 5; ++c) w.text(17 + r, 2 + c, label(kPoints[r][c]));
-  w.text("B25", f12.Text3.text());
-  w.text("C24", f12.Combo2.text());
-  w.text("C25", f12.Text4.text());
-  for (int i = 0; i < 4; ++i) w.text(2 + i, 16, shownTextOf(f12, "Text" + std::to_string(13 + i)));
+  writeRequirement(f12, w, 24, std::nullopt);
   static const RoomLayout layout{24, kAhuRoomColumns, static_cast<int>(std::size(kAhuRoomColumns)), "J", "G", false};
   const int rooms = writeRoomRows(p, w, layout, counter);
   writeSummaryHead(p, w, rooms, p.form<Form34>().Label1.caption());
