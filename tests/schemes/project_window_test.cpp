@@ -351,4 +351,27 @@ TEST_F(Window, TemplateCleanUpKeepsTheLastSheet) {
   EXPECT_EQ(sheetNames(projectFile("项目3")), Strings{"负荷计算"});
 }
 
+// The window's load makes the folders it writes into and copies the
+// user-data workbook only when it is missing.
+TEST_F(Window, LoadMakesTheFoldersAndTheMissingUserDataOnly) {
+  const fs::path root = h.driveD() / "Aridex-文档保存";
+  for (const char* sub : {"标书图片", "技术文件", "文件模板", "用户数据"}) EXPECT_TRUE(fs::is_directory(root / sub)) << sub;
+  EXPECT_EQ(platform::readFile(userDataFile()), std::optional<std::string>("template"));
+  std::ofstream(userDataFile()) << "edited";
+  store().unload();
+  store();
+  EXPECT_EQ(platform::readFile(userDataFile()), std::optional<std::string>("edited"));
+  store().unload();
+  fs::remove(userDataFile());
+  store();
+  EXPECT_EQ(platform::readFile(userDataFile()), std::optional<std::string>("template"));
+  // A new project whose schemes were all deleted is saved without the entry.
+  addScheme(1, "一");
+  store().List1[2].setListIndex(0);
+  store().Command7.press();
+  save("空项目");
+  EXPECT_EQ(store().Text2.text(), "1");
+  EXPECT_FALSE(store().Image1.visible());
+}
+
 }  // namespace
