@@ -2,6 +2,9 @@
 // encrypted with the program's key derivation (100000 rounds).
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include "hostile_packages.h"
 
 #include "platform/files.h"
 #include "platform/spreadsheet/xlsx.h"
@@ -67,7 +70,30 @@ void openChangeSave(benchmark::State& state, bool encrypted) {
 
 void BM_OpenChange100Save(benchmark::State& state) { openChangeSave(state, false); }
 void BM_OpenChange100SaveEncrypted(benchmark::State& state) { openChangeSave(state, true); }
+// A 600 KB package whose one entry inflates to 600 MB (honest sizes) or
+// declares 4 KB and inflates to 600 MB (lying sizes): the time to refuse
+// it and the peak memory of the process so far.
+void openBomb(benchmark::State& state, bool lying) {
+  hostile::Entry e = hostile::bomb("xl/media/image9.png", 600);
+  if (lying) e.size = 4096;
+  const std::string bytes = hostile::workbookWith(e);
+  for (auto _ : state) {
+    Status st;
+    auto wb = Workbook::fromBytes(bytes, {}, st);
+    if (wb) state.SkipWithError("the bomb was opened");
+    benchmark::DoNotOptimize(wb);
+  }
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  state.counters["package_KB"] = static_cast<double>(bytes.size()) / 1024;
+  state.counters["peak_RSS_MB"] = static_cast<double>(u.ru_maxrss) / 1024;
+}
+void BM_OpenZipBomb(benchmark::State& state) { openBomb(state, false); }
+void BM_OpenZipBombLyingSizes(benchmark::State& state) { openBomb(state, true); }
+
 BENCHMARK(BM_OpenChange100Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenChange100SaveEncrypted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenZipBomb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenZipBombLyingSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -40,17 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)ws->cells(r, c).formula();
       }
   }
-  Worksheet* first = wb->worksheet(1);
-  if (Worksheet* copy = first->copyBefore(*first)) {
-    (void)copy->rename("方案");
-    (void)copy->insertRow(2);
-    (void)copy->deleteRow(4);
-    (void)copy->cells(2, 2).setValue("12.5");
-    (void)copy->cells(3, 1).setValue("文字");
-    (void)copy->select();
-  }
-  (void)first->insertRow(1);
-  if (wb->count() > 1) (void)wb->worksheet(wb->count())->remove();
+  fixture::sheetCycle(*wb);
   std::string bytes = wb->packageBytes(st);
   if (!st) return 0;
   Status again;

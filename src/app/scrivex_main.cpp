@@ -1,4 +1,6 @@
-// Scrivex: its one window, then the event loop until the window is unloaded.
+// Scrivex: its one window runs the whole generation from its load handler
+// and unloads itself at the end; the exit status tells whether a document
+// was saved (0) or the run stopped with a message (1).
 
 #include <memory>
 
@@ -13,5 +15,6 @@ int main(int argc, char** argv) {
   desk.attach(program);
   scrivex::Form38& f = program.form<scrivex::Form38>();
   if (program.isLoaded<scrivex::Form38>()) f.show();
-  return desk.run();
+  const int rc = desk.run();
+  return rc != 0 ? rc : scrivex::exitCode();
 }

@@ -561,6 +561,12 @@ void GIF::setSteppedDelay(int v) { SteppedDelay_ = v < 1 ? 0 : v; }
 
 // ---------------------------------------------------------------- pictures
 
+forms::Control::PictureScale GIF::pictureScale() const {
+  const float sx = DisplayScaleX(), sy = DisplayScaleY();
+  if (!(sx > 0 && sy > 0)) return {};
+  return {static_cast<double>(sx), static_cast<double>(sy)};
+}
+
 forms::PicturePtr GIF::currentImage() const {
   if (CurrentFrame_ == 0 || anim_.shown.empty()) return nullptr;
   const int w = anim_.canvasWidth(), h = anim_.canvasHeight();
@@ -604,9 +610,7 @@ std::vector<std::uint8_t> GIF::framePictureBytes(int n) const {
   const FrameInfo& f = anim_.frame(n);
   const std::size_t t = static_cast<std::size_t>(f.ColorTableNo);
   if (t >= anim_.model.tables.ColorTables.size()) return {};
-  if (f.StripX < 0 || static_cast<std::int64_t>(f.StripX) + f.ImageWidth > anim_.stripWidth ||
-      f.ImageHeight > anim_.stripHeight)
-    return {};
+  if (!anim_.inStrip(f)) return {};
   IndexView view{anim_.strip.data() + f.StripX, f.ImageWidth, f.ImageHeight,
                  static_cast<std::size_t>(anim_.stripWidth)};
   std::optional<std::uint8_t> transparent;

@@ -41,6 +41,8 @@ class GIF : public forms::Control {
   ~GIF() override;
   forms::Kind kind() const override { return forms::Kind::Custom; }
   forms::PicturePtr currentImage() const override;
+  // The frame is drawn at the display scale it chose for its size.
+  PictureScale pictureScale() const override;
 
   // ---- loading ----
   bool LoadAnimatedGIF_File(const std::string& fileName);

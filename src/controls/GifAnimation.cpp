@@ -55,7 +55,7 @@ void GifAnimation::decode(int first, int last) {
     const int x = i == 1 ? 0 : frame(i - 1).StripX + frame(i - 1).ImageWidth;
     f.StripX = x;
     decodedFrames = i;
-    if (static_cast<std::int64_t>(x) + f.ImageWidth > stripWidth || f.ImageHeight > stripHeight) continue;
+    if (!inStrip(f)) continue;
     const ImageSpan& s = model.spans[static_cast<std::size_t>(i - 1)];
     // A span whose sub-blocks ran past the end of the source stops there.
     const std::size_t start = static_cast<std::size_t>(s.SpanStart - 1);
@@ -74,7 +74,7 @@ void GifAnimation::drawFrameInto(std::vector<std::uint32_t>& target, int n) cons
   const ColorTable& colors = model.tables.ColorTables[t];
   const int cw = canvasWidth(), ch = canvasHeight();
   const int w = std::min(f.ImageWidth, cw - f.ImageLeft), h = std::min(f.ImageHeight, ch - f.ImageTop);
-  if (static_cast<std::int64_t>(f.StripX) + f.ImageWidth > stripWidth || f.ImageHeight > stripHeight) return;
+  if (!inStrip(f)) return;
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* src = strip.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stripWidth) +
                               static_cast<std::size_t>(f.StripX);
@@ -142,8 +142,7 @@ void GifAnimation::mirror(int d, int first, int last, bool includeCanvas) {
     FrameInfo& f = frame(i);
     if (d & 1) f.ImageLeft = cw - f.ImageWidth - f.ImageLeft;
     if (d & 2) f.ImageTop = ch - f.ImageHeight - f.ImageTop;
-    if (i <= decodedFrames && static_cast<std::int64_t>(f.StripX) + f.ImageWidth <= stripWidth &&
-        f.ImageHeight <= stripHeight)
+    if (i <= decodedFrames && inStrip(f))
       flipArea(strip.data() + f.StripX, static_cast<std::size_t>(stripWidth), f.ImageWidth, f.ImageHeight, d);
   }
   if (includeCanvas && hasCanvas) flipArea(canvas.data(), static_cast<std::size_t>(cw), cw, ch, d);

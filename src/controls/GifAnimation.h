@@ -43,6 +43,12 @@ class GifAnimation {
   int canvasHeight() const { return model.header.CanvasHeight; }
   FrameInfo& frame(int n) { return model.frames[static_cast<std::size_t>(n - 1)]; }
   const FrameInfo& frame(int n) const { return model.frames[static_cast<std::size_t>(n - 1)]; }
+  // Whether the frame's indices lie in the strip: a frame without pixels,
+  // or one that does not fit, has no strip area to read or flip.
+  bool inStrip(const FrameInfo& f) const {
+    return !strip.empty() && f.StripX >= 0 && f.ImageWidth > 0 && f.ImageHeight > 0 &&
+           static_cast<std::int64_t>(f.StripX) + f.ImageWidth <= stripWidth && f.ImageHeight <= stripHeight;
+  }
 
   // Parses SourceBytes and sets up the strip (all frames side by side, or
   // frame 1 alone when `firstFrameOnly`) and the canvas (when `withCanvas`

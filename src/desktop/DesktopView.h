@@ -49,8 +49,17 @@ QImage qtImage(const forms::Picture& p);
 forms::PicturePtr toPicture(const QImage& img, std::string source = {});
 // The picture of an area of a widget at one pixel a logical pixel.
 QImage renderLogical(QWidget* w, const QRect& area);
-// Paints a display list; coordinates in twips, 15 twips a pixel.
+// Paints a display list in one pass; coordinates in twips, 15 twips a pixel.
 void paintDisplayList(QPainter& p, const std::vector<forms::DrawOp>& ops);
+// Paints ops[from, end) onto an image of Format_ARGB32_Premultiplied (or
+// Format_RGB32) in one pass; dots are written straight into its pixels.
+void renderDisplayList(QImage& image, const std::vector<forms::DrawOp>& ops, std::size_t from = 0);
+// The display list of a surface painted into a kept image of the given
+// logical size: a list that only grew since the last call adds its new
+// operations, a cleared one (or a new size) is painted afresh.
+const QImage& displayListImage(const forms::DrawSurface& surface, QSize size, qreal ratio = 1.0);
+// Paints a surface's display list through its kept image.
+void paintSurface(QPainter& p, const forms::DrawSurface& surface, QSize size);
 
 // Twips to logical pixels.
 inline int px(double twips) { return static_cast<int>(std::lround(twips / 15.0)); }

@@ -25,9 +25,6 @@
 #ifdef ARIDEX_HAVE_WEBENGINE
 #include <QWebEngineView>
 #endif
-#ifdef ARIDEX_HAVE_GIF_CONTROL
-#include "controls/GIF.h"
-#endif
 
 namespace desktop {
 
@@ -1178,7 +1175,7 @@ class PictureView : public MouseForwarding<QWidget> {
     p.fillRect(rect(), palette().color(QPalette::Window));
     if (!pb) return;
     if (pb->picture()) p.drawImage(QPoint(0, 0), desk().imageOf(pb->picture()));
-    paintDisplayList(p, pb->displayList());
+    paintSurface(p, *pb, size());
     if (pb->borderStyle() == 1) drawBorder(p, rect());
   }
 };
@@ -1196,17 +1193,13 @@ class CustomView : public MouseForwarding<QWidget> {
     if (!pic) return;
     QPainter p(this);
     QImage img = qtImage(*pic);
-#ifdef ARIDEX_HAVE_GIF_CONTROL
-    // The animated picture: its frame at the scale it chose for its size.
-    if (auto* gif = dynamic_cast<const controls::GIF*>(c)) {
-      float sx = gif->DisplayScaleX(), sy = gif->DisplayScaleY();
-      if (sx > 0 && sy > 0) {
-        p.drawImage(QRectF(0, 0, pic->width * static_cast<double>(sx), pic->height * static_cast<double>(sy)), img);
-        return;
-      }
+    // A picture drawn at the scale the control chose for it.
+    const Control::PictureScale scale = c->pictureScale();
+    if (scale.x > 0 && scale.y > 0) {
+      p.drawImage(QRectF(0, 0, pic->width * scale.x, pic->height * scale.y), img);
+      return;
     }
-#endif
-    // Another picture of its own: over the control's whole area.
+    // Otherwise over the control's whole area.
     p.drawImage(rect(), img);
   }
 };

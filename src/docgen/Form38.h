@@ -1,18 +1,55 @@
 #pragma once
-// The window of Scrivex. It is run by code only: its load handler starts
-// the run when the user-data workbook exists and otherwise unloads the
+// The window of Scrivex. It is run by code only: its load handler presses
+// "调取数据", and the buttons press one another in one chain that reads the
+// hand-over, numbers the chapters, builds the document (styles, header,
+// cover, table of contents, footer, company pictures), writes the project
+// chapter from the project workbook, saves the document and unloads the
 // window, which ends the program.
 //
-// So far the window holds its controls and the start condition; the steps
-// of the run are not here yet.
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "docgen/SummingSheet.h"
 #include "forms/forms.h"
+#include "platform/document/docx.h"
+#include "platform/spreadsheet/xlsx.h"
 
 namespace scrivex {
+
+// The width of the cover's underlined fields in characters and the indent
+// of the information lines in centimetres.
+struct CoverLayout {
+  long width = 8;   // CoverFieldWidth
+  int indent = 3;   // CoverIndent
+};
+CoverLayout coverLayout(const std::string& company, const std::string& representative, const std::string& address);
+
+// The five paragraph styles of every technical document: 正文 and 标题 1 to 4.
+void defineDocumentStyles(platform::docx::Document& doc);
+
+// The caption of a company picture: its file name without the ".jpg" (or
+// its extension), whichever separator the path uses.
+std::string pictureCaption(const std::string& path);
+
+// What the last run left when its window went: the document it built
+// (null when it built none), the file it saved ("" when none) and the
+// filled summing sheet.
+struct RunRecord {
+  std::shared_ptr<const platform::docx::Document> document;
+  std::string savedFile;
+  SummingSheet summing;
+};
+const RunRecord& lastRun();
+
+// The exit status of the run: 0 after a saved document, 1 otherwise.
+int exitCode();
 
 class Form38 : public forms::Form {
  public:
   explicit Form38(forms::Program& p);
+  ~Form38() override;
 
   forms::CommandButton Command1{this, "Command1"};
   forms::CommandButton Command2{this, "Command2"};
@@ -35,12 +72,57 @@ class Form38 : public forms::Form {
   forms::TextBox Text14{this, "Text14"};
   forms::TextBox Text15{this, "Text15"};
   forms::TextBox Text16{this, "Text16"};
+  forms::Label Label6{this, "Label6"};
   forms::ListBox List1{this, "List1"};
   forms::ListBox List2{this, "List2"};
   forms::CommonDialog CommonDialog1{this, "CommonDialog1"};
 
   void Form_Load() override;
   void Form_Unload(int& cancel) override;
+
+  void Command1_Click();  // 生成文件
+  void Command2_Click();  // 调取数据
+  void Command3_Click();  // 章数判定
+  void Command4_Click();  // 导入工程1
+  void Command5_Click();  // 复制文本
+  void Command6_Click();  // 导入工程2
+
+ private:
+  void fail(const std::string& message);
+  void writeHeader();
+  void writeCover();
+  void writeTableOfContentsPage();
+  void writeFooter();
+  void writeCompanyChapter();
+  void writeOutdoorTable();
+  void fillSummingSheet();
+  void writeRoomTable();
+  void writeEquipmentTables();
+  void finishProjectChapter();
+  void writeSchemeSection(int index);
+  void sectionHeading(int index, const std::string& title);
+  void writeDesignSection();
+  void writeLoadSection();
+  void writeEquipmentSection();
+  void writePictureSection();
+  void leaveTable();
+  void updateTableOfContents();
+  void saveDocument();
+  void heading(const std::string& text, const char* style, double size);
+  int loadPicture(const std::string& path);
+  std::string cell(const char* address);
+
+  std::shared_ptr<platform::docx::Document> doc_;
+  std::unique_ptr<platform::docx::Writer> writer_;
+  std::unique_ptr<platform::xlsx::Application> sheetApp_;
+  platform::xlsx::Workbook* openBook_ = nullptr;
+  platform::xlsx::Worksheet* currentSheet_ = nullptr;
+  int rowCounter_ = 0;
+  SummingSheet summing_;
+  bool failed_ = false;
+  int lockFd_ = -1;
+  std::string savedFile_;
+  std::vector<std::string> skipped_;  // instruction documents that could not be read
 };
 
 }  // namespace scrivex

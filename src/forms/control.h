@@ -75,6 +75,9 @@ class Control {
   void setVisible(bool v);
   // Visible itself, in a visible container, on a window that is shown.
   bool shownOnScreen() const;
+  // Visible itself and in every container (whether or not the window is
+  // shown): a hidden control takes no typing.
+  bool visibleInContainers() const;
   bool enabled() const { return enabled_; }
   void setEnabled(bool v);
   // Enabled itself and in every container.
@@ -132,6 +135,13 @@ class Control {
 
   // Custom controls may show a picture of their own (the desktop paints it).
   virtual PicturePtr currentImage() const { return nullptr; }
+  // Where the desktop draws that picture: scaleX and scaleY are the sizes
+  // of one picture pixel in screen pixels; 0 stretches the picture over the
+  // control's whole area.
+  struct PictureScale {
+    double x = 0, y = 0;
+  };
+  virtual PictureScale pictureScale() const { return {}; }
   // The window holding the control was shown (true) or hidden or unloaded
   // (false); custom controls that animate pause and resume on it.
   virtual void windowShownChanged(bool shown) {}
@@ -196,6 +206,16 @@ class TextBox : public Control {
   // A user edit that types no character (Delete, paste): sets the text and
   // raises Change, no key filter.
   void userEdit(std::string_view t);
+  // Editing done: the user pressed Enter in a single-line box, or the focus
+  // (or a click) went to another control after the user edited the box.
+  // A write to the box by its own Change handlers while the user edits it
+  // (a rounding or a limit that rewrites the typed text) does not fight the
+  // typing: it is kept and made here, as a write by code, with the handlers
+  // that write raises; then EditDone runs. Writes by code outside a user
+  // edit take effect at once, as always.
+  void editDone();
+  // The rewrite kept for the end of the edit, if any.
+  const std::optional<std::string>& pendingRewrite() const { return pendingRewrite_; }
 
   bool locked() const { return locked_; }
   void setLocked(bool b) { locked_ = b; }
@@ -215,10 +235,16 @@ class TextBox : public Control {
   std::string selText() const;
 
   std::function<void()> onChange;
+  std::function<void()> onEditDone;
 
  private:
-  void applyText(std::string t);
+  void applyText(std::string t, bool byUser = false);
+  // Raises Change for a user edit; writes to this box meanwhile are kept.
+  void raiseUserChange();
   std::string text_;
+  int userChanging_ = 0;
+  bool edited_ = false;
+  std::optional<std::string> pendingRewrite_;
   bool locked_ = false, multiLine_ = false;
   int maxLength_ = 0, scrollBars_ = 0;
   std::string passwordChar_;
@@ -516,6 +542,10 @@ class DrawSurface {
   double textHeight(std::string_view text) const;
 
   const std::vector<DrawOp>& displayList() const { return ops_; }
+  // Changes at every clear, unique among all surfaces: a painter that keeps
+  // the picture of a list may add only the operations drawn since, as long
+  // as the serial stays the same.
+  std::uint64_t drawingSerial() const { return serial_; }
 
   // Conversions between user units and client twips.
   double toTwipsX(double x) const;
@@ -540,6 +570,8 @@ class DrawSurface {
   Color fillColor_ = 0;
   bool autoRedraw_ = false;
   std::vector<DrawOp> ops_;
+  std::uint64_t serial_ = nextSerial();
+  static std::uint64_t nextSerial();
 };
 
 // ---------------------------------------------------------------- PictureBox

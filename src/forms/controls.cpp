@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "forms/form.h"
 #include "forms/program.h"
@@ -17,6 +18,7 @@ Control::Control(Form* form, std::string name, Control* container, int index)
 Control::~Control() {
   Program& p = form_->program();
   if (p.focus_ == this) p.focus_ = nullptr;
+  if (p.editing_ == this) p.editing_ = nullptr;
   form_->removeControl(this);
 }
 
@@ -63,6 +65,12 @@ void Control::setVisible(bool v) {
   if (v == visible_) return;
   visible_ = v;
   changed();
+}
+
+bool Control::visibleInContainers() const {
+  for (const Control* c = this; c; c = c->container_)
+    if (!c->visible_) return false;
+  return true;
 }
 
 bool Control::shownOnScreen() const {
@@ -125,6 +133,7 @@ void Control::setFocus() { form_->program().setFocus(*this); }
 
 bool Control::userClick() {
   if (!canTakeInput()) return false;
+  program().finishEditing(this);
   raise(onClick);
   return true;
 }
@@ -179,17 +188,37 @@ TextBox::TextBox(Form* f, std::string name, Control* container, int index)
   setForeColor(vbWindowText);
 }
 
-void TextBox::applyText(std::string t) {
+void TextBox::applyText(std::string t, bool byUser) {
   if (t == text_) return;
   text_ = std::move(t);
   long n = static_cast<long>(charCount(text_));
   if (selStart_ > n) selStart_ = n;
   if (selStart_ + selLength_ > n) selLength_ = n - selStart_;
   changed();
+  if (byUser) raiseUserChange();
+  else raise(onChange);
+}
+
+void TextBox::raiseUserChange() {
+  Program& p = program();
+  if (p.editing_ != this) {
+    p.finishEditing(this);
+    p.editing_ = this;
+  }
+  edited_ = true;
+  // Only the handlers of this keystroke decide what the text becomes.
+  pendingRewrite_.reset();
+  ++userChanging_;
   raise(onChange);
+  --userChanging_;
 }
 
 void TextBox::setText(std::string_view t) {
+  if (userChanging_ > 0) {
+    pendingRewrite_ = std::string(t);
+    if (t == text_) pendingRewrite_.reset();
+    return;
+  }
   if (t == text_) return;
   selStart_ = 0;
   selLength_ = 0;
@@ -197,8 +226,17 @@ void TextBox::setText(std::string_view t) {
 }
 
 void TextBox::userEdit(std::string_view t) {
-  if (!effectivelyEnabled() || locked_) return;
-  applyText(std::string(t));
+  if (!effectivelyEnabled() || locked_ || !visibleInContainers()) return;
+  applyText(std::string(t), true);
+}
+
+void TextBox::editDone() {
+  Program& p = program();
+  if (p.editing_ == this) p.editing_ = nullptr;
+  if (!edited_) return;
+  edited_ = false;
+  if (std::optional<std::string> rewrite = std::exchange(pendingRewrite_, std::nullopt)) setText(*rewrite);
+  raise(onEditDone);
 }
 
 void TextBox::setSelStart(long s) {
@@ -215,10 +253,15 @@ void TextBox::setSelLength(long len) {
 std::string TextBox::selText() const { return midChars(text_, selStart_ + 1, selLength_); }
 
 void TextBox::typeText(std::string_view chars) {
-  if (!effectivelyEnabled() || !form().loaded()) return;
+  if (!effectivelyEnabled() || !form().loaded() || !visibleInContainers()) return;
   for (char32_t c : toU32(chars)) {
     int key = c == U'\n' ? 13 : static_cast<int>(c);
-    if (!filterKey(key) || locked_) continue;
+    if (!filterKey(key)) continue;
+    if (key == 13 && !multiLine_) {
+      editDone();
+      continue;
+    }
+    if (locked_) continue;
     std::u32string u = toU32(text_);
     std::size_t s = static_cast<std::size_t>(std::min<long>(selStart_, static_cast<long>(u.size())));
     std::size_t l = static_cast<std::size_t>(std::min<long>(selLength_, static_cast<long>(u.size() - s)));
@@ -246,7 +289,7 @@ void TextBox::typeText(std::string_view chars) {
     if (next != text_) {
       text_ = std::move(next);
       changed();
-      raise(onChange);
+      raiseUserChange();
     }
   }
 }
@@ -302,6 +345,7 @@ void CheckBox::setValue(int v) {
 
 bool CheckBox::userClick() {
   if (!canTakeInput()) return false;
+  program().finishEditing(this);
   setValue(value_ == 0 ? 1 : 0);
   return true;
 }
@@ -342,6 +386,7 @@ void OptionButton::setValue(bool v) {
 
 bool OptionButton::userClick() {
   if (!canTakeInput()) return false;
+  program().finishEditing(this);
   setValue(true);
   return true;
 }
@@ -423,6 +468,7 @@ void ComboBox::setListIndex(int i) {
 
 bool ComboBox::pick(int i) {
   if (!canTakeInput() || i < 0 || i >= listCount()) return false;
+  program().finishEditing(this);
   listIndex_ = i;
   text_ = items_[static_cast<std::size_t>(i)];
   selStart_ = static_cast<long>(charCount(text_));
@@ -467,12 +513,14 @@ void ComboBox::setText(std::string_view t) {
 }
 
 void ComboBox::userEdit(std::string_view t) {
-  if (!effectivelyEnabled() || locked_ || style_ == DropdownList) return;
+  if (!effectivelyEnabled() || locked_ || style_ == DropdownList || !visibleInContainers()) return;
+  program().finishEditing(this);
   applyText(std::string(t));
 }
 
 void ComboBox::typeText(std::string_view chars) {
-  if (!effectivelyEnabled() || !form().loaded()) return;
+  if (!effectivelyEnabled() || !form().loaded() || !visibleInContainers()) return;
+  program().finishEditing(this);
   for (char32_t c : toU32(chars)) {
     int key = c == U'\n' ? 13 : static_cast<int>(c);
     if (!filterKey(key) || locked_) continue;
@@ -619,6 +667,7 @@ void ListBox::setTopIndex(int i) {
 
 bool ListBox::userSelect(int i) {
   if (!canTakeInput() || i < 0 || i >= listCount()) return false;
+  program().finishEditing(this);
   if (multiSelect_ == 0) std::fill(sel_.begin(), sel_.end(), false);
   sel_[static_cast<std::size_t>(i)] = multiSelect_ == 0 ? true : !sel_[static_cast<std::size_t>(i)];
   listIndex_ = i;
@@ -729,22 +778,32 @@ void DrawSurface::add(DrawOp op) {
   surfaceChanged();
 }
 
+std::uint64_t DrawSurface::nextSerial() {
+  static std::uint64_t serial = 0;
+  return ++serial;
+}
+
 void DrawSurface::cls() {
   ops_.clear();
+  serial_ = nextSerial();
   currentX_ = 0;
   currentY_ = 0;
   surfaceChanged();
 }
 
 void DrawSurface::pset(double x, double y, std::optional<Color> color) {
-  DrawOp op{DrawKind::Point};
-  op.x1 = toTwipsX(x);
-  op.y1 = toTwipsY(y);
-  op.color = color.value_or(drawColor());
+  // Built in place: a chart draws its curves as tens of thousands of dots.
+  const double tx = toTwipsX(x), ty = toTwipsY(y);
+  const Color c = color ? *color : drawColor();
+  DrawOp& op = ops_.emplace_back();
+  op.kind = DrawKind::Point;
+  op.x1 = tx;
+  op.y1 = ty;
+  op.color = c;
   op.drawWidth = drawWidth_;
   currentX_ = x;
   currentY_ = y;
-  add(std::move(op));
+  surfaceChanged();
 }
 
 void DrawSurface::line(double x1, double y1, double x2, double y2, std::optional<Color> color) {

@@ -108,7 +108,15 @@ void Program::activate(Form& f) {
   }
 }
 
+void Program::finishEditing(const Control* next) {
+  TextBox* b = editing_;
+  if (!b || b == next) return;
+  editing_ = nullptr;
+  b->editDone();
+}
+
 void Program::setFocus(Control& c) {
+  finishEditing(&c);
   if (focus_ == &c) return;
   Control* old = focus_;
   focus_ = &c;

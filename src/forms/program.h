@@ -74,6 +74,11 @@ class Program {
   void activate(Form& f);
   Control* focusedControl() const { return focus_; }
   void setFocus(Control& c);
+  // The text box the user is editing (typed into and not yet done with).
+  TextBox* editingBox() const { return editing_; }
+  // Ends the edit of that box unless it is `next` (the control that takes
+  // the input now): its kept rewrite is made and EditDone runs.
+  void finishEditing(const Control* next = nullptr);
 
   // End the process in order (hidden windows included).
   void endProcess();
@@ -88,6 +93,7 @@ class Program {
   friend class HandlerScope;
   friend class Form;
   friend class Control;
+  friend class TextBox;
   Form* find(std::type_index key) const;
   void adopt(std::type_index key, std::unique_ptr<Form> f);
   void deactivateOnHide(Form& f, bool raiseDeactivate);
@@ -104,6 +110,7 @@ class Program {
   std::vector<Form*> activation_;  // most recent last
   Form* active_ = nullptr;
   Control* focus_ = nullptr;
+  TextBox* editing_ = nullptr;
   int depth_ = 0;
   bool ending_ = false;
 };

@@ -1,7 +1,9 @@
 #include "loads/Form12.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 #include "loads/Form14.h"
 #include "loads/ForeignControls.h"
@@ -16,6 +18,7 @@
 #include "shell/Form24.h"
 #include "shell/InputConventions.h"
 #include "shell/WindowFlags.h"
+#include "workbooks/Form8.h"
 #include "workbooks/RoomTables.h"
 
 namespace aridex {
@@ -35,6 +38,7 @@ const char* const kKindDew = "露点温度℃";
 const char* const kKindMoisture = "含湿量g/kg";
 const char* const kMsgInput = "输入错误，请检查，不可为空";
 const char* const kMsgBadName = "名称含有非法字符，请重新命名";
+const char* const kMsgLoads = "房间负荷无法计算，请检查房间参数";
 
 }  // namespace
 
@@ -570,21 +574,49 @@ void Form12::Command3_Click() {
     program().msgBox("请先选择计算地点");
     return;
   }
+  // Every air state of the row is computed before anything is written: a
+  // state the calculator refuses (it says so) adds no room.
+  const std::string kind = Combo2.text();
+  const bool roomByKind = kind == kKindRH || kind == kKindDew;
+  const bool outdoorAround = Check9.value() == 1;
+  forms::TextBox& sT = outdoorAround ? Text54 : Text60;
+  forms::TextBox& sRH = outdoorAround ? Text55 : Text61;
+  forms::TextBox& sW = outdoorAround ? Text58 : Text64;
+  forms::TextBox& wT = outdoorAround ? Text56 : Text62;
+  forms::TextBox& wRH = outdoorAround ? Text57 : Text63;
+  forms::TextBox& wW = outdoorAround ? Text59 : Text65;
+  loads::AirTexts roomState, shower, aroundSummer, aroundWinter, outSummer, outWinter;
+  auto state = [&](loads::AirTexts& out, loads::SecondProperty second, forms::TextBox& t, forms::TextBox& v) {
+    out = loads::roomAir(program(), second, t.text(), v.text());
+    return out.complete();
+  };
+  const bool computed =
+      (!roomByKind || state(roomState, kind == kKindRH ? loads::RelativeHumidity : loads::DewPoint, Text3, Text4)) &&
+      state(shower, loads::RelativeHumidity, Text40, Text41) && state(aroundSummer, loads::RelativeHumidity, sT, sRH) &&
+      state(aroundWinter, loads::RelativeHumidity, wT, wRH) && state(outSummer, loads::RelativeHumidity, Text54, Text55) &&
+      state(outWinter, loads::RelativeHumidity, Text56, Text57);
+  if (!computed) {
+    Text73.setText("1");
+    return;
+  }
+
   ++roomCounter_;
   const int n = roomCounter_;
   Text92.setText(std::to_string(n));
   loads::RoomSheet sheet(program());
   const int r = n + 2;
   using namespace loads::col;
+  // The row's inputs as they are, to put back if the room is refused.
+  workbooks::Sheet rows = program().form<Form8>().OLE4.object().sheet(loads::RoomSheet::kSheet);
+  std::vector<std::pair<int, workbooks::CellValue>> before;
+  for (int c = B; c <= BC; ++c) before.emplace_back(c, rows.cells(r, c).value());
+  for (int c : {DB, DC}) before.emplace_back(c, rows.cells(r, c).value());
 
   sheet.put(r, B, Text3.text());
-  const std::string kind = Combo2.text();
-  if (kind == kKindRH || kind == kKindDew) {
-    loads::AirTexts a = loads::roomAir(program(), kind == kKindRH ? loads::RelativeHumidity : loads::DewPoint,
-                                       Text3.text(), Text4.text());
-    sheet.put(r, C, forms::formatText(a.moistureContent(), "0.0000"));
-    sheet.put(r, D, forms::formatText(a.enthalpy(), "0.00"));
-    sheet.put(r, E, forms::formatText(a.vapourPressure(), "0"));
+  if (roomByKind) {
+    sheet.put(r, C, forms::formatText(roomState.moistureContent(), "0.0000"));
+    sheet.put(r, D, forms::formatText(roomState.enthalpy(), "0.00"));
+    sheet.put(r, E, forms::formatText(roomState.vapourPressure(), "0"));
   }
   const std::pair<int, forms::TextBox*> plain[] = {{F, &Text19}, {G, &Text20}, {H, &Text21}, {I, &Text22},
                                                    {J, &Text23}, {K, &Text24}, {M, &Text9},  {N, &Text1}};
@@ -596,43 +628,28 @@ void Form12::Command3_Click() {
   sheet.put(r, DB, Combo3.text());
   sheet.put(r, DC, Text84.text());
 
-  auto moistPressure = [&](std::string_view t, std::string_view rh, int dCol, int pCol) {
-    loads::AirTexts a = loads::roomAir(program(), loads::RelativeHumidity, t, rh);
+  auto moistPressure = [&](const loads::AirTexts& a, int dCol, int pCol) {
     sheet.put(r, dCol, forms::formatText(a.moistureContent(), "0.0000"));
     sheet.put(r, pCol, forms::formatText(a.vapourPressure(), "0"));
-    return a;
   };
-  moistPressure(Text40.text(), Text41.text(), AJ, AK);
-
-  const bool outdoorAround = Check9.value() == 1;
-  forms::TextBox& sT = outdoorAround ? Text54 : Text60;
-  forms::TextBox& sRH = outdoorAround ? Text55 : Text61;
-  forms::TextBox& sW = outdoorAround ? Text58 : Text64;
-  forms::TextBox& wT = outdoorAround ? Text56 : Text62;
-  forms::TextBox& wRH = outdoorAround ? Text57 : Text63;
-  forms::TextBox& wW = outdoorAround ? Text59 : Text65;
+  moistPressure(shower, AJ, AK);
   sheet.put(r, AL, sT.text());
-  moistPressure(sT.text(), sRH.text(), AM, AN);
+  moistPressure(aroundSummer, AM, AN);
   sheet.put(r, AO, sW.text());
   sheet.put(r, AP, wT.text());
-  moistPressure(wT.text(), wRH.text(), AQ, AR);
+  moistPressure(aroundWinter, AQ, AR);
   sheet.put(r, AS, wW.text());
 
+  auto outdoor = [&](const loads::AirTexts& a, int dCol, int hCol, int pCol) {
+    sheet.put(r, dCol, forms::formatText(a.moistureContent(), "0.0000"));
+    sheet.put(r, hCol, forms::formatText(a.enthalpy(), "0.00"));
+    sheet.put(r, pCol, forms::formatText(a.vapourPressure(), "0"));
+  };
   sheet.put(r, AT, Text54.text());
-  {
-    loads::AirTexts a = loads::roomAir(program(), loads::RelativeHumidity, Text54.text(), Text55.text());
-    sheet.put(r, AU, forms::formatText(a.moistureContent(), "0.0000"));
-    sheet.put(r, AV, forms::formatText(a.enthalpy(), "0.00"));
-    sheet.put(r, AW, forms::formatText(a.vapourPressure(), "0"));
-  }
+  outdoor(outSummer, AU, AV, AW);
   sheet.put(r, AX, Text58.text());
   sheet.put(r, AY, Text56.text());
-  {
-    loads::AirTexts a = loads::roomAir(program(), loads::RelativeHumidity, Text56.text(), Text57.text());
-    sheet.put(r, AZ, forms::formatText(a.moistureContent(), "0.0000"));
-    sheet.put(r, BA, forms::formatText(a.enthalpy(), "0.00"));
-    sheet.put(r, BB, forms::formatText(a.vapourPressure(), "0"));
-  }
+  outdoor(outWinter, AZ, BA, BB);
   sheet.put(r, BC, Text59.text());
 
   // Room texts of the room line.
@@ -640,6 +657,17 @@ void Form12::Command3_Click() {
   const char* pats[9] = {"0.0", "0", "0", "0", "0", "0", "0", "0.0", "0.0"};
   std::array<std::string, 9> room;
   for (int i = 0; i < 9; ++i) room[i] = sheet.text(r, cols[i], pats[i]);
+  // Inputs whose loads cannot be computed (an error value in the row, such
+  // as a negative room pressure under a root) add no room.
+  if (std::any_of(room.begin(), room.end(), [](const std::string& t) { return t.rfind('#', 0) == 0; })) {
+    for (auto& [c, v] : before) rows.cells(r, c).setValue(v);
+    sheet.close();
+    --roomCounter_;
+    Text92.setText(std::to_string(roomCounter_));
+    Text73.setText("1");
+    program().msgBox(kMsgLoads);
+    return;
+  }
   readTotalsIntoSummary();
 
   // The label and the volume share the first field of 13 characters; a
@@ -734,7 +762,8 @@ void Form12::Command10_Click() {
 
 void Form12::Form_Unload(int& cancel) {
   if (val(Text92.text()) > 0) {
-    const long n = static_cast<long>(forms::roundHalfEven(val(Text92.text())));
+    // The table holds at most ten rooms, whatever the box was made to say.
+    const long n = static_cast<long>(forms::roundHalfEven(std::min(val(Text92.text()), 10.0)));
     for (long i = 0; i < n; ++i) {
       Text92.setText(forms::fullText(val(Text92.text()) - 1));
       Command4.press();
@@ -827,6 +856,12 @@ void Form12::Command7_Click() {
                                    : kind == kKindDew ? loads::DewPoint
                                                       : loads::MoistureContent;
     loads::AirTexts a = loads::roomAir(program(), second, Text3.text(), Text4.text());
+    // A state the calculator refused (it said so) splits nothing, and the
+    // flag stops the hand-over.
+    if (!a.complete()) {
+      Text73.setText("1");
+      return;
+    }
     dRoom_ = forms::formatText(a.moistureContent(), "0.00");
     hRoom_ = forms::formatText(a.enthalpy(), "0.00");
   }
@@ -837,9 +872,17 @@ void Form12::Command7_Click() {
   forms::TextBox& wRH = manual ? Text16 : Text57;
   {
     loads::AirTexts s = loads::roomAir(program(), loads::RelativeHumidity, sT.text(), sRH.text());
+    if (!s.complete()) {
+      Text73.setText("1");
+      return;
+    }
     dSummer_ = forms::formatText(s.moistureContent(), "0.0000");
     hSummer_ = forms::formatText(s.enthalpy(), "0.0");
     loads::AirTexts w = loads::roomAir(program(), loads::RelativeHumidity, wT.text(), wRH.text());
+    if (!w.complete()) {
+      Text73.setText("1");
+      return;
+    }
     dWinter_ = forms::formatText(w.moistureContent(), "0.0000");
     hWinter_ = forms::formatText(w.enthalpy(), "0.0");
   }
@@ -867,6 +910,7 @@ void Form12::Command1_Click() {
   Command6.press();
   if (val(Text73.text()) != 0) return;
   Command7.press();
+  if (val(Text73.text()) != 0) return;
   if (val(Text68.text()) < 0) {
     program().msgBox("夏季产湿量=新风产湿量+房间产湿量，请重新输入");
     return;

@@ -106,6 +106,14 @@ Form14::Form14(forms::Program& p) : Form(p, "Form14") {
   Command1.onClick = [this] { Command1_Click(); };
   Command2.onClick = [this] { Command2_Click(); };
   Command3.onClick = [this] { Command3_Click(); };
+  // A value the table lacks is typed in by the user: the first character
+  // typed replaces the "暂无" mark.
+  for (const ValueRow& r : kRows) {
+    forms::TextBox& b = valueBox(r.box);
+    b.onKeyPress = [&b](int& key) {
+      if (key >= 32 && b.text() == kNoValue) b.setText("");
+    };
+  }
 }
 
 forms::Label& Form14::provinceLabel(int n) {
@@ -202,8 +210,14 @@ void Form14::List2_Click() {
 
 bool Form14::handOverComplete(std::initializer_list<int> boxes) {
   for (int n : boxes) {
-    if (valueBox(n).text() == kNoValue || !forms::isNumeric(valueBox(n).text())) {
+    forms::TextBox& b = valueBox(n);
+    if (b.text() == kNoValue || !forms::isNumeric(b.text())) {
       program().msgBox("该地点气象参数不全，请手动输入");
+      // The box to complete takes the focus with its text selected, so that
+      // what the user types replaces it.
+      b.setFocus();
+      b.setSelStart(0);
+      b.setSelLength(static_cast<long>(forms::charCount(b.text())));
       return false;
     }
   }

@@ -1,5 +1,6 @@
 #include "loads/Form33.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -227,8 +228,9 @@ void Form33::layOut() {
   int k = 0;
   for (const Hidden& h : hidden) {
     const double x = 120 + (k % 4) * 2700, y = kHiddenTop + (k / 4) * 360;
-    if (*h.caption) label(nullptr, h.caption, x, y, 1500);
+    if (*h.caption) label(nullptr, h.caption, x, y, 1500)->setVisible(false);
     box(*h.box, h.text, x + 1520, y, 900);
+    h.box->setVisible(false);
     ++k;
   }
   const double buttonsTop = kHiddenTop + 4 * 360;
@@ -238,6 +240,7 @@ void Form33::layOut() {
   Command6.move(1800, buttonsTop, 1500, 330);
   Command7.setCaption("清除数据");
   Command7.move(3480, buttonsTop, 1500, 330);
+  for (forms::CommandButton* b : {&Command5, &Command6, &Command7}) b->setVisible(false);
 }
 
 void Form33::wire() {
@@ -300,14 +303,16 @@ void Form33::convertRoom(forms::TextBox* colourBox, bool roundDryBulb) {
   traditional::Humidity kind;
   if (Combo1.text() == kRelative) {
     kind = traditional::Humidity::Relative;
-    if (val(Text4.text()) <= 0) return;
+    if (val(Text4.text()) <= 0) return markState(Text3, false);
   } else if (Combo1.text() == kDewPoint) {
     kind = traditional::Humidity::DewPoint;
   } else {
     return;
   }
   traditional::StateRow row;
-  if (!traditional::convertStateRow(program(), kind, Text3.text(), Text4.text(), row)) return;
+  const bool converted = traditional::convertStateRow(program(), kind, Text3.text(), Text4.text(), row);
+  markState(Text3, converted);
+  if (!converted) return;
   // All three results are read before the moisture content is written, whose
   // handler starts further conversions.
   const std::string h = format(row.enthalpy, "0.00"), pv = format(row.vapourPressure, "0"),
@@ -322,14 +327,22 @@ void Form33::convertRelativeRow(forms::TextBox& changed, forms::TextBox& dryBulb
                                 forms::TextBox& vapourPressure, forms::TextBox& moisture) {
   markNonNumeric(changed);
   if (!isNumeric(dryBulb.text()) || !isNumeric(humidity.text())) return;
-  if (val(humidity.text()) <= 0) return;
+  if (val(humidity.text()) <= 0) return markState(dryBulb, false);
   traditional::StateRow row;
-  if (!traditional::convertStateRow(program(), traditional::Humidity::Relative, dryBulb.text(), humidity.text(), row)) return;
+  const bool converted =
+      traditional::convertStateRow(program(), traditional::Humidity::Relative, dryBulb.text(), humidity.text(), row);
+  markState(dryBulb, converted);
+  if (!converted) return;
   const std::string h = enthalpy ? format(row.enthalpy, enthalpyPattern) : std::string();
   const std::string pv = format(row.vapourPressure, "0"), d = format(row.moistureContent, "0.0000");
   if (enthalpy) enthalpy->setText(h);
   vapourPressure.setText(pv);
   moisture.setText(d);
+}
+
+void Form33::markState(forms::TextBox& dryBulb, bool valid) {
+  if (valid) unconverted_.erase(&dryBulb);
+  else unconverted_.insert(&dryBulb);
 }
 
 void Form33::Text3_Change() { convertRoom(&Text3, true); }
@@ -457,6 +470,16 @@ void Form33::Command3_Click() {
                       Text28.text(), Text30.text(), Text31.text(), Text32.text(), Combo3.text(), Text65.text()};
   sheet.writeRoom(r, in);
   const traditional::ResultTexts room = sheet.results(r);
+  // Inputs whose loads cannot be computed (an error value in the row) add
+  // no room.
+  if (std::any_of(room.begin(), room.end(), [](const std::string& t) { return t.rfind('#', 0) == 0; })) {
+    sheet.emptyRoom(r);
+    sheet.close();
+    --roomCount_;
+    Text54.setText(std::to_string(roomCount_));
+    failCheck("房间负荷无法计算，请检查房间参数");
+    return;
+  }
   totals_ = sheet.results(traditional::TraditionalSheet::kTotalsRow);
   readTotals();
   List1.setList(roomCount_, traditional::roomLine(roomCount_, room));
@@ -510,7 +533,8 @@ std::string Form33::totalsLine() const { return traditional::totalsLine(totals_)
 
 void Form33::Form_Unload(int&) {
   if (val(Text54.text()) > 0) {
-    const long n = std::lround(val(Text54.text()));
+    // The table holds at most ten rooms, whatever the box was made to say.
+    const long n = std::min(std::lround(std::min(val(Text54.text()), 10.0)), 10L);
     for (long i = 0; i < n; ++i) {
       Text54.setText(forms::fullText(val(Text54.text()) - 1));
       Command4.press();
@@ -565,6 +589,15 @@ void Form33::Command5_Click() {
   if (Combo1.text() == kRelative && val(Text4.text()) < 0) {
     failCheck("请改为“露点温度℃”");
     return;
+  }
+  // A condition row whose state the calculator refused holds no result of
+  // its inputs: nothing is added or handed over on it.
+  for (forms::TextBox* dryBulb : {&Text3, &Text8, &Text13, &Text18, &Text23, &Text28}) {
+    if (unconverted_.count(dryBulb)) {
+      failCheck("请输入正确参数");
+      dryBulb->setFocus();
+      return;
+    }
   }
   Text53.setText("0");
   Command6.press();

@@ -18,6 +18,7 @@
 // one by one and applies the close rule.
 
 #include <array>
+#include <set>
 #include <string>
 
 #include "forms/forms.h"
@@ -196,9 +197,14 @@ class Form33 : public forms::Form {
   void readTotals();
   std::string totalsLine() const;
   bool failCheck(const char* message);
+  // Records whether the row of this dry-bulb box holds the state of its
+  // inputs.
+  void markState(forms::TextBox& dryBulb, bool valid);
 
   int roomCount_ = 0;
   std::array<std::string, 9> totals_;
+  // Dry-bulb boxes of the condition rows whose state was refused.
+  std::set<const forms::TextBox*> unconverted_;
 };
 
 }  // namespace aridex

@@ -4,6 +4,12 @@
 
 namespace aridex::loads {
 
+bool AirTexts::complete() const {
+  for (const std::string& t : label)
+    if (!forms::isNumeric(t)) return false;
+  return true;
+}
+
 AirTexts roomAir(forms::Program& p, SecondProperty second, std::string_view dryBulb, std::string_view value) {
   AirTexts out;
   out.label = computeAirState(p, static_cast<AirProperty>(second), dryBulb, value);

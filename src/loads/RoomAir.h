@@ -23,6 +23,9 @@ struct AirTexts {
   const std::string& moistureContent() const { return label[4]; }
   const std::string& enthalpy() const { return label[5]; }
   const std::string& vapourPressure() const { return label[8]; }
+  // Whether the calculator computed the whole state: after it refused the
+  // inputs ("请输入正确参数") some results are empty.
+  bool complete() const;
 };
 
 AirTexts roomAir(forms::Program& p, SecondProperty second, std::string_view dryBulb, std::string_view value);

@@ -3,16 +3,11 @@
 #include <cmath>
 
 #include "forms/text.h"
+#include "psychro/AirState.h"
 #include "psychro/Form9.h"
 
 namespace aridex {
 namespace {
-
-const char* const kInputCaptions[6] = {"干球温度(℃)", "湿球温度(℃)", "露点温度(℃)",
-                                       "相对湿度(%)", "含湿量(g/kg)", "焓值(kj/kg)"};
-const char* const kOutputCaptions[10] = {"干球温度(℃)", "湿球温度(℃)", "露点温度(℃)", "相对湿度(%)",
-                                         "含湿量(g/kg)", "焓值(kj/kg)", "密度(kg/m3)", "比容(m3/kg)",
-                                         "水蒸气分压(Pa)", "饱和水蒸气分压(Pa)"};
 
 // The pairs a state can be computed from, in the order they are tried.
 constexpr int kPairTable[12][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 2},
@@ -42,11 +37,11 @@ Form11::Form11(forms::Program& p) : Form(p, "Form11") {
   Frame7.move(120, 5640, 12360, 2880);
 
   for (int i = 0; i < 6; ++i) {
-    Check1[i].setCaption(kInputCaptions[i]);
+    Check1[i].setCaption(kAirPropertyCaptions[i]);
     Check1[i].move(120, 300 + i * 420, 1500, 300);
     Text1[i].move(1680, 300 + i * 420, 1080, 300);
     Text1[i].setEnabled(false);
-    Check2[i].setCaption(kInputCaptions[i]);
+    Check2[i].setCaption(kAirPropertyCaptions[i]);
     Check2[i].move(120, 300 + i * 420, 1500, 300);
     Text4[i].move(1680, 300 + i * 420, 1080, 300);
   }
@@ -70,15 +65,15 @@ Form11::Form11(forms::Program& p) : Form(p, "Form11") {
 
   for (int i = 0; i < 10; ++i) {
     // State captions beside the results in the output frames.
-    Label1[i].setCaption(kOutputCaptions[i]);
+    Label1[i].setCaption(kAirStateCaptions[i]);
     Label1[i].move(3360, 540 + i * 460, 1600, 300);
-    Label1[10 + i].setCaption(kOutputCaptions[i]);
+    Label1[10 + i].setCaption(kAirStateCaptions[i]);
     Label1[10 + i].move(9600, 540 + i * 460, 1600, 300);
     result(0, i).move(1640, 180 + i * 460, 1160, 300);
     result(1, i).move(1640, 180 + i * 460, 1160, 300);
     // The mixture's captions run from Label1(29) (dry bulb) down to Label1(20).
     const int col = i % 5, row = i / 5;
-    Label1[29 - i].setCaption(kOutputCaptions[i]);
+    Label1[29 - i].setCaption(kAirStateCaptions[i]);
     Label1[29 - i].move(240 + col * 2460, 5640 + 300 + row * 900, 1600, 300);
     result(2, i).move(120 + col * 2460, 660 + row * 900, 1600, 300);
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "forms/text.h"
+#include "psychro/AirState.h"
 #include "psychro/Form10.h"
 #include "psychro/Relations.h"
 
@@ -12,18 +13,8 @@ namespace {
 // AirState items as output slots.
 enum : int { T = 0, TW = 1, TD = 2, PHI = 3, D = 4, H = 5, RHO = 6, V = 7, PV = 8, PS = 9 };
 
-const char* const kInputCaptions[6] = {"干球温度(℃)", "湿球温度(℃)", "露点温度(℃)",
-                                       "相对湿度(%)", "含湿量(g/kg)", "焓值(kj/kg)"};
-const char* const kOutputCaptions[10] = {"干球温度(℃)", "湿球温度(℃)", "露点温度(℃)", "相对湿度(%)",
-                                         "含湿量(g/kg)", "焓值(kj/kg)", "密度(kg/m3)", "比容(m3/kg)",
-                                         "水蒸气分压(Pa)", "饱和水蒸气分压(Pa)"};
-
 const char* const kInputError = "请输入正确参数";
 const char* const kEnthalpyTooSmall = "焓值过小 ";
-
-// The pair cases in the order in which a press tests them.
-constexpr int kPairs[13][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 2}, {1, 3},
-                               {1, 4}, {2, 3}, {2, 5}, {3, 4}, {3, 5}, {4, 5}};
 
 // The value as its full-precision text reads back.
 double roundTrip(double x) { return x == 0 ? 0.0 : forms::round15(x); }
@@ -38,7 +29,7 @@ Form9::Form9(forms::Program& p) : Form(p, "Form9") {
   Frame1.setCaption("参数输出");
   Frame1.move(3840, 120, 3840, 5100);
   for (int i = 0; i < 6; ++i) {
-    Check1[i].setCaption(kInputCaptions[i]);
+    Check1[i].setCaption(kAirPropertyCaptions[i]);
     Check1[i].move(120, 300 + i * 480, 1800, 300);
     Text1[i].move(2040, 300 + i * 480, 1400, 300);
     Text1[i].setEnabled(false);
@@ -52,7 +43,7 @@ Form9::Form9(forms::Program& p) : Form(p, "Form9") {
   Command2.setCaption("清除");
   Command2.move(1900, 3900, 1500, 450);
   for (int i = 0; i < 10; ++i) {
-    Label1[i].setCaption(kOutputCaptions[i]);
+    Label1[i].setCaption(kAirStateCaptions[i]);
     Label1[i].move(120, 300 + i * 460, 1900, 300);
     output(i).move(2100, 300 + i * 460, 1600, 300);
   }
@@ -108,7 +99,7 @@ void Form9::Command1_Click() {
   for (int i = 0; i < 10; ++i) output(i).setCaption("");
   clearOutputs();
   inputMessageShown_ = false;
-  for (const auto& pair : kPairs)
+  for (const auto& pair : kEnginePairs)
     if (ticked(pair[0]) && ticked(pair[1])) runCase(pair[0], pair[1]);
   finalFormatting();
 }

@@ -4,6 +4,13 @@
 
 namespace workbooks {
 
+namespace {
+// A position on a worksheet: rows 1 to 1048576, columns 1 to 16384.
+bool onSheet(int row, int col) {
+  return row >= 1 && col >= 1 && row <= platform::kMaxSheetRow && col <= platform::kMaxSheetColumn;
+}
+}  // namespace
+
 CellValue Cell::value() const { return wb_->value(sheet_, row_, col_); }
 void Cell::setValue(const CellValue& v) const { wb_->setValue(sheet_, row_, col_, v); }
 void Cell::setValue(std::string_view typed) const { setValue(CellValue::fromInput(typed)); }
@@ -37,10 +44,11 @@ void CalculationWorkbook::storeState() {
 void CalculationWorkbook::reset() {
   sheets_ = stored_;
   dirty_ = false;
+  restored();
 }
 
 CellValue CalculationWorkbook::value(int sheet, int row, int col) {
-  if (sheet < 1 || sheet > sheetCount()) return {};
+  if (sheet < 1 || sheet > sheetCount() || !onSheet(row, col)) return {};
   if (dirty_ && !calculating_) {
     calculating_ = true;
     recalculate();
@@ -52,7 +60,7 @@ CellValue CalculationWorkbook::value(int sheet, int row, int col) {
 }
 
 void CalculationWorkbook::setValue(int sheet, int row, int col, const CellValue& v) {
-  if (sheet < 1 || sheet > sheetCount()) return;
+  if (sheet < 1 || sheet > sheetCount() || !onSheet(row, col)) return;
   put(sheet, row, col, v);
   written(sheet, row, col);
   dirty_ = true;
@@ -67,7 +75,7 @@ const CellValue& CalculationWorkbook::raw(int sheet, int row, int col) const {
 }
 
 void CalculationWorkbook::put(int sheet, int row, int col, CellValue v) {
-  if (sheet < 1 || sheet > sheetCount()) return;
+  if (sheet < 1 || sheet > sheetCount() || !onSheet(row, col)) return;
   auto& cells = sheets_[static_cast<std::size_t>(sheet - 1)].cells;
   if (v.isEmpty()) cells.erase({row, col});
   else cells[{row, col}] = std::move(v);

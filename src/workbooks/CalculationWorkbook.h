@@ -72,6 +72,8 @@ class CalculationWorkbook {
   Sheet sheet(int index) { return Sheet(*this, index); }
   std::string sheetName(int index) const;
 
+  // A position outside the sheet (row or column below 1, beyond 1048576
+  // rows or 16384 columns) reads empty and takes no write.
   CellValue value(int sheet, int row, int col);
   void setValue(int sheet, int row, int col, const CellValue& v);
 
@@ -93,6 +95,9 @@ class CalculationWorkbook {
   virtual void written(int sheet, int row, int col) {}
   // Remember the current cells as the stored state (end of the constructor).
   void storeState();
+  // Runs when reset() has returned the cells to the stored state (a model
+  // that keeps results beside its cells returns them too).
+  virtual void restored() {}
 
   // Raw cell access for the model (no recalculation).
   const CellValue& raw(int sheet, int row, int col) const;

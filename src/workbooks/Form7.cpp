@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "workbooks/PeopleHeatWorkbook.h"
 #include "workbooks/RotorPerformanceWorkbook.h"
 #include "workbooks/WeatherWorkbook.h"
 
@@ -10,7 +11,7 @@ namespace aridex {
 // A slot whose workbook is not carried yet holds a blank workbook.
 Form7::Form7(forms::Program& p)
     : Form(p, "Form7"),
-      OLE1(this, "OLE1", nullptr),
+      OLE1(this, "OLE1", [] { return std::make_unique<workbooks::PeopleHeatWorkbook>(); }),
       OLE2(this, "OLE2", [] { return std::make_unique<workbooks::RotorPerformanceWorkbook>(); }),
       OLE3(this, "OLE3", [] { return std::make_unique<workbooks::WeatherWorkbook>(); }),
       OLE4(this, "OLE4", nullptr) {

@@ -27,6 +27,13 @@ struct Num {
   bool ok() const { return err == nullptr; }
 };
 
+// The column number of a column's letters ("A" 1, "AG" 33), at compile time.
+consteval int columnOf(const char* letters) {
+  int n = 0;
+  for (; *letters; ++letters) n = n * 26 + (*letters - 'A' + 1);
+  return n;
+}
+
 inline constexpr const char* kNA = "#N/A";
 inline constexpr const char* kDiv0 = "#DIV/0!";
 inline constexpr const char* kValue = "#VALUE!";

@@ -202,6 +202,26 @@ TEST(GifReader, OversizedPicturesAreRefusedBeforeAnyAllocation) {
   EXPECT_EQ(a.prepare(false, true), 0);
 }
 
+// Frames without rows leave an empty strip: decoding, flipping and writing
+// them touch no strip memory (the sanitizer build checks the pointers).
+TEST(GifDecoder, FramesWithoutRowsHaveNoStripArea) {
+  controls::GifAnimation a;
+  a.SourceBytes = Stream()
+                      .header("GIF89a", 70, 4)
+                      .raw({0x2C, 0, 0, 3, 0, 65, 0, 0, 0, 0, 2, 0})
+                      .raw({0x2C, 0, 0, 3, 0, 3, 0, 0, 0, 0, 2, 0})
+                      .trailer()
+                      .b;
+  ASSERT_EQ(a.prepare(false, true), 2);
+  EXPECT_TRUE(a.strip.empty());
+  a.decode(1, 2);
+  EXPECT_EQ(a.frame(2).StripX, 65);
+  EXPECT_FALSE(a.inStrip(a.frame(2)));
+  a.mirror(3, 1, 2, true);
+  a.compose(1);
+  a.compose(2);
+}
+
 TEST(GifReader, FrameCountIsBounded) {
   Stream s;
   s.header("GIF89a", 1, 1);

@@ -591,6 +591,59 @@ TEST(DesktopDialogs, MessageBoxIsModalAndAnswersWithTheOriginalValues) {
   EXPECT_EQ(desktop::nameFilters("工作簿|*.xlsx;*.xls"), (QStringList{"工作簿 (*.xlsx *.xls)"}));
 }
 
+// On the desktop the dialogs speak Chinese, as on the original's desktop:
+// "是(Y)" and "否(N)" answer to their letters, "确定" and "取消" elsewhere.
+TEST(DesktopDialogs, ButtonsAndLabelsAreChineseAndTheLettersStillAnswer) {
+  app();
+  static int argc = 1;
+  static char name[] = "test_desktop";
+  static char* argv[] = {name, nullptr};
+  desktop::Desktop desk(argc, argv);
+  desktop::QtDialogs dialogs;
+  QStringList texts;
+  auto answerWith = [&](Qt::Key key) {
+    QTimer::singleShot(50, [&texts, key] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      texts.clear();
+      for (QAbstractButton* b : box->buttons()) texts << b->text();
+      QTest::keyClick(box, key);
+    });
+  };
+  answerWith(Qt::Key_Y);
+  EXPECT_EQ(dialogs.msgBox("是否按手册算法计算？", forms::vbYesNo + forms::vbQuestion, "Aridex软件"), forms::vbYes);
+  EXPECT_TRUE(texts.contains(QString("是(&Y)"))) << texts.join(",").toStdString();
+  EXPECT_TRUE(texts.contains(QString("否(&N)"))) << texts.join(",").toStdString();
+  answerWith(Qt::Key_N);
+  EXPECT_EQ(dialogs.msgBox("是否按手册算法计算？", forms::vbYesNo + forms::vbQuestion, "Aridex软件"), forms::vbNo);
+  answerWith(Qt::Key_Escape);
+  EXPECT_EQ(dialogs.msgBox("请选择城市", forms::vbOKCancel, "Aridex软件"), forms::vbCancel);
+  EXPECT_TRUE(texts.contains(QString("确定"))) << texts.join(",").toStdString();
+  EXPECT_TRUE(texts.contains(QString("取消"))) << texts.join(",").toStdString();
+
+  QStringList labels;
+  QTimer::singleShot(50, [&labels] {
+    auto* dlg = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    for (QAbstractButton* b : dlg->findChildren<QAbstractButton*>()) labels << b->text();
+    dlg->reject();
+  });
+  dialogs.inputBox("请输入方案名称", "Aridex软件", "方案1");
+  EXPECT_TRUE(labels.contains(QString("确定")) || labels.contains(QString("确定(&O)"))) << labels.join(",").toStdString();
+
+  testsupport::TempDir dir;
+  labels.clear();
+  QTimer::singleShot(50, [&labels] {
+    auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    for (QLabel* l : dlg->findChildren<QLabel*>()) labels << l->text();
+    dlg->reject();
+  });
+  forms::FileDialogRequest open{false, "打开工程", dir.path().string(), "xlsx文件 (*.xlsx)|*.xlsx", ""};
+  dialogs.fileDialog(open);
+  EXPECT_TRUE(labels.join("|").contains(QString("文件"))) << labels.join("|").toStdString();
+}
+
 // The edition launcher's kind of window: no border, black is see-through.
 class Keyed : public forms::Form {
  public:
@@ -967,11 +1020,13 @@ class Frames : public forms::Control {
   Frames(forms::Form* f, std::string name) : Control(f, std::move(name)) {}
   forms::Kind kind() const override { return forms::Kind::Custom; }
   forms::PicturePtr currentImage() const override { return frame; }
+  PictureScale pictureScale() const override { return scale; }
   void step(std::uint32_t colour) {
     frame = forms::makePicture(4, 4, colour);
     changed();
   }
   forms::PicturePtr frame;
+  PictureScale scale;
 };
 
 class Pictures : public forms::Form {
@@ -1023,6 +1078,12 @@ TEST(DesktopWindows, PicturesStretchOrKeepTheirSizeAndMouseUsesTheUserScale) {
   f.Gif1.step(0xFFFF00FFu);
   shot = d.view->capture(f, &f.Gif1);
   EXPECT_EQ(shot->pixel(5, 5) & 0xFFFFFFu, 0xFF00FFu);
+  // At the scale the control asks for: 4 x 4 pixels drawn 2.5 times as large.
+  f.Gif1.scale = {2.5, 2.5};
+  f.Gif1.step(0xFF00FFFFu);
+  shot = d.view->capture(f, &f.Gif1);
+  EXPECT_EQ(shot->pixel(8, 8) & 0xFFFFFFu, 0x00FFFFu);
+  EXPECT_NE(shot->pixel(12, 12) & 0xFFFFFFu, 0x00FFFFu);
 
   // Mouse in the picture box's own scale: (x 0..100, y 100..0).
   QTest::mousePress(d.view->widgetOf(f.Picture1), Qt::RightButton, {}, QPoint(25, 75));

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "load_road.h"
 #include "support/headless.h"
 #include "loads/EmptyRoomTables.h"
 #include "loads/Form12.h"
@@ -26,51 +27,6 @@
 
 namespace aridex {
 namespace {
-
-using testsupport::HeadlessProgram;
-
-int listIndexOf(const forms::ListBox& list, const std::string& item) {
-  for (int i = 0; i < list.listCount(); ++i)
-    if (list.list(i) == item) return i;
-  return -1;
-}
-
-class LoadRoad : public ::testing::Test {
- protected:
-  forms::Program& p() { return h.program(); }
-  Form14& weather() { return p().form<Form14>(); }
-  Form12& loads() { return p().form<Form12>(); }
-  workbooks::Sheet sheet4() { return p().form<Form8>().OLE4.object().sheet(4); }
-
-  // Opens the weather window as the handbook launcher does.
-  Form14& openWeather() {
-    Form14& w = weather();
-    w.show();
-    w.Command1.setVisible(true);
-    setFlag(p(), flag::Form14, true);
-    return w;
-  }
-  void pickStation(const std::string& province, const std::string& station) {
-    Form14& w = weather();
-    ASSERT_TRUE(w.List1.userSelect(listIndexOf(w.List1, province)));
-    ASSERT_TRUE(w.List2.userSelect(listIndexOf(w.List2, station)));
-  }
-  // 广州 handed to the load window.
-  Form12& handOverGuangzhou() {
-    openWeather();
-    pickStation("广东省", "广州");
-    EXPECT_TRUE(weather().Command1.userClick());
-    return loads();
-  }
-  void addRooms(int n) {
-    for (int i = 0; i < n; ++i) ASSERT_TRUE(loads().Command3.userClick());
-  }
-  std::string cell(int row, int col, const char* pattern) {
-    return forms::formatText(sheet4().cells(row, col).text(), pattern);
-  }
-
-  HeadlessProgram h;
-};
 
 // ---------------------------------------------------------------- weather window
 
@@ -307,17 +263,24 @@ TEST_F(LoadRoad, RoomRowAirStates) {
   EXPECT_EQ(sheet4().cells(4, 41).number(), 0.5);
 }
 
-// A cell that holds an error value is shown as that value; nothing fails.
-TEST_F(LoadRoad, ErrorValuesAreShownAsText) {
+// A room whose loads come out as error values is refused with one message;
+// nothing fails and nothing of it stays in the table.
+TEST_F(LoadRoad, ErrorValuesInTheRoomRefuseTheRoom) {
   Form12& f = handOverGuangzhou();
   f.Text4.userEdit("30");
+  const std::string before = sheet4().cells(3, 59).text();
   f.Combo4.setText("跳舞");  // no such activity in the people table
-  addRooms(1);
-  EXPECT_EQ(sheet4().cells(3, 59).text(), "#N/A");
-  EXPECT_EQ(f.Text25.text(), "#N/A");
-  EXPECT_NE(f.List1.list(1).find("#N/A"), std::string::npos);
-  f.Command4.userClick();
+  h.dialogs().clearLog();
+  ASSERT_TRUE(f.Command3.userClick());
+  ASSERT_EQ(h.dialogs().messages().size(), 1u);
+  EXPECT_EQ(h.dialogs().last().text, "房间负荷无法计算，请检查房间参数");
+  EXPECT_EQ(sheet4().cells(3, 59).text(), before);
   EXPECT_EQ(f.Text25.text(), "0");
+  EXPECT_EQ(f.Text92.text(), "0");
+  EXPECT_EQ(f.List1.listCount(), 1);
+  f.Combo4.setText("轻度活动(商店行走轻度劳动)");
+  addRooms(1);
+  EXPECT_EQ(f.Text92.text(), "1");
 }
 
 TEST_F(LoadRoad, RoomBeforeAnyStationIsRefused) {
@@ -704,6 +667,7 @@ TEST_F(LoadRoad, RoomTemperatureAndSurroundings) {
   f.Text54.setText("35");
   f.Text56.setText("-5");
   f.Text3.userEdit("22.6");
+  f.Text4.setFocus();  // the rounding when the user leaves the box
   EXPECT_EQ(f.Text3.text(), "23");
   EXPECT_EQ(f.Text60.text(), "29");
   EXPECT_EQ(f.Text62.text(), "9");

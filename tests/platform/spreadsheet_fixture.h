@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/spreadsheet/package.h"
+#include "platform/spreadsheet/xlsx.h"
 
 namespace fixture {
 
@@ -57,5 +58,23 @@ next</t></si></sst>)");
 }
 
 inline std::string bytes() { return *platform::xlsx::writePackage(package()); }
+
+// The sheet operations of the package fuzz target (and of the tests of
+// what it found): a copy of the first sheet renamed, rows inserted and
+// deleted, cells written, the last sheet removed. Failures are allowed.
+inline void sheetCycle(platform::xlsx::Workbook& wb) {
+  platform::xlsx::Worksheet* first = wb.worksheet(1);
+  if (!first) return;
+  if (platform::xlsx::Worksheet* copy = first->copyBefore(*first)) {
+    (void)copy->rename("方案");
+    (void)copy->insertRow(2);
+    (void)copy->deleteRow(4);
+    (void)copy->cells(2, 2).setValue("12.5");
+    (void)copy->cells(3, 1).setValue("文字");
+    (void)copy->select();
+  }
+  (void)first->insertRow(1);
+  if (wb.count() > 1) (void)wb.worksheet(wb.count())->remove();
+}
 
 }  // namespace fixture

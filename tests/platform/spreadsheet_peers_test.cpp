@@ -225,4 +225,37 @@ TEST_F(Peers, LibreOfficeWorkbookSurvivesOurSheetCycleAndReadsBack) {
   expectLines(inspect(back / ours.filename()), ourFacts);
 }
 
+// A workbook LibreOffice wrote, edited through our layer: LibreOffice (which
+// shows the cached values of a file and recalculates only on request) and
+// our own reader show the new totals.
+TEST_F(Peers, LibreOfficeShowsTheTotalsOfOurEdits) {
+  requirePython("openpyxl", "python3-openpyxl");
+  fs::path made = dir.path() / "made" / "合计.xlsx", lo = dir.path() / "lo", csv = dir.path() / "csv";
+  fs::create_directories(made.parent_path());
+  fs::create_directories(lo);
+  fs::create_directories(csv);
+  Result r = run(kPython + " " + quoted(kPeers + "make_styled.py") + " " + quoted(made.string()));
+  ASSERT_EQ(r.code, 0) << r.out;
+  libreOfficeConvert(dir.path() / "profile", lo, {made});
+  fs::path edited = dir.path() / "合计.xlsx";
+  {
+    Workbook& wb = open(lo / "合计.xlsx");
+    Worksheet& main = *wb.worksheet("组合机");
+    ASSERT_EQ(main.range("B5").formula(), "SUM(B2:B4)");
+    ASSERT_TRUE(main.range("B3").setValue("30.5"));
+    ASSERT_TRUE(main.range("B4").setValue("100"));
+    EXPECT_EQ(main.range("B5").value(), Value::of(12130.5));
+    EXPECT_EQ(wb.worksheet("空调箱")->range("A1").value(), Value::of(61));
+    ASSERT_TRUE(wb.saveAs(edited));
+  }
+  ASSERT_EQ(run("command -v soffice").code, 0);
+  r = run("soffice --headless --norestore -env:UserInstallation=file://" + (dir.path() / "profile").string() +
+          " --convert-to csv --outdir " + quoted(csv.string()) + " " + quoted(edited.string()));
+  ASSERT_EQ(r.code, 0) << r.out;
+  auto text = platform::readFile(csv / "合计.csv");
+  ASSERT_TRUE(text) << r.out;
+  EXPECT_NE(text->find("12130.5"), std::string::npos) << *text;
+  EXPECT_EQ(text->find("12002.5"), std::string::npos) << *text;
+}
+
 }  // namespace

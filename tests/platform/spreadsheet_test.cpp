@@ -96,8 +96,12 @@ TEST_F(Spreadsheet, WritesKeepStylesAndEveryUntouchedPart) {
     ASSERT_TRUE(wb.save());
   }
   Package after = saved(path);
-  for (const char* same : {"xl/styles.xml", "xl/worksheets/sheet2.xml", "xl/worksheets/sheet3.xml", "_rels/.rels"})
+  for (const char* same : {"xl/styles.xml", "xl/worksheets/sheet3.xml", "_rels/.rels"})
     EXPECT_EQ(part(after, same), part(before, same)) << same;
+  // The other sheet's formula reads the changed cells: its cached value is
+  // the new one (text plus a number gives #VALUE!), the rest stays.
+  EXPECT_NE(part(after, "xl/worksheets/sheet2.xml").find("<c r=\"B2\" t=\"e\"><f>Sheet1!B4+'Sheet1'!B3</f><v>#VALUE!</v></c><c r=\"C2\" t=\"s\"><v>2</v></c>"),
+            std::string::npos);
   EXPECT_EQ(after.find("xl/calcChain.xml"), nullptr);
   EXPECT_NE(part(after, "xl/workbook.xml").find("fullCalcOnLoad=\"1\""), std::string::npos);
   EXPECT_NE(part(after, "xl/worksheets/sheet1.xml").find("<c r=\"A1\" s=\"1\"/>"), std::string::npos);
@@ -230,7 +234,7 @@ TEST_F(Spreadsheet, ReferencesToADeletedSheetBecomeRefErrors) {
   Workbook& wb = open(path);
   ASSERT_TRUE(wb.worksheet("Sheet1")->remove());
   EXPECT_EQ(wb.worksheet("数据")->range("B2").formula(), "#REF!+#REF!");
-  EXPECT_EQ(wb.worksheet("数据")->range("B2").number(), 19.75);  // the cached value stays until recalculated
+  EXPECT_EQ(wb.worksheet("数据")->range("B2").value(), Value::error("#REF!"));  // computed anew, never stale
   Status st;
   Package pkg;
   ASSERT_TRUE(readPackage(wb.packageBytes(st), pkg));

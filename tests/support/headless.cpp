@@ -1,5 +1,8 @@
 #include "support/headless.h"
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <random>
 #include <stdexcept>
 
@@ -107,6 +110,24 @@ forms::PicturePtr HeadlessView::capture(forms::Form& f, const forms::Control* ar
   double h = area ? area->height() : f.scaleHeightClient();
   return forms::makePicture(static_cast<int>(w / 15), static_cast<int>(h / 15),
                             0xFF000000u | forms::resolveColor(f.backColor()), f.name());
+}
+
+ShellResult runShell(const std::string& command) {
+  ShellResult r;
+  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int st = ::pclose(p);
+  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+std::string shellQuoted(const std::string& text) {
+  std::string q = "'";
+  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
 }
 
 TempDir::TempDir(const std::string& tag) {

@@ -135,6 +135,16 @@ class MapSettings : public forms::SettingsService {
   std::map<std::string, std::string> values;
 };
 
+// A shell command run for a test peer (an outside program that reads what
+// the program wrote): its exit code and its output, error output included.
+struct ShellResult {
+  int code = -1;
+  std::string out;
+};
+ShellResult runShell(const std::string& command);
+// A text quoted for the shell as one word.
+std::string shellQuoted(const std::string& text);
+
 // A temporary folder removed at the end of the test.
 class TempDir {
  public:

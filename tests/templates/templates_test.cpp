@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "platform/files.h"
@@ -33,27 +32,10 @@ std::string password() {
   return workbookPassword(settings);
 }
 
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct Result {
-  int code = -1;
-  std::string out;
-};
-Result run(const std::string& cmd) {
-  Result r;
-  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int st = ::pclose(p);
-  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+// The outside peers run through the shared shell helper.
+using Result = testsupport::ShellResult;
+Result run(const std::string& cmd) { return testsupport::runShell(cmd); }
+std::string quoted(const std::string& s) { return testsupport::shellQuoted(s); }
 
 std::string inspect(const fs::path& file, const std::string& pass = {}) {
   const std::string env = pass.empty() ? "" : "XLSX_PASSWORD=" + quoted(pass) + " ";
@@ -107,13 +89,26 @@ TEST(TemplateWorkbooks, OpenWithTheirPasswordAndHoldTheirSheets) {
   }
 }
 
-TEST(TemplateWorkbooks, UserDataHoldsTwentyEmptyConstructionSlotsAndNoOtherValue) {
+TEST(TemplateWorkbooks, UserDataHoldsThreeFilterGradesTwentyEmptyConstructionSlotsAndNoOtherValue) {
   Application app;
   Opened o = app.open(kBin / "用户数据.xlsx", password());
   ASSERT_TRUE(o) << o.status.reason();
-  // sheet1: filter defaults, cover settings, lists and hand-over have no
-  // stored values yet.
-  expectEmpty(*o.workbook->worksheet("sheet1"), 1, 1, 70, 8);
+  // sheet1: the filter grades G4, F5 and F7 (rows 3, 4, 6, columns B to F);
+  // the other grades, cover settings, lists and hand-over have no stored
+  // values yet.
+  Worksheet& user = *o.workbook->worksheet("sheet1");
+  const struct {
+    int row;
+    double values[5];
+  } kGrades[] = {{3, {400, 350, 290, 6, 40}}, {4, {400, 350, 380, 6, 45}}, {6, {400, 350, 380, 6, 40}}};
+  for (const auto& g : kGrades)
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(user.value(g.row, 2 + k), Value::of(g.values[k])) << "row " << g.row;
+  expectEmpty(user, 1, 1, 2, 8);
+  expectEmpty(user, 3, 1, 10, 1);
+  expectEmpty(user, 5, 2, 5, 6);
+  expectEmpty(user, 7, 2, 10, 6);
+  expectEmpty(user, 3, 7, 10, 8);
+  expectEmpty(user, 11, 1, 70, 8);
   Worksheet& lib = *o.workbook->worksheet("sheet2");
   for (int k = 1; k <= 20; ++k) {
     EXPECT_EQ(lib.value(k + 68, 15), Value::ofText("无")) << "slot " << k;
@@ -158,11 +153,18 @@ TEST(TemplateWorkbooks, ProjectTypeSheetsCarryTheirTypeTextAndRoomTotals) {
   expectEmpty(*o.workbook->worksheet("负荷计算"), 1, 1, 60, 30);
 }
 
-TEST(TemplateWorkbooks, LoadExportTemplateSheetsAreEmpty) {
+// The load export's row contract: the header labels, the three table
+// headings and their closing rows 30, 35 and 40.
+TEST(TemplateWorkbooks, LoadExportTemplateHoldsItsTables) {
   Application app;
   Opened o = app.open(kBin / "模板.xlsx", password());
   ASSERT_TRUE(o) << o.status.reason();
-  for (int i = 1; i <= o.workbook->count(); ++i) expectEmpty(*o.workbook->worksheet(i), 1, 1, 45, 30);
+  Worksheet& ws = *o.workbook->worksheet("负荷计算");
+  for (const char* cell : {"A2", "A26", "F3", "F26", "A27", "A28", "Q28", "A30", "A31", "A32", "AO32", "A35", "A36",
+                           "A37", "A40"})
+    EXPECT_TRUE(ws.range(cell).value().isText()) << cell;
+  EXPECT_EQ(ws.range("AN29").number(), 23);
+  EXPECT_EQ(ws.range("BL33").number(), 23);
 }
 
 // openpyxl, after msoffcrypto has decrypted the file with the setting's
@@ -170,7 +172,9 @@ TEST(TemplateWorkbooks, LoadExportTemplateSheetsAreEmpty) {
 TEST(TemplatePeers, OtherProgramsReadTheWorkbooks) {
   const std::string user = inspect(kBin / "用户数据.xlsx", password());
   expectLines(user, {"sheets: sheet1|sheet2", "sheet2!O69 = 无", "sheet2!O88 = 无", "sheet2!V88 = 0"});
-  EXPECT_EQ(user.find("sheet1!"), std::string::npos) << user;
+  expectLines(user, {"sheet1!B3 = 400", "sheet1!D3 = 290", "sheet1!F4 = 45", "sheet1!D6 = 380", "sheet1!F6 = 40"});
+  EXPECT_EQ(user.find("sheet1!B5"), std::string::npos) << user;
+  EXPECT_EQ(user.find("sheet1!B12"), std::string::npos) << user;
   expectLines(inspect(kBin / "模板.xlsx", password()), {"sheets: 负荷计算|组合机|空调箱|低露点"});
   expectLines(inspect(kBin / "工程模板.xlsx"),
               {"sheets: 组合机|空调箱|低露点|负荷计算", "组合机!T5 = 组合机", "组合机!I41 = =SUM(H31:H40)",

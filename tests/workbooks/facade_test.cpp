@@ -50,6 +50,14 @@ TEST(CalculationWorkbook, SheetsByPositionAndCellsByAddressOrRowColumn) {
   EXPECT_TRUE(wb.sheet(0).cells(1, 1).value().isEmpty());
   wb.sheet(1).range("B3x").setValue("9");
   EXPECT_EQ(wb.sheet(1).range("B3").number(), 12.5);
+  // Outside the sheet: reads empty, takes no write, and leaves no cell behind.
+  const std::pair<int, int> outside[] = {{0, 1}, {1, 0}, {-5, 2}, {1048577, 1}, {1, 16385}, {2147483647, 2147483647}};
+  for (auto [r, c] : outside) {
+    wb.sheet(1).cells(r, c).setValue("7");
+    EXPECT_TRUE(wb.sheet(1).cells(r, c).value().isEmpty()) << r << "," << c;
+  }
+  wb.sheet(1).cells(1048576, 16384).setValue("8");
+  EXPECT_EQ(wb.sheet(1).cells(1048576, 16384).number(), 8);
 }
 
 TEST(CalculationWorkbook, WrittenTextIsTypedInput) {

@@ -124,14 +124,18 @@ Bytes passwordHash(const EVP_MD* md, std::string_view salt, std::string_view pas
   Bytes h = hash(md, salt, utf16le(password));
   if (h.empty()) return h;
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  if (!ctx) return {};
+  // The digest fetched once for the whole spin: an implicit fetch on every
+  // one of the 100,000 rounds would double the time of an open.
+  std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)> fetched(EVP_MD_fetch(nullptr, EVP_MD_get0_name(md), nullptr),
+                                                           EVP_MD_free);
+  if (!ctx || !fetched) return {};
   unsigned char buf[4 + EVP_MAX_MD_SIZE];
   const unsigned size = static_cast<unsigned>(h.size());
   std::memcpy(buf + 4, h.data(), size);
   for (std::uint32_t i = 0; i < spin; ++i) {
     for (int k = 0; k < 4; ++k) buf[k] = static_cast<unsigned char>((i >> (8 * k)) & 0xFF);
     unsigned len = 0;
-    if (EVP_DigestInit_ex(ctx.get(), md, nullptr) != 1 || EVP_DigestUpdate(ctx.get(), buf, 4 + size) != 1 ||
+    if (EVP_DigestInit_ex2(ctx.get(), fetched.get(), nullptr) != 1 || EVP_DigestUpdate(ctx.get(), buf, 4 + size) != 1 ||
         EVP_DigestFinal_ex(ctx.get(), buf + 4, &len) != 1 || len != size)
       return {};
   }

@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace platform::xlsx {
 namespace {
@@ -10,6 +11,11 @@ namespace {
 constexpr zip_uint64_t kMaxEntries = 20000;
 constexpr zip_uint64_t kMaxPart = 256ull << 20;
 constexpr zip_uint64_t kMaxTotal = 512ull << 20;
+// Office parts (XML) deflate well, but not a thousandfold: an entry larger
+// than a megabyte that inflates to more than 200 times its stored size is a
+// zip bomb, refused before anything is inflated.
+constexpr zip_uint64_t kRatioFloor = 1ull << 20;
+constexpr zip_uint64_t kMaxRatio = 200;
 
 bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -20,6 +26,22 @@ bool sameName(std::string_view a, std::string_view b) {
     if (x != y) return false;
   }
   return true;
+}
+
+// A part name that would leave the package when unpacked or written back:
+// absolute ("/x", "\\x", "C:x") or climbing with "..".
+bool escapingName(std::string_view name) {
+  if (name.empty()) return false;
+  if (name.front() == '/' || name.front() == '\\') return true;
+  if (name.size() >= 2 && name[1] == ':') return true;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = name.find_first_of("/\\", start);
+    std::string_view seg = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (seg == "..") return true;
+    if (end == std::string_view::npos) return false;
+    start = end + 1;
+  }
 }
 
 }  // namespace
@@ -69,14 +91,31 @@ bool readPackage(std::string_view bytes, Package& out) {
   bool ok = true;
   zip_int64_t n = zip_get_num_entries(za, 0);
   if (n < 0 || static_cast<zip_uint64_t>(n) > kMaxEntries) ok = false;
-  zip_uint64_t total = 0;
+  // The central directory first: names and declared sizes are checked
+  // before any entry is inflated.
+  std::vector<zip_stat_t> stats;
+  zip_uint64_t declared = 0, stored = 0;
   for (zip_int64_t i = 0; ok && i < n; ++i) {
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+    if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+        escapingName(st.name)) {
       ok = false;
       break;
     }
+    if ((st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_COMP_SIZE)) {
+      declared += st.size;
+      stored += st.comp_size;
+      // Many small entries together count as one.
+      auto bomb = [](zip_uint64_t size, zip_uint64_t comp) { return size > kRatioFloor && size / kMaxRatio > comp; };
+      if (st.size > kMaxPart || declared > kMaxTotal || bomb(st.size, st.comp_size) || bomb(declared, stored))
+        ok = false;
+    }
+    stats.push_back(st);
+  }
+  zip_uint64_t total = 0;
+  for (zip_int64_t i = 0; ok && i < n; ++i) {
+    const zip_stat_t& st = stats[static_cast<std::size_t>(i)];
     std::string name = st.name;
     if (name.empty() || name.back() == '/') continue;
     if (out.find(name)) continue;  // a repeated name: the first one holds
@@ -96,7 +135,10 @@ bool readPackage(std::string_view bytes, Package& out) {
       if (r == 0) break;
       data.append(buf, static_cast<std::size_t>(r));
       total += static_cast<zip_uint64_t>(r);
-      if (data.size() > kMaxPart || total > kMaxTotal) {
+      // Declared sizes can lie: an entry that inflates past its declared
+      // size, or past the limits, stops here.
+      const bool pastDeclared = (st.valid & ZIP_STAT_SIZE) && data.size() > st.size;
+      if (pastDeclared || data.size() > kMaxPart || total > kMaxTotal) {
         ok = false;
         break;
       }

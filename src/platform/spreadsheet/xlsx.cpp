@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <pugixml.hpp>
 #include <set>
@@ -12,11 +13,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 
 #include "forms/text.h"
 #include "platform/files.h"
 #include "platform/spreadsheet/agile.h"
 #include "platform/spreadsheet/compoundfile.h"
+#include "platform/spreadsheet/formulas.h"
 #include "platform/spreadsheet/package.h"
 #include "platform/spreadsheet/refs.h"
 
@@ -326,6 +329,8 @@ class WorkbookImpl {
   pugi::xml_document ct, wb, wbRels, sst;
   std::string wbPfx, sstPfx;
   bool ctDirty = false, wbDirty = false, relsDirty = false, sstDirty = false, cellsChanged = false;
+  // Set by every change of cells or formulas: cached formula values may be stale.
+  bool valuesStale = false;
   std::vector<std::string> strings;
   std::unordered_map<std::string, int> stringIndex;
   std::vector<std::unique_ptr<Worksheet>> sheets, graveyard;
@@ -357,7 +362,10 @@ class WorkbookImpl {
     for (auto r : wbRels.child("Relationships").children("Relationship")) {
       std::string type = r.attribute("Type").as_string();
       std::string target = resolveTarget(wbPart, r.attribute("Target").as_string());
-      targets[r.attribute("Id").as_string()] = target;
+      // A sheet lies only in a part of a sheet's kind (a worksheet, chart
+      // sheet, dialog or macro sheet): a sheet entry that names any other
+      // part (the calculation chain, the styles) is a damaged file.
+      if (endsWith(type, "sheet")) targets[r.attribute("Id").as_string()] = target;
       if (endsWith(type, "/sharedStrings")) sstPart = target;
     }
     for (auto s : root.child(wn("sheets")).children(wn("sheet"))) {
@@ -467,6 +475,9 @@ class WorkbookImpl {
   std::optional<std::string> packageBytes();
   void flushParts();
   void setFullCalcOnLoad();
+  // Stores fresh cached values in every formula cell (none where the
+  // formula cannot be evaluated).
+  void recalculate();
   void removeCalcChain();
   void adjustLocalNames(int from, int delta, int removeId);
   std::string uniquePartName(const std::string& like);
@@ -715,7 +726,13 @@ Cell Worksheet::range(std::string_view address) {
 Value Worksheet::value(int row, int col) {
   Impl& s = *impl_;
   if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol || s.wb->closed || !loadSheet(s)) return {};
-  return readCell(s, findCell(s, row, col, false));
+  pugi::xml_node c = findCell(s, row, col, false);
+  // A formula shows its value after the latest changes.
+  if (c.child(s.n("f")) && s.wb->valuesStale) {
+    s.wb->recalculate();
+    c = findCell(s, row, col, false);
+  }
+  return readCell(s, c);
 }
 
 std::string Worksheet::formula(int row, int col) {
@@ -747,6 +764,7 @@ Status Worksheet::setValue(int row, int col, const Value& v) {
   }
   s.dirty = true;
   s.wb->cellsChanged = true;
+  s.wb->valuesStale = true;
   return Status();
 }
 
@@ -769,6 +787,7 @@ Status Worksheet::setFormula(int row, int col, std::string_view formula, const V
   }
   s.dirty = true;
   s.wb->cellsChanged = true;
+  s.wb->valuesStale = true;
   return Status();
 }
 
@@ -921,6 +940,7 @@ Status Worksheet::remove() {
   }
   w.wbDirty = w.relsDirty = true;
   w.cellsChanged = true;
+  w.valuesStale = true;
   s.isDeleted = true;
   w.graveyard.push_back(std::move(w.sheets[static_cast<std::size_t>(pos)]));
   w.sheets.erase(w.sheets.begin() + pos);
@@ -1057,7 +1077,7 @@ Status Worksheet::insertRow(int at) {
   for (auto h : root.child(s.n("hyperlinks")).children(s.n("hyperlink"))) shiftRangeAttr(h.attribute("ref"), here);
   shiftRangeAttr(root.child(s.n("autoFilter")).attribute("ref"), here);
   for (auto b : root.child(s.n("rowBreaks")).children(s.n("brk")))
-    if (b.attribute("id").as_int() >= at) b.attribute("id").set_value(b.attribute("id").as_int() + 1);
+    if (b.attribute("id").as_int() >= at) b.attribute("id").set_value(static_cast<long long>(b.attribute("id").as_int()) + 1);
   for (auto sv : root.child(s.n("sheetViews")).children(s.n("sheetView")))
     for (auto sel : sv.children(s.n("selection"))) {
       shiftRangeAttr(sel.attribute("activeCell"), here);
@@ -1065,6 +1085,7 @@ Status Worksheet::insertRow(int at) {
     }
   s.dirty = true;
   w.cellsChanged = true;
+  w.valuesStale = true;
 
   // Pictures anchored at or below the new row move down with their cells;
   // one that spans it grows.
@@ -1093,12 +1114,12 @@ Status Worksheet::insertRow(int at) {
         auto fr = rowOf(from), tr = rowOf(to);
         bool fromMoves = fr && fr.text().as_int() >= at0;
         if (fromMoves) {
-          fr.text().set(fr.text().as_int() + 1);
+          fr.text().set(static_cast<long long>(fr.text().as_int()) + 1);
           moved = true;
         }
         if (tr && (fromMoves || tr.text().as_int() >= at0) &&
             std::string_view(anchor.attribute("editAs").as_string()) != "absolute") {
-          tr.text().set(tr.text().as_int() + 1);
+          tr.text().set(static_cast<long long>(tr.text().as_int()) + 1);
           moved = true;
         }
       }
@@ -1264,6 +1285,7 @@ Status Worksheet::deleteRow(int at) {
     }
   s.dirty = true;
   w.cellsChanged = true;
+  w.valuesStale = true;
 
   w.rewriteFromOtherSheets(this, me, here, elsewhere);
   return Status();
@@ -1323,7 +1345,7 @@ Worksheet* Worksheet::copyBefore(Worksheet& before) {
       for (auto u : users) {
         auto parent = u.parent();
         parent.remove_child(u);
-        if (parent.attribute("count")) parent.attribute("count").set_value(parent.attribute("count").as_int() - 1);
+        if (parent.attribute("count")) parent.attribute("count").set_value(static_cast<long long>(parent.attribute("count").as_int()) - 1);
         if (!parent.find_child([](pugi::xml_node c) { return c.type() == pugi::node_element; }) && parent != root)
           parent.parent().remove_child(parent);
       }
@@ -1373,7 +1395,7 @@ Worksheet* Worksheet::copyBefore(Worksheet& before) {
     c.text().set(rewriteRefs(dn.text().get(), rw).c_str());
   }
   if (auto view = w.wb.document_element().child(w.wn("bookViews")).child(w.wn("workbookView")))
-    if (auto at = view.attribute("activeTab"); at && at.as_int() >= pos) at.set_value(at.as_int() + 1);
+    if (auto at = view.attribute("activeTab"); at && at.as_int() >= pos) at.set_value(static_cast<long long>(at.as_int()) + 1);
 
   auto impl = std::make_unique<Impl>();
   impl->wb = &w;
@@ -1382,6 +1404,7 @@ Worksheet* Worksheet::copyBefore(Worksheet& before) {
   w.sheets.insert(w.sheets.begin() + pos, std::unique_ptr<Worksheet>(new Worksheet(std::move(impl))));
   w.wbDirty = w.relsDirty = true;
   w.cellsChanged = true;
+  w.valuesStale = true;
   return w.sheets[static_cast<std::size_t>(pos)].get();
 }
 
@@ -1404,7 +1427,7 @@ void WorkbookImpl::adjustLocalNames(int from, int delta, int removeId) {
     if (!a) continue;
     int id = a.as_int();
     if (id == removeId) remove.push_back(dn);
-    else if (id >= from && !(delta < 0 && id == from)) a.set_value(id + delta);
+    else if (id >= from && !(delta < 0 && id == from)) a.set_value(static_cast<long long>(id) + delta);
   }
   for (auto dn : remove) dns.remove_child(dn);
   if (dns && !dns.child(wn("definedName"))) wb.document_element().remove_child(dns);
@@ -1513,8 +1536,210 @@ void WorkbookImpl::removeCalcChain() {
     }
 }
 
+namespace {
+
+// The cached value a formula result is stored as: the cell type ("" for a
+// number) and the text of <v>; no value when the formula cannot be
+// evaluated.
+struct StoredResult {
+  bool present = false;
+  std::string type, text;
+};
+
+StoredResult storedResult(const std::optional<FormulaValue>& r) {
+  StoredResult out;
+  if (!r) return out;
+  out.present = true;
+  if (r->isBool) {
+    out.type = "b";
+    out.text = r->truth ? "1" : "0";
+    return out;
+  }
+  const Value& v = r->value;
+  switch (v.type) {
+    case Value::Type::Empty: out.text = "0"; break;
+    case Value::Type::Number:
+      if (std::isfinite(v.number)) {
+        out.text = storedNumber(v.number);
+      } else {
+        out.type = "e";
+        out.text = "#NUM!";
+      }
+      break;
+    case Value::Type::Text:
+      out.type = "str";
+      out.text = escapeText(v.text);
+      break;
+    case Value::Type::Error:
+      out.type = "e";
+      out.text = v.text;
+      break;
+  }
+  return out;
+}
+
+// Whether the cell already holds that result (a number that reads back the
+// same counts as the same, however it is spelt).
+bool holdsResult(Worksheet::Impl& s, pugi::xml_node c, const StoredResult& r) {
+  auto v = c.child(s.n("v"));
+  const std::string type = c.attribute("t").as_string();
+  if (!r.present) return !v && type.empty();
+  if (!v || type != r.type) return false;
+  const std::string_view old = v.text().get();
+  if (old == r.text) return true;
+  double a = 0, b = 0;
+  return r.type.empty() && readNumber(old, a) && readNumber(r.text, b) && a == b;
+}
+
+void storeResult(Worksheet::Impl& s, pugi::xml_node c, const StoredResult& r) {
+  if (holdsResult(s, c, r)) return;
+  while (auto v = c.child(s.n("v"))) c.remove_child(v);
+  c.remove_attribute("t");
+  if (r.present) {
+    if (!r.type.empty()) c.append_attribute("t") = r.type.c_str();
+    c.append_child(s.n("v")).text().set(r.text.c_str());
+  }
+  s.dirty = true;
+}
+
+// The cell value a formula reads from a stored cell.
+FormulaValue cellInput(Worksheet::Impl& s, pugi::xml_node c) {
+  FormulaValue f;
+  if (std::string_view(c.attribute("t").as_string()) == "b") {
+    f.isBool = true;
+    const std::string_view t = c.child(s.n("v")).text().get();
+    f.truth = t == "1" || t == "true";
+    return f;
+  }
+  f.value = readCell(s, c);
+  return f;
+}
+
+}  // namespace
+
+void WorkbookImpl::recalculate() {
+  valuesStale = false;
+  constexpr int kMaxChain = 200;  // formulas that refer to formulas, in a row
+  struct Shared {
+    std::string text;
+    int row = 0, col = 0;
+  };
+  struct SheetState {
+    std::map<std::string, Shared> shared;  // shared formula groups by si
+    std::map<std::pair<int, int>, std::optional<FormulaValue>> done;
+    std::set<std::pair<int, int>> running;
+  };
+  std::map<Worksheet::Impl*, SheetState> state;
+  std::vector<Worksheet::Impl*> live;
+  for (auto& sh : sheets) {
+    Worksheet::Impl& o = *sh->impl_;
+    if (o.isDeleted || !loadSheet(o)) continue;
+    live.push_back(&o);
+    SheetState& st = state[&o];
+    for (auto& [r, row] : o.rows)
+      for (auto c : row.children(o.n("c")))
+        if (auto f = c.child(o.n("f")); f && std::string_view(f.attribute("t").as_string()) == "shared" &&
+                                        f.attribute("ref")) {
+          Shared& g = st.shared[f.attribute("si").as_string()];
+          g.text = f.text().get();
+          parseCellRef(c.attribute("r").as_string(), g.row, g.col);
+        }
+  }
+  auto sheetNamed = [&](Worksheet::Impl* own, std::string_view name) -> Worksheet::Impl* {
+    if (name.empty()) return own;
+    for (Worksheet::Impl* o : live)
+      if (sameSheetName(o->name, name)) return o;
+    return nullptr;
+  };
+  // The formula text of a cell ("" when it has none), shared ones moved to
+  // their cell; nullopt for kinds that are not evaluated (arrays, tables).
+  auto formulaOf = [&](Worksheet::Impl& o, pugi::xml_node c) -> std::optional<std::string> {
+    auto f = c.child(o.n("f"));
+    if (!f) return std::string();
+    const std::string_view kind = f.attribute("t").as_string();
+    if (kind.empty() || kind == "normal") return std::string(f.text().get());
+    if (kind != "shared") return std::nullopt;
+    if (f.attribute("ref")) return std::string(f.text().get());
+    auto it = state[&o].shared.find(f.attribute("si").as_string());
+    if (it == state[&o].shared.end()) return std::nullopt;
+    int r = 0, col = 0;
+    parseCellRef(c.attribute("r").as_string(), r, col);
+    const int dr = r - it->second.row, dc = col - it->second.col;
+    RefRewriter rw;
+    rw.ref = [dr, dc](const std::optional<std::string>&, Ref& ref) {
+      if (!ref.rowAbs) ref.row += dr;
+      if (ref.col > 0 && !ref.colAbs) ref.col += dc;
+      return ref.row >= 1 && ref.row <= kMaxRow && ref.col >= 0 && ref.col <= kMaxCol;
+    };
+    return rewriteRefs(it->second.text, rw);
+  };
+  int chain = 0;
+  // Cells read in all: a workbook of formulas over large ranges stops here;
+  // what is left loses its cached value.
+  long budget = 4'000'000;
+  std::function<std::optional<FormulaValue>(Worksheet::Impl&, pugi::xml_node)> evaluate;
+  auto valueOf = [&](Worksheet::Impl& o, pugi::xml_node c) -> std::optional<FormulaValue> {
+    if (--budget < 0) return std::nullopt;
+    if (!c) return FormulaValue{};
+    if (!c.child(o.n("f"))) return cellInput(o, c);
+    return evaluate(o, c);
+  };
+  FormulaCells cells;
+  Worksheet::Impl* current = nullptr;
+  cells.cell = [&](std::string_view sheet, int r, int col) -> std::optional<FormulaValue> {
+    Worksheet::Impl* o = sheetNamed(current, sheet);
+    if (!o) return std::nullopt;
+    return valueOf(*o, findCell(*o, r, col, false));
+  };
+  cells.each = [&](std::string_view sheet, int r1, int c1, int r2, int c2,
+                   const std::function<void(const FormulaValue&)>& visit) {
+    Worksheet::Impl* o = sheetNamed(current, sheet);
+    if (!o) return false;
+    for (auto it = o->rows.lower_bound(r1); it != o->rows.end() && it->first <= r2; ++it)
+      for (auto c : it->second.children(o->n("c"))) {
+        if (--budget < 0) return false;
+        const int cc = cellColumn(c);
+        if (cc < c1 || cc > c2) continue;
+        std::optional<FormulaValue> v = valueOf(*o, c);
+        if (!v) return false;
+        visit(*v);
+      }
+    return true;
+  };
+  evaluate = [&](Worksheet::Impl& o, pugi::xml_node c) -> std::optional<FormulaValue> {
+    int r = 0, col = 0;
+    parseCellRef(c.attribute("r").as_string(), r, col);
+    SheetState& st = state[&o];
+    const std::pair<int, int> key{r, col};
+    if (auto it = st.done.find(key); it != st.done.end()) return it->second;
+    if (st.running.count(key) || chain >= kMaxChain) return std::nullopt;  // a cycle, or too deep
+    std::optional<FormulaValue> result;
+    if (std::optional<std::string> text = formulaOf(o, c)) {
+      st.running.insert(key);
+      ++chain;
+      Worksheet::Impl* outer = std::exchange(current, &o);
+      result = evaluateFormula(*text, cells);
+      current = outer;
+      --chain;
+      st.running.erase(key);
+    }
+    // A result that rests on a cut chain is not final: it stays open for
+    // its own turn.
+    if (result || chain == 0) st.done[key] = result;
+    return result;
+  };
+  for (Worksheet::Impl* o : live) {
+    std::vector<pugi::xml_node> formulas;
+    for (auto& [r, row] : o->rows)
+      for (auto c : row.children(o->n("c")))
+        if (c.child(o->n("f"))) formulas.push_back(c);
+    for (pugi::xml_node c : formulas) storeResult(*o, c, storedResult(evaluate(*o, c)));
+  }
+}
+
 void WorkbookImpl::flushParts() {
   if (cellsChanged) {
+    recalculate();
     removeCalcChain();
     setFullCalcOnLoad();
   }

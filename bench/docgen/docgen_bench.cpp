@@ -1,0 +1,96 @@
+// The generator run for a project of 50 schemes (the most a project
+// holds): hand-over, frame, styles and the project chapter's four tables,
+// up to the saved document; without the office rendering of the table of
+// contents, which is a separate program's start.
+
+#include <benchmark/benchmark.h>
+
+#include "docgen/scrivex_fixture.h"
+
+namespace {
+
+using namespace scrivexfixture;
+
+// One generator run per iteration, each saving a fresh document.
+void runs(benchmark::State& state, Generator& g) {
+  for (auto _ : state) {
+    std::filesystem::remove(g.output());
+    g.h.program().form<scrivex::Form38>();
+    if (scrivex::lastRun().savedFile.empty()) {
+      state.SkipWithError("no document saved");
+      break;
+    }
+  }
+}
+
+std::vector<Scheme> fiftySchemes() {
+  std::vector<Scheme> s;
+  const char* types[] = {"组合机", "低露点", "空调箱"};
+  for (int i = 0; i < 50; ++i) s.push_back(scheme("方案" + std::to_string(i + 1), types[i % 3], 1 + i % 10));
+  return s;
+}
+
+void BM_GeneratorRun50Schemes(benchmark::State& state) {
+  Generator g;
+  Handoff d;
+  d.projectPath = g.project().string();
+  writeProject(g.project(), fiftySchemes());
+  writeUserData(g.h, d);
+  runs(state, g);
+}
+BENCHMARK(BM_GeneratorRun50Schemes)->Unit(benchmark::kMillisecond);
+
+// The same run with a plain user-data workbook: the share of the password
+// (the key derivation of the encrypted workbook) in the figure above.
+void BM_GeneratorRun50SchemesPlainHandoff(benchmark::State& state) {
+  Generator g;
+  Handoff d;
+  d.projectPath = g.project().string();
+  writeProject(g.project(), fiftySchemes());
+  writeUserData(g.h, d);
+  g.h.settings().values["workbookPassword"] = "";
+  {
+    platform::xlsx::Application app;
+    auto opened = app.open(g.h.driveD() / "Aridex-文档保存" / "用户数据" / "用户数据.xlsx", kPassword);
+    opened.workbook->setPassword("");
+    opened.workbook->save();
+  }
+  runs(state, g);
+}
+BENCHMARK(BM_GeneratorRun50SchemesPlainHandoff)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A whole document: 50 schemes each with its process picture, two company
+// pictures, header and cover pictures and two instruction documents.
+void BM_WholeDocument50Schemes(benchmark::State& state) {
+  Generator g;
+  Handoff d;
+  d.projectPath = g.project().string();
+  std::vector<Scheme> schemes = fiftySchemes();
+  const auto shots = g.h.driveD() / "Aridex-文档保存" / "方案截图" / d.projectName;
+  std::filesystem::create_directories(shots);
+  const std::string picture = jpeg(1024, 640, 96);
+  for (std::size_t i = 0; i < schemes.size(); ++i) {
+    const std::string stamp = "202601011200" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    schemes[i].set("T3", stamp);
+    platform::writeFileAtomic(shots / (stamp + ".jpg"), picture);
+  }
+  writeProject(g.project(), schemes);
+  for (const char* name : {"营业执照.jpg", "资质证书.jpg", "页眉图片.jpg", "封面图片.jpg"})
+    platform::writeFileAtomic(g.h.driveD() / name, picture);
+  d.pictures = {(g.h.driveD() / "营业执照.jpg").string(), (g.h.driveD() / "资质证书.jpg").string()};
+  d.headerPicture = (g.h.driveD() / "页眉图片.jpg").string();
+  d.coverPicture = (g.h.driveD() / "封面图片.jpg").string();
+  for (const char* name : {"安装说明.docx", "维护说明.docx"}) {
+    platform::writeFileAtomic(g.h.driveD() / name, instructionDocument(name));
+    d.documents.push_back((g.h.driveD() / name).string());
+  }
+  writeUserData(g.h, d);
+  runs(state, g);
+}
+BENCHMARK(BM_WholeDocument50Schemes)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,37 @@
+// The resistance window's costs: one grade load (open the encrypted
+// user-data workbook, derive its key, decrypt, read one row, close) and the
+// low-dew-point selection's whole sequence of three filter and three coil runs
+// (three grade loads among them).
+
+#include <benchmark/benchmark.h>
+
+#include "components/Form3.h"
+#include "form3_fixture.h"
+
+namespace {
+
+void BM_GradeLoad(benchmark::State& state) {
+  testsupport::HeadlessProgram h;
+  form3test::installTemplate(h);
+  aridex::Form3& f = h.program().form<aridex::Form3>();
+  f.show();
+  int grade = 0;
+  for (auto _ : state) {
+    f.Combo13.pick(grade);
+    grade = 1 - grade;  // G4 and F5 in turn: every pick loads
+  }
+  if (!h.dialogs().messages().empty()) state.SkipWithError("a message was shown");
+}
+BENCHMARK(BM_GradeLoad)->Unit(benchmark::kMillisecond);
+
+void BM_LowDewPointSequence(benchmark::State& state) {
+  testsupport::HeadlessProgram h;
+  form3test::installTemplate(h);
+  aridex::Form3& f = h.program().form<aridex::Form3>();
+  const form3test::SelectionInputs in{"5000", "4200", "6000", 2, 3, false};
+  for (auto _ : state) benchmark::DoNotOptimize(form3test::driveLowDewPoint(f, in));
+  if (!h.dialogs().messages().empty()) state.SkipWithError("a message was shown");
+}
+BENCHMARK(BM_LowDewPointSequence)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include "components/ResistanceUserData.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "platform/paths.h"
+#include "platform/spreadsheet/xlsx.h"
+#include "platform/workingcopy.h"
+
+namespace aridex {
+namespace {
+
+constexpr const char* kGrades[8] = {"G4", "F5", "F6", "F7", "F8", "F9", "H10", "H11"};
+constexpr const char* kSheet = "sheet1";
+constexpr int kFirstColumn = 2;  // B
+
+std::string cannotOpen(const std::filesystem::path& file) { return "无法打开文件：" + file.string(); }
+
+GradeResult failed(std::string message) { return {GradeResult::Kind::Failed, std::move(message)}; }
+
+// The working copy, made again from the template when it is missing.
+std::filesystem::path workingCopy(forms::Program& p) {
+  return platform::ensureUserDataWorkbook(p.settings()).path;
+}
+
+// A lock left by a process that no longer runs.
+bool staleLock(const std::filesystem::path& lock) {
+  std::ifstream in(lock);
+  long pid = 0;
+  if (!(in >> pid) || pid <= 0) return false;  // being written, or not ours to judge
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+int filterGradeRow(std::string_view grade) {
+  for (int i = 0; i < 8; ++i)
+    if (grade == kGrades[i]) return 3 + i;
+  return 0;
+}
+
+namespace {
+
+// The grade-defaults sheet of the working copy, opened by `app` with the
+// workbook password; nullptr when the file or the sheet cannot be used.
+platform::xlsx::Worksheet* gradeSheet(forms::Program& p, platform::xlsx::Application& app,
+                                      const std::filesystem::path& file) {
+  platform::xlsx::Opened opened = app.open(file, platform::xlsx::workbookPassword(p.settings()));
+  return opened ? opened.workbook->worksheet(kSheet) : nullptr;
+}
+
+}  // namespace
+
+GradeResult readFilterGradeDefaults(forms::Program& p, std::string_view grade, FilterGradeTexts& out) {
+  const std::filesystem::path file = workingCopy(p);
+  const int row = filterGradeRow(grade);
+  if (row == 0) return {GradeResult::Kind::NoGrade, {}};  // no row to read: the file is not opened
+  platform::xlsx::Application app;
+  platform::xlsx::Worksheet* ws = gradeSheet(p, app, file);
+  if (!ws) return failed(cannotOpen(file));
+  for (int k = 0; k < 5; ++k) out[static_cast<std::size_t>(k)] = ws->value(row, kFirstColumn + k).toText();
+  return {};  // the application closes the workbook unsaved
+}
+
+GradeResult writeFilterGradeDefaults(forms::Program& p, std::string_view grade, const FilterGradeTexts& in) {
+  const std::filesystem::path file = workingCopy(p);
+  const int row = filterGradeRow(grade);
+  if (row == 0) return {GradeResult::Kind::NoGrade, {}};  // nothing to write, the file stays as it is
+  WorkbookLock lock(file);
+  if (!lock.held()) return failed(cannotOpen(file));
+  platform::xlsx::Application app;
+  platform::xlsx::Worksheet* ws = gradeSheet(p, app, file);
+  if (!ws) return failed(cannotOpen(file));
+  for (int k = 0; k < 5; ++k) {
+    const platform::xlsx::Status st =
+        ws->cells(row, kFirstColumn + k).setValue(std::string_view(in[static_cast<std::size_t>(k)]));
+    if (!st) return failed("保存失败，" + st.reason());
+  }
+  const platform::xlsx::Status st = app.activeWorkbook()->save();
+  if (!st) return failed("保存失败，" + st.reason());
+  return {};
+}
+
+std::filesystem::path WorkbookLock::lockPath(const std::filesystem::path& file) {
+  std::filesystem::path lock = file;
+  lock += ".lock";
+  return lock;
+}
+
+WorkbookLock::WorkbookLock(const std::filesystem::path& file, int waitMs) : lock_(lockPath(file)) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    const int fd = ::open(lock_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      const std::string pid = std::to_string(static_cast<long>(::getpid())) + "\n";
+      held_ = ::write(fd, pid.data(), pid.size()) == static_cast<ssize_t>(pid.size());
+      ::close(fd);
+      if (!held_) std::filesystem::remove(lock_);
+      return;
+    }
+    if (errno != EEXIST) return;  // the folder cannot take the lock file
+    if (staleLock(lock_)) {
+      std::error_code ec;
+      std::filesystem::remove(lock_, ec);
+      continue;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+WorkbookLock::~WorkbookLock() {
+  if (!held_) return;
+  std::error_code ec;
+  std::filesystem::remove(lock_, ec);
+}
+
+}  // namespace aridex

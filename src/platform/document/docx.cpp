@@ -1,0 +1,834 @@
+#include "platform/document/docx.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/files.h"
+#include "platform/pictures.h"
+#include "platform/spreadsheet/package.h"
+
+namespace platform::docx {
+
+namespace {
+
+constexpr const char* kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr const char* kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr const char* kR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr const char* kRelNs = "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr const char* kRelType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+constexpr std::int64_t kEmuPerTwip = 635;
+constexpr std::int64_t kEmuPerInch = 914400;
+
+std::string esc(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default:
+        // Control characters other than tab cannot stand in XML.
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') break;
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string num(long v) { return std::to_string(v); }
+std::string halfPoints(double pt) { return num(static_cast<long>(pt * 2 + 0.5)); }
+std::string onOff(const char* tag, bool on) {
+  return std::string("<w:") + tag + (on ? "/>" : " w:val=\"0\"/>");
+}
+const char* alignName(Align a) { return a == Align::Center ? "center" : a == Align::Right ? "right" : "left"; }
+
+std::uint16_t be16(std::string_view b, std::size_t i) {
+  return static_cast<std::uint16_t>((static_cast<unsigned char>(b[i]) << 8) | static_cast<unsigned char>(b[i + 1]));
+}
+std::uint32_t be32(std::string_view b, std::size_t i) {
+  return (static_cast<std::uint32_t>(be16(b, i)) << 16) | be16(b, i + 2);
+}
+
+// Size and density from the JPEG markers (JFIF density; SOFn size).
+bool jpegInfo(std::string_view b, Picture& p) {
+  if (b.size() < 4 || static_cast<unsigned char>(b[0]) != 0xFF || static_cast<unsigned char>(b[1]) != 0xD8) return false;
+  std::size_t i = 2;
+  while (i + 4 <= b.size()) {
+    if (static_cast<unsigned char>(b[i]) != 0xFF) return false;
+    const unsigned char m = static_cast<unsigned char>(b[i + 1]);
+    if (m == 0xFF) {
+      ++i;
+      continue;
+    }
+    if (m == 0xD8 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+      i += 2;
+      continue;
+    }
+    const std::size_t len = be16(b, i + 2);
+    if (len < 2 || i + 2 + len > b.size()) return false;
+    const std::string_view seg = b.substr(i + 4, len - 2);
+    if (m == 0xE0 && seg.size() >= 12 && seg.substr(0, 5) == std::string_view("JFIF\0", 5)) {
+      const int units = static_cast<unsigned char>(seg[7]);
+      const double x = be16(seg, 8), y = be16(seg, 10);
+      if (x > 0 && y > 0 && units == 1) {
+        p.dpiX = x;
+        p.dpiY = y;
+      } else if (x > 0 && y > 0 && units == 2) {
+        p.dpiX = x * 2.54;
+        p.dpiY = y * 2.54;
+      }
+    }
+    const bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+    if (sof && seg.size() >= 5) {
+      p.height = be16(seg, 1);
+      p.width = be16(seg, 3);
+      return p.width > 0 && p.height > 0;
+    }
+    if (m == 0xDA || m == 0xD9) return false;
+    i += 2 + len;
+  }
+  return false;
+}
+
+bool pngInfo(std::string_view b, Picture& p) {
+  if (b.size() < 33 || b.substr(0, 8) != std::string_view("\x89PNG\r\n\x1a\n", 8)) return false;
+  p.width = static_cast<int>(be32(b, 16));
+  p.height = static_cast<int>(be32(b, 20));
+  std::size_t i = 8;
+  while (i + 12 <= b.size()) {
+    const std::uint32_t len = be32(b, i);
+    const std::string_view type = b.substr(i + 4, 4);
+    if (i + 12 + len > b.size()) break;
+    if (type == "pHYs" && len >= 9 && b[i + 16] == 1) {
+      const double x = be32(b, i + 8), y = be32(b, i + 12);
+      if (x > 0 && y > 0) {
+        p.dpiX = x * 0.0254;
+        p.dpiY = y * 0.0254;
+      }
+    }
+    if (type == "IDAT") break;
+    i += 12 + len;
+  }
+  return p.width > 0 && p.height > 0 && p.width <= kMaxPictureSide && p.height <= kMaxPictureSide;
+}
+
+std::string runProps(const RunFormat& f) {
+  std::string x;
+  if (!f.font.empty())
+    x += "<w:rFonts w:ascii=\"" + esc(f.font) + "\" w:hAnsi=\"" + esc(f.font) + "\" w:eastAsia=\"" + esc(f.font) + "\"/>";
+  if (f.bold) x += "<w:b/><w:bCs/>";
+  if (f.size > 0) x += "<w:sz w:val=\"" + halfPoints(f.size) + "\"/><w:szCs w:val=\"" + halfPoints(f.size) + "\"/>";
+  // Single, in the automatic colour (the default: LibreOffice drops an
+  // underline that names the automatic colour).
+  if (f.underline) x += "<w:u w:val=\"single\"/>";
+  return x.empty() ? x : "<w:rPr>" + x + "</w:rPr>";
+}
+
+struct Rels {
+  std::vector<std::string> entries;
+  std::string add(const std::string& type, const std::string& target, bool external = false) {
+    const std::string id = "rId" + num(static_cast<long>(entries.size()) + 1);
+    entries.push_back("<Relationship Id=\"" + id + "\" Type=\"" + kRelType + type + "\" Target=\"" + esc(target) +
+                      (external ? "\" TargetMode=\"External" : "") + "\"/>");
+    return id;
+  }
+  std::string xml() const {
+    std::string x = std::string(kHead) + "<Relationships xmlns=\"" + kRelNs + "\">";
+    for (const auto& e : entries) x += e;
+    return x + "</Relationships>";
+  }
+};
+
+// Writes one part (document, header or footer) with its relationships.
+class PartWriter {
+ public:
+  PartWriter(const Document& d, Rels& rels, std::vector<std::string>& pictureTargets, int& drawingId)
+      : d_(d), rels_(rels), targets_(pictureTargets), drawingId_(drawingId) {}
+
+  std::string paragraph(const Paragraph& p, const std::string& before = {}, const std::string& after = {}) {
+    std::string x = "<w:p><w:pPr>";
+    if (p.style != "Normal" && !p.style.empty()) x += "<w:pStyle w:val=\"" + esc(p.style) + "\"/>";
+    if (p.autoSpacingOff) x += "<w:spacing w:beforeAutospacing=\"0\" w:afterAutospacing=\"0\"/>";
+    if (p.leftIndent) x += "<w:ind w:left=\"" + num(*p.leftIndent) + "\"/>";
+    if (p.align) x += std::string("<w:jc w:val=\"") + alignName(*p.align) + "\"/>";
+    x += "</w:pPr>" + before;
+    if (!p.bookmark.empty())
+      x += "<w:bookmarkStart w:id=\"" + num(bookmarkId_) + "\" w:name=\"" + esc(p.bookmark) + "\"/>";
+    for (const Run& r : p.runs) x += run(r);
+    if (!p.bookmark.empty()) x += "<w:bookmarkEnd w:id=\"" + num(bookmarkId_++) + "\"/>";
+    return x + after + "</w:p>";
+  }
+
+  std::string run(const Run& r) {
+    const std::string props = runProps(r.format);
+    switch (r.kind) {
+      case Run::Kind::Text: {
+        std::string x;
+        std::size_t start = 0;
+        // Tabs inside a text become tab characters of the run.
+        for (std::size_t i = 0; i <= r.text.size(); ++i) {
+          if (i == r.text.size() || r.text[i] == '\t') {
+            if (i > start)
+              x += "<w:r>" + props + "<w:t xml:space=\"preserve\">" + esc(r.text.substr(start, i - start)) + "</w:t></w:r>";
+            if (i < r.text.size()) x += "<w:r>" + props + "<w:tab/></w:r>";
+            start = i + 1;
+          }
+        }
+        return x;
+      }
+      case Run::Kind::PageBreak:
+        return "<w:r>" + props + "<w:br w:type=\"page\"/></w:r>";
+      case Run::Kind::Field:
+        return "<w:r>" + props + "<w:fldChar w:fldCharType=\"begin\"/></w:r><w:r>" + props +
+               "<w:instrText xml:space=\"preserve\">" + esc(r.text) + "</w:instrText></w:r><w:r>" + props +
+               "<w:fldChar w:fldCharType=\"separate\"/></w:r><w:r>" + props + "<w:t>0</w:t></w:r><w:r>" + props +
+               "<w:fldChar w:fldCharType=\"end\"/></w:r>";
+      case Run::Kind::Picture: {
+        if (r.picture < 0 || r.picture >= static_cast<int>(d_.pictures.size())) return {};
+        const std::string rid = rels_.add("image", "media/" + targets_[static_cast<std::size_t>(r.picture)]);
+        const std::string id = num(++drawingId_);
+        const std::string ext = "cx=\"" + std::to_string(r.cx) + "\" cy=\"" + std::to_string(r.cy) + "\"";
+        return "<w:r>" + props +
+               "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent " + ext +
+               "/><wp:docPr id=\"" + id + "\" name=\"Picture " + id +
+               "\"/><wp:cNvGraphicFramePr><a:graphicFrameLocks noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>"
+               "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+               "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"" + id + "\" name=\"image" + id +
+               "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"" + rid +
+               "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+               "<a:ext " + ext + "/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
+               "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+      }
+    }
+    return {};
+  }
+
+  std::string table(const Table& t) {
+    long total = 0;
+    for (int w : t.widths) total += w;
+    std::string x = "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:w=\"" + num(total) +
+                    "\" w:type=\"dxa\"/><w:tblInd w:w=\"" + num(t.indent) +
+                    "\" w:type=\"dxa\"/><w:tblLayout w:type=\"fixed\"/><w:tblLook w:val=\"04A0\"/></w:tblPr><w:tblGrid>";
+    for (int w : t.widths) x += "<w:gridCol w:w=\"" + num(w) + "\"/>";
+    x += "</w:tblGrid>";
+    for (const auto& row : t.rows) {
+      x += "<w:tr>";
+      std::size_t grid = 0;
+      for (const Cell& cell : row) {
+        long width = 0;
+        for (int k = 0; k < cell.span && grid < t.widths.size(); ++k) width += t.widths[grid++];
+        x += "<w:tc><w:tcPr><w:tcW w:w=\"" + num(width) + "\" w:type=\"dxa\"/>";
+        if (cell.span > 1) x += "<w:gridSpan w:val=\"" + num(cell.span) + "\"/>";
+        if (cell.vmerge == Cell::Merge::Restart) x += "<w:vMerge w:val=\"restart\"/>";
+        if (cell.vmerge == Cell::Merge::Continue) x += "<w:vMerge/>";
+        if (cell.vcenter) x += "<w:vAlign w:val=\"center\"/>";
+        x += "</w:tcPr>";
+        for (const Paragraph& p : cell.paragraphs) x += paragraph(p);
+        x += "</w:tc>";
+      }
+      x += "</w:tr>";
+    }
+    return x + "</w:tbl>";
+  }
+
+  // Foreign XML: relationship placeholders ("@rel:N@") become ids of this
+  // part; a heading gets its bookmark.
+  std::string foreign(const ForeignBlock& b) {
+    std::string x;
+    x.reserve(b.xml.size());
+    std::size_t at = 0;
+    while (true) {
+      const std::size_t p = b.xml.find("@rel:", at);
+      if (p == std::string::npos) break;
+      const std::size_t end = b.xml.find('@', p + 5);
+      if (end == std::string::npos) break;
+      x.append(b.xml, at, p - at);
+      const std::size_t n = static_cast<std::size_t>(std::atol(b.xml.c_str() + p + 5));
+      if (n < d_.foreignRelations.size()) {
+        const ForeignRelation& r = d_.foreignRelations[n];
+        if (r.picture >= 0 && r.picture < static_cast<int>(targets_.size()))
+          x += rels_.add("image", "media/" + targets_[static_cast<std::size_t>(r.picture)]);
+        else
+          x += rels_.add("hyperlink", r.hyperlink, true);
+      }
+      at = end + 1;
+    }
+    x.append(b.xml, at, std::string::npos);
+    if (!b.bookmark.empty() && b.paragraph) {
+      const std::string start = "<w:bookmarkStart w:id=\"" + num(bookmarkId_) + "\" w:name=\"" + esc(b.bookmark) + "\"/>";
+      const std::string stop = "<w:bookmarkEnd w:id=\"" + num(bookmarkId_++) + "\"/>";
+      std::size_t open = x.find("</w:pPr>");
+      open = open == std::string::npos ? x.find('>') + 1 : open + 8;
+      if (x.compare(x.size() - 6, 6, "</w:p>") == 0) {
+        x.insert(x.size() - 6, stop);
+        x.insert(open, start);
+      } else {  // <w:p/>: an empty paragraph
+        x = "<w:p>" + start + stop + "</w:p>";
+      }
+    }
+    return x;
+  }
+
+  std::string toc(const TableOfContents& t) {
+    const std::string code = "TOC \\o \"" + num(t.upper) + "-" + num(t.lower) + "\" \\h \\z \\u";
+    const std::string begin = "<w:r><w:fldChar w:fldCharType=\"begin\" w:dirty=\"" +
+                              std::string(d_.tocNeedsUpdate() ? "true" : "false") +
+                              "\"/></w:r><w:r><w:instrText xml:space=\"preserve\">" + esc(code) +
+                              "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>";
+    const std::string end = "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+    if (t.entries.empty()) return "<w:p>" + begin + end + "</w:p>";
+    std::string x;
+    for (std::size_t i = 0; i < t.entries.size(); ++i) {
+      const TocEntry& e = t.entries[i];
+      const int level = std::clamp(e.level, 1, 9);
+      x += "<w:p><w:pPr><w:pStyle w:val=\"TOC" + num(level) + "\"/></w:pPr>";
+      if (i == 0) x += begin;
+      x += "<w:hyperlink w:anchor=\"" + esc(e.bookmark) + "\" w:history=\"1\"><w:r><w:t xml:space=\"preserve\">" +
+           esc(e.text) + "</w:t></w:r><w:r><w:tab/></w:r>";
+      if (!e.page.empty()) x += "<w:r><w:t>" + esc(e.page) + "</w:t></w:r>";
+      x += "</w:hyperlink>";
+      if (i + 1 == t.entries.size()) x += end;
+      x += "</w:p>";
+    }
+    return x;
+  }
+
+ private:
+  const Document& d_;
+  Rels& rels_;
+  std::vector<std::string>& targets_;
+  int& drawingId_;
+  long bookmarkId_ = 0;
+};
+
+std::string partOpen(const char* tag, const std::vector<std::pair<std::string, std::string>>& more = {}) {
+  std::string x = std::string(kHead) + "<w:" + tag + " xmlns:w=\"" + kW + "\" xmlns:r=\"" + kR +
+                  "\" xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+                  " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+                  " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"";
+  for (const auto& [prefix, uri] : more) x += " xmlns:" + prefix + "=\"" + esc(uri) + "\"";
+  return x + ">";
+}
+
+std::string styleXml(const Style& s) {
+  const bool isDefault = s.id == "Normal";
+  std::string x = "<w:style w:type=\"paragraph\"" + std::string(isDefault ? " w:default=\"1\"" : "") +
+                  " w:styleId=\"" + esc(s.id) + "\"><w:name w:val=\"" + esc(s.name) + "\"/>";
+  if (!s.alias.empty()) x += "<w:aliases w:val=\"" + esc(s.alias) + "\"/>";
+  if (!s.basedOn.empty()) x += "<w:basedOn w:val=\"" + esc(s.basedOn) + "\"/>";
+  x += "<w:next w:val=\"" + esc(s.next.empty() ? s.id : s.next) + "\"/>";
+  if (s.outlineLevel > 0) x += "<w:uiPriority w:val=\"9\"/>";
+  x += "<w:qFormat/><w:pPr>";
+  x += onOff("keepNext", s.keep) + onOff("keepLines", s.keep);
+  x += "<w:pageBreakBefore w:val=\"0\"/><w:widowControl w:val=\"0\"/><w:suppressLineNumbers w:val=\"0\"/>"
+       "<w:suppressAutoHyphens w:val=\"0\"/><w:kinsoku/><w:wordWrap/><w:overflowPunct/><w:topLinePunct w:val=\"0\"/>"
+       "<w:autoSpaceDE/><w:autoSpaceDN/><w:adjustRightInd/><w:snapToGrid/>"
+       "<w:spacing w:before=\"0\" w:beforeLines=\"0\" w:beforeAutospacing=\"0\" w:after=\"0\" w:afterLines=\"0\""
+       " w:afterAutospacing=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
+       "<w:ind w:left=\"0\" w:leftChars=\"0\" w:right=\"0\" w:rightChars=\"0\" w:firstLine=\"0\" w:firstLineChars=\"0\"/>"
+       "<w:contextualSpacing w:val=\"0\"/><w:mirrorIndents w:val=\"0\"/><w:suppressOverlap w:val=\"0\"/>";
+  x += std::string("<w:jc w:val=\"") + alignName(s.align) + "\"/>";
+  x += "<w:textAlignment w:val=\"auto\"/><w:textboxTightWrap w:val=\"none\"/>";
+  x += "<w:outlineLvl w:val=\"" + num(s.outlineLevel > 0 ? s.outlineLevel - 1 : 9) + "\"/>";
+  x += "</w:pPr><w:rPr>";
+  const std::string theme = s.latinHeadingFont ? "majorHAnsi" : "minorHAnsi";
+  x += "<w:rFonts w:asciiTheme=\"" + theme + "\" w:hAnsiTheme=\"" + theme + "\" w:eastAsia=\"" + esc(s.eastAsiaFont) +
+       "\" w:cstheme=\"minorBidi\"/>";
+  x += onOff("b", s.bold) + onOff("bCs", s.bold);
+  x += "<w:i w:val=\"0\"/><w:iCs w:val=\"0\"/><w:caps w:val=\"0\"/><w:smallCaps w:val=\"0\"/><w:strike w:val=\"0\"/>"
+       "<w:dstrike w:val=\"0\"/><w:outline w:val=\"0\"/><w:shadow w:val=\"0\"/><w:emboss w:val=\"0\"/>"
+       "<w:imprint w:val=\"0\"/><w:snapToGrid/><w:vanish w:val=\"0\"/><w:color w:val=\"auto\"/><w:w w:val=\"100\"/>"
+       "<w:kern w:val=\"" + halfPoints(s.kerning) + "\"/>";
+  x += "<w:sz w:val=\"" + halfPoints(s.size) + "\"/><w:szCs w:val=\"" + halfPoints(s.size) + "\"/>";
+  x += "<w:u w:val=\"none\"/><w:effect w:val=\"none\"/><w:vertAlign w:val=\"baseline\"/><w:em w:val=\"none\"/>";
+  return x + "</w:rPr></w:style>";
+}
+
+std::string stylesXml(const Document& d) {
+  std::string x = std::string(kHead) + "<w:styles xmlns:w=\"" + kW +
+                  "\"><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:asciiTheme=\"minorHAnsi\" "
+                  "w:hAnsiTheme=\"minorHAnsi\" w:eastAsia=\"宋体\" w:cstheme=\"minorBidi\"/><w:kern w:val=\"2\"/>"
+                  "<w:sz w:val=\"21\"/><w:szCs w:val=\"22\"/><w:lang w:val=\"en-US\" w:eastAsia=\"zh-CN\" "
+                  "w:bidi=\"ar-SA\"/></w:rPr></w:rPrDefault><w:pPrDefault/></w:docDefaults>";
+  for (const Style& s : d.styles) x += styleXml(s);
+  // The grid table and the table-of-contents entry styles.
+  x += "<w:style w:type=\"table\" w:default=\"1\" w:styleId=\"TableNormal\"><w:name w:val=\"Normal Table\"/>"
+       "<w:tblPr><w:tblInd w:w=\"0\" w:type=\"dxa\"/><w:tblCellMar><w:top w:w=\"0\" w:type=\"dxa\"/>"
+       "<w:left w:w=\"108\" w:type=\"dxa\"/><w:bottom w:w=\"0\" w:type=\"dxa\"/><w:right w:w=\"108\" w:type=\"dxa\"/>"
+       "</w:tblCellMar></w:tblPr></w:style>"
+       "<w:style w:type=\"table\" w:styleId=\"TableGrid\"><w:name w:val=\"Table Grid\"/><w:basedOn w:val=\"TableNormal\"/>"
+       "<w:tblPr><w:tblBorders>";
+  for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"})
+    x += std::string("<w:") + side + " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>";
+  x += "</w:tblBorders></w:tblPr></w:style>";
+  for (int level = 1; level <= 9; ++level) {
+    x += "<w:style w:type=\"paragraph\" w:styleId=\"TOC" + num(level) + "\"><w:name w:val=\"toc " + num(level) +
+         "\"/><w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:uiPriority w:val=\"39\"/><w:pPr>"
+         "<w:tabs><w:tab w:val=\"right\" w:leader=\"dot\" w:pos=\"" + num(d.page.textWidth()) +
+         "\"/></w:tabs><w:ind w:left=\"" + num((level - 1) * 420) + "\"/></w:pPr></w:style>";
+  }
+  for (const std::string& f : d.foreignStyles) x += f;
+  return x + "</w:styles>";
+}
+
+std::string themeXml() {
+  return std::string(kHead) +
+         "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" name=\"Office\"><a:themeElements>"
+         "<a:clrScheme name=\"Office\"><a:dk1><a:sysClr val=\"windowText\" lastClr=\"000000\"/></a:dk1>"
+         "<a:lt1><a:sysClr val=\"window\" lastClr=\"FFFFFF\"/></a:lt1><a:dk2><a:srgbClr val=\"44546A\"/></a:dk2>"
+         "<a:lt2><a:srgbClr val=\"E7E6E6\"/></a:lt2><a:accent1><a:srgbClr val=\"4472C4\"/></a:accent1>"
+         "<a:accent2><a:srgbClr val=\"ED7D31\"/></a:accent2><a:accent3><a:srgbClr val=\"A5A5A5\"/></a:accent3>"
+         "<a:accent4><a:srgbClr val=\"FFC000\"/></a:accent4><a:accent5><a:srgbClr val=\"5B9BD5\"/></a:accent5>"
+         "<a:accent6><a:srgbClr val=\"70AD47\"/></a:accent6><a:hlink><a:srgbClr val=\"0563C1\"/></a:hlink>"
+         "<a:folHlink><a:srgbClr val=\"954F72\"/></a:folHlink></a:clrScheme>"
+         "<a:fontScheme name=\"Office\"><a:majorFont><a:latin typeface=\"Calibri Light\"/><a:ea typeface=\"\"/>"
+         "<a:cs typeface=\"\"/><a:font script=\"Hans\" typeface=\"宋体\"/></a:majorFont><a:minorFont>"
+         "<a:latin typeface=\"Calibri\"/><a:ea typeface=\"\"/><a:cs typeface=\"\"/><a:font script=\"Hans\" "
+         "typeface=\"宋体\"/></a:minorFont></a:fontScheme>"
+         "<a:fmtScheme name=\"Office\"><a:fillStyleLst><a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill>"
+         "<a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill><a:solidFill><a:schemeClr val=\"phClr\"/>"
+         "</a:solidFill></a:fillStyleLst><a:lnStyleLst><a:ln w=\"6350\"><a:solidFill><a:schemeClr val=\"phClr\"/>"
+         "</a:solidFill></a:ln><a:ln w=\"12700\"><a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill></a:ln>"
+         "<a:ln w=\"19050\"><a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill></a:ln></a:lnStyleLst>"
+         "<a:effectStyleLst><a:effectStyle><a:effectLst/></a:effectStyle><a:effectStyle><a:effectLst/>"
+         "</a:effectStyle><a:effectStyle><a:effectLst/></a:effectStyle></a:effectStyleLst><a:bgFillStyleLst>"
+         "<a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill><a:solidFill><a:schemeClr val=\"phClr\"/>"
+         "</a:solidFill><a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill></a:bgFillStyleLst></a:fmtScheme>"
+         "</a:themeElements></a:theme>";
+}
+
+}  // namespace
+
+std::string Paragraph::text() const {
+  std::string t;
+  for (const Run& r : runs)
+    if (r.kind == Run::Kind::Text) t += r.text;
+  return t;
+}
+
+std::string Cell::text() const {
+  std::string t;
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) t += (i ? "\r" : "") + paragraphs[i].text();
+  return t;
+}
+
+Cell* Table::cell(int row, int col) {
+  if (row < 1 || row > rowCount() || col < 1 || col > static_cast<int>(rows[static_cast<std::size_t>(row - 1)].size()))
+    return nullptr;
+  return &rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)];
+}
+
+void Table::appendText(int row, int col, std::string_view text) {
+  Cell* c = cell(row, col);
+  if (!c) return;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t cr = text.find('\r', start);
+    const std::string_view piece = text.substr(start, cr == std::string_view::npos ? text.npos : cr - start);
+    if (!piece.empty()) {
+      Paragraph& p = c->paragraphs.back();
+      const RunFormat f = cellFormat.runs.empty() ? RunFormat{} : cellFormat.runs.front().format;
+      if (!p.runs.empty() && p.runs.back().kind == Run::Kind::Text && p.runs.back().format == f)
+        p.runs.back().text += piece;
+      else
+        p.runs.push_back(Run{Run::Kind::Text, std::string(piece), f});
+    }
+    if (cr == std::string_view::npos) break;
+    Paragraph next = c->paragraphs.back();
+    next.runs.clear();
+    c->paragraphs.push_back(std::move(next));
+    start = cr + 1;
+  }
+}
+
+void Table::mergeDown(int col, int first, int last) {
+  for (int r = first; r <= last; ++r)
+    if (Cell* c = cell(r, col)) c->vmerge = first == last ? Cell::Merge::None : r == first ? Cell::Merge::Restart : Cell::Merge::Continue;
+}
+
+void Table::mergeRight(int row, int col, int count) {
+  Cell* c = cell(row, col);
+  if (!c || count <= 0) return;
+  auto& cells = rows[static_cast<std::size_t>(row - 1)];
+  const std::size_t first = static_cast<std::size_t>(col);
+  const std::size_t last = std::min(cells.size(), first + static_cast<std::size_t>(count));
+  for (std::size_t i = first; i < last; ++i) c->span += cells[i].span;
+  cells.erase(cells.begin() + static_cast<long>(first), cells.begin() + static_cast<long>(last));
+}
+
+void Table::centreAll() {
+  cellFormat.align = Align::Center;
+  for (auto& row : rows)
+    for (Cell& c : row) {
+      c.vcenter = true;
+      for (Paragraph& p : c.paragraphs) p.align = Align::Center;
+    }
+}
+
+std::optional<Picture> pictureFromBytes(std::string bytes, std::string* error) {
+  Picture p;
+  if (jpegInfo(bytes, p)) {
+    p.extension = "jpeg";
+  } else if (pngInfo(bytes, p)) {
+    p.extension = "png";
+  } else {
+    auto decoded = decodePicture(bytes, error);
+    if (!decoded) return std::nullopt;
+    auto png = encodePng(*decoded, error);
+    if (!png) return std::nullopt;
+    p = Picture{};
+    p.width = decoded->width;
+    p.height = decoded->height;
+    p.extension = "png";
+    bytes = std::move(*png);
+  }
+  if (p.width > kMaxPictureSide || p.height > kMaxPictureSide) {
+    if (error) *error = "图片过大";
+    return std::nullopt;
+  }
+  p.bytes = std::move(bytes);
+  return p;
+}
+
+std::optional<Picture> readPicture(const std::filesystem::path& file, std::string* error) {
+  auto bytes = readFile(file, error);
+  if (!bytes) return std::nullopt;
+  return pictureFromBytes(std::move(*bytes), error);
+}
+
+int Document::addPicture(Picture p) {
+  pictures.push_back(std::move(p));
+  return static_cast<int>(pictures.size()) - 1;
+}
+
+Run Document::pictureRun(int index) const {
+  Run r;
+  r.kind = Run::Kind::Picture;
+  r.picture = index;
+  if (index < 0 || index >= static_cast<int>(pictures.size())) return r;
+  const Picture& p = pictures[static_cast<std::size_t>(index)];
+  double cx = p.width * static_cast<double>(kEmuPerInch) / (p.dpiX > 0 ? p.dpiX : 96);
+  double cy = p.height * static_cast<double>(kEmuPerInch) / (p.dpiY > 0 ? p.dpiY : 96);
+  const double maxWidth = static_cast<double>(page.textWidth()) * kEmuPerTwip;
+  if (cx > maxWidth) {
+    cy = cy * maxWidth / cx;
+    cx = maxWidth;
+  }
+  r.cx = static_cast<std::int64_t>(cx + 0.5);
+  r.cy = static_cast<std::int64_t>(cy + 0.5);
+  return r;
+}
+
+const Style* Document::style(std::string_view id) const {
+  for (const Style& s : styles)
+    if (s.id == id) return &s;
+  return nullptr;
+}
+
+namespace {
+// Heading level of a paragraph style: Heading1..9 by their number.
+int headingLevel(std::string_view style) {
+  if (style.size() == 8 && style.substr(0, 7) == "Heading" && style[7] >= '1' && style[7] <= '9') return style[7] - '0';
+  return 0;
+}
+}  // namespace
+
+namespace {
+// The paragraph style of a block ("" for a table) and its text.
+const std::string& blockStyle(const Block& b, std::string* text = nullptr) {
+  static const std::string none;
+  if (const auto* p = std::get_if<Paragraph>(&b)) {
+    if (text) *text = p->text();
+    return p->style;
+  }
+  if (const auto* f = std::get_if<ForeignBlock>(&b); f && f->paragraph) {
+    if (text) *text = f->text;
+    return f->style;
+  }
+  return none;
+}
+}  // namespace
+
+void Document::assignBookmarks() {
+  int n = 0;
+  for (Block& b : body) {
+    if (headingLevel(blockStyle(b)) == 0) continue;
+    char name[32];
+    std::snprintf(name, sizeof name, "_Toc%06d", ++n);
+    if (auto* p = std::get_if<Paragraph>(&b)) p->bookmark = name;
+    if (auto* f = std::get_if<ForeignBlock>(&b)) f->bookmark = name;
+  }
+}
+
+std::vector<TocEntry> Document::headings() const {
+  std::vector<TocEntry> out;
+  int n = 0;
+  for (const Block& b : body) {
+    std::string text;
+    const int level = headingLevel(blockStyle(b, &text));
+    if (level == 0) continue;
+    char name[32];
+    std::snprintf(name, sizeof name, "_Toc%06d", ++n);
+    out.push_back(TocEntry{level, text, name, {}});
+  }
+  return out;
+}
+
+void Document::refreshTableOfContents(const std::vector<std::string>& pages) {
+  assignBookmarks();
+  std::vector<TocEntry> all = headings();
+  for (std::size_t i = 0; i < all.size(); ++i) all[i].page = i < pages.size() ? pages[i] : std::string();
+  for (Block& b : body)
+    if (auto* t = std::get_if<TableOfContents>(&b)) {
+      t->entries.clear();
+      for (const TocEntry& e : all)
+        if (e.level >= t->upper && e.level <= t->lower) t->entries.push_back(e);
+    }
+}
+
+bool Document::hasTableOfContents() const {
+  return std::any_of(body.begin(), body.end(), [](const Block& b) { return std::holds_alternative<TableOfContents>(b); });
+}
+
+bool Document::tocNeedsUpdate() const {
+  for (const Block& b : body)
+    if (const auto* t = std::get_if<TableOfContents>(&b))
+      for (const TocEntry& e : t->entries)
+        if (e.page.empty()) return true;
+  return false;
+}
+
+namespace {
+bool isTable(const Block& b) {
+  const auto* f = std::get_if<ForeignBlock>(&b);
+  return std::holds_alternative<Table>(b) || (f && !f->paragraph);
+}
+}  // namespace
+
+Table* Document::table(int index) {
+  int n = 0;
+  for (Block& b : body)
+    if (isTable(b) && ++n == index) return std::get_if<Table>(&b);
+  return nullptr;
+}
+
+int Document::tableCount() const { return static_cast<int>(std::count_if(body.begin(), body.end(), isTable)); }
+
+std::string Document::packageBytes() const {
+  std::vector<std::string> targets;
+  for (std::size_t i = 0; i < pictures.size(); ++i) targets.push_back("image" + num(static_cast<long>(i) + 1) + "." + pictures[i].extension);
+  int drawingId = 0;
+
+  Rels docRels;
+  docRels.add("styles", "styles.xml");
+  docRels.add("settings", "settings.xml");
+  docRels.add("theme", "theme/theme1.xml");
+  xlsx::Package pkg;
+  std::string overrides;
+
+  auto writePart = [&](const char* tag, const std::vector<Paragraph>& paras, const std::string& file) {
+    Rels rels;
+    PartWriter w(*this, rels, targets, drawingId);
+    std::string x = partOpen(tag);
+    for (const Paragraph& p : paras) x += w.paragraph(p);
+    x += std::string("</w:") + tag + ">";
+    pkg.set("word/" + file, x);
+    if (!rels.entries.empty()) pkg.set("word/_rels/" + file + ".rels", rels.xml());
+    overrides += "<Override PartName=\"/word/" + file +
+                 "\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml." + tag + "+xml\"/>";
+  };
+  std::string sectRefs;
+  if (!header.empty()) {
+    writePart("hdr", header, "header1.xml");
+    sectRefs += "<w:headerReference w:type=\"default\" r:id=\"" + docRels.add("header", "header1.xml") + "\"/>";
+  }
+  if (!footer.empty()) {
+    writePart("ftr", footer, "footer1.xml");
+    sectRefs += "<w:footerReference w:type=\"default\" r:id=\"" + docRels.add("footer", "footer1.xml") + "\"/>";
+  }
+  // The content types of header and footer parts are named after the part, not the tag.
+  auto fix = [&](const std::string& from, const std::string& to) {
+    for (std::size_t at = overrides.find(from); at != std::string::npos; at = overrides.find(from, at + to.size()))
+      overrides.replace(at, from.size(), to);
+  };
+  fix("wordprocessingml.hdr+xml", "wordprocessingml.header+xml");
+  fix("wordprocessingml.ftr+xml", "wordprocessingml.footer+xml");
+
+  PartWriter w(*this, docRels, targets, drawingId);
+  std::string x = partOpen("document", namespaces) + "<w:body>";
+  for (const Block& b : body) {
+    if (const auto* p = std::get_if<Paragraph>(&b)) x += w.paragraph(*p);
+    else if (const auto* t = std::get_if<Table>(&b)) x += w.table(*t);
+    else if (const auto* f = std::get_if<ForeignBlock>(&b)) x += w.foreign(*f);
+    else x += w.toc(std::get<TableOfContents>(b));
+  }
+  x += "<w:sectPr>" + sectRefs + "<w:pgSz w:w=\"" + num(page.width) + "\" w:h=\"" + num(page.height) +
+       "\"/><w:pgMar w:top=\"" + num(page.top) + "\" w:right=\"" + num(page.right) + "\" w:bottom=\"" +
+       num(page.bottom) + "\" w:left=\"" + num(page.left) + "\" w:header=\"" + num(page.header) + "\" w:footer=\"" +
+       num(page.footer) + "\" w:gutter=\"0\"/>";
+  if (pageNumberStart) x += "<w:pgNumType w:fmt=\"decimal\" w:start=\"" + num(*pageNumberStart) + "\"/>";
+  x += "<w:cols w:space=\"425\"/></w:sectPr></w:body></w:document>";
+  pkg.set("word/document.xml", x);
+  pkg.set("word/styles.xml", stylesXml(*this));
+  if (!abstractNumbers.empty() || !numbers.empty()) {
+    std::string n = std::string(kHead) + "<w:numbering xmlns:w=\"" + kW + "\">";
+    for (const std::string& a : abstractNumbers) n += a;
+    for (const std::string& m : numbers) n += m;
+    pkg.set("word/numbering.xml", n + "</w:numbering>");
+    docRels.add("numbering", "numbering.xml");
+    overrides += "<Override PartName=\"/word/numbering.xml\" ContentType=\"application/vnd.openxmlformats-officedocument."
+                 "wordprocessingml.numbering+xml\"/>";
+  }
+  pkg.set("word/theme/theme1.xml", themeXml());
+  pkg.set("word/settings.xml",
+          std::string(kHead) + "<w:settings xmlns:w=\"" + kW + "\">" +
+              (tocNeedsUpdate() ? "<w:updateFields w:val=\"true\"/>" : "") +
+              "<w:defaultTabStop w:val=\"420\"/><w:characterSpacingControl w:val=\"compressPunctuation\"/>"
+              "<w:compat><w:ulTrailSpace/><w:compatSetting w:name=\"compatibilityMode\" "
+              "w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"15\"/></w:compat></w:settings>");
+  for (std::size_t i = 0; i < pictures.size(); ++i) pkg.set("word/media/" + targets[i], pictures[i].bytes);
+  pkg.set("word/_rels/document.xml.rels", docRels.xml());
+  pkg.set("_rels/.rels", std::string(kHead) + "<Relationships xmlns=\"" + kRelNs + "\"><Relationship Id=\"rId1\" Type=\"" +
+                             kRelType + "officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+  const std::string ct = "application/vnd.openxmlformats-officedocument.";
+  pkg.parts.insert(pkg.parts.begin(),
+                   {"[Content_Types].xml",
+                    std::string(kHead) + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                    "<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/><Default Extension=\"png\" ContentType=\"image/png\"/>"
+                    "<Default Extension=\"jpg\" ContentType=\"image/jpeg\"/><Default Extension=\"gif\" ContentType=\"image/gif\"/>"
+                    "<Default Extension=\"bmp\" ContentType=\"image/bmp\"/><Default Extension=\"tiff\" ContentType=\"image/tiff\"/>"
+                    "<Default Extension=\"emf\" ContentType=\"image/x-emf\"/><Default Extension=\"wmf\" ContentType=\"image/x-wmf\"/>"
+                    "<Override PartName=\"/word/document.xml\" ContentType=\"" + ct + "wordprocessingml.document.main+xml\"/>"
+                    "<Override PartName=\"/word/styles.xml\" ContentType=\"" + ct + "wordprocessingml.styles+xml\"/>"
+                    "<Override PartName=\"/word/settings.xml\" ContentType=\"" + ct + "wordprocessingml.settings+xml\"/>"
+                    "<Override PartName=\"/word/theme/theme1.xml\" ContentType=\"" + ct + "theme+xml\"/>" +
+                    overrides + "</Types>"});
+  auto bytes = xlsx::writePackage(pkg);
+  return bytes ? *bytes : std::string();
+}
+
+bool Document::save(const std::filesystem::path& file, std::string* error) const {
+  const std::string bytes = packageBytes();
+  if (bytes.empty()) {
+    if (error) *error = "无法生成文件";
+    return false;
+  }
+  return writeFileAtomic(file, bytes, error);
+}
+
+// ---------------------------------------------------------------------------
+
+Writer::Writer(Document& doc) : doc_(doc) {
+  if (doc_.body.empty() || !std::holds_alternative<Paragraph>(doc_.body.back())) doc_.body.emplace_back(Paragraph{});
+}
+
+Paragraph& Writer::current() {
+  if (!std::holds_alternative<Paragraph>(doc_.body.back())) doc_.body.emplace_back(Paragraph{});
+  return std::get<Paragraph>(doc_.body.back());
+}
+
+void Writer::setAlignment(Align a) { current().align = a; }
+
+void Writer::setLeftIndent(int twips) {
+  current().leftIndent = twips;
+  current().autoSpacingOff = true;
+}
+
+void Writer::applyStyle(std::string_view styleId) {
+  Paragraph& p = current();
+  p.style = std::string(styleId);
+  // A paragraph style replaces the paragraph's own alignment and the
+  // direct formatting of its text, and what is typed next takes the
+  // style's formatting, as the word processor does for a whole paragraph.
+  p.align.reset();
+  for (Run& r : p.runs) r.format = RunFormat{};
+  format_ = RunFormat{};
+}
+
+void Writer::typeText(std::string_view text) {
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t cr = text.find('\r', start);
+    const std::string_view piece = text.substr(start, cr == std::string_view::npos ? text.npos : cr - start);
+    if (!piece.empty()) {
+      Paragraph& p = current();
+      if (!p.runs.empty() && p.runs.back().kind == Run::Kind::Text && p.runs.back().format == format_)
+        p.runs.back().text += piece;
+      else
+        p.runs.push_back(Run{Run::Kind::Text, std::string(piece), format_});
+    }
+    if (cr == std::string_view::npos) break;
+    // A new paragraph continues with the paragraph settings; the next
+    // paragraph style follows the style's own rule (all ours continue in Normal).
+    Paragraph next;
+    const Paragraph& cur = current();
+    const Style* s = doc_.style(cur.style);
+    next.style = s && !s->next.empty() ? s->next : cur.style;
+    if (next.style == cur.style) next.align = cur.align;
+    next.leftIndent = cur.leftIndent;
+    next.autoSpacingOff = cur.autoSpacingOff;
+    doc_.body.emplace_back(std::move(next));
+    start = cr + 1;
+  }
+}
+
+void Writer::insertPicture(int picture) { current().runs.push_back(doc_.pictureRun(picture)); }
+
+void Writer::insertPageBreak() {
+  Run r;
+  r.kind = Run::Kind::PageBreak;
+  current().runs.push_back(r);
+  // The text after a page break starts a new paragraph, as the word processor splits it.
+  typeText("\r");
+}
+
+void Writer::insertTableOfContents(int upper, int lower) {
+  Paragraph settings = current();
+  settings.runs.clear();
+  if (current().runs.empty()) doc_.body.pop_back();
+  doc_.body.emplace_back(TableOfContents{upper, lower, {}});
+  doc_.body.emplace_back(std::move(settings));
+}
+
+Table& Writer::insertTable(int rows, int cols) {
+  Paragraph settings = current();
+  settings.runs.clear();
+  settings.bookmark.clear();
+  Table t;
+  t.indent = settings.leftIndent.value_or(0);
+  t.cellFormat = settings;
+  t.cellFormat.leftIndent.reset();
+  t.cellFormat.runs = {Run{Run::Kind::Text, {}, format_}};
+  Paragraph cellPara = t.cellFormat;
+  cellPara.runs.clear();
+  cellPara.autoSpacingOff = false;
+  t.widths.assign(static_cast<std::size_t>(std::max(cols, 1)), doc_.page.textWidth() / std::max(cols, 1));
+  Cell blank;
+  blank.paragraphs = {cellPara};
+  t.rows.assign(static_cast<std::size_t>(std::max(rows, 1)), std::vector<Cell>(static_cast<std::size_t>(std::max(cols, 1)), blank));
+  // The table takes the place of the empty paragraph at the insertion point.
+  if (current().runs.empty()) doc_.body.pop_back();
+  doc_.body.emplace_back(std::move(t));
+  const std::size_t at = doc_.body.size() - 1;
+  doc_.body.emplace_back(std::move(settings));
+  return std::get<Table>(doc_.body[at]);
+}
+
+void Writer::removeTrailingPageBreak() {
+  // An empty paragraph after the break goes first, then the break itself.
+  if (doc_.body.size() >= 2) {
+    auto* last = std::get_if<Paragraph>(&doc_.body.back());
+    auto* prev = std::get_if<Paragraph>(&doc_.body[doc_.body.size() - 2]);
+    if (last && prev && last->runs.empty() && !prev->runs.empty() && prev->runs.back().kind == Run::Kind::PageBreak) {
+      doc_.body.pop_back();
+      prev->runs.pop_back();
+    }
+  }
+}
+
+}  // namespace platform::docx

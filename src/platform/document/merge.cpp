@@ -1,0 +1,311 @@
+// Taking the main text of another document into ours.
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "platform/document/docx.h"
+#include "platform/spreadsheet/package.h"
+
+namespace platform::docx {
+
+namespace {
+
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// A part name from a relationship target relative to word/.
+std::string partName(const std::string& base, const std::string& target) {
+  if (!target.empty() && target[0] == '/') return target.substr(1);
+  std::string dir = base.substr(0, base.rfind('/') + 1);
+  std::string t = target;
+  while (t.rfind("../", 0) == 0) {
+    t = t.substr(3);
+    if (!dir.empty()) dir = dir.substr(0, dir.rfind('/', dir.size() - 2) + 1);
+  }
+  return dir + t;
+}
+
+std::string xmlOf(pugi::xml_node n) {
+  struct Sink : pugi::xml_writer {
+    std::string out;
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+  } sink;
+  n.print(sink, "", pugi::format_raw | pugi::format_no_declaration);
+  return sink.out;
+}
+
+// Replaces `find` in the text of one paragraph, also where it runs across
+// several text elements: the replacement goes into the element where the
+// match begins, the rest of the match is taken out of the others.
+void replaceInParagraph(pugi::xml_node p, std::string_view find, std::string_view replace) {
+  std::vector<pugi::xml_node> nodes;
+  for (pugi::xpath_node t : p.select_nodes(".//w:t")) nodes.push_back(t.node());
+  std::string all;
+  std::vector<std::size_t> starts;
+  for (pugi::xml_node n : nodes) {
+    starts.push_back(all.size());
+    all += n.text().get();
+  }
+  if (find.empty() || all.find(find) == std::string::npos) return;
+  std::vector<std::string> texts;
+  for (pugi::xml_node n : nodes) texts.push_back(n.text().get());
+  // Matches from the last to the first, so earlier offsets stay valid.
+  std::vector<std::size_t> matches;
+  for (std::size_t at = all.find(find); at != std::string::npos; at = all.find(find, at + find.size())) matches.push_back(at);
+  for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
+    const std::size_t s = *m, e = s + find.size();
+    for (std::size_t i = nodes.size(); i-- > 0;) {
+      const std::size_t a = starts[i], b = starts[i] + texts[i].size();
+      if (b <= s || a >= e) continue;
+      const std::size_t from = std::max(s, a) - a, to = std::min(e, b) - a;
+      texts[i].replace(from, to - from, a <= s ? std::string(replace) : std::string());
+    }
+  }
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    nodes[i].text().set(texts[i].c_str());
+    if (!nodes[i].attribute("xml:space")) nodes[i].append_attribute("xml:space") = "preserve";
+  }
+}
+
+std::string paragraphText(pugi::xml_node p) {
+  std::string t;
+  for (pugi::xpath_node n : p.select_nodes(".//w:t")) t += n.node().text().get();
+  return t;
+}
+
+void remapAttribute(pugi::xml_node root, const char* element, const char* attr,
+                    const std::map<std::string, std::string>& map) {
+  for (pugi::xpath_node n : root.select_nodes((std::string(".//") + element).c_str())) {
+    pugi::xml_attribute a = n.node().attribute(attr);
+    if (!a) continue;
+    auto it = map.find(a.value());
+    if (it != map.end()) a.set_value(it->second.c_str());
+  }
+}
+
+void offsetAttribute(pugi::xml_node root, const char* element, const char* attr, long offset, bool keepZero) {
+  for (pugi::xpath_node n : root.select_nodes((std::string(".//") + element).c_str())) {
+    pugi::xml_attribute a = n.node().attribute(attr);
+    if (!a || (keepZero && a.as_llong() == 0)) continue;
+    a.set_value(std::to_string(a.as_llong() + offset).c_str());
+  }
+}
+
+// The built-in styles of our documents by lower-case name.
+std::map<std::string, std::string> ourStyleNames(const Document& d) {
+  std::map<std::string, std::string> names;
+  for (const Style& s : d.styles) names[lower(s.name)] = s.id;
+  names["normal table"] = "TableNormal";
+  names["table grid"] = "TableGrid";
+  for (int i = 1; i <= 9; ++i) names["toc " + std::to_string(i)] = "TOC" + std::to_string(i);
+  return names;
+}
+
+}  // namespace
+
+bool Document::appendDocument(std::string_view package, std::string_view find, std::string_view replace,
+                              std::string* error) {
+  auto bad = [&](const char* why) {
+    if (error) *error = why;
+    return false;
+  };
+  xlsx::Package pkg;
+  if (!xlsx::readPackage(package, pkg)) return bad("文件已损坏或不是文档");
+  std::string main = "word/document.xml";
+  if (const std::string* rels = pkg.find("_rels/.rels")) {
+    pugi::xml_document r;
+    if (r.load_buffer(rels->data(), rels->size()))
+      for (pugi::xml_node rel : r.document_element().children())
+        if (std::string(rel.attribute("Type").value()).ends_with("/officeDocument"))
+          main = partName("", rel.attribute("Target").value());
+  }
+  const std::string* mainBytes = pkg.find(main);
+  pugi::xml_document doc;
+  if (!mainBytes || !doc.load_buffer(mainBytes->data(), mainBytes->size())) return bad("文件已损坏或不是文档");
+  pugi::xml_node body = doc.document_element().child("w:body");
+  if (!body) return bad("文件已损坏或不是文档");
+  const int docNo = ++importedDocuments;
+
+  // Namespaces its XML uses.
+  for (pugi::xml_attribute a : doc.document_element().attributes()) {
+    const std::string n = a.name();
+    if (n.rfind("xmlns:", 0) != 0) continue;
+    const std::string prefix = n.substr(6);
+    if (prefix == "w" || prefix == "r" || prefix == "wp" || prefix == "a" || prefix == "pic") continue;
+    if (std::none_of(namespaces.begin(), namespaces.end(), [&](const auto& p) { return p.first == prefix; }))
+      namespaces.emplace_back(prefix, a.value());
+  }
+
+  // Styles: a name we have takes ours; other ids are kept, renamed on a clash.
+  std::map<std::string, std::string> styleMap;
+  std::vector<pugi::xml_node> newStyles;
+  pugi::xml_document styles;
+  std::set<std::string> used;
+  for (const Style& s : this->styles) used.insert(s.id);
+  for (const char* id : {"TableNormal", "TableGrid"}) used.insert(id);
+  for (int i = 1; i <= 9; ++i) used.insert("TOC" + std::to_string(i));
+  for (const std::string& f : foreignStyles) {
+    const std::size_t a = f.find("w:styleId=\"");
+    if (a != std::string::npos) used.insert(f.substr(a + 11, f.find('"', a + 11) - a - 11));
+  }
+  const std::map<std::string, std::string> ours = ourStyleNames(*this);
+  const std::string stylesPart = partName(main, "styles.xml");
+  if (const std::string* b = pkg.find(stylesPart); b && styles.load_buffer(b->data(), b->size())) {
+    for (pugi::xml_node s : styles.document_element().children("w:style")) {
+      const std::string id = s.attribute("w:styleId").value();
+      const std::string name = lower(s.child("w:name").attribute("w:val").value());
+      if (auto it = ours.find(name); it != ours.end()) {
+        styleMap[id] = it->second;
+        continue;
+      }
+      std::string fresh = id;
+      for (int k = 1; used.count(fresh); ++k) fresh = id + "-" + std::to_string(docNo) + std::to_string(k);
+      used.insert(fresh);
+      styleMap[id] = fresh;
+      newStyles.push_back(s);
+    }
+  }
+
+  // Numbering: fresh numbers for its lists.
+  const long abstractOffset = nextAbstractNumber, numOffset = nextNumber - 1;
+  long maxAbstract = -1, maxNum = 0;
+  pugi::xml_document numbering;
+  const std::string numberingPart = partName(main, "numbering.xml");
+  if (const std::string* b = pkg.find(numberingPart); b && numbering.load_buffer(b->data(), b->size())) {
+    pugi::xml_node root = numbering.document_element();
+    for (pugi::xml_node a : root.children("w:abstractNum")) {
+      maxAbstract = std::max(maxAbstract, static_cast<long>(a.attribute("w:abstractNumId").as_llong()));
+      a.attribute("w:abstractNumId").set_value(std::to_string(a.attribute("w:abstractNumId").as_llong() + abstractOffset).c_str());
+      remapAttribute(a, "w:pStyle", "w:val", styleMap);
+      for (const char* link : {"w:styleLink", "w:numStyleLink"}) remapAttribute(a, link, "w:val", styleMap);
+      abstractNumbers.push_back(xmlOf(a));
+    }
+    for (pugi::xml_node m : root.children("w:num")) {
+      maxNum = std::max(maxNum, static_cast<long>(m.attribute("w:numId").as_llong()));
+      m.attribute("w:numId").set_value(std::to_string(m.attribute("w:numId").as_llong() + numOffset).c_str());
+      pugi::xml_attribute ref = m.child("w:abstractNumId").attribute("w:val");
+      if (ref) ref.set_value(std::to_string(ref.as_llong() + abstractOffset).c_str());
+      numbers.push_back(xmlOf(m));
+    }
+    nextAbstractNumber += static_cast<int>(maxAbstract + 1);
+    nextNumber += static_cast<int>(maxNum);
+  }
+  for (pugi::xml_node s : newStyles) {
+    s.attribute("w:styleId").set_value(styleMap[s.attribute("w:styleId").value()].c_str());
+    s.remove_attribute("w:default");
+    for (const char* ref : {"w:basedOn", "w:next", "w:link"}) {
+      pugi::xml_attribute v = s.child(ref).attribute("w:val");
+      if (v && styleMap.count(v.value())) v.set_value(styleMap[v.value()].c_str());
+    }
+    offsetAttribute(s, "w:numId", "w:val", numOffset, true);
+    foreignStyles.push_back(xmlOf(s));
+  }
+
+  // Relationships of the main text.
+  struct Rel {
+    std::string type, target;
+    bool external = false;
+  };
+  std::map<std::string, Rel> rels;
+  const std::string relsPart = main.substr(0, main.rfind('/') + 1) + "_rels/" + main.substr(main.rfind('/') + 1) + ".rels";
+  if (const std::string* b = pkg.find(relsPart)) {
+    pugi::xml_document r;
+    if (r.load_buffer(b->data(), b->size()))
+      for (pugi::xml_node rel : r.document_element().children()) {
+        std::string type = rel.attribute("Type").value();
+        type = type.substr(type.rfind('/') + 1);
+        rels[rel.attribute("Id").value()] = {type, rel.attribute("Target").value(),
+                                             std::string(rel.attribute("TargetMode").value()) == "External"};
+      }
+  }
+  std::map<std::string, int> relIndex;  // its relationship id -> our placeholder
+  auto placeholder = [&](const std::string& id) -> int {
+    if (auto it = relIndex.find(id); it != relIndex.end()) return it->second;
+    auto r = rels.find(id);
+    if (r == rels.end()) return -1;
+    ForeignRelation fr;
+    if (r->second.type == "image" && !r->second.external) {
+      const std::string part = partName(main, r->second.target);
+      const std::string* bytes = pkg.find(part);
+      std::string ext = lower(part.substr(part.rfind('.') + 1));
+      if (ext == "jpg") ext = "jpeg";
+      if (ext == "tif") ext = "tiff";
+      static const std::set<std::string> known = {"jpeg", "png", "gif", "bmp", "tiff", "emf", "wmf"};
+      if (!bytes || !known.count(ext)) return -1;
+      Picture p;
+      p.bytes = *bytes;
+      p.extension = ext;
+      fr.picture = addPicture(std::move(p));
+    } else if (r->second.type == "hyperlink" && r->second.external) {
+      fr.hyperlink = r->second.target;
+    } else {
+      return -1;
+    }
+    foreignRelations.push_back(fr);
+    return relIndex[id] = static_cast<int>(foreignRelations.size()) - 1;
+  };
+
+  long drawing = 500000L + 10000L * docNo;
+  for (pugi::xml_node block : body.children()) {
+    const std::string tag = block.name();
+    if (tag != "w:p" && tag != "w:tbl") continue;  // the section properties and the rest stay behind
+    // What refers to parts we do not take over.
+    for (const char* gone : {".//w:sectPr", ".//w:footnoteReference", ".//w:endnoteReference", ".//w:commentReference",
+                             ".//w:commentRangeStart", ".//w:commentRangeEnd"}) {
+      std::vector<pugi::xml_node> drop;
+      for (pugi::xpath_node n : block.select_nodes(gone)) drop.push_back(n.node());
+      for (pugi::xml_node n : drop) n.parent().remove_child(n);
+    }
+    // Relationship references: pictures and external links; anything else
+    // (charts, embedded objects) goes with the drawing that shows it.
+    std::vector<pugi::xml_node> unresolved;
+    for (pugi::xpath_node n : block.select_nodes(".//*[@r:embed or @r:id or @r:link or @r:pict]")) {
+      for (pugi::xml_attribute a = n.node().first_attribute(); a; a = a.next_attribute()) {
+        const std::string an = a.name();
+        if (an.rfind("r:", 0) != 0) continue;
+        const int k = placeholder(a.value());
+        if (k < 0) {
+          unresolved.push_back(n.node());
+          break;
+        }
+        a.set_value(("@rel:" + std::to_string(k) + "@").c_str());
+      }
+    }
+    for (pugi::xml_node n : unresolved) {
+      pugi::xml_node holder = n;
+      while (holder && std::string(holder.name()) != "w:drawing" && std::string(holder.name()) != "w:pict" &&
+             std::string(holder.name()) != "w:object")
+        holder = holder.parent();
+      if (!holder) holder = n;
+      if (holder.parent()) holder.parent().remove_child(holder);
+    }
+    remapAttribute(block, "w:pStyle", "w:val", styleMap);
+    remapAttribute(block, "w:rStyle", "w:val", styleMap);
+    remapAttribute(block, "w:tblStyle", "w:val", styleMap);
+    offsetAttribute(block, "w:numId", "w:val", numOffset, true);
+    offsetAttribute(block, "w:bookmarkStart", "w:id", 100000L * docNo, false);
+    offsetAttribute(block, "w:bookmarkEnd", "w:id", 100000L * docNo, false);
+    for (pugi::xpath_node n : block.select_nodes(".//wp:docPr")) n.node().attribute("id").set_value(std::to_string(++drawing).c_str());
+    if (tag == "w:p") replaceInParagraph(block, find, replace);
+    for (pugi::xpath_node p : block.select_nodes(".//w:p")) replaceInParagraph(p.node(), find, replace);
+
+    ForeignBlock f;
+    f.paragraph = tag == "w:p";
+    if (f.paragraph) {
+      const char* style = block.child("w:pPr").child("w:pStyle").attribute("w:val").value();
+      f.style = *style ? style : "Normal";
+      f.text = paragraphText(block);
+    }
+    f.xml = xmlOf(block);
+    this->body.emplace_back(std::move(f));
+  }
+  return true;
+}
+
+}  // namespace platform::docx

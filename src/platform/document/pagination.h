@@ -1,0 +1,42 @@
+#pragma once
+// The page numbers of a document's headings, measured by one rendering
+// with an office program run headless (its own profile in a temporary
+// folder) and read from the text of the rendered pages. Without the office
+// program or the text reader nothing is measured and nothing is guessed.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/document/docx.h"
+
+namespace platform::docx {
+
+struct RenderTools {
+  std::string office = "soffice";       // program name (looked up in PATH) or path; "" none
+  std::string pdfText = "pdftotext";    // the PDF text reader; "" none
+  int timeoutSeconds = 180;
+};
+
+// The program file of a name or path; "" when it is not there.
+std::string findProgram(const std::string& nameOrPath);
+
+// Runs a program (no shell) and waits at most timeoutSeconds; false with
+// a reason when it cannot be started, fails or takes too long (it is then
+// ended).
+bool runProgram(const std::vector<std::string>& argv, int timeoutSeconds, std::string* error = nullptr);
+
+// Renders `doc` as it will be saved and returns the shown page number of
+// each heading (Document::headings order; "" where a heading is not
+// found). nullopt when the tools are missing or the rendering failed.
+std::optional<std::vector<std::string>> measureHeadingPages(const Document& doc, const RenderTools& tools,
+                                                            std::string* error = nullptr);
+
+// The page of each heading in the text of the rendered pages: headings
+// are looked up in order, a heading never lies before the one before it,
+// and with a table of contents (`withToc`) the first page showing a
+// heading's text is its entry there, not the heading. Blanks are ignored.
+std::vector<std::string> findHeadingPages(const std::vector<std::string>& pageTexts,
+                                          const std::vector<TocEntry>& headings, bool withToc, int firstPageNumber);
+
+}  // namespace platform::docx

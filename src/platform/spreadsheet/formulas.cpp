@@ -1,0 +1,583 @@
+#include "platform/spreadsheet/formulas.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace platform::xlsx {
+namespace {
+
+// The formula uses something the evaluator does not know.
+struct Unsupported {};
+
+constexpr int kMaxNesting = 64;
+const char* const kErrors[] = {"#DIV/0!", "#N/A", "#NAME?", "#NULL!", "#NUM!", "#REF!", "#VALUE!", "#GETTING_DATA"};
+
+struct V {
+  enum Kind { Empty, Num, Str, Bool, Err, Range } kind = Empty;
+  double num = 0;
+  std::string text;  // Str: the text; Err: its spelling; Range: the sheet ("" for the own sheet)
+  bool truth = false;
+  int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+
+  static V number(double x) {
+    V v;
+    if (!std::isfinite(x)) return error("#NUM!");
+    v.kind = Num;
+    v.num = x;
+    return v;
+  }
+  static V string(std::string s) {
+    V v;
+    v.kind = Str;
+    v.text = std::move(s);
+    return v;
+  }
+  static V boolean(bool b) {
+    V v;
+    v.kind = Bool;
+    v.truth = b;
+    return v;
+  }
+  static V error(std::string e) {
+    V v;
+    v.kind = Err;
+    v.text = std::move(e);
+    return v;
+  }
+};
+
+V fromCell(const FormulaValue& f) {
+  if (f.isBool) return V::boolean(f.truth);
+  switch (f.value.type) {
+    case CellValue::Type::Empty: return {};
+    case CellValue::Type::Number: return V::number(f.value.number);
+    case CellValue::Type::Text: return V::string(f.value.text);
+    case CellValue::Type::Error: return V::error(f.value.text);
+  }
+  return {};
+}
+
+// A text as a number, as arithmetic on text converts it.
+bool textNumber(std::string_view s, double& x) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty()) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), x);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+std::string upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return s;
+}
+
+// Half away from zero at `digits` decimals, on the number's 15 significant
+// digits, as a spreadsheet rounds.
+double roundDecimal(double x, double digits) {
+  const int n = static_cast<int>(std::trunc(std::max(-308.0, std::min(308.0, digits))));
+  const double scale = std::pow(10.0, std::abs(n));
+  double y = n >= 0 ? x * scale : x / scale;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", y);
+  y = std::strtod(buf, nullptr);
+  const double r = std::copysign(std::floor(std::fabs(y) + 0.5), y);
+  return n >= 0 ? r / scale : r * scale;
+}
+
+class Evaluator {
+ public:
+  Evaluator(std::string_view f, const FormulaCells& cells) : f_(f), cells_(cells) {}
+
+  V run() {
+    V v = expression();
+    space();
+    if (pos_ != f_.size()) throw Unsupported{};
+    v = scalar(v);
+    if (v.kind == V::Empty) return V::number(0);
+    return v;
+  }
+
+ private:
+  // ---- scanning
+  void space() {
+    while (pos_ < f_.size() && (f_[pos_] == ' ' || f_[pos_] == '\n' || f_[pos_] == '\r')) ++pos_;
+  }
+  bool take(std::string_view t) {
+    space();
+    if (f_.substr(pos_, t.size()) != t) return false;
+    pos_ += t.size();
+    return true;
+  }
+  char peek() {
+    space();
+    return pos_ < f_.size() ? f_[pos_] : '\0';
+  }
+  struct Depth {
+    explicit Depth(int& d) : d_(d) {
+      if (++d_ > kMaxNesting) throw Unsupported{};
+    }
+    ~Depth() { --d_; }
+    int& d_;
+  };
+
+  // ---- grammar: comparison < concatenation < sum < product < power < sign < percent < primary
+  V expression() {
+    Depth guard(depth_);
+    V a = concatenation();
+    for (;;) {
+      int op;
+      if (take("<>")) op = 0;
+      else if (take("<=")) op = 1;
+      else if (take(">=")) op = 2;
+      else if (take("=")) op = 3;
+      else if (take("<")) op = 4;
+      else if (take(">")) op = 5;
+      else return a;
+      V b = concatenation();
+      a = compare(scalar(a), scalar(b), op);
+    }
+  }
+  V concatenation() {
+    V a = sum();
+    while (take("&")) {
+      V b = sum();
+      V x = scalar(a), y = scalar(b);
+      if (x.kind == V::Err) a = x;
+      else if (y.kind == V::Err) a = y;
+      else a = V::string(shown(x) + shown(y));
+    }
+    return a;
+  }
+  V sum() {
+    V a = product();
+    for (;;) {
+      if (take("+")) a = arithmetic(a, product(), '+');
+      else if (take("-")) a = arithmetic(a, product(), '-');
+      else return a;
+    }
+  }
+  V product() {
+    V a = power();
+    for (;;) {
+      if (take("*")) a = arithmetic(a, power(), '*');
+      else if (take("/")) a = arithmetic(a, power(), '/');
+      else return a;
+    }
+  }
+  V power() {
+    V a = sign();
+    while (take("^")) a = arithmetic(a, sign(), '^');
+    return a;
+  }
+  V sign() {
+    Depth guard(depth_);
+    if (take("-")) return arithmetic(V::number(0), sign(), '-');
+    if (take("+")) return sign();
+    return percent();
+  }
+  V percent() {
+    V a = primary();
+    while (take("%")) a = arithmetic(a, V::number(100), '/');
+    return a;
+  }
+
+  V primary() {
+    const char c = peek();
+    if (c == '(') {
+      ++pos_;
+      V v = expression();
+      if (!take(")")) throw Unsupported{};
+      return v;
+    }
+    if (c == '"') return V::string(quoted('"'));
+    if (c == '#') return errorLiteral();
+    if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') return numberLiteral();
+    if (c == '\'') {
+      std::string sheet = quoted('\'');
+      if (!take("!")) throw Unsupported{};
+      return reference(sheet, word());
+    }
+    if (isWordStart(c)) {
+      std::string w = word();
+      if (pos_ < f_.size() && f_[pos_] == '!') {
+        ++pos_;
+        return reference(w, word());
+      }
+      if (pos_ < f_.size() && f_[pos_] == '(') {
+        ++pos_;
+        return call(upper(w));
+      }
+      const std::string u = upper(w);
+      if (u == "TRUE") return V::boolean(true);
+      if (u == "FALSE") return V::boolean(false);
+      return reference({}, w);
+    }
+    throw Unsupported{};
+  }
+
+  static bool isWordStart(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return std::isalpha(u) || c == '_' || c == '$' || c == '\\' || u >= 0x80;
+  }
+  std::string word() {
+    space();
+    const std::size_t start = pos_;
+    while (pos_ < f_.size()) {
+      const unsigned char u = static_cast<unsigned char>(f_[pos_]);
+      if (std::isalnum(u) || u == '_' || u == '.' || u == '$' || u == '\\' || u >= 0x80) ++pos_;
+      else break;
+    }
+    if (pos_ == start) throw Unsupported{};
+    return std::string(f_.substr(start, pos_ - start));
+  }
+  // A text between quote characters, a doubled quote standing for one.
+  std::string quoted(char q) {
+    ++pos_;  // the opening quote
+    std::string s;
+    while (pos_ < f_.size()) {
+      if (f_[pos_] == q) {
+        if (pos_ + 1 < f_.size() && f_[pos_ + 1] == q) {
+          s += q;
+          pos_ += 2;
+          continue;
+        }
+        ++pos_;
+        return s;
+      }
+      s += f_[pos_++];
+    }
+    throw Unsupported{};
+  }
+  V errorLiteral() {
+    for (const char* e : kErrors) {
+      const std::string_view t(e);
+      if (f_.substr(pos_, t.size()) == t) {
+        pos_ += t.size();
+        return V::error(std::string(t));
+      }
+    }
+    throw Unsupported{};
+  }
+  V numberLiteral() {
+    const std::size_t start = pos_;
+    while (pos_ < f_.size() && (std::isdigit(static_cast<unsigned char>(f_[pos_])) || f_[pos_] == '.')) ++pos_;
+    if (pos_ < f_.size() && (f_[pos_] == 'e' || f_[pos_] == 'E')) {
+      std::size_t p = pos_ + 1;
+      if (p < f_.size() && (f_[p] == '+' || f_[p] == '-')) ++p;
+      if (p < f_.size() && std::isdigit(static_cast<unsigned char>(f_[p]))) {
+        pos_ = p;
+        while (pos_ < f_.size() && std::isdigit(static_cast<unsigned char>(f_[pos_]))) ++pos_;
+      }
+    }
+    double x = 0;
+    const std::string_view t = f_.substr(start, pos_ - start);
+    auto r = std::from_chars(t.data(), t.data() + t.size(), x);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) throw Unsupported{};
+    if (pos_ < f_.size() && f_[pos_] == ':') throw Unsupported{};  // a row range
+    return V::number(x);
+  }
+
+  // "A1", "$B$7"; false for anything else.
+  static bool cellRef(std::string_view t, int& row, int& col) {
+    std::size_t i = 0;
+    if (i < t.size() && t[i] == '$') ++i;
+    int letters = 0;
+    long c = 0;
+    while (i < t.size() && std::isalpha(static_cast<unsigned char>(t[i]))) {
+      c = c * 26 + (std::toupper(static_cast<unsigned char>(t[i])) - 'A' + 1);
+      ++i;
+      if (++letters > 3) return false;
+    }
+    if (letters == 0) return false;
+    if (i < t.size() && t[i] == '$') ++i;
+    int digits = 0;
+    long r = 0;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) {
+      r = r * 10 + (t[i] - '0');
+      ++i;
+      if (++digits > 7) return false;
+    }
+    if (digits == 0 || i != t.size() || r < 1 || r > kMaxSheetRow || c > kMaxSheetColumn) return false;
+    row = static_cast<int>(r);
+    col = static_cast<int>(c);
+    return true;
+  }
+  V reference(const std::string& sheet, const std::string& first) {
+    V v;
+    v.kind = V::Range;
+    v.text = sheet;
+    if (!cellRef(first, v.r1, v.c1)) throw Unsupported{};  // a defined name, a column range
+    v.r2 = v.r1;
+    v.c2 = v.c1;
+    if (peek() == ':') {
+      ++pos_;
+      int r = 0, c = 0;
+      if (!cellRef(word(), r, c)) throw Unsupported{};
+      v.r1 = std::min(v.r1, r);
+      v.r2 = std::max(v.r2, r);
+      v.c1 = std::min(v.c1, c);
+      v.c2 = std::max(v.c2, c);
+    }
+    return v;
+  }
+
+  // ---- values
+  V cellValue(const std::string& sheet, int r, int c) {
+    if (skipping_) return {};
+    std::optional<FormulaValue> f = cells_.cell(sheet, r, c);
+    if (!f) throw Unsupported{};
+    return fromCell(*f);
+  }
+  // A single value: a one-cell reference reads its cell.
+  V scalar(const V& v) {
+    if (v.kind != V::Range) return v;
+    if (v.r1 != v.r2 || v.c1 != v.c2) throw Unsupported{};
+    return cellValue(v.text, v.r1, v.c1);
+  }
+  static std::string shown(const V& v) {
+    switch (v.kind) {
+      case V::Num: return CellValue::of(v.num).toText();
+      case V::Str: return v.text;
+      case V::Bool: return v.truth ? "TRUE" : "FALSE";
+      default: return {};
+    }
+  }
+  // A number for arithmetic, or the error it gives.
+  static bool toNumber(const V& v, double& x, V& err) {
+    switch (v.kind) {
+      case V::Empty: x = 0; return true;
+      case V::Num: x = v.num; return true;
+      case V::Bool: x = v.truth ? 1 : 0; return true;
+      case V::Str:
+        if (textNumber(v.text, x)) return true;
+        err = V::error("#VALUE!");
+        return false;
+      case V::Err: err = v; return false;
+      default: err = V::error("#VALUE!"); return false;
+    }
+  }
+  V arithmetic(const V& a0, const V& b0, char op) {
+    const V a = scalar(a0), b = scalar(b0);
+    double x = 0, y = 0;
+    V err;
+    if (a.kind == V::Err) return a;
+    if (b.kind == V::Err) return b;
+    if (!toNumber(a, x, err) || !toNumber(b, y, err)) return err;
+    switch (op) {
+      case '+': return V::number(x + y);
+      case '-': return V::number(x - y);
+      case '*': return V::number(x * y);
+      case '/': return y == 0 ? V::error("#DIV/0!") : V::number(x / y);
+      default:
+        if (x == 0 && y == 0) return V::error("#NUM!");
+        if (x == 0 && y < 0) return V::error("#DIV/0!");
+        return V::number(std::pow(x, y));
+    }
+  }
+  static int typeRank(const V& v) { return v.kind == V::Num ? 0 : v.kind == V::Str ? 1 : 2; }
+  V compare(V a, V b, int op) {
+    if (a.kind == V::Err) return a;
+    if (b.kind == V::Err) return b;
+    auto fill = [](V& empty, const V& other) {
+      if (other.kind == V::Str) empty = V::string("");
+      else if (other.kind == V::Bool) empty = V::boolean(false);
+      else empty = V::number(0);
+    };
+    if (a.kind == V::Empty) fill(a, b);
+    if (b.kind == V::Empty) fill(b, a);
+    int c = 0;
+    if (typeRank(a) != typeRank(b)) {
+      c = typeRank(a) < typeRank(b) ? -1 : 1;
+    } else if (a.kind == V::Num) {
+      c = a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
+    } else if (a.kind == V::Str) {
+      std::string x = a.text, y = b.text;
+      for (char& ch : x) ch = lower(ch);
+      for (char& ch : y) ch = lower(ch);
+      c = x < y ? -1 : x > y ? 1 : 0;
+    } else {
+      c = a.truth == b.truth ? 0 : a.truth ? 1 : -1;
+    }
+    switch (op) {
+      case 0: return V::boolean(c != 0);
+      case 1: return V::boolean(c <= 0);
+      case 2: return V::boolean(c >= 0);
+      case 3: return V::boolean(c == 0);
+      case 4: return V::boolean(c < 0);
+      default: return V::boolean(c > 0);
+    }
+  }
+  // A truth value for IF, AND, OR, NOT; false with the error otherwise.
+  static bool truth(const V& v, bool& t, V& err) {
+    switch (v.kind) {
+      case V::Empty: t = false; return true;
+      case V::Bool: t = v.truth; return true;
+      case V::Num: t = v.num != 0; return true;
+      case V::Err: err = v; return false;
+      default: err = V::error("#VALUE!"); return false;
+    }
+  }
+
+  // ---- functions
+  // The arguments up to ")"; an empty argument is an empty value.
+  std::vector<V> arguments() {
+    std::vector<V> args;
+    if (take(")")) return args;
+    for (;;) {
+      const char c = peek();
+      if (c == ',' || c == ')') args.push_back(V{});
+      else args.push_back(expression());
+      if (take(",")) continue;
+      if (take(")")) return args;
+      throw Unsupported{};
+    }
+  }
+  // Numbers of the arguments as SUM and its kin collect them: referenced
+  // cells give their numbers only, typed values convert.
+  bool collect(const std::vector<V>& args, std::vector<double>& out, V& err, bool logical = false) {
+    for (const V& a : args) {
+      if (a.kind == V::Range) {
+        if (skipping_) continue;
+        bool bad = false;
+        auto visit = [&](const FormulaValue& f) {
+          const V v = fromCell(f);
+          if (v.kind == V::Err && !bad) {
+            bad = true;
+            err = v;
+          }
+          if (v.kind == V::Num) out.push_back(v.num);
+          if (logical && v.kind == V::Bool) out.push_back(v.truth ? 1 : 0);
+        };
+        if (!cells_.each(a.text, a.r1, a.c1, a.r2, a.c2, visit)) throw Unsupported{};
+        if (bad) return false;
+        continue;
+      }
+      double x = 0;
+      if (logical && a.kind == V::Str) {
+        err = V::error("#VALUE!");
+        return false;
+      }
+      if (!toNumber(a, x, err)) return false;
+      out.push_back(x);
+    }
+    return true;
+  }
+
+  V call(const std::string& name) {
+    if (name == "IF") return callIf();
+    std::vector<V> args = arguments();
+    std::vector<double> xs;
+    V err;
+    if (name == "SUM" || name == "AVERAGE" || name == "MIN" || name == "MAX") {
+      if (args.empty()) throw Unsupported{};
+      if (!collect(args, xs, err)) return err;
+      double total = 0;
+      for (double x : xs) total += x;
+      if (name == "SUM") return V::number(total);
+      if (name == "AVERAGE") return xs.empty() ? V::error("#DIV/0!") : V::number(total / static_cast<double>(xs.size()));
+      if (xs.empty()) return V::number(0);
+      double m = xs.front();
+      for (double x : xs) m = name == "MIN" ? std::min(m, x) : std::max(m, x);
+      return V::number(m);
+    }
+    if (name == "ROUND") {
+      if (args.size() != 2) throw Unsupported{};
+      double x = 0, n = 0;
+      const V a = scalar(args[0]), b = scalar(args[1]);
+      if (!toNumber(a, x, err) || !toNumber(b, n, err)) return err;
+      return V::number(roundDecimal(x, n));
+    }
+    if (name == "ABS") {
+      if (args.size() != 1) throw Unsupported{};
+      double x = 0;
+      if (!toNumber(scalar(args[0]), x, err)) return err;
+      return V::number(std::fabs(x));
+    }
+    if (name == "AND" || name == "OR") {
+      if (args.empty()) throw Unsupported{};
+      std::vector<V> scalars;
+      for (const V& a : args) {
+        if (a.kind == V::Bool) scalars.push_back(V::number(a.truth ? 1 : 0));
+        else scalars.push_back(a);
+      }
+      if (!collect(scalars, xs, err, true)) return err;
+      if (xs.empty()) return V::error("#VALUE!");
+      bool all = true, any = false;
+      for (double x : xs) {
+        all = all && x != 0;
+        any = any || x != 0;
+      }
+      return V::boolean(name == "AND" ? all : any);
+    }
+    if (name == "NOT") {
+      if (args.size() != 1) throw Unsupported{};
+      bool t = false;
+      if (!truth(scalar(args[0]), t, err)) return err;
+      return V::boolean(!t);
+    }
+    throw Unsupported{};
+  }
+  // IF evaluates only the branch it takes (the other is read, not computed).
+  V callIf() {
+    V cond = expression();
+    const bool outer = skipping_;
+    bool t = false;
+    V err;
+    const bool ok = truth(scalar(cond), t, err);
+    V yes{}, no = V::boolean(false);
+    bool haveNo = false;
+    if (take(",")) {
+      skipping_ = outer || !ok || !t;
+      if (peek() != ',' && peek() != ')') yes = expression();
+      if (take(",")) {
+        skipping_ = outer || !ok || t;
+        no = (peek() == ')') ? V{} : expression();
+        haveNo = true;
+      }
+      skipping_ = outer;
+    }
+    if (!take(")")) throw Unsupported{};
+    if (!ok) return err;
+    V r = t ? scalar(yes) : scalar(no);
+    if (r.kind == V::Empty && (t || haveNo)) return V::number(0);
+    return r;
+  }
+
+  std::string_view f_;
+  const FormulaCells& cells_;
+  std::size_t pos_ = 0;
+  int depth_ = 0;
+  bool skipping_ = false;
+};
+
+}  // namespace
+
+std::optional<FormulaValue> evaluateFormula(std::string_view formula, const FormulaCells& cells) {
+  try {
+    Evaluator e(formula, cells);
+    const V v = e.run();
+    FormulaValue out;
+    switch (v.kind) {
+      case V::Num: out.value = CellValue::of(v.num); break;
+      case V::Str: out.value = CellValue::ofText(v.text); break;
+      case V::Bool:
+        out.isBool = true;
+        out.truth = v.truth;
+        break;
+      case V::Err: out.value = CellValue::error(v.text); break;
+      default: return std::nullopt;
+    }
+    return out;
+  } catch (const Unsupported&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace platform::xlsx

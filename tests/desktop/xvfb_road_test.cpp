@@ -1,0 +1,261 @@
+// The real program on a real X server: Aridex软件 started under Xvfb and
+// driven with xdotool as a person would, from the start window through the
+// method question, the weather look-up and the handbook load window to the
+// selection window; the program ends when its last window closes.
+//
+// Where to click is taken from the windows' own layout (twips of the
+// control and its containers), so the test follows the layout code.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "loads/Form12.h"
+#include "loads/Form14.h"
+#include "loads/Provinces.h"
+#include "shell/Form1.h"
+#include "support/headless.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool onPath(const char* tool) {
+  const char* path = std::getenv("PATH");
+  std::string p = path ? path : "";
+  std::size_t start = 0;
+  while (start <= p.size()) {
+    std::size_t end = p.find(':', start);
+    std::string dir = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!dir.empty() && ::access((std::filesystem::path(dir) / tool).c_str(), X_OK) == 0) return true;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return false;
+}
+
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            posix_spawn_file_actions_t* actions = nullptr) {
+  std::vector<char*> argv, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0) return 0;
+  return pid;
+}
+
+// The output of an xdotool command (fixed arguments built by the test).
+std::string xdotool(const std::string& args) {
+  std::string out;
+  FILE* f = ::popen(("xdotool " + args + " 2>/dev/null").c_str(), "r");
+  if (!f) return out;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, f)) out += buf;
+  ::pclose(f);
+  return out;
+}
+
+// The first visible window with exactly this title, waiting for it.
+std::string windowNamed(const std::string& title, std::chrono::milliseconds wait = 20s) {
+  const auto end = std::chrono::steady_clock::now() + wait;
+  do {
+    std::string out = xdotool("search --onlyvisible --name '^" + title + "$'");
+    if (!out.empty()) return out.substr(0, out.find('\n'));
+    std::this_thread::sleep_for(100ms);
+  } while (std::chrono::steady_clock::now() < end);
+  return {};
+}
+
+// The centre of a control in pixels of its window's client area.
+std::pair<int, int> centre(const forms::Control& c) {
+  double x = c.width() / 2, y = c.height() / 2;
+  for (const forms::Control* k = &c; k; k = k->container()) {
+    x += k->left();
+    y += k->top();
+  }
+  return {static_cast<int>(x / 15), static_cast<int>(y / 15)};
+}
+
+void click(const std::string& window, std::pair<int, int> at) {
+  xdotool("mousemove --window " + window + " " + std::to_string(at.first) + " " + std::to_string(at.second) +
+          " click 1");
+  std::this_thread::sleep_for(300ms);
+}
+
+// The first row of a list.
+std::pair<int, int> firstRow(const forms::ListBox& l) {
+  auto [x, y] = centre(l);
+  return {x, y - static_cast<int>(l.height() / 30) + 8};
+}
+
+// Asks a window to close, as its close box does.
+void requestClose(const std::string& display, const std::string& window) {
+  xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+  if (!c || xcb_connection_has_error(c)) return;
+  auto atom = [c](const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    xcb_atom_t a = r ? r->atom : 0;
+    std::free(r);
+    return a;
+  };
+  xcb_client_message_event_t ev{};
+  ev.response_type = XCB_CLIENT_MESSAGE;
+  ev.format = 32;
+  ev.window = static_cast<xcb_window_t>(std::stoul(window));
+  ev.type = atom("WM_PROTOCOLS");
+  ev.data.data32[0] = atom("WM_DELETE_WINDOW");
+  ev.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(c, 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+  xcb_flush(c);
+  xcb_disconnect(c);
+}
+
+bool exited(pid_t pid, std::chrono::milliseconds wait, int& status) {
+  const auto end = std::chrono::steady_clock::now() + wait;
+  do {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(50ms);
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
+class XServer {
+ public:
+  XServer() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"},
+                 env, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    std::string number;
+    char ch;
+    while (pid_ && ::read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
+    ::close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~XServer() {
+    if (pid_) {
+      ::kill(pid_, SIGTERM);
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+    }
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string display_;
+};
+
+TEST(RealDesktop, HandbookRoadToTheSelectionWindowAndTheEnd) {
+  if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
+
+  // Where the controls lie, and a station the look-up hands over whole.
+  testsupport::HeadlessProgram h;
+  forms::Program& p = h.program();
+  aridex::Form1& start = p.form<aridex::Form1>();
+  aridex::Form14& weather = p.form<aridex::Form14>();
+  aridex::Form12& loads = p.form<aridex::Form12>();
+  const auto methodLabel = centre(start.Label2);
+  const auto station = firstRow(weather.List2);
+  const auto confirm = centre(weather.Command1), add = centre(loads.Command3), next = centre(loads.Command1);
+  // The first province on the map whose first station is complete.
+  weather.show();
+  std::pair<int, int> province{-1, -1};
+  for (const aridex::loads::Province& place : aridex::loads::provinces()) {
+    ASSERT_TRUE(weather.provinceLabel(place.label).userClick());
+    if (weather.List2.listCount() == 0 || !weather.List2.userSelect(0)) continue;
+    bool complete = true;
+    for (int n : {14, 17, 9, 18, 6, 7}) complete = complete && forms::isNumeric(weather.valueBox(n).text());
+    if (complete) {
+      province = centre(weather.provinceLabel(place.label));
+      break;
+    }
+  }
+  ASSERT_GE(province.first, 0) << "no province label leads to a complete station";
+
+  XServer x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  ASSERT_EQ(::setenv("DISPLAY", x.display().c_str(), 1), 0);
+  testsupport::TempDir home;
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    if (v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("HOME=", 0) != 0) env.push_back(v);
+  }
+  env.push_back("QT_QPA_PLATFORM=xcb");
+  env.push_back("HOME=" + home.path().string());
+  const pid_t program = spawn({ARIDEX_PROGRAM}, env);
+  ASSERT_NE(program, 0);
+  struct Ender {
+    pid_t pid;
+    ~Ender() {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+      }
+    }
+  } ender{program};
+
+  const std::string startWindow = windowNamed(start.caption());
+  ASSERT_FALSE(startWindow.empty()) << "no start window";
+  click(startWindow, methodLabel);
+
+  const std::string question = windowNamed("计算方式选择");
+  ASSERT_FALSE(question.empty()) << "no method question";
+  xdotool("windowfocus --sync " + question);
+  xdotool("key y");
+
+  const std::string lookUp = windowNamed("各地气象参数查询");
+  ASSERT_FALSE(lookUp.empty()) << "no weather look-up";
+  click(lookUp, province);
+  click(lookUp, station);
+  click(lookUp, confirm);
+
+  const std::string loadWindow = windowNamed("手册算法-负荷计算");
+  ASSERT_FALSE(loadWindow.empty()) << "no load window";
+  click(loadWindow, add);
+  click(loadWindow, next);
+
+  const std::string selection = windowNamed(loads.Text42.text() + "-" + loads.Text53.text());
+  ASSERT_FALSE(selection.empty()) << "no selection window";
+
+  // Every window the program still shows is closed; the last one ends it.
+  int status = -1;
+  for (int round = 0; round < 10 && !exited(program, 500ms, status); ++round) {
+    std::string shown = xdotool("search --onlyvisible --pid " + std::to_string(program) + " --name '.'");
+    if (shown.empty()) shown = xdotool("search --onlyvisible --name '.'");
+    std::size_t end = shown.find('\n');
+    if (end == std::string::npos) continue;
+    requestClose(x.display(), shown.substr(0, end));
+  }
+  ASSERT_TRUE(WIFEXITED(status) || exited(program, 2s, status)) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace

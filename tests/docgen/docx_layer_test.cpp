@@ -1,0 +1,323 @@
+// The .docx layer: what it writes, parsed back from the package.
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <map>
+
+#include "docgen/Form38.h"
+#include "platform/document/docx.h"
+#include "platform/document/pagination.h"
+#include "platform/spreadsheet/package.h"
+#include "scrivex_fixture.h"
+
+namespace {
+
+namespace docx = platform::docx;
+
+struct Parsed {
+  platform::xlsx::Package pkg;
+  std::map<std::string, pugi::xml_document> xml;
+  explicit Parsed(const docx::Document& d) {
+    const std::string bytes = d.packageBytes();
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_TRUE(platform::xlsx::readPackage(bytes, pkg));
+  }
+  pugi::xml_node root(const std::string& part) {
+    auto it = xml.find(part);
+    if (it == xml.end()) {
+      const std::string* b = pkg.find(part);
+      EXPECT_NE(b, nullptr) << part;
+      it = xml.emplace(part, pugi::xml_document()).first;
+      if (b) {
+        EXPECT_TRUE(it->second.load_buffer(b->data(), b->size())) << part;
+      }
+    }
+    return it->second.document_element();
+  }
+};
+
+std::string val(pugi::xml_node n, const char* child, const char* attr = "w:val") {
+  pugi::xml_node c = n.child(child);
+  if (!c) return "<absent>";
+  pugi::xml_attribute a = c.attribute(attr);
+  return a ? a.value() : "<on>";
+}
+
+pugi::xml_node styleById(pugi::xml_node styles, const std::string& id) {
+  return styles.find_child_by_attribute("w:style", "w:styleId", id.c_str());
+}
+
+TEST(DocxStyles, TheFiveStylesCarryEverySetting) {
+  docx::Document doc;
+  scrivex::defineDocumentStyles(doc);
+  Parsed p(doc);
+  pugi::xml_node styles = p.root("word/styles.xml");
+  struct Row {
+    const char *id, *name, *alias, *theme, *size, *bold, *kern, *jc, *keep, *outline, *based;
+  } rows[] = {
+      {"Normal", "Normal", "正文", "minorHAnsi", "24", "0", "2", "left", "0", "9", "<absent>"},
+      {"Heading1", "heading 1", "标题 1", "minorHAnsi", "32", "<on>", "44", "center", "<on>", "0", "Normal"},
+      {"Heading2", "heading 2", "标题 2", "majorHAnsi", "30", "0", "2", "left", "<on>", "1", "Normal"},
+      {"Heading3", "heading 3", "标题 3", "majorHAnsi", "28", "0", "2", "left", "<on>", "1", "Normal"},
+      {"Heading4", "heading 4", "标题 4", "majorHAnsi", "24", "0", "2", "left", "<on>", "1", "Normal"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.id);
+    pugi::xml_node s = styleById(styles, r.id);
+    ASSERT_TRUE(s);
+    EXPECT_STREQ(s.attribute("w:type").value(), "paragraph");
+    EXPECT_EQ(val(s, "w:name"), r.name);
+    EXPECT_EQ(val(s, "w:aliases"), r.alias);
+    EXPECT_EQ(val(s, "w:basedOn"), r.based);
+    EXPECT_EQ(val(s, "w:next"), "Normal");
+    EXPECT_EQ(val(s, "w:autoRedefine"), "<absent>");
+    pugi::xml_node rp = s.child("w:rPr"), pp = s.child("w:pPr");
+    EXPECT_EQ(val(rp, "w:rFonts", "w:eastAsia"), "宋体");
+    EXPECT_EQ(val(rp, "w:rFonts", "w:asciiTheme"), r.theme);
+    EXPECT_EQ(val(rp, "w:rFonts", "w:hAnsiTheme"), r.theme);
+    EXPECT_EQ(val(rp, "w:sz"), r.size);
+    EXPECT_EQ(val(rp, "w:b"), r.bold);
+    EXPECT_EQ(val(rp, "w:kern"), r.kern);
+    for (const char* off : {"w:i", "w:strike", "w:dstrike", "w:outline", "w:emboss", "w:imprint", "w:shadow", "w:vanish",
+                            "w:smallCaps", "w:caps"})
+      EXPECT_EQ(val(rp, off), "0") << off;
+    EXPECT_EQ(val(rp, "w:u"), "none");
+    EXPECT_EQ(val(rp, "w:color"), "auto");
+    EXPECT_EQ(val(rp, "w:w"), "100");
+    EXPECT_EQ(val(rp, "w:effect"), "none");
+    EXPECT_EQ(val(rp, "w:em"), "none");
+    EXPECT_EQ(val(rp, "w:vertAlign"), "baseline");
+    EXPECT_EQ(val(rp, "w:snapToGrid"), "<on>");
+    EXPECT_EQ(val(pp, "w:jc"), r.jc);
+    EXPECT_EQ(val(pp, "w:keepNext"), r.keep);
+    EXPECT_EQ(val(pp, "w:keepLines"), r.keep);
+    EXPECT_EQ(val(pp, "w:outlineLvl"), r.outline);
+    for (const char* a : {"w:before", "w:after", "w:beforeLines", "w:afterLines", "w:beforeAutospacing", "w:afterAutospacing"})
+      EXPECT_EQ(val(pp, "w:spacing", a), "0") << a;
+    EXPECT_EQ(val(pp, "w:spacing", "w:line"), "240");
+    EXPECT_EQ(val(pp, "w:spacing", "w:lineRule"), "auto");
+    for (const char* a : {"w:left", "w:right", "w:firstLine", "w:leftChars", "w:rightChars", "w:firstLineChars"})
+      EXPECT_EQ(val(pp, "w:ind", a), "0") << a;
+    for (const char* off : {"w:widowControl", "w:pageBreakBefore", "w:suppressLineNumbers", "w:mirrorIndents",
+                            "w:suppressAutoHyphens", "w:topLinePunct", "w:contextualSpacing"})
+      EXPECT_EQ(val(pp, off), "0") << off;
+    for (const char* on : {"w:kinsoku", "w:wordWrap", "w:overflowPunct", "w:autoSpaceDE", "w:autoSpaceDN",
+                           "w:adjustRightInd", "w:snapToGrid"})
+      EXPECT_EQ(val(pp, on), "<on>") << on;
+    EXPECT_EQ(val(pp, "w:textAlignment"), "auto");
+    EXPECT_EQ(val(pp, "w:textboxTightWrap"), "none");
+  }
+  // The theme names the body and heading fonts the styles refer to.
+  pugi::xml_node fonts = p.root("word/theme/theme1.xml").child("a:themeElements").child("a:fontScheme");
+  EXPECT_TRUE(fonts.child("a:majorFont").child("a:latin"));
+  EXPECT_TRUE(fonts.child("a:minorFont").child("a:latin"));
+}
+
+docx::Document framedDocument() {
+  docx::Document doc;
+  scrivex::defineDocumentStyles(doc);
+  doc.pageNumberStart = 0;
+  docx::Writer w(doc);
+  w.typeText("封面\r");
+  w.insertPageBreak();
+  w.typeText("目录\r");
+  w.insertTableOfContents(1, 4);
+  w.insertPageBreak();
+  for (auto [text, style] : {std::pair{"第1章、工程及方案参数", "Heading1"}, {"1.1、设计参数及数据统计", "Heading2"},
+                             {"1.1.1、室外环境计算参数", "Heading3"}, {"1.2.1.1、设计参数", "Heading4"}}) {
+    w.typeText(text);
+    w.applyStyle(style);
+    w.typeParagraph();
+  }
+  docx::Paragraph footer;
+  footer.align = docx::Align::Right;
+  docx::Run field;
+  field.kind = docx::Run::Kind::Field;
+  field.text = "PAGE  \\* Arabic ";
+  field.format.size = 11;
+  footer.runs.push_back(field);
+  doc.footer = {footer};
+  doc.refreshTableOfContents();
+  return doc;
+}
+
+TEST(DocxSection, A4MarginsAndPageNumbersFromZero) {
+  docx::Document doc = framedDocument();
+  Parsed p(doc);
+  pugi::xml_node sect = p.root("word/document.xml").child("w:body").child("w:sectPr");
+  EXPECT_EQ(val(sect, "w:pgSz", "w:w"), "11906");
+  EXPECT_EQ(val(sect, "w:pgSz", "w:h"), "16838");
+  EXPECT_EQ(val(sect, "w:pgMar", "w:top"), "1440");
+  EXPECT_EQ(val(sect, "w:pgMar", "w:left"), "1797");
+  EXPECT_EQ(val(sect, "w:pgMar", "w:right"), "1797");
+  EXPECT_EQ(val(sect, "w:pgNumType", "w:start"), "0");
+  EXPECT_EQ(val(sect, "w:pgNumType", "w:fmt"), "decimal");
+  EXPECT_EQ(val(sect, "w:headerReference"), "<absent>");  // no header: no reference
+  const std::string rid = sect.child("w:footerReference").attribute("r:id").value();
+  pugi::xml_node rel = p.root("word/_rels/document.xml.rels").find_child_by_attribute("Id", rid.c_str());
+  EXPECT_STREQ(rel.attribute("Target").value(), "footer1.xml");
+  pugi::xml_node fp = p.root("word/footer1.xml").child("w:p");
+  EXPECT_EQ(val(fp.child("w:pPr"), "w:jc"), "right");
+  EXPECT_STREQ(fp.select_node(".//w:instrText").node().text().get(), "PAGE  \\* Arabic ");
+  EXPECT_EQ(val(fp.child("w:r").child("w:rPr"), "w:sz"), "22");
+  EXPECT_NE(p.pkg.find("[Content_Types].xml")->find("/word/footer1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml"), std::string::npos);
+}
+
+TEST(DocxToc, FieldCodeEntriesLinkedToHeadingBookmarksAndUpdateOnlyWithoutNumbers) {
+  docx::Document doc = framedDocument();
+  {
+    Parsed p(doc);
+    pugi::xml_node body = p.root("word/document.xml").child("w:body");
+    std::string code;
+    for (auto n : body.select_nodes(".//w:instrText")) code += n.node().text().get();
+    EXPECT_EQ(code, "TOC \\o \"1-4\" \\h \\z \\u");
+    std::vector<std::string> anchors, styles, bookmarks;
+    for (auto n : body.select_nodes(".//w:hyperlink")) anchors.push_back(n.node().attribute("w:anchor").value());
+    for (auto n : body.select_nodes(".//w:bookmarkStart")) bookmarks.push_back(n.node().attribute("w:name").value());
+    for (auto n : body.select_nodes(".//w:hyperlink/..")) styles.push_back(val(n.node().child("w:pPr"), "w:pStyle"));
+    EXPECT_EQ(anchors, bookmarks);
+    EXPECT_EQ(anchors.size(), 4u);
+    EXPECT_EQ(styles, (std::vector<std::string>{"TOC1", "TOC2", "TOC3", "TOC4"}));
+    EXPECT_TRUE(p.root("word/settings.xml").child("w:updateFields"));
+    pugi::xml_node toc2 = styleById(p.root("word/styles.xml"), "TOC2");
+    EXPECT_EQ(val(toc2.child("w:pPr").child("w:tabs"), "w:tab", "w:leader"), "dot");
+    EXPECT_EQ(val(toc2.child("w:pPr").child("w:tabs"), "w:tab", "w:val"), "right");
+  }
+  doc.refreshTableOfContents({"2", "2", "2", "3"});
+  Parsed p(doc);
+  std::vector<std::string> pages;
+  for (auto n : p.root("word/document.xml").select_nodes(".//w:hyperlink/w:r[3]/w:t")) pages.push_back(n.node().text().get());
+  EXPECT_EQ(pages, (std::vector<std::string>{"2", "2", "2", "3"}));
+  EXPECT_FALSE(p.root("word/settings.xml").child("w:updateFields"));
+}
+
+TEST(DocxPicture, ExtentsFromTheJpegSizeAndDensity) {
+  struct Case {
+    int w, h, dpi;
+    std::int64_t cx, cy;
+  } cases[] = {{300, 150, 150, 1828800, 914400},  // 2 in x 1 in
+               {96, 48, 0, 914400, 457200},       // no density: 96 dpi
+               {2000, 100, 96, 8312 * 635, 263906}};  // wider than the text: scaled to 8312 twips
+  for (const Case& c : cases) {
+    auto pic = docx::pictureFromBytes(scrivexfixture::jpeg(c.w, c.h, c.dpi));
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->width, c.w);
+    EXPECT_EQ(pic->height, c.h);
+    docx::Document doc;
+    docx::Paragraph header;
+    header.runs.push_back(doc.pictureRun(doc.addPicture(*pic)));
+    header.runs.push_back(docx::Run{docx::Run::Kind::Text, "页眉", {"宋体", 12, false, false}});
+    doc.header = {header};
+    Parsed p(doc);
+    pugi::xml_node ext = p.root("word/header1.xml").select_node(".//wp:extent").node();
+    EXPECT_EQ(ext.attribute("cx").as_llong(), c.cx) << c.w;
+    EXPECT_EQ(ext.attribute("cy").as_llong(), c.cy) << c.w;
+    const std::string rid = p.root("word/header1.xml").select_node(".//a:blip").node().attribute("r:embed").value();
+    pugi::xml_node rel = p.root("word/_rels/header1.xml.rels").find_child_by_attribute("Id", rid.c_str());
+    EXPECT_STREQ(rel.attribute("Target").value(), "media/image1.jpeg");
+    EXPECT_EQ(*p.pkg.find("word/media/image1.jpeg"), pic->bytes);  // embedded unchanged
+  }
+  std::string error;
+  EXPECT_FALSE(docx::pictureFromBytes("\xFF\xD8 truncated", &error));
+  EXPECT_FALSE(error.empty());
+}
+
+docx::Document tableDocument() {
+  docx::Document doc;
+  scrivex::defineDocumentStyles(doc);
+  docx::Writer w(doc);
+  w.setFontSize(10);
+  w.setAlignment(docx::Align::Center);
+  w.setLeftIndent(docx::twipsFromCm(-2));
+  docx::Table& t = w.insertTable(5, 3);
+  t.widths = {1000, 1900, 1300};
+  t.centreAll();
+  t.appendText(1, 1, "工程");
+  t.mergeDown(1, 1, 2);
+  t.appendText(1, 2, "区域");
+  t.mergeDown(2, 1, 2);
+  t.appendText(1, 3, "相对湿度%");
+  t.appendText(2, 3, "露点温度℃");
+  t.appendText(3, 1, "甲");
+  t.mergeDown(1, 3, 5);
+  t.appendText(3, 3, "2000\r1800");
+  return doc;
+}
+
+TEST(DocxTable, VerticalMergesSplitHeaderCellsFixedWidthsAndNegativeIndent) {
+  Parsed p(tableDocument());
+  pugi::xml_node tbl = p.root("word/document.xml").child("w:body").child("w:tbl");
+  ASSERT_TRUE(tbl);
+  pugi::xml_node pr = tbl.child("w:tblPr");
+  EXPECT_EQ(val(pr, "w:tblStyle"), "TableGrid");
+  EXPECT_EQ(val(pr, "w:tblLayout", "w:type"), "fixed");
+  EXPECT_EQ(val(pr, "w:tblInd", "w:w"), "-1134");
+  EXPECT_EQ(val(pr, "w:tblW", "w:w"), "4200");
+  std::vector<std::string> grid;
+  for (pugi::xml_node g : tbl.child("w:tblGrid").children("w:gridCol")) grid.push_back(g.attribute("w:w").value());
+  EXPECT_EQ(grid, (std::vector<std::string>{"1000", "1900", "1300"}));
+  std::vector<std::vector<std::string>> merges;
+  for (pugi::xml_node tr : tbl.children("w:tr")) {
+    merges.emplace_back();
+    for (pugi::xml_node tc : tr.children("w:tc")) {
+      merges.back().push_back(val(tc.child("w:tcPr"), "w:vMerge"));
+      EXPECT_EQ(val(tc.child("w:tcPr"), "w:vAlign"), "center");
+      EXPECT_EQ(val(tc.child("w:p").child("w:pPr"), "w:jc"), "center");
+      EXPECT_EQ(val(tc.child("w:p").child("w:pPr"), "w:ind", "w:left"), "<absent>");
+    }
+  }
+  const std::string a = "<absent>";
+  EXPECT_EQ(merges, (std::vector<std::vector<std::string>>{{"restart", "restart", a}, {"<on>", "<on>", a},
+                                                           {"restart", a, a}, {"<on>", a, a}, {"<on>", a, a}}));
+  pugi::xml_node multi = tbl.select_node("w:tr[3]/w:tc[3]").node();
+  std::vector<std::string> lines;
+  for (pugi::xml_node para : multi.children("w:p")) lines.push_back(para.child("w:r").child("w:t").text().get());
+  EXPECT_EQ(lines, (std::vector<std::string>{"2000", "1800"}));
+  EXPECT_EQ(val(multi.select_node("w:p/w:r/w:rPr").node(), "w:sz"), "20");
+}
+
+TEST(DocxWriter, ParagraphsStylesAndTheTrailingPageBreak) {
+  docx::Document doc;
+  scrivex::defineDocumentStyles(doc);
+  docx::Writer w(doc);
+  w.setFontSize(15);
+  w.setBold(true);
+  w.setAlignment(docx::Align::Center);
+  w.typeText("标题");
+  w.applyStyle("Heading1");
+  w.typeText("\r正文一\r");
+  ASSERT_EQ(doc.body.size(), 3u);
+  const auto& h = std::get<docx::Paragraph>(doc.body[0]);
+  EXPECT_EQ(h.style, "Heading1");
+  EXPECT_FALSE(h.align);                      // the style's alignment
+  EXPECT_EQ(h.runs[0].format, docx::RunFormat{});  // the style's size and bold
+  EXPECT_EQ(std::get<docx::Paragraph>(doc.body[1]).style, "Normal");
+  EXPECT_EQ(std::get<docx::Paragraph>(doc.body[1]).text(), "正文一");
+  w.insertPageBreak();
+  w.removeTrailingPageBreak();
+  ASSERT_EQ(doc.body.size(), 3u);
+  EXPECT_TRUE(std::get<docx::Paragraph>(doc.body[2]).runs.empty());
+  // Without a trailing break nothing goes, text never.
+  w.typeText("末尾");
+  w.removeTrailingPageBreak();
+  EXPECT_EQ(std::get<docx::Paragraph>(doc.body[2]).text(), "末尾");
+}
+
+TEST(DocxPagination, HeadingsFoundInOrderAfterTheTableOfContents) {
+  std::vector<docx::TocEntry> heads = {{1, "第1章、工程及方案参数", "", ""}, {2, "1.1、设计参数及数据统计", "", ""},
+                                       {2, "1.2、工程方案详细参数", "", ""}, {3, "缺少的标题", "", ""}};
+  const std::vector<std::string> pages = {
+      "南京项目\n公司名称：",
+      "目录\n第1章、工程及方案参数 ....... 2\n1.1、设计参数及数据统计 .... 2\n1.2、工程方案详细\n参数 ... 3",
+      "第1章、工程及方案参数\n1.1、设计参数\n及数据统计\n",
+      "1.2、工程方案详细参数"};
+  EXPECT_EQ(docx::findHeadingPages(pages, heads, true, 0), (std::vector<std::string>{"2", "2", "3", ""}));
+  EXPECT_EQ(docx::findProgram("no-such-program-here"), "");
+  std::string error;
+  EXPECT_FALSE(docx::runProgram({"/bin/false"}, 5, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(docx::runProgram({"/bin/true"}, 5));
+}
+
+}  // namespace

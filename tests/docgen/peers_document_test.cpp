@@ -1,0 +1,233 @@
+// Programs that no one here wrote read what we write: python-docx reads
+// the paragraphs, styles, tables and pictures; LibreOffice renders every
+// document to PDF (one start for all of them, its own profile) and the
+// text of the pages shows the cover, the numbered table of contents and
+// the tables. One generator run measures its table of contents with
+// LibreOffice itself.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/document/pagination.h"
+#include "scrivex_fixture.h"
+
+namespace {
+
+namespace docx = platform::docx;
+using namespace scrivexfixture;
+
+std::string capture(const std::string& command) {
+  std::string out;
+  FILE* f = ::popen(command.c_str(), "r");
+  if (!f) return out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  ::pclose(f);
+  return out;
+}
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+std::string squeeze(const std::string& s) {
+  std::string o;
+  for (char c : s)
+    if (c != ' ' && c != '\n' && c != '\t') o += c;
+  return o;
+}
+
+std::vector<std::string> pdfPages(const fs::path& pdf) {
+  std::string text = capture("pdftotext -enc UTF-8 " + quoted(pdf) + " -");
+  std::vector<std::string> pages;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t ff = text.find('\f', start);
+    pages.push_back(text.substr(start, ff == std::string::npos ? std::string::npos : ff - start));
+    if (ff == std::string::npos) break;
+    start = ff + 1;
+  }
+  return pages;
+}
+
+// The page number printed at the end of a table-of-contents entry's line.
+std::string tocNumber(const std::string& page, const std::string& entry) {
+  const std::string e = squeeze(entry);
+  std::size_t start = 0;
+  while (start < page.size()) {
+    std::size_t end = page.find('\n', start);
+    if (end == std::string::npos) end = page.size();
+    const std::string line = squeeze(page.substr(start, end - start));
+    if (line.rfind(e, 0) == 0) {
+      std::size_t at = line.size();
+      while (at > 0 && line[at - 1] >= '0' && line[at - 1] <= '9') --at;
+      return line.substr(at);
+    }
+    start = end + 1;
+  }
+  return "<no entry>";
+}
+
+bool tools() {
+  return !docx::findProgram("soffice").empty() && !docx::findProgram("pdftotext").empty() &&
+         fs::exists("/usr/bin/python3");
+}
+
+TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
+  if (!tools()) GTEST_SKIP() << "LibreOffice, pdftotext or python3 missing";
+  testsupport::TempDir out("docpeers");
+  const char* keep = std::getenv("ARIDEX_KEEP_DOCUMENTS");
+  const fs::path dir = keep ? fs::path(keep) : out.path();
+  fs::create_directories(dir);
+
+  // 1. A full run, measured by LibreOffice: company picture, header
+  //    picture and text, cover picture, three schemes of 2, 3 and 1 rooms.
+  Generator full;
+  full.h.settings().values["officeProgram"] = "soffice";
+  const fs::path pictures = full.h.driveD() / "Aridex-文档保存" / "标书图片";
+  fs::create_directories(pictures);
+  platform::writeFileAtomic(pictures / "营业执照.jpg", jpeg(480, 320, 96));
+  platform::writeFileAtomic(pictures / "页眉图片.jpg", jpeg(90, 30, 96));
+  platform::writeFileAtomic(pictures / "封面图片.jpg", jpeg(400, 250, 96));
+  Handoff d;
+  d.projectPath = full.project().string();
+  d.pictures = {(pictures / "营业执照.jpg").string()};
+  d.headerPicture = (pictures / "页眉图片.jpg").string();
+  d.coverPicture = (pictures / "封面图片.jpg").string();
+  // Instruction documents written by other programs: python-docx, and
+  // LibreOffice from an HTML source (heading, numbered list, table, picture).
+  const fs::path peers = DOCGEN_PEERS_DIR;
+  const fs::path pyDoc = dir / "安装说明.docx";
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + quoted(peers / "make_instruction.py") + " " + quoted(pyDoc) + " " +
+                         quoted(pictures / "营业执照.jpg")).c_str()),
+            0);
+  {
+    std::string b64 = capture("base64 -w0 " + quoted(pictures / "页眉图片.jpg"));
+    std::string html = *platform::readFile(peers / "maintenance.html");
+    html.replace(html.find("PICTURE"), 7, b64);
+    platform::writeFileAtomic(dir / "维护说明.html", html);
+    testsupport::TempDir profile("lo-fixture");
+    ASSERT_TRUE(docx::runProgram({docx::findProgram("soffice"), "-env:UserInstallation=file://" + profile.path().string(),
+                                  "--headless", "--norestore", "--infilter=HTML (StarWriter)", "--convert-to",
+                                  "docx:MS Word 2007 XML", "--outdir", dir.string(), (dir / "维护说明.html").string()},
+                                 300));
+  }
+  d.documents = {pyDoc.string(), (dir / "维护说明.docx").string()};
+  const fs::path shots = full.h.driveD() / "Aridex-文档保存" / "方案截图" / "南京项目";
+  fs::create_directories(shots);
+  platform::writeFileAtomic(shots / "20260101120000.jpg", jpeg(320, 200, 96));
+  Scheme c = scheme("一车间", "组合机", 2);
+  c.set("T3", "20260101120000");
+  c.set("E21", "2.2").set("F21", "1.1").set("T20", "0.4").set("H21", "0").set("T19", "12.35");
+  Scheme l = scheme("二车间", "低露点", 3);
+  l.set("T13", "120°").set("T17", "145").set("T24", "0.6").set("J28", "6");
+  writeProject(full.project(), {c, l, scheme("三车间", "空调箱", 1)});
+  bool saved = false;
+  docx::Document measured = full.start(d, &saved);
+  ASSERT_TRUE(saved) << ::testing::PrintToString(full.h.dialogs().texts());
+  ASSERT_FALSE(measured.tocNeedsUpdate()) << "the office rendering gave no page numbers";
+  const fs::path doc1 = dir / "full.docx";
+  fs::copy_file(full.output(), doc1, fs::copy_options::overwrite_existing);
+
+  // 2. The project workbook written by openpyxl (also checked on its own below).
+  Generator second;
+  const fs::path xlsx = dir / "openpyxl_project.xlsx";
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + quoted(fs::path(DOCGEN_PEERS_DIR) / "make_project.py") + " " +
+                         quoted(xlsx)).c_str()),
+            0);
+  Handoff d2;
+  d2.projectPath = xlsx.string();
+  d2.headerText = "无";
+  bool saved2 = false;
+  docx::Document plain = second.start(d2, &saved2);
+  ASSERT_TRUE(saved2);
+  const fs::path doc2 = dir / "openpyxl.docx";
+  fs::copy_file(second.output(), doc2, fs::copy_options::overwrite_existing);
+
+  // python-docx
+  const std::string json =
+      capture("/usr/bin/python3 " + quoted(fs::path(DOCGEN_PEERS_DIR) / "inspect_docx.py") + " " + quoted(doc1) + " " +
+              quoted(doc2));
+  ASSERT_NE(json.find("\"paragraphs\""), std::string::npos) << json;
+  for (const char* expected :
+       {"[\"Heading 1\", \"第1章、公司资质及材料证明\"]", "[\"Heading 2\", \"1.1、营业执照\"]",
+        "[\"Heading 1\", \"第2章、工程及方案参数\"]", "[\"Heading 3\", \"2.1.2、房间参数统计\"]",
+        "[\"Heading 2\", \"2.2、工程方案详细参数\"]", "[\"Heading 1\", \"第1章、工程及方案参数\"]",
+        "[\"Heading 3\", \"2.2.1一车间\"]", "[\"Heading 4\", \"2.2.3.4、工艺流程图\"]",
+        "[\"Heading 1\", \"第3章、安装说明\"]", "[\"Heading 2\", \"3.1、安装准备\"]", "检查电源电压", "按第3章操作",
+        "第4章、维护说明", "4.1、维护周期", "每年更换转轮密封", "见第4章", "\"设备参数表\", \"设备参数表\", \"备注\"",
+        "\"房间冷负荷计算数据\"", "\"房间湿负荷计算数据\"",
+        "\"Heading 1\": {\"size\": 16.0, \"bold\": true, \"eastAsia\": \"宋体\", \"align\": \"CENTER (1)\"",
+        "\"Heading 3\": {\"size\": 14.0, \"bold\": false", "\"base\": \"Normal\", \"next\": \"Normal\"",
+        "\"header\": [\"除湿技术文件\"], \"headerPictures\": 1", "\"footer\": [\"0\"]",
+        "\"page\": [7560310, 10692130, 1141095, 1141095]", "\"相对湿度%\", \"人数\"", "\"露点温度℃\"", "\"电+\\n蒸汽\"", "\"0.4MPa\"", "\"3.3\"", "\"合计\""})
+    EXPECT_NE(json.find(expected), std::string::npos) << expected;
+  // The 2-3-1 room table: column 1 merged over rows 3-4 and 5-7; header rows merged but column 8.
+  EXPECT_NE(json.find("\"sameAsAbove\": [[2, 1], [4, 1], [6, 1], [7, 1], [2, 2]"), std::string::npos);
+  // The cover picture (400 x 250 px), the company picture (480 x 320 px) and
+  // the scheme picture (320 x 200 px) at 96 dpi, then those of the two documents.
+  EXPECT_NE(json.find("\"pictures\": [[3810000, 2381250], [4572000, 3048000], [3048000, 1905000], ["), std::string::npos)
+      << json.substr(0, 400);
+  EXPECT_EQ(measured.pictures.size(), 6u);  // with the header picture
+  EXPECT_EQ(measured.tableCount(), 4 + 4 + 4 + 3 + 1 + 1);
+
+  // LibreOffice: one start for both documents.
+  testsupport::TempDir profile("lo-profile");
+  ASSERT_TRUE(docx::runProgram({docx::findProgram("soffice"), "-env:UserInstallation=file://" + profile.path().string(),
+                                "--headless", "--norestore", "--convert-to", "pdf", "--outdir", dir.string(),
+                                doc1.string(), doc2.string()},
+                               300));
+  const auto pages = pdfPages(dir / "full.pdf");
+  ASSERT_GE(pages.size(), 5u);
+  EXPECT_NE(pages[0].find("南京项目"), std::string::npos);
+  EXPECT_NE(pages[0].find("公司名称："), std::string::npos);
+  EXPECT_NE(pages[1].find("目录"), std::string::npos);
+  // Every entry carries the page on which the heading really stands.
+  const std::vector<docx::TocEntry> heads = measured.headings();
+  const std::vector<std::string> real = docx::findHeadingPages(pages, heads, true, 0);
+  for (std::size_t i = 0; i < heads.size(); ++i) {
+    EXPECT_FALSE(real[i].empty()) << heads[i].text;
+    EXPECT_EQ(tocNumber(pages[1], heads[i].text), real[i]) << heads[i].text;
+  }
+  std::string all;
+  for (const std::string& p : pages) all += squeeze(p);
+  for (const char* t : {"相对湿度%", "露点温度℃", "一车间房间2", "二车间房间3", "合计", "0.4MPa", "设备性能参数汇总表",
+                        "房间冷负荷计算数据", "前转轮尺寸", "第3章、安装说明", "检查电源电压", "按第3章操作", "维护周期", "见第4章"})
+    EXPECT_NE(all.find(t), std::string::npos) << t;
+  const auto pages2 = pdfPages(dir / "openpyxl.pdf");
+  ASSERT_GE(pages2.size(), 3u);
+  std::string all2;
+  for (const std::string& p : pages2) all2 += squeeze(p);
+  for (const char* t : {"甲车间区2", "丙车间区4", "乙车间", "-20℃", "2.25", "3.3"}) EXPECT_NE(all2.find(t), std::string::npos) << t;
+  // Without measurement the entries carry no numbers and the field asks for an update on open.
+  EXPECT_TRUE(plain.tocNeedsUpdate());
+}
+
+// A project workbook written by openpyxl: three combined units of 2, 0
+// and 4 rooms; a power stored as 2.25 and displayed with one decimal.
+TEST(DocumentPeers, AProjectWorkbookWrittenByOpenpyxl) {
+  if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
+  Generator run;
+  const fs::path xlsx = run.h.driveD() / "openpyxl_project.xlsx";
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + quoted(fs::path(DOCGEN_PEERS_DIR) / "make_project.py") + " " +
+                         quoted(xlsx)).c_str()),
+            0);
+  Handoff d;
+  d.projectPath = xlsx.string();
+  bool saved = false;
+  docx::Document doc = run.start(d, &saved);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(doc.table(4)->cell(2, 12)->text(), "2.25");  // stored 2.25, shown 2.3 by the workbook
+  EXPECT_EQ(doc.table(4)->cell(2, 5)->text(), "3.3");    // 2.2 + 1.1
+  EXPECT_EQ(doc.table(4)->cell(2, 8)->text(), "电");
+  EXPECT_EQ(doc.table(2)->rowCount(), 2 + 2 + 1 + 4);
+  EXPECT_EQ(doc.table(2)->cell(5, 1)->text(), "乙车间");
+  EXPECT_EQ(doc.table(2)->cell(6, 1)->text(), "丙车间");
+  EXPECT_EQ(doc.table(2)->cell(3, 8)->text(), "-20℃");
+  EXPECT_EQ(doc.table(1)->cell(3, 2)->text(), "-8");
+  EXPECT_EQ(scrivex::lastRun().summing.roomsBefore(3), 2);
+  EXPECT_EQ(doc.table(5)->rowCount(), 4);  // the first scheme's design table: 2 rooms
+}
+
+}  // namespace

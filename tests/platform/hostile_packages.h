@@ -1,0 +1,121 @@
+#pragma once
+// Zip packages no office program writes, built byte by byte: entries that
+// inflate to hundreds of megabytes from a few hundred kilobytes (with honest
+// or lying declared sizes) and entries whose names leave the package.
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/spreadsheet/package.h"
+#include "spreadsheet_fixture.h"
+
+namespace hostile {
+
+struct Entry {
+  std::string name;
+  std::string data;           // as stored (deflated when method is 8)
+  std::uint32_t crc = 0;
+  std::uint64_t size = 0;     // declared inflated size
+  std::uint16_t method = 8;
+};
+
+inline void put16(std::string& s, unsigned v) {
+  s += static_cast<char>(v & 255);
+  s += static_cast<char>((v >> 8) & 255);
+}
+inline void put32(std::string& s, std::uint32_t v) {
+  put16(s, v & 0xFFFF);
+  put16(s, v >> 16);
+}
+
+// A zip file of the entries (no zip64: sizes below 4 GB).
+inline std::string zip(const std::vector<Entry>& entries) {
+  std::string out, dir;
+  for (const Entry& e : entries) {
+    const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
+    auto header = [&](std::string& s, bool central) {
+      put32(s, central ? 0x02014b50 : 0x04034b50);
+      if (central) put16(s, 20);
+      put16(s, 20);
+      put16(s, 0x0800);  // UTF-8 names
+      put16(s, e.method);
+      put16(s, 0);
+      put16(s, 0x21);
+      put32(s, e.crc);
+      put32(s, static_cast<std::uint32_t>(e.data.size()));
+      put32(s, static_cast<std::uint32_t>(e.size));
+      put16(s, static_cast<unsigned>(e.name.size()));
+      put16(s, 0);
+      if (central) {
+        put16(s, 0);
+        put16(s, 0);
+        put16(s, 0);
+        put32(s, 0);
+        put32(s, offset);
+      }
+      s += e.name;
+    };
+    header(out, false);
+    out += e.data;
+    header(dir, true);
+  }
+  const std::uint32_t dirOffset = static_cast<std::uint32_t>(out.size());
+  out += dir;
+  put32(out, 0x06054b50);
+  put16(out, 0);
+  put16(out, 0);
+  put16(out, static_cast<unsigned>(entries.size()));
+  put16(out, static_cast<unsigned>(entries.size()));
+  put32(out, static_cast<std::uint32_t>(dir.size()));
+  put32(out, dirOffset);
+  put16(out, 0);
+  return out;
+}
+
+inline Entry stored(const std::string& name, const std::string& bytes) {
+  Entry e;
+  e.name = name;
+  e.data = bytes;
+  e.size = bytes.size();
+  e.method = 0;
+  e.crc = static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+  return e;
+}
+
+// An entry of `megabytes` MB of blanks: one deflated megabyte, repeated.
+inline Entry bomb(const std::string& name, unsigned megabytes) {
+  const std::string mb(1u << 20, ' ');
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+  std::string block(1u << 16, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(mb.data()));
+  z.avail_in = static_cast<uInt>(mb.size());
+  z.next_out = reinterpret_cast<Bytef*>(block.data());
+  z.avail_out = static_cast<uInt>(block.size());
+  deflate(&z, Z_FULL_FLUSH);
+  block.resize(block.size() - z.avail_out);
+  deflateEnd(&z);
+  Entry e;
+  e.name = name;
+  for (unsigned i = 0; i < megabytes; ++i) e.data += block;
+  e.data += std::string("\x03\x00", 2);  // the final, empty block
+  e.size = static_cast<std::uint64_t>(megabytes) << 20;
+  const uLong one = ::crc32(0, reinterpret_cast<const Bytef*>(mb.data()), static_cast<uInt>(mb.size()));
+  uLong crc = 0;
+  for (unsigned i = 0; i < megabytes; ++i) crc = ::crc32_combine(crc, one, static_cast<z_off_t>(mb.size()));
+  e.crc = static_cast<std::uint32_t>(crc);
+  return e;
+}
+
+// The hand-written workbook with one more entry.
+inline std::string workbookWith(const Entry& extra) {
+  std::vector<Entry> entries;
+  for (const auto& [name, bytes] : fixture::package().parts) entries.push_back(stored(name, bytes));
+  entries.push_back(extra);
+  return zip(entries);
+}
+
+}  // namespace hostile

@@ -1,0 +1,224 @@
+// Hostile workbook packages (zip bombs, names that leave the package, a
+// mutated workbook part found by fuzzing) and fresh cached values of
+// formulas after our writes.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "hostile_packages.h"
+#include "platform/files.h"
+#include "platform/spreadsheet/formulas.h"
+#include "platform/spreadsheet/package.h"
+#include "platform/spreadsheet/xlsx.h"
+#include "spreadsheet_fixture.h"
+#include "support/headless.h"
+
+namespace {
+
+using namespace platform::xlsx;
+
+long peakKilobytes() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// ---------------------------------------------------------------- zip bombs
+
+TEST(HostilePackages, ZipBombsAreRefusedBeforeTheyInflate) {
+  struct Case {
+    const char* what;
+    hostile::Entry entry;
+  };
+  hostile::Entry liar = hostile::bomb("xl/media/image9.png", 300);
+  liar.size = 4096;  // declares 4 KB, inflates to 300 MB
+  hostile::Entry tiny = hostile::bomb("xl/media/image8.png", 300);
+  tiny.size = static_cast<std::uint64_t>(tiny.data.size());  // declares no compression at all
+  Case cases[] = {{"declares 600 MB", hostile::bomb("xl/media/image7.png", 600)},
+                  {"declares 4 KB", liar},
+                  {"declares its stored size", tiny}};
+  for (Case& c : cases) {
+    const std::string bytes = hostile::workbookWith(c.entry);
+    EXPECT_LT(bytes.size(), 700u << 10) << c.what;
+    const long before = peakKilobytes();
+    Package p;
+    EXPECT_FALSE(readPackage(bytes, p)) << c.what;
+    Status st;
+    EXPECT_EQ(Workbook::fromBytes(bytes, {}, st), nullptr) << c.what;
+    EXPECT_EQ(st.reason(), "文件已损坏或不是工作簿") << c.what;
+    // Refused before inflating: the peak memory grows by far less than 50 MB
+    // (the benchmark gives the time).
+    EXPECT_LT(peakKilobytes() - before, 50 * 1024) << c.what;
+  }
+  // Well-compressed parts of honest size still open.
+  std::string rows;
+  for (int i = 0; i < 20000; ++i) rows += "<row r=\"" + std::to_string(i + 1) + "\"/>";
+  Package ok = fixture::package();
+  ok.set("xl/worksheets/sheet3.xml", fixture::sheet3Xml().replace(fixture::sheet3Xml().find("<sheetData/>"), 12,
+                                                                   "<sheetData>" + rows + "</sheetData>"));
+  Status st;
+  EXPECT_NE(Workbook::fromBytes(*writePackage(ok), {}, st), nullptr) << st.reason();
+}
+
+// ---------------------------------------------------------------- names
+
+TEST(HostilePackages, EntryNamesThatLeaveThePackageAreRefused) {
+  for (const char* name : {"../evil.xml", "xl/../../evil.xml", "/etc/evil.xml", "\\evil.xml", "C:/evil.xml",
+                           "xl\\..\\..\\evil.xml", "xl/media/.."}) {
+    const std::string bytes = hostile::workbookWith(hostile::stored(name, "<x/>"));
+    Status st;
+    EXPECT_EQ(Workbook::fromBytes(bytes, {}, st), nullptr) << name;
+    EXPECT_EQ(st.reason(), "文件已损坏或不是工作簿") << name;
+  }
+  // Dots inside names are names.
+  for (const char* name : {"xl/media/..image.png", "xl/a..b/c.xml", "docProps/.hidden"}) {
+    Status st;
+    EXPECT_NE(Workbook::fromBytes(hostile::workbookWith(hostile::stored(name, "x")), {}, st), nullptr) << name;
+  }
+}
+
+// ---------------------------------------------------------------- the fuzzing find
+
+// Workbook parts the package fuzz target found: stray bytes in names and
+// attributes (a sheet in the calculation chain's part), an active tab at
+// the largest number. What we save of them must open again.
+TEST(HostilePackages, WhatWeSaveOfMutatedWorkbookPartsOpensAgain) {
+  for (const char* found : {"reread-2cdf1e7f.bin", "active-tab-overflow.bin"}) {
+    std::ifstream in(std::string(ARIDEX_SOURCE_DIR) + "/fuzz/seeds/spreadsheet/" + found, std::ios::binary);
+    ASSERT_TRUE(in) << found << " is missing";
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string input = ss.str();
+    ASSERT_EQ(input.front(), '!');
+    Package p = fixture::package();
+    p.set("xl/workbook.xml", input.substr(1));
+    Status st;
+    auto wb = Workbook::fromBytes(*writePackage(p, false), {}, st);
+    if (!wb) {
+      EXPECT_EQ(st.failure(), Failure::NotWorkbook) << found;  // refused at open is sound too
+      continue;
+    }
+    fixture::sheetCycle(*wb);
+    const std::string bytes = wb->packageBytes(st);
+    ASSERT_TRUE(st) << found << ": " << st.reason();
+    Status again;
+    EXPECT_NE(Workbook::fromBytes(bytes, {}, again), nullptr) << found << ": " << again.reason();
+  }
+}
+
+// ---------------------------------------------------------------- formulas
+
+struct Sheetless {
+  std::map<std::pair<int, int>, FormulaValue> own;
+  std::map<std::pair<int, int>, FormulaValue> other;  // the sheet "数据"
+  FormulaCells cells() {
+    FormulaCells c;
+    c.cell = [this](std::string_view sheet, int r, int col) -> std::optional<FormulaValue> {
+      auto* m = sheet.empty() ? &own : sheet == "数据" ? &other : nullptr;
+      if (!m) return std::nullopt;
+      auto it = m->find({r, col});
+      return it == m->end() ? FormulaValue{} : it->second;
+    };
+    c.each = [this](std::string_view sheet, int r1, int c1, int r2, int c2,
+                    const std::function<void(const FormulaValue&)>& visit) {
+      auto* m = sheet.empty() ? &own : sheet == "数据" ? &other : nullptr;
+      if (!m) return false;
+      for (auto& [k, v] : *m)
+        if (k.first >= r1 && k.first <= r2 && k.second >= c1 && k.second <= c2) visit(v);
+      return true;
+    };
+    return c;
+  }
+};
+
+FormulaValue num(double x) { return {platform::CellValue::of(x)}; }
+FormulaValue txt(const char* t) { return {platform::CellValue::ofText(t)}; }
+
+TEST(Formulas, TheFunctionsOfOurTemplatesAndCommonForeignFiles) {
+  Sheetless s;
+  s.own[{1, 1}] = num(2);      // A1
+  s.own[{2, 1}] = num(3.5);    // A2
+  s.own[{3, 1}] = txt("文字");  // A3
+  s.own[{4, 1}] = txt("4");    // A4: a numeric text
+  s.other[{1, 2}] = num(10);   // 数据!B1
+  s.other[{2, 2}] = num(-1);   // 数据!B2
+  const FormulaCells cells = s.cells();
+  struct Case {
+    const char* formula;
+    const char* shown;  // the value as a cell shows it; "" for not computable
+  } cases[] = {
+      {"A1+A2*2", "9"},           {"(A1+A2)*2", "11"},          {"-A1^2", "4"},
+      {"A2/A1", "1.75"},          {"A1/0", "#DIV/0!"},          {"A3+1", "#VALUE!"},
+      {"A4*2", "8"},              {"50%", "0.5"},               {"SUM(A1:A4)", "5.5"},
+      {"SUM(A1,A4,1)", "3"},      {"SUM(数据!B1:B2)", "9"},      {"'数据'!B1*A1", "20"},
+      {"AVERAGE(A1:A3)", "2.75"}, {"AVERAGE(C1:C9)", "#DIV/0!"}, {"MIN(A1:A2,数据!B2)", "-1"},
+      {"MAX(A1:A4)", "3.5"},      {"ROUND(2.675,2)", "2.68"},   {"ROUND(-2.5,0)", "-3"},
+      {"ROUND(1234.5,-2)", "1200"}, {"ROUND(1.005,2)", "1.01"},  {"IF(A1>1,\"大\",\"小\")", "大"},
+      {"IF(A1<1,1/0,7)", "7"},    {"IF(A9,1)", "FALSE"},        {"IF(A3,1,2)", "#VALUE!"},
+      {"A1&\"台\"&A2", "2台3.5"},  {"A1>=2", "TRUE"},            {"A3=\"文字\"", "TRUE"},
+      {"A9=0", "TRUE"},           {"\"a\"<1", "FALSE"},         {"AND(A1>1,A2>1)", "TRUE"},
+      {"OR(A1>5,A2>5)", "FALSE"}, {"NOT(A1=2)", "FALSE"},       {"ABS(数据!B2)", "1"},
+      {"A9", "0"},                {"#N/A+1", "#N/A"},           {"SUM(A1:A2)/SUM(数据!B2:B2)", "-5.5"},
+      {"VLOOKUP(1,A1:A2,1)", ""}, {"Rate*2", ""},               {"SUM(A:A)", ""},
+      {"缺少!A1", ""},             {"{1,2}", ""},                {"SUM(A1:A2", ""},
+      {"A1:A2", ""},              {"1+", ""},
+  };
+  for (const Case& c : cases) {
+    std::optional<FormulaValue> v = evaluateFormula(c.formula, cells);
+    if (!*c.shown) {
+      EXPECT_FALSE(v) << c.formula;
+      continue;
+    }
+    ASSERT_TRUE(v) << c.formula;
+    const std::string shown = v->isBool ? (v->truth ? "TRUE" : "FALSE") : v->value.toText();
+    EXPECT_EQ(shown, c.shown) << c.formula;
+  }
+  // Deep nesting is refused, not followed.
+  EXPECT_FALSE(evaluateFormula(std::string(5000, '(') + "1" + std::string(5000, ')'), cells));
+}
+
+class Recalculation : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(platform::writeFileAtomic(path, fixture::bytes())); }
+  testsupport::TempDir dir{"xlsx-calc"};
+  std::filesystem::path path = dir.path() / "工程.xlsx";
+  Application app;
+};
+
+TEST_F(Recalculation, WritesGiveDependentFormulasFreshValues) {
+  {
+    auto o = app.open(path);
+    ASSERT_TRUE(o);
+    Worksheet& ws = *o.workbook->worksheet(1);
+    ASSERT_TRUE(ws.range("B3").setValue("20"));
+    ASSERT_TRUE(ws.range("B5").setValue("4"));
+    // Our own reader sees the new totals before any save.
+    EXPECT_EQ(ws.range("E3").value(), platform::CellValue::of(27.25));
+    EXPECT_EQ(ws.range("E5").value(), platform::CellValue::of(8));                          // a shared formula
+    EXPECT_EQ(o.workbook->worksheet(2)->range("B2").value(), platform::CellValue::of(27.25));  // another sheet
+    ASSERT_TRUE(ws.range("F1").setFormula("VLOOKUP(1,B3:B4,1)", platform::CellValue::of(99)));
+    ASSERT_TRUE(ws.range("F2").setFormula("B4/0", platform::CellValue::of(1)));
+    ASSERT_TRUE(ws.range("F3").setFormula("F3+1", platform::CellValue::of(1)));  // a cycle
+    ASSERT_TRUE(o.workbook->save());
+  }
+  Package p;
+  ASSERT_TRUE(readPackage(*platform::readFile(path), p));
+  const std::string sheet = *p.find("xl/worksheets/sheet1.xml");
+  EXPECT_NE(sheet.find("<c r=\"E3\"><f>SUM(B3:B4)</f><v>27.25</v></c>"), std::string::npos) << sheet;
+  // What the evaluator cannot compute keeps its formula and loses its value.
+  EXPECT_NE(sheet.find("<c r=\"F1\"><f>VLOOKUP(1,B3:B4,1)</f></c>"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("<c r=\"F2\" t=\"e\"><f>B4/0</f><v>#DIV/0!</v></c>"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("<c r=\"F3\"><f>F3+1</f></c>"), std::string::npos) << sheet;
+  EXPECT_NE(p.find("xl/worksheets/sheet2.xml")->find("<v>27.25</v>"), std::string::npos);
+  EXPECT_NE(p.find("xl/workbook.xml")->find("fullCalcOnLoad=\"1\""), std::string::npos);
+
+  auto o = app.open(path);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o.workbook->worksheet(1)->range("E6").value(), platform::CellValue::of(4));
+  EXPECT_TRUE(o.workbook->worksheet(1)->range("F1").value().isEmpty());
+}
+
+}  // namespace
