@@ -28,6 +28,7 @@ const char* const kProjectFolder = "D:\\Aridex-文档保存\\工程项目";
 const char* const kPictureFolder = "D:\\Aridex-文档保存\\标书图片";
 const char* const kDocumentFolder = "D:\\Aridex-文档保存\\文件模板";
 const char* const kTemplateFile = "工程模板.xlsx";
+const char* const kGeneratorLock = "D:\\Aridex-文档保存\\临时文件\\Scrivex.lock";
 const char* const kBadName = "名称含有非法字符，请重新命名";
 const char* const kUnsavedQuestion = "方案未保存，关闭的话修改部分会丢失，是否保存";
 const char* const kTooManySheets = "工程数超过50，只能取前50个工程";
@@ -443,16 +444,17 @@ void Form37::Command1_Click() {
     Text6.setForeColor(forms::vbRed);
     return;
   }
-  auto lock = WorkbookLock::acquire(file);
-  if (!lock) {
-    sayCannotOpen(p, file);
-    return;
+  {
+    WorkbookLock lock(file);
+    if (!lock.held()) {
+      sayCannotOpen(p, file);
+      return;
+    }
+    if (xl::Status st = session_->saveAs(file); !st) {
+      saySaveFailed(p, st, file);
+      return;
+    }
   }
-  if (xl::Status st = session_->saveAs(file); !st) {
-    saySaveFailed(p, st, file);
-    return;
-  }
-  lock.reset();
   session_.reset();
   Text5.setText(platform::utf8(file));
   Text2.setText("1");
@@ -825,6 +827,12 @@ void Form37::Command17_Click() {
   // The generator's summing sheet holds 50 schemes.
   if (state(Text1) > kMaxSchemes) {
     p.msgBox(kTooManySheets, forms::vbOKOnly);
+    return;
+  }
+  // One generator at a time: a run holds its lock in the working folder
+  // until it ends, and the block it reads stays as it was meanwhile.
+  if (fileLockHeld(platform::nativePath(p.settings(), kGeneratorLock))) {
+    p.msgBox("正在生成文件，请稍候", forms::vbOKOnly);
     return;
   }
   ensureUserDataWorkbook(p);

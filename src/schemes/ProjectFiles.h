@@ -1,33 +1,24 @@
 #pragma once
-// The workbook files of the project window: the advisory lock held beside
-// a workbook for the length of a read-modify-write, and the messages that
-// name a file that could not be opened or saved.
+// The workbook files of the project window: read-modify-writes under the
+// advisory lock beside the workbook (WorkbookLock, shared with the other
+// writers of the user-data workbook), and the messages that name a file
+// that could not be opened or saved.
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "components/ResistanceUserData.h"
 #include "forms/forms.h"
 #include "platform/spreadsheet/xlsx.h"
 
 namespace aridex {
 
-// An exclusive lock on "<workbook>.lock" beside the workbook, released when
-// the object goes. A second writer (this program or the document
-// generator) waits up to waitMs for it.
-class WorkbookLock {
- public:
-  static std::unique_ptr<WorkbookLock> acquire(const std::filesystem::path& workbook, int waitMs = 500);
-  ~WorkbookLock();
-  WorkbookLock(const WorkbookLock&) = delete;
-  WorkbookLock& operator=(const WorkbookLock&) = delete;
-  static std::filesystem::path lockPath(const std::filesystem::path& workbook);
-
- private:
-  explicit WorkbookLock(int fd) : fd_(fd) {}
-  int fd_;
-};
+// Whether another process (or another open file) holds an flock on the
+// file: the document generator holds "临时文件\Scrivex.lock" for the length
+// of its run.
+bool fileLockHeld(const std::filesystem::path& lockFile);
 
 // "无法打开文件：" and the file.
 void sayCannotOpen(forms::Program& p, const std::filesystem::path& file);

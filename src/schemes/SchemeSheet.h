@@ -6,9 +6,10 @@
 // file format the document generator reads.
 //
 // Values are written as the text of their control; the layer stores a
-// numeric text as a number. After a sheet is filled every formula of it
-// gets the value it now gives (refreshSheetFormulas), so a reader never
-// depends on a spreadsheet program having opened the file.
+// numeric text as a number. The template's formulas (totals, load blocks,
+// the summary figures) are given their values by the layer whenever the
+// workbook is saved, so a reader never depends on a spreadsheet program
+// having opened the file.
 
 #include <string>
 
@@ -42,15 +43,5 @@ std::string twoDigits(const platform::xlsx::Value& v);
 // first failing write is returned; the caller then drops the sheet.
 platform::xlsx::Status writeSchemeSheet(forms::Program& p, int type, platform::xlsx::Worksheet& ws,
                                         int& roomRowCounter);
-
-// Gives every formula cell of the scheme area (rows 1 to 60, columns A to
-// AP) the value it computes from the sheet's cells. Formulas use cell and
-// range references of the same sheet, numbers, + - * /, comparisons, SUM,
-// SUMPRODUCT, IF and ROUND; one outside that loses its cached value (and
-// the file asks a spreadsheet program to recalculate on load).
-platform::xlsx::Status refreshSheetFormulas(platform::xlsx::Worksheet& ws);
-
-// The value a formula gives on a sheet (for tests of the template's formulas).
-platform::xlsx::Value evaluateFormula(platform::xlsx::Worksheet& ws, const std::string& formula, bool& understood);
 
 }  // namespace aridex

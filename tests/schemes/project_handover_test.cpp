@@ -1,7 +1,10 @@
 // Document mode: the cover settings, the attachment lists, the pre-check
 // and the hand-over block written into the user-data workbook before the
 // document generator starts.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "platform/files.h"
 #include "project_fixture.h"
@@ -60,7 +63,7 @@ TEST_F(HandOver, TheBlockCellByCellThenTheGeneratorStartsOnce) {
                     company3 = touch("图片/证书.jpg"), doc1 = touch("文件/说明.docx"), doc2 = touch("文件/指导.docx");
   // Lists as an earlier hand-over left them: longer than the new ones.
   {
-    auto lock = WorkbookLock::acquire(userDataFile());
+    WorkbookLock lock(userDataFile());
     xl::Application app;
     auto o = app.open(userDataFile(), kTestPassword);
     ASSERT_TRUE(o);
@@ -160,8 +163,8 @@ TEST_F(HandOver, AHeldUserDataWorkbookIsReportedAndNothingStarts) {
   f.Combo6.setText("无");
   const auto before = platform::readFile(userDataFile());
   {
-    auto lock = WorkbookLock::acquire(userDataFile());
-    ASSERT_TRUE(lock);
+    WorkbookLock lock(userDataFile());
+    ASSERT_TRUE(lock.held());
     f.Command17.press();
   }
   EXPECT_EQ(h.dialogs().texts(), Strings{"无法打开文件：" + platform::utf8(userDataFile())});
@@ -241,6 +244,26 @@ TEST_F(HandOver, CoverChoicesAndLists) {
   EXPECT_EQ(cell(20, 2), Value::ofText("only.jpg"));
   EXPECT_TRUE(cell(21, 2).isEmpty());
   expectNoPassword();
+}
+
+// A generator still running holds its lock: the block stays for it.
+TEST_F(HandOver, OneGeneratorAtATime) {
+  Form37& f = store();
+  f.Combo1.setText("无");
+  f.Combo6.setText("无");
+  const fs::path lock = h.driveD() / "Aridex-文档保存" / "临时文件" / "Scrivex.lock";
+  fs::create_directories(lock.parent_path());
+  const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  const auto before = platform::readFile(userDataFile());
+  f.Command17.press();
+  EXPECT_EQ(h.dialogs().texts(), Strings{"正在生成文件，请稍候"});
+  EXPECT_TRUE(h.process().started.empty());
+  EXPECT_EQ(platform::readFile(userDataFile()), before);
+  ::close(fd);  // the run ended
+  f.Command17.press();
+  EXPECT_EQ(h.process().started.size(), 1u);
 }
 
 // "清除项目" in document mode leaves nothing to hand over.

@@ -10,7 +10,6 @@
 #include "platform/files.h"
 #include "project_fixture.h"
 #include "schemes/Form34.h"
-#include "schemes/SchemeSheet.h"
 
 namespace {
 
@@ -54,7 +53,11 @@ int column(const std::string& letters) {
 
 class Sheets : public ProjectFixture {
  protected:
+  // The scheme's sheet of the open project, its formulas computed as a save
+  // computes them.
   xl::Worksheet& scheme(const std::string& name) {
+    xl::Status st;
+    if (store().openProject()) store().openProject()->packageBytes(st);
     xl::Worksheet* ws = store().openProject() ? store().openProject()->worksheet(name) : nullptr;
     EXPECT_NE(ws, nullptr) << name;
     return *ws;
@@ -304,56 +307,6 @@ TEST_F(Sheets, SavedProjectReadsBackInOtherPrograms) {
       EXPECT_EQ(v, c.value) << c.sheet << "!" << c.address << " =" << c.formula;
   }
   EXPECT_GT(formulas, 40);
-}
-
-}  // namespace
-
-namespace {
-
-// The formulas the scheme sheets carry, on a sheet with numbers, a text, an
-// error value and empty cells.
-TEST(SheetFormulas, ValuesAsASpreadsheetGivesThem) {
-  xl::Application app;
-  xl::Status st;
-  auto bytes = platform::readFile(fs::path(ARIDEX_BIN_DIR) / fs::u8path("工程模板.xlsx"));
-  ASSERT_TRUE(bytes);
-  auto wb = xl::Workbook::fromBytes(*bytes, {}, st);
-  ASSERT_TRUE(wb);
-  xl::Worksheet& ws = *wb->worksheet("负荷计算");
-  ASSERT_TRUE(ws.range("A1").setValue(2.0));
-  ASSERT_TRUE(ws.range("A2").setValue(3.0));
-  ASSERT_TRUE(ws.range("A3").setValue("手动输入"));
-  ASSERT_TRUE(ws.range("B1").setValue(Value::error("#N/A")));
-  ASSERT_TRUE(ws.range("C1").setValue(4.0));
-  ASSERT_TRUE(ws.range("C2").setValue(5.0));
-  struct Case {
-    const char* formula;
-    Value value;
-    bool understood;
-  };
-  const Case cases[] = {
-      {"SUM(A1:A4)", num(5), true},           // text and empty cells count nothing
-      {"=A1+A2*C1", num(14), true},           {"(A1+A2)*C1", num(20), true},
-      {"A1-A2-C1", num(-5), true},            {"-A1+D9", num(-2), true},
-      {"A1+A3", Value::error("#VALUE!"), true}, {"SUM(A1:B1)", Value::error("#N/A"), true},
-      {"A1/D9", Value::error("#DIV/0!"), true}, {"IF(D9=0,0,A1/D9)", num(0), true},
-      {"IF(A1<>2,1,7)", num(7), true},        {"ROUND(A2/A1*1.1,1)", num(1.7), true},
-      {"SUMPRODUCT(A1:A2,C1:C2)", num(23), true}, {"SUMPRODUCT(A1:A2,C1:C3)", Value::error("#VALUE!"), true},
-      {"AVERAGE(A1:A2)", Value(), false},     {"A1+", Value(), false},
-      {"SUM(A1:A2", Value(), false}};
-  for (const Case& c : cases) {
-    bool understood = false;
-    EXPECT_EQ(evaluateFormula(ws, c.formula, understood), c.value) << c.formula;
-    EXPECT_EQ(understood, c.understood) << c.formula;
-  }
-  // A formula it cannot evaluate loses its cached value.
-  ASSERT_TRUE(ws.range("E1").setFormula("AVERAGE(A1:A2)", num(99)));
-  ASSERT_TRUE(ws.range("E2").setFormula("E3*2", num(0)));
-  ASSERT_TRUE(ws.range("E3").setFormula("A2+1", num(0)));
-  ASSERT_TRUE(refreshSheetFormulas(ws));
-  EXPECT_TRUE(ws.range("E1").value().isEmpty());
-  EXPECT_EQ(ws.range("E1").formula(), "AVERAGE(A1:A2)");
-  EXPECT_EQ(ws.range("E2").value(), num(8));  // after the cell it reads
 }
 
 }  // namespace

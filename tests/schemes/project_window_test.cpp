@@ -250,8 +250,8 @@ TEST_F(Window, RefusedInputsChangeNothing) {
   ASSERT_EQ(f.Text2.text(), "1");
   const auto before = platform::readFile(projectFile("项目1"));
   {
-    auto lock = WorkbookLock::acquire(projectFile("项目1"));
-    ASSERT_TRUE(lock);
+    WorkbookLock lock(projectFile("项目1"));
+    ASSERT_TRUE(lock.held());
     h.dialogs().clearLog();
     addScheme(2, "方案三");
     EXPECT_EQ(h.dialogs().texts(), Strings{"无法打开文件：" + platform::utf8(projectFile("项目1"))});
