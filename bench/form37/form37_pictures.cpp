@@ -10,30 +10,20 @@
 #include <memory>
 #include <string>
 
-#include "desktop/Desktop.h"
 #include "loads/Form12.h"
 #include "platform/paths.h"
-#include "platform/pictures.h"
 #include "platform/settings.h"
 #include "schemes/Form34.h"
 #include "schemes/Form37.h"
 #include "selection/Form13.h"
 #include "selection/Form15.h"
 #include "shell/WindowFlags.h"
+#include "support/window_pictures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace xl = platform::xlsx;
-
-bool save(forms::Program& program, forms::Form& f, const fs::path& file) {
-  program.doEvents();
-  forms::PicturePtr picture = program.view() ? program.view()->capture(f, nullptr) : nullptr;
-  std::string error;
-  if (picture && platform::savePng(file, *picture, &error)) return true;
-  std::fprintf(stderr, "no picture written: %s\n", picture ? error.c_str() : "capture failed");
-  return false;
-}
 
 void arrive(forms::Program& p, int type, const std::string& scheme, const std::string& stamp) {
   p.form<aridex::Form12>().Text53.setText(scheme);
@@ -47,30 +37,20 @@ void arrive(forms::Program& p, int type, const std::string& scheme, const std::s
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-    return 2;
-  }
-  const fs::path out = argv[1];
-  fs::create_directories(out);
-  // A scratch drive D: so that nothing is written into the user's folders.
-  const fs::path drive = fs::temp_directory_path() / "aridex-form37-pictures";
-  fs::remove_all(drive);
-  fs::create_directories(drive);
+  auto out = testsupport::pictureFolder(argc, argv);
+  if (!out) return 2;
+  testsupport::PictureProgram pictures(argc, argv, "aridex-form37-pictures");
+  forms::Program& program = pictures.program();
 
-  desktop::Desktop desk(argc, argv);
-  auto settings = std::make_shared<platform::IniSettings>();
-  settings->merge(platform::programFile(*settings, "Aridex.ini"));
-  settings->set("driveD", drive.string());
-  forms::Program program(desk.services(settings), "Aridex软件");
-  desk.attach(program);
-
-  // The stored cover choices of the working copy.
-  const fs::path userData = drive / "Aridex-文档保存" / "用户数据" / "用户数据.xlsx";
+  // The stored cover choices of the working copy (saved without a password,
+  // which the picture program's empty password setting opens).
+  platform::IniSettings defaults;
+  defaults.merge(platform::programFile(program.settings(), "Aridex.ini"));
+  const fs::path userData = platform::nativePath(program.settings(), "D:\\Aridex-文档保存\\用户数据\\用户数据.xlsx");
   fs::create_directories(userData.parent_path());
   {
     xl::Application app;
-    auto o = app.open(platform::programFile(*settings, "用户数据.xlsx"), xl::workbookPassword(*settings));
+    auto o = app.open(platform::programFile(program.settings(), "用户数据.xlsx"), xl::workbookPassword(defaults));
     if (!o) {
       std::fprintf(stderr, "no user-data template: %s\n", o.status.reason().c_str());
       return 1;
@@ -81,6 +61,7 @@ int main(int argc, char** argv) {
     ws.cells(20, 2).setValue("D:\\Aridex-文档保存\\标书图片\\营业执照.jpg");
     ws.cells(21, 2).setValue("D:\\Aridex-文档保存\\标书图片\\资质证书.jpg");
     ws.cells(20, 3).setValue("D:\\Aridex-文档保存\\文件模板\\文件模板.docx");
+    o.workbook->setPassword("");
     o.workbook->saveAs(userData);
   }
 
@@ -99,11 +80,9 @@ int main(int argc, char** argv) {
   arrive(program, 2, "低露点干燥间", "20261216092145");
   store.Command1.press();
   store.List1[2].setListIndex(0);
-  bool ok = save(program, store, out / "project-window.png");
+  bool ok = pictures.save(store, *out / "project-window.png");
 
   store.Image1.userClick();
-  ok = save(program, store, out / "project-window-document-mode.png") && ok;
-
-  fs::remove_all(drive);
+  ok = pictures.save(store, *out / "project-window-document-mode.png") && ok;
   return ok ? 0 : 1;
 }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -169,25 +168,3 @@ class ProjectFixture : public SnapshotFixture {
     return {f.Text1.text(), f.Text2.text(), f.Text3.text(), f.Text4.text()};
   }
 };
-
-// Runs a command, returns its exit code and output.
-struct PeerResult {
-  int code = -1;
-  std::string out;
-};
-inline PeerResult runPeer(const std::string& cmd) {
-  PeerResult r;
-  FILE* f = ::popen((cmd + " 2>&1").c_str(), "r");
-  if (!f) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) r.out.append(buf, n);
-  const int st = ::pclose(f);
-  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-inline std::string shellQuoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}

@@ -257,7 +257,7 @@ TEST_F(Sheets, SavedProjectReadsBackInOtherPrograms) {
       "        v = c.value\n"
       "        k = 'n' if isinstance(v, (int, float)) else 's'\n"
       "        print(ws.title + '!' + c.coordinate + '=' + k + ':' + (repr(float(v)) if k == 'n' else str(v)))\n";
-  PeerResult r = runPeer("/usr/bin/python3 -c " + shellQuoted(script) + " " + shellQuoted(file.string()));
+  testsupport::ShellResult r = testsupport::runShell("/usr/bin/python3 -c " + testsupport::shellQuoted(script) + " " + testsupport::shellQuoted(file.string()));
   ASSERT_EQ(r.code, 0) << "test peer python3-openpyxl: " << r.out;
   std::map<std::string, std::string> read;
   for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
@@ -289,9 +289,9 @@ TEST_F(Sheets, SavedProjectReadsBackInOtherPrograms) {
          "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
          "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
          "oor:op=\"fuse\"><value>0</value></prop></item></oor:items>\n";
-  ASSERT_EQ(runPeer("command -v soffice").code, 0) << "test peer missing: Debian package libreoffice-calc-nogui";
-  PeerResult lo = runPeer("soffice --headless --norestore -env:UserInstallation=file://" + profile.string() +
-                          " --convert-to xlsx --outdir " + shellQuoted(out.string()) + " " + shellQuoted(file.string()));
+  ASSERT_EQ(testsupport::runShell("command -v soffice").code, 0) << "test peer missing: Debian package libreoffice-calc-nogui";
+  testsupport::ShellResult lo = testsupport::runShell("soffice --headless --norestore -env:UserInstallation=file://" + profile.string() +
+                          " --convert-to xlsx --outdir " + testsupport::shellQuoted(out.string()) + " " + testsupport::shellQuoted(file.string()));
   ASSERT_EQ(lo.code, 0) << lo.out;
   xl::Application app;
   xl::Opened converted = app.open(out / file.filename());
