@@ -196,7 +196,9 @@ class TextBox : public Control {
   TextBox(Form* f, std::string name, Control* container = nullptr, int index = -1);
   Kind kind() const override { return Kind::TextBox; }
 
-  const std::string& text() const { return text_; }
+  // While the box's own handlers run for a user edit, a rewrite they made is
+  // what they read back (it is shown when the edit ends).
+  const std::string& text() const { return userChanging_ > 0 && pendingRewrite_ ? *pendingRewrite_ : text_; }
   // Raises Change when the text differs from the current one.
   void setText(std::string_view t);
   // Types characters as a user would: each goes through KeyPress first

@@ -13,6 +13,11 @@ class Probe : public Form {
     Text1.onChange = [this] { log.push_back("Text1:" + Text1.text()); if (selfRewrite && Text1.text() == "1") Text1.setText("2"); };
     Text2.onKeyPress = [this](int& k) { if (k < '0' || k > '9') { if (k != 8) k = 0; } };
     Text2.onChange = [this] { log.push_back("Text2:" + Text2.text()); };
+    // A limit, then a rewrite of what the limit left (read back from the box).
+    Text3.onChange = [this] {
+      if (val(Text3.text()) > 100) Text3.setText("100");
+      Text3.setText(formatText(Text3.text(), "0"));
+    };
     Check1.onClick = [this] { log.push_back("Check1:" + std::to_string(Check1.value())); };
     Option1.onClick = [this] { log.push_back("Option1"); };
     Option2.onClick = [this] { log.push_back("Option2"); };
@@ -39,6 +44,7 @@ class Probe : public Form {
   }
   TextBox Text1{this, "Text1"};
   TextBox Text2{this, "Text2"};
+  TextBox Text3{this, "Text3"};
   CheckBox Check1{this, "Check1"};
   Frame Frame1{this, "Frame1"};
   OptionButton Option1{this, "Option1", &Frame1};
@@ -73,6 +79,21 @@ TEST_F(Events, TextChangeOnlyOnRealChangeAndNested) {
   f.Text1.setText("1");  // the handler writes its own box: one nested run
   EXPECT_EQ(f.log, (Log{"Text1:a", "Text1:1", "Text1:2"}));
   EXPECT_EQ(f.Text1.text(), "2");
+}
+
+// A handler that writes the box and reads it back sees its own write while
+// the user types; the box shows it when the edit ends.
+TEST_F(Events, RewriteReadBackDuringTypingTakesEffectAtTheEnd) {
+  f.show();
+  f.Text3.setFocus();
+  f.Text3.typeText("150");
+  EXPECT_EQ(f.Text3.text(), "150");
+  ASSERT_TRUE(f.Text3.pendingRewrite());
+  EXPECT_EQ(*f.Text3.pendingRewrite(), "100");
+  f.Text3.editDone();
+  EXPECT_EQ(f.Text3.text(), "100");
+  f.Text3.setText("250.4");  // by code: at once
+  EXPECT_EQ(f.Text3.text(), "100");
 }
 
 TEST_F(Events, KeyPressFiltersTypedCharacters) {
