@@ -1,30 +1,257 @@
 #include "schemes/Form37.h"
 
+#include "loads/EmptyRoomTables.h"
+#include "loads/Form12.h"
+#include "loads/Form14.h"
+#include "loads/Form33.h"
+#include "platform/files.h"
+#include "platform/names.h"
+#include "platform/paths.h"
+#include "platform/workingcopy.h"
 #include "schemes/Form34.h"
+#include "schemes/ProjectFiles.h"
+#include "schemes/SchemeSheet.h"
 #include "shell/FolderTree.h"
 #include "shell/Form1.h"
+#include "shell/ShellPictures.h"
 #include "shell/WindowFlags.h"
+#include "workbooks/Form8.h"
 
 namespace aridex {
 
-Form37::Form37(forms::Program& p) : Form(p, "Form37") {
-  setCaption("方案汇总及文件导出");
-  Command1.setCaption("保存工程");
-  Command2.setCaption("添加工程");
-  Command7.setCaption("删除工程");
-  Label4.setCaption("是否为导入工程");
-  Label4.setVisible(false);
-  Text4.setText("0");
-  Text4.setVisible(false);
-  Text4.onChange = [this] { Text4_Change(); };
-  Command5.setCaption("生成新工程");
-  Command5.setVisible(false);
-  Command5.onClick = [this] { Command5_Click(); };
+namespace xl = platform::xlsx;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kProjectFolder = "D:\\Aridex-文档保存\\工程项目";
+const char* const kPictureFolder = "D:\\Aridex-文档保存\\标书图片";
+const char* const kDocumentFolder = "D:\\Aridex-文档保存\\文件模板";
+const char* const kTemplateFile = "工程模板.xlsx";
+const char* const kGeneratorLock = "D:\\Aridex-文档保存\\临时文件\\Scrivex.lock";
+const char* const kBadName = "名称含有非法字符，请重新命名";
+const char* const kUnsavedQuestion = "方案未保存，关闭的话修改部分会丢失，是否保存";
+const char* const kTooManySheets = "工程数超过50，只能取前50个工程";
+const char* const kTooManySchemes = "工程数量不能超过50个";
+constexpr int kMaxSchemes = 50;
+constexpr int kListRows = 50;
+
+// The cover items: the text of the item selector, the user-data row, the combo.
+struct CoverItem {
+  const char* item;
+  int row;
+  forms::ComboBox Form37::*combo;
+  const char* label;
+};
+const CoverItem kCoverItems[] = {{"副标题", 12, &Form37::Combo2, "副标题"},     {"公司名称", 13, &Form37::Combo3, "公司名称"},
+                                 {"公司代表", 14, &Form37::Combo4, "业务代表"}, {"页眉内容", 15, &Form37::Combo5, "页眉内容"},
+                                 {"页眉图片", 16, &Form37::Combo1, "页眉图片"}, {"封面图片", 17, &Form37::Combo6, "封面图片"},
+                                 {"联系电话", 18, &Form37::Combo9, "联系电话"}};
+
+bool isPictureItem(const std::string& item) { return item == "页眉图片" || item == "封面图片"; }
+
+// A cell written as text ("" empties it).
+xl::Status putText(xl::Worksheet& ws, int row, int col, const std::string& t) {
+  return ws.setValue(row, col, t.empty() ? xl::Value::empty() : xl::Value::ofText(t));
 }
 
-// The scheme arrives from the snapshot; storing it as a sheet of the project
-// workbook is not carried yet. The snapshot goes back to idle.
-void Form37::Command5_Click() { program().form<Form34>().Text163.setText("0"); }
+}  // namespace
+
+Form37::Form37(forms::Program& p) : Form(p, "Form37") {
+  setCaption("方案汇总及文件导出");
+  setBorderStyle(forms::FixedSingle);
+  setMaxButton(false);
+  setStartUpPosition(forms::StartCenterScreen);
+  setWidth(14265);
+  setHeight(8610);
+
+  // ---- project frame ----
+  Frame5.setCaption("项目方案.xlsx--新建工程请及时保存");
+  Frame5.move(120, 60, 13935, 2655);
+  Label5.setCaption(" 序号↓工程名称↓         方案类型↓ 设备数量↓ 房间数量↓ 设备型号↓   项目名称：");
+  Label5.move(120, 300, 9855, 255);
+  const double listTop = 600;
+  struct ListPlace {
+    int index;
+    double left, width;
+  };
+  for (const ListPlace& l : {ListPlace{1, 0, 975}, ListPlace{2, 600, 2055}, ListPlace{0, 2280, 5415}}) {
+    List1[l.index].move(120 + l.left, listTop, l.width, 1320);
+    List1[l.index].setBackColor(forms::rgb(255, 255, 224));
+    List1[l.index].setVisible(true);
+  }
+  List1.onClick([this](int i) { List1_Click(i); });
+  List1.onScroll([this](int i) { List1_Scroll(i); });
+  List1.onMouseMove([this](int i, int, int, double, double) { List1_Scroll(i); });
+  Text6.move(9960, 240, 2775, 315);
+  Text6.onChange = [this] { Text6_Change(); };
+  Label6.setCaption("工程路径：");
+  Label6.move(120, 2040, 975, 255);
+  Text5.move(1080, 1995, 6615, 315);
+  Text5.onChange = [this] { Text5_Change(); };
+  Text5.onKeyPress = [](int& key) { key = 0; };
+  struct Button {
+    forms::CommandButton* button;
+    const char* caption;
+    double left, top;
+  };
+  for (const Button& b : {Button{&Command1, "保存工程", 7920, 660}, Button{&Command2, "添加工程", 9360, 660},
+                          Button{&Command7, "删除工程", 10800, 660}, Button{&Command6, "导入项目", 7920, 1260},
+                          Button{&Command9, "清除项目", 9360, 1260}}) {
+    b.button->setCaption(b.caption);
+    b.button->move(b.left, b.top, 1335, 435);
+  }
+  Command1.onClick = [this] { Command1_Click(); };
+  Command2.onClick = [this] { Command2_Click(); };
+  Command7.onClick = [this] { Command7_Click(); };
+  Command6.onClick = [this] { Command6_Click(); };
+  Command9.onClick = [this] { Command9_Click(); };
+  Label9.setCaption("保存工程激活命令→");
+  Label9.move(9480, 2880, 1815, 255);
+  Image1.move(11340, 2760, 480, 480);
+  Image1.setStretch(true);
+  Image1.setToolTipText("生成技术文件入口");
+  Image1.setVisible(false);
+  Image1.setPicture(shellPicture(p, "form37-entry.png"));
+  Image1.onClick = [this] { Image1_Click(); };
+  Label10.setCaption("←导入工程激活命令");
+  Label10.move(11880, 2880, 1815, 255);
+  Label11.setCaption("4.导入项目不可是刚新建保存的项目，因为模板没有清除。\r\n5.导入工程的格式，必须和模板格式一致，才能调取成功。");
+  Label11.move(7920, 1920, 5895, 495);
+
+  // ---- hidden state boxes beside captions that name them ----
+  struct Hidden {
+    forms::Label* label;
+    const char* caption;
+    forms::TextBox* box;
+  };
+  for (const Hidden& h : {Hidden{&Label1, "工程数量", &Text1}, Hidden{&Label2, "工程保存判定", &Text2},
+                          Hidden{&Label3, "是否为新建", &Text3}, Hidden{&Label4, "是否为导入工程", &Text4}}) {
+    h.label->setCaption(h.caption);
+    h.label->setVisible(false);
+    h.box->setText("0");
+    h.box->setVisible(false);
+  }
+  Text7.setVisible(false);
+  Text9.setText("1");
+  Text9.setVisible(false);
+  Text1.onChange = [this] { Text1_Change(); };
+  Text4.onChange = [this] { Text4_Change(); };
+  Command3.setCaption("空调箱导入");
+  Command4.setCaption("删除模板");
+  Command5.setCaption("生成新工程");
+  Command19.setCaption("错误检测");
+  for (forms::CommandButton* b : {&Command3, &Command4, &Command5, &Command19}) b->setVisible(false);
+  Command3.onClick = [this] { Command3_Click(); };
+  Command4.onClick = [this] { Command4_Click(); };
+  Command5.onClick = [this] { Command5_Click(); };
+  Command19.onClick = [this] { Command19_Click(); };
+
+  // ---- cover settings ----
+  Frame2.setCaption("封面设置--定义值可保存");
+  Frame2.move(120, 3240, 13935, 2145);
+  forms::Label* coverLabels[] = {&Label12, &Label13, &Label14, &Label15, &Label16, &Label17, &Label18};
+  for (int i = 0; i < 7; ++i) {
+    const CoverItem& c = kCoverItems[i];
+    const double left = 120 + (i % 4) * 3450, top = 330 + (i / 4) * 480;
+    coverLabels[i]->setCaption(c.label);
+    coverLabels[i]->move(left, top + 45, 855, 255);
+    forms::ComboBox& box = this->*c.combo;
+    box.move(left + 870, top, 2460, 300);
+    // The stored choices are picked, not typed; the phone takes typing.
+    if (c.combo != &Form37::Combo9) box.onKeyPress = [](int& key) { key = 0; };
+  }
+  Combo1.onChange = [this] { Combo1.setForeColor(forms::vbWindowText); };
+  Combo1.onClick = [this] { Combo1.setForeColor(forms::vbWindowText); };
+  Combo6.onChange = [this] { Combo6.setForeColor(forms::vbWindowText); };
+  Combo6.onClick = [this] { Combo6.setForeColor(forms::vbWindowText); };
+  Command10.setCaption("选项修改");
+  Command10.move(10470, 810, 1335, 375);
+  Command10.setEnabled(false);
+  Command10.onClick = [this] { Command10_Click(); };
+  Label19.setCaption("要修改项→");
+  Label19.move(120, 1395, 975, 255);
+  Combo7.move(1110, 1350, 1815, 300);
+  for (const CoverItem& c : kCoverItems) Combo7.addItem(c.item);
+  Combo7.setText("公司名称");
+  Combo7.onKeyPress = [](int& key) { key = 0; };
+  Combo7.onClick = [this] { Combo7_Changed(); };
+  Combo7.onChange = [this] { Combo7_Changed(); };
+  Label20.setCaption("要修改行→");
+  Label20.move(3120, 1395, 975, 255);
+  Label21.setCaption("第");
+  Label21.move(4110, 1395, 255, 255);
+  Combo8.move(4380, 1350, 735, 300);
+  for (const char* n : {"1", "2", "3", "4", "5"}) Combo8.addItem(n);
+  Combo8.setText("1");
+  Combo8.onKeyPress = [](int& key) { key = 0; };
+  Label22.setCaption("行");
+  Label22.move(5160, 1395, 255, 255);
+  for (forms::Control* c : {static_cast<forms::Control*>(&Label19), static_cast<forms::Control*>(&Combo7),
+                            static_cast<forms::Control*>(&Label20), static_cast<forms::Control*>(&Label21),
+                            static_cast<forms::Control*>(&Combo8), static_cast<forms::Control*>(&Label22)})
+    c->setVisible(false);
+  Label23.setCaption("修改内容：");
+  Label23.move(120, 2235, 975, 255);
+  Text8.move(1110, 2190, 8055, 315);
+  Command8.setCaption("选择图片");
+  Command8.move(9300, 2160, 1335, 375);
+  Command8.setEnabled(false);
+  Command8.onClick = [this] { Command8_Click(); };
+  Command18.setCaption("保存修改");
+  Command18.move(10800, 2160, 1335, 375);
+  Command18.onClick = [this] { Command18_Click(); };
+
+  // ---- attachment lists ----
+  struct ListFrame {
+    forms::Frame* frame;
+    const char* caption;
+    double left;
+    forms::ListBox* list;
+    forms::CommandButton *toggle, *add, *remove, *store;
+    const char *toggleCaption, *addCaption, *removeCaption, *storeTip;
+  };
+  for (const ListFrame& l :
+       {ListFrame{&Frame3, "公司资料及资质证明.jpg--路径可保存", 120, &List2, &Command20, &Command11, &Command12, &Command13,
+                  "清空图片", "添加图片", "删除图片", "下次打开默认调取的图片"},
+        ListFrame{&Frame4, "技术文件及指导说明.docx--路径可保存", 7155, &List3, &Command21, &Command16, &Command15,
+                  &Command14, "清空文件", "添加文件", "删除文件", "下次打开默认调取的文件"}}) {
+    l.frame->setCaption(l.caption);
+    l.frame->move(l.left, 5505, 6900, 2415);
+    l.list->move(120, 300, 5100, 1980);
+    l.list->setToolTipText("图片的顺序即为插入的顺序");
+    double top = 300;
+    for (auto [b, caption] : {std::pair{l.toggle, l.toggleCaption}, std::pair{l.add, l.addCaption},
+                              std::pair{l.remove, l.removeCaption}, std::pair{l.store, "保存路径"}}) {
+      b->setCaption(caption);
+      b->move(5385, top, 1335, 375);
+      b->setEnabled(false);
+      top += 495;
+    }
+    l.store->setToolTipText(l.storeTip);
+  }
+  Command11.onClick = [this] { addToList(List2, kPictureFolder, "jpg文件 (*.jpg)|*.jpg"); };
+  Command16.onClick = [this] { addToList(List3, kDocumentFolder, "docx文件 (*.docx)|*.docx"); };
+  Command12.onClick = [this] {
+    if (!List2.text().empty()) List2.removeItem(List2.listIndex());
+  };
+  Command15.onClick = [this] {
+    if (!List3.text().empty()) List3.removeItem(List3.listIndex());
+  };
+  Command13.onClick = [this] { storeList(List2, 2); };
+  Command14.onClick = [this] { storeList(List3, 3); };
+  Command20.onClick = [this] { toggleList(Command20, List2, 2, "清空图片", "加载图片"); };
+  Command21.onClick = [this] { toggleList(Command21, List3, 3, "清空文件", "加载文件"); };
+
+  Label8.setCaption("文件默认保存路径：D:\\Aridex-文档保存\\技术文件");
+  Label8.move(120, 8160, 6000, 255);
+  Command17.setCaption("生成技术文件");
+  Command17.move(12240, 8100, 1695, 405);
+  Command17.setEnabled(false);
+  Command17.onClick = [this] { Command17_Click(); };
+}
+
+Form37::~Form37() = default;
 
 void Form37::Form_Load() {
   // The folders this window writes into, and the user-data working copy.
@@ -32,16 +259,603 @@ void Form37::Form_Load() {
   ensureUserDataWorkbook(program());
 }
 
+int Form37::state(const forms::TextBox& box) const { return static_cast<int>(forms::val(box.text())); }
+
+void Form37::setSchemeCount(int n) {
+  schemeCounter_ = n;
+  const std::string t = std::to_string(n);
+  if (Text1.text() == t) Text1_Change();  // the numbers follow the count even when it stays
+  else Text1.setText(t);
+}
+
+// ---- state boxes ----
+
+void Form37::Text1_Change() {
+  const int n = state(Text1);
+  List1[1].clear();
+  for (int i = 1; i <= n; ++i) List1[1].addItem(" " + forms::format(i, "00"));
+}
+
 void Form37::Text4_Change() {
-  const bool projectMode = Text4.text() == "0";
+  const bool projectMode = state(Text4) == 0;
   Command1.setEnabled(projectMode);
   Command2.setEnabled(projectMode);
   Command7.setEnabled(projectMode);
 }
 
-void Form37::Form_Unload(int&) {
-  program().form<Form1>().Label2.setVisible(true);
-  endProcessIfLastWindow(program(), flag::Form37);
+void Form37::Text5_Change() { Text5.setForeColor(forms::vbWindowText); }
+
+void Form37::Text6_Change() {
+  if (Text6.text().empty()) return;
+  Text6.setForeColor(forms::vbWindowText);
+  program().form<Form12>().Text42.setText(Text6.text());
+  program().form<Form33>().Text1.setText(Text6.text());
+}
+
+// ---- scheme list ----
+
+void Form37::List1_Click(int index) {
+  int box = -1, row = -1;
+  for (int i = 0; i <= index && i < 3; ++i)
+    for (int j = 0; j < List1[0].listCount(); ++j)
+      if (List1[i].selected(j)) {
+        box = i;
+        row = j;
+      }
+  if (box < 0) return;
+  for (int i = 0; i < 3; ++i)
+    if (i != box) List1[i].setListIndex(row);
+}
+
+void Form37::List1_Scroll(int index) {
+  for (int i = 0; i < 3; ++i)
+    if (i != index) List1[i].setTopIndex(List1[index].topIndex());
+}
+
+// ---- adding a scheme ----
+
+// Whether a scheme of this type cannot be added now; says why.
+bool Form37::refuseScheme(int type) {
+  forms::Program& p = program();
+  if (!schemeTemplateSheet(type)) return true;
+  if (state(Text4) != 0) {
+    p.msgBox("当前项目为导入或文件模式，不能添加方案", forms::vbOKOnly);
+    return true;
+  }
+  if (schemeCounter_ >= kMaxSchemes || List1[0].listCount() >= kMaxSchemes) {
+    p.msgBox(kTooManySchemes, forms::vbOKOnly);
+    return true;
+  }
+  const std::string& name = p.form<Form12>().Text53.text();
+  if (!platform::acceptableName(name, true)) {
+    p.msgBox(kBadName, forms::vbOKOnly);
+    return true;
+  }
+  return false;
+}
+
+// Copies the type's template sheet before the first sheet, names it after
+// the scheme and fills it; on a refusal or failure the copy goes again and
+// the message is shown.
+bool Form37::addSchemeSheet(xl::Workbook& wb, int type, std::string& line) {
+  forms::Program& p = program();
+  const std::string name = p.form<Form12>().Text53.text();
+  if (wb.worksheet(name)) {
+    p.msgBox("方案名称重复，请修改", forms::vbOKOnly);
+    return false;
+  }
+  xl::Status st;
+  xl::Worksheet* source = wb.worksheet(schemeTemplateSheet(type), st);
+  xl::Worksheet* copy = source ? source->copyBefore(*wb.worksheet(1)) : nullptr;
+  if (copy) st = copy->rename(name);
+  const int counter = roomRowCounter_;
+  if (copy && st) {
+    if (type == 3) {
+      currentSheet_ = copy;
+      Command3.press();
+      st = currentStatus_;
+      currentSheet_ = nullptr;
+    } else {
+      st = writeSchemeSheet(p, type, *copy, roomRowCounter_);
+    }
+  }
+  if (!copy || !st) {
+    if (copy) copy->remove();
+    roomRowCounter_ = counter;
+    p.msgBox(st.failure() == xl::Failure::BadName ? std::string(kBadName) : "无法添加方案，" + st.reason(),
+             forms::vbOKOnly);
+    return false;
+  }
+  const std::string units = type == 2 ? twoDigits(copy->range("W9").value()) : "01";
+  line = schemeListLine(copy->range("T5").text(), units, twoDigits(copy->range("T4").value()),
+                        copy->range("T9").text());
+  return true;
+}
+
+// "空调箱导入": fills the current sheet, a fresh copy of "空调箱".
+void Form37::Command3_Click() {
+  currentStatus_ = currentSheet_ ? writeSchemeSheet(program(), 3, *currentSheet_, roomRowCounter_)
+                                 : xl::Status(xl::Failure::MissingSheet);
+}
+
+// "生成新工程": the end of the snapshot chain.
+void Form37::Command5_Click() {
+  forms::Program& p = program();
+  Form34& snapshot = p.form<Form34>();
+  const int type = static_cast<int>(forms::val(snapshot.Text163.text()));
+  if (!refuseScheme(type)) {
+    std::string line;
+    bool added = false;
+    if (state(Text2) == 0 && state(Text3) == 0 && state(Text4) == 0) {
+      // A new project: an in-memory copy of the template; the shipped file
+      // is never written.
+      const fs::path file = platform::programFile(p.settings(), kTemplateFile);
+      auto bytes = platform::readFile(file);
+      xl::Status st;
+      std::unique_ptr<xl::Workbook> fresh = bytes ? xl::Workbook::fromBytes(*bytes, {}, st) : nullptr;
+      if (!fresh) {
+        sayCannotOpen(p, file);
+      } else if ((added = addSchemeSheet(*fresh, type, line))) {
+        session_ = std::move(fresh);
+        Text5.setText(platform::utf8(file));
+        Text3.setText("1");
+      }
+    } else if (state(Text2) == 1 && state(Text3) == 1) {
+      added = changeWorkbookFile(p, platform::nativePath(p.settings(), Text5.text()), {},
+                                 [&](xl::Workbook& wb) { return addSchemeSheet(wb, type, line); });
+    } else if (session_) {
+      added = addSchemeSheet(*session_, type, line);
+    }
+    if (added) {
+      setSchemeCount(schemeCounter_ + 1);
+      Text6.setText(p.form<Form12>().Text42.text());
+      List1[0].addItem(line);
+      List1[2].addItem(p.form<Form12>().Text53.text());
+      p.form<Form8>().OLE4.object().close();
+    }
+  }
+  snapshot.Text163.setText("0");
+}
+
+// ---- saving, adding, deleting ----
+
+// "保存工程": the new project becomes its file "工程项目\<name>.xlsx".
+void Form37::Command1_Click() {
+  forms::Program& p = program();
+  if (state(Text2) != 0 || state(Text3) != 1 || !session_) return;
+  const std::string name = Text6.text();
+  if (!platform::acceptableName(name, false)) {
+    p.msgBox(kBadName, forms::vbOKOnly);
+    Text6.setForeColor(forms::vbRed);
+    return;
+  }
+  const fs::path folder = platform::nativePath(p.settings(), kProjectFolder);
+  const bool folderWasThere = platform::folderExists(folder);
+  std::string error;
+  if (!platform::ensureFolder(p.settings(), kProjectFolder, &error)) {
+    p.msgBox("保存失败，" + error, forms::vbOKOnly);
+    return;
+  }
+  const fs::path file = folder / fs::u8path(name + ".xlsx");
+  if (folderWasThere && platform::fileExists(file)) {
+    p.msgBox("项目名称重复，请修改", forms::vbOKOnly);
+    Text6.setFocus();
+    Text6.setSelStart(static_cast<long>(forms::charCount(name)));
+    Text6.setForeColor(forms::vbRed);
+    return;
+  }
+  {
+    WorkbookLock lock(file);
+    if (!lock.held()) {
+      sayCannotOpen(p, file);
+      return;
+    }
+    if (xl::Status st = session_->saveAs(file); !st) {
+      saySaveFailed(p, st, file);
+      return;
+    }
+  }
+  session_.reset();
+  Text5.setText(platform::utf8(file));
+  Text2.setText("1");
+  if (state(Text1) > 0) Image1.setVisible(true);
+}
+
+// "添加工程": the load calculation of a further scheme of this project.
+void Form37::Command2_Click() {
+  forms::Program& p = program();
+  if (List1[0].listCount() >= kMaxSchemes) {
+    p.msgBox(kTooManySchemes, forms::vbOKOnly);
+    return;
+  }
+  const int answer = p.msgBox("是——手册算法\r\n否——传统算法", forms::vbYesNo, "计算方式选择");
+  p.doEvents();
+  if (answer == forms::vbYes) {
+    Form14& weather = p.form<Form14>();
+    weather.show();
+    applyEditionIcon(p, weather);
+    weather.Command1.setVisible(true);
+    setFlag(p, flag::Form14, true);
+    if (forms::val(p.form<Form12>().Text92.text()) > 0) p.form<Form12>().Command10.press();
+  } else {
+    Form33& traditional = p.form<Form33>();
+    if (forms::val(traditional.Text54.text()) > 0) traditional.Command7.press();
+    traditional.show();
+    applyEditionIcon(p, traditional);
+    setFlag(p, flag::Form33, true);
+  }
+}
+
+// "删除工程": the sheet goes first; the list follows only when it went.
+void Form37::Command7_Click() {
+  forms::Program& p = program();
+  const std::string name = List1[2].text();
+  if (name.empty()) return;
+  const int row = List1[2].listIndex();
+  Text7.setText(name);
+  auto removeSheet = [&](xl::Workbook& wb) {
+    xl::Status st;
+    xl::Worksheet* ws = wb.worksheet(name, st);
+    if (ws) st = ws->remove();
+    if (!st) p.msgBox("无法删除方案，" + st.reason() + "：" + name, forms::vbOKOnly);
+    return st.ok();
+  };
+  const bool removed = state(Text2) == 0
+                           ? session_ && removeSheet(*session_)
+                           : changeWorkbookFile(p, platform::nativePath(p.settings(), Text5.text()), {}, removeSheet);
+  if (!removed) return;
+  List1[0].removeItem(row);
+  List1[2].removeItem(row);
+  setSchemeCount(schemeCounter_ - 1);
+}
+
+// "删除模板": the four template sheets leave the saved project file; only
+// sheets that are there, and never the last sheet.
+void Form37::Command4_Click() {
+  forms::Program& p = program();
+  templatesRemoved_ =
+      changeWorkbookFile(p, platform::nativePath(p.settings(), Text5.text()), {}, [](xl::Workbook& wb) {
+        for (const char* name : kTemplateSheets)
+          if (xl::Worksheet* ws = wb.worksheet(name); ws && wb.count() > 1) ws->remove();
+        return true;
+      });
+}
+
+void Form37::discardOpenProject() { session_.reset(); }
+
+// "导入项目": every sheet of a saved project becomes a line of the list.
+void Form37::Command6_Click() {
+  forms::Program& p = program();
+  const std::string chosen = openFileDialog(kProjectFolder, "xlsx文件 (*.xlsx)|*.xlsx");
+  if (chosen.empty()) return;
+  // An unsaved new project is not lost without asking.
+  if (state(Text2) == 0 && state(Text3) == 1 && state(Text1) > 0 &&
+      p.msgBox(kUnsavedQuestion, forms::vbYesNo, "工程保存") == forms::vbYes)
+    return;
+  const fs::path file = fs::u8path(chosen);
+  xl::Application app;
+  xl::Opened opened = app.open(file);
+  if (!opened) {
+    sayCannotOpen(p, file);
+    return;
+  }
+  std::string project = platform::utf8(file.filename());
+  if (project.size() >= 5 && project.compare(project.size() - 5, 5, ".xlsx") == 0) project.resize(project.size() - 5);
+  if (!platform::acceptableName(project, false)) {
+    p.msgBox(kBadName, forms::vbOKOnly);
+    return;
+  }
+  xl::Workbook& wb = *opened.workbook;
+  std::vector<std::pair<std::string, std::string>> rows;  // line, sheet name
+  for (int i = 1; i <= wb.count(); ++i) {
+    xl::Worksheet& ws = *wb.worksheet(i);
+    std::string units = ws.range("V9").text();
+    if (long at = forms::inStrRev(units, "台"); at > 0) units = forms::leftChars(units, at - 1);
+    rows.emplace_back(schemeListLine(ws.range("T5").text(), forms::formatText(units, "00"),
+                                     twoDigits(ws.range("T4").value()), ws.range("T9").text()),
+                      ws.name());
+  }
+  app.quit();
+  discardOpenProject();
+  for (int i = 0; i < 3; ++i) List1[i].clear();
+  Command1.setEnabled(false);
+  Command2.setEnabled(false);
+  Command7.setEnabled(false);
+  Text2.setText("0");
+  Text3.setText("0");
+  Text4.setText("1");
+  Text5.setText(platform::utf8(file));
+  setSchemeCount(static_cast<int>(rows.size()));
+  Text6.setText(project);
+  for (const auto& [line, name] : rows) {
+    List1[0].addItem(line);
+    List1[2].addItem(name);
+  }
+  Image1.setVisible(true);
+  if (rows.size() > kMaxSchemes) p.msgBox(kTooManySheets, forms::vbOKOnly);
+}
+
+// "清除项目".
+void Form37::Command9_Click() {
+  discardOpenProject();
+  Command1.setEnabled(true);
+  Command2.setEnabled(true);
+  Command7.setEnabled(true);
+  for (forms::TextBox* b : {&Text1, &Text2, &Text3, &Text4}) b->setText("0");
+  Text5.setText("");
+  Text6.setText("");
+  for (int i = 0; i < 3; ++i) List1[i].clear();
+  schemeCounter_ = 0;
+  // No project is left to hand over until one is imported again.
+  Command17.setEnabled(false);
+}
+
+void Form37::Form_Unload(int& cancel) {
+  forms::Program& p = program();
+  const int n1 = state(Text1), n2 = state(Text2), n3 = state(Text3), n4 = state(Text4);
+  if (n1 > 0 && n2 == 0 && n3 == 1 && n4 == 0) {
+    const int answer = p.msgBox(kUnsavedQuestion, forms::vbYesNo, "工程保存");
+    p.doEvents();
+    if (answer == forms::vbYes) {
+      cancel = 1;
+      return;
+    }
+    discardOpenProject();
+    if (forms::val(p.form<Form12>().Text92.text()) > 0) p.form<Form12>().Command10.press();
+    if (forms::val(p.form<Form33>().Text54.text()) > 0) p.form<Form33>().Command7.press();
+  } else {
+    if (n1 == 0 && n2 == 0 && n3 == 1 && n4 == 0) discardOpenProject();
+    else if (n1 > 0 && n2 == 1 && n3 == 1 && n4 == 0) Command4.press();
+    emptyRoomTables(p);
+  }
+  for (int i = 0; i < 3; ++i) List1[i].clear();
+  for (forms::TextBox* b : {&Text1, &Text2, &Text3, &Text4}) b->setText("0");
+  schemeCounter_ = 0;
+  roomRowCounter_ = 0;
+  p.form<Form1>().Label2.setVisible(true);
+  endProcessIfLastWindow(p, flag::Form37);
+}
+
+// ---- document mode ----
+
+std::string Form37::userDataPassword() const { return xl::workbookPassword(program().settings()); }
+
+fs::path Form37::userDataFile() const { return platform::nativePath(program().settings(), platform::kUserDataWorkbook); }
+
+xl::Worksheet* Form37::readUserDataSheet(xl::Application& app) {
+  xl::Opened opened = app.open(userDataFile(), userDataPassword());
+  xl::Worksheet* sheet = opened ? opened.workbook->worksheet("sheet1") : nullptr;
+  if (!sheet) sayCannotOpen(program(), userDataFile());
+  return sheet;
+}
+
+// An open-file dialog starting in the folder when it exists, else at "D:".
+std::string Form37::openFileDialog(const char* folder, const char* filter) {
+  forms::Program& p = program();
+  const fs::path start = platform::nativePath(p.settings(), folder);
+  forms::FileDialogRequest request;
+  request.initDir = platform::utf8(platform::folderExists(start) ? start : platform::nativePath(p.settings(), "D:\\"));
+  request.filter = filter;
+  return p.fileDialog(request);
+}
+
+void Form37::moveDocumentRow(double dy) {
+  Label8.setTop(Label8.top() + dy);
+  Command17.setTop(Command17.top() + dy);
+}
+
+// "生成技术文件入口".
+void Form37::Image1_Click() {
+  forms::Program& p = program();
+  const int n1 = state(Text1), n2 = state(Text2), n3 = state(Text3), n4 = state(Text4);
+  if (n1 > 0 && n2 == 1 && n3 == 1 && n4 == 0) {
+    Command4.press();
+    if (!templatesRemoved_) return;
+  } else if (n2 == 0 && n3 == 1) {
+    discardOpenProject();
+  }
+  Text2.setText("0");
+  Text3.setText("0");
+  Text4.setText("1");
+  Command1.setEnabled(false);
+  Command2.setEnabled(false);
+  Command7.setEnabled(false);
+  for (forms::CommandButton* b : {&Command10, &Command20, &Command11, &Command12, &Command13, &Command14, &Command21,
+                                  &Command16, &Command15, &Command17})
+    b->setEnabled(true);
+  for (forms::Frame* f : {&Frame2, &Frame3, &Frame4}) f->setTop(f->top() - 480);
+  moveDocumentRow(-480);
+  Image1.setVisible(false);
+  setHeight(8925);
+
+  ensureUserDataWorkbook(p);
+  xl::Application app;
+  xl::Worksheet* sheet = readUserDataSheet(app);
+  if (!sheet) return;
+  for (const CoverItem& c : kCoverItems) {
+    forms::ComboBox& box = this->*c.combo;
+    box.clear();
+    for (int col = 2; col <= 6; ++col) box.addItem(sheet->value(c.row, col).toText());
+    box.setText(sheet->value(c.row, 2).toText());
+  }
+  for (int i = 1; i <= kListRows; ++i) {
+    if (std::string t = sheet->value(i + 19, 2).toText(); !t.empty()) List2.addItem(t);
+    if (std::string t = sheet->value(i + 19, 3).toText(); !t.empty()) List3.addItem(t);
+  }
+}
+
+// "选项修改" / "退出修改".
+void Form37::Command10_Click() {
+  const std::string caption = Command10.caption();
+  if (caption != "选项修改" && caption != "退出修改") return;
+  const bool enter = caption == "选项修改";
+  for (forms::Control* c : {static_cast<forms::Control*>(&Label19), static_cast<forms::Control*>(&Combo7),
+                            static_cast<forms::Control*>(&Label20), static_cast<forms::Control*>(&Label21),
+                            static_cast<forms::Control*>(&Combo8), static_cast<forms::Control*>(&Label22)})
+    c->setVisible(enter);
+  Frame2.setHeight(enter ? 2625 : 2145);
+  const double dy = enter ? 360 : -360;
+  Frame3.setTop(Frame3.top() + dy);
+  Frame4.setTop(Frame4.top() + dy);
+  moveDocumentRow(enter ? 560 : -560);
+  setHeight(enter ? 8895 : 8925);
+  Command10.setCaption(enter ? "退出修改" : "选项修改");
+  Command17.setEnabled(!enter);
+}
+
+void Form37::Combo7_Changed() { Command8.setEnabled(isPictureItem(Combo7.text())); }
+
+// "选择图片".
+void Form37::Command8_Click() {
+  const std::string chosen = openFileDialog(kPictureFolder, "jpg文件 (*.jpg)|*.jpg");
+  if (!chosen.empty()) Text8.setText(chosen);
+}
+
+// "保存修改": one stored choice of one cover item.
+void Form37::Command18_Click() {
+  forms::Program& p = program();
+  const CoverItem* item = nullptr;
+  for (const CoverItem& c : kCoverItems)
+    if (Combo7.text() == c.item) item = &c;
+  const std::string content = Text8.text();
+  const int n = static_cast<int>(forms::val(Combo8.text()));
+  bool write = item && !content.empty() && n >= 1 && n <= 5;
+  if (write && isPictureItem(item->item) && content.find(".jpg") == std::string::npos && content != "无") {
+    p.msgBox("请选择正确的图片路径，格式“JPEG”", forms::vbOKOnly);
+    write = false;
+  }
+  const fs::path file = userDataFile();
+  const bool saved = changeWorkbookFile(p, file, userDataPassword(), [&](xl::Workbook& wb) {
+    xl::Status st;
+    xl::Worksheet* ws = wb.worksheet("sheet1", st);
+    if (ws && write) st = putText(*ws, item->row, n + 1, content);
+    if (!st) saySaveFailed(p, st, file);
+    return st.ok();
+  });
+  if (!saved || !write) return;
+  forms::ComboBox& box = this->*item->combo;
+  box.setList(n - 1, content);
+  box.setText(content);
+}
+
+void Form37::addToList(forms::ListBox& list, const char* initFolder, const char* filter) {
+  forms::Program& p = program();
+  if (list.listCount() >= kListRows) {
+    p.msgBox("最多添加50个", forms::vbOKOnly);
+    return;
+  }
+  // A cancelled dialog gives the empty name and adds nothing.
+  const std::string chosen = openFileDialog(initFolder, filter);
+  if (!chosen.empty()) list.addItem(chosen);
+}
+
+// "保存路径": the list into its column of rows 20 to 69.
+void Form37::storeList(forms::ListBox& list, int column) {
+  forms::Program& p = program();
+  const fs::path file = userDataFile();
+  changeWorkbookFile(p, file, userDataPassword(), [&](xl::Workbook& wb) {
+    xl::Status st;
+    xl::Worksheet* ws = wb.worksheet("sheet1", st);
+    for (int i = 1; ws && st && i <= kListRows; ++i)
+      st = putText(*ws, 19 + i, column, i <= list.listCount() ? list.list(i - 1) : std::string());
+    if (!st) saySaveFailed(p, st, file);
+    return st.ok();
+  });
+}
+
+// "清空图片" / "加载图片" (and the same for the documents).
+void Form37::toggleList(forms::CommandButton& button, forms::ListBox& list, int column, const char* clearCaption,
+                        const char* loadCaption) {
+  if (button.caption() == clearCaption) {
+    list.clear();
+    button.setCaption(loadCaption);
+    return;
+  }
+  if (button.caption() != loadCaption) return;
+  xl::Application app;
+  xl::Worksheet* ws = readUserDataSheet(app);
+  if (!ws) return;
+  for (int i = 1; i <= kListRows; ++i)
+    if (std::string t = ws->value(19 + i, column).toText(); !t.empty()) list.addItem(t);
+  button.setCaption(clearCaption);
+}
+
+// ---- the hand-over ----
+
+// "错误检测": every file the document needs is there.
+void Form37::Command19_Click() {
+  forms::Program& p = program();
+  auto exists = [&](const std::string& path) {
+    return !path.empty() && platform::fileExists(platform::nativePath(p.settings(), path));
+  };
+  auto fail = [&](const std::string& message) {
+    p.msgBox(message, forms::vbOKOnly);
+    Text9.setText("1");
+  };
+  if (state(Text1) <= 0) return fail("不可没有工程");
+  if (!exists(Text5.text())) {
+    Text5.setForeColor(forms::vbRed);
+    return fail("工程路径错误");
+  }
+  // "无" leaves the picture out of the document.
+  if (Combo1.text() != "无" && !exists(Combo1.text())) {
+    Combo1.setForeColor(forms::vbRed);
+    return fail("页眉图片路径错误");
+  }
+  if (Combo6.text() != "无" && !exists(Combo6.text())) {
+    Combo6.setForeColor(forms::vbRed);
+    return fail("封面图片路径错误");
+  }
+  for (int i = 0; i < List2.listCount(); ++i)
+    if (!exists(List2.list(i))) {
+      List2.setListIndex(i);
+      return fail("公司资料及资质证明-第" + std::to_string(i + 1) + "行-" + List2.list(i) + "-路径错误");
+    }
+  for (int i = 0; i < List3.listCount(); ++i)
+    if (!exists(List3.list(i))) {
+      List3.setListIndex(i);
+      return fail("技术文件技术指导说明-第" + std::to_string(i + 1) + "行-" + List3.list(i) + "-路径错误");
+    }
+  Text9.setText("0");
+}
+
+// "生成技术文件".
+void Form37::Command17_Click() {
+  forms::Program& p = program();
+  Command19.press();
+  if (state(Text9) != 0 || Text9.text().empty()) return;
+  // The generator's summing sheet holds 50 schemes.
+  if (state(Text1) > kMaxSchemes) {
+    p.msgBox(kTooManySheets, forms::vbOKOnly);
+    return;
+  }
+  // One generator at a time: a run holds its lock in the working folder
+  // until it ends, and the block it reads stays as it was meanwhile.
+  if (fileLockHeld(platform::nativePath(p.settings(), kGeneratorLock))) {
+    p.msgBox("正在生成文件，请稍候", forms::vbOKOnly);
+    return;
+  }
+  ensureUserDataWorkbook(p);
+  const fs::path file = userDataFile();
+  const bool written = changeWorkbookFile(p, file, userDataPassword(), [&](xl::Workbook& wb) {
+    xl::Status st;
+    xl::Worksheet* ws = wb.worksheet("sheet1", st);
+    auto put = [&](int row, int col, const std::string& t) {
+      if (ws && st) st = putText(*ws, row, col, t);
+    };
+    const forms::ComboBox* cover[] = {&Combo2, &Combo3, &Combo4, &Combo5, &Combo1, &Combo6, &Combo9};
+    for (int i = 0; i < 7; ++i) put(12 + i, 7, cover[i]->text());
+    put(4, 7, Text5.text());
+    for (int i = 1; i <= kListRows; ++i) put(19 + i, 4, i <= List2.listCount() ? List2.list(i - 1) : std::string());
+    for (int i = 1; i <= kListRows; ++i) put(19 + i, 5, i <= List3.listCount() ? List3.list(i - 1) : std::string());
+    put(6, 7, Text6.text());
+    if (!st) saySaveFailed(p, st, file);
+    return st.ok();
+  });
+  if (!written) return;
+  const fs::path generator = platform::programFile(p.settings(), "Scrivex");
+  if (!p.process().startDetached(platform::utf8(generator), {}))
+    p.msgBox("无法启动程序：" + platform::utf8(generator), forms::vbOKOnly);
 }
 
 }  // namespace aridex

@@ -145,9 +145,10 @@ TEST(TemplateWorkbooks, ProjectTypeSheetsCarryTheirTypeTextAndRoomTotals) {
     EXPECT_EQ(ws.range(t.exhaust).formula(), t.exhaustSum);
     EXPECT_EQ(ws.range("P7").formula(), t.personsSum);
     for (const char* cell : {t.volume, t.exhaust, "P7"}) EXPECT_EQ(ws.range(cell).value(), Value::of(0)) << cell;
-    // Labels and the unit and load blocks are not supplied.
-    for (const char* cell : {"O2", "O3", "O4", "O5", "P6", "P15", "Q15", "T14"})
-      EXPECT_TRUE(ws.range(cell).value().isEmpty()) << cell;
+    // The environment labels; the remarks of the load blocks stay empty.
+    EXPECT_EQ(ws.range("O2").value(), Value::ofText("夏季干球温度℃"));
+    EXPECT_EQ(ws.range("O5").value(), Value::ofText("冬季相对湿度%"));
+    EXPECT_TRUE(ws.range("Q15").value().isEmpty());
   }
   expectEmpty(*o.workbook->worksheet("负荷计算"), 1, 1, 60, 30);
 }

@@ -1,0 +1,50 @@
+#include "schemes/ProjectFiles.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "platform/paths.h"
+
+namespace aridex {
+
+namespace xl = platform::xlsx;
+
+bool fileLockHeld(const std::filesystem::path& lockFile) {
+  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  ::close(fd);
+  return busy;
+}
+
+void sayCannotOpen(forms::Program& p, const std::filesystem::path& file) {
+  p.msgBox("无法打开文件：" + platform::utf8(file), forms::vbOKOnly);
+}
+
+void saySaveFailed(forms::Program& p, const xl::Status& st, const std::filesystem::path& file) {
+  p.msgBox("保存失败，" + st.reason() + "：" + platform::utf8(file), forms::vbOKOnly);
+}
+
+bool changeWorkbookFile(forms::Program& p, const std::filesystem::path& file, const std::string& password,
+                        const std::function<bool(xl::Workbook&)>& change) {
+  WorkbookLock lock(file);
+  if (!lock.held()) {
+    sayCannotOpen(p, file);
+    return false;
+  }
+  xl::Application app;
+  xl::Opened opened = app.open(file, password);
+  if (!opened) {
+    sayCannotOpen(p, file);
+    return false;
+  }
+  if (!change(*opened.workbook)) return false;
+  if (xl::Status st = opened.workbook->save(); !st) {
+    saySaveFailed(p, st, file);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace aridex

@@ -1,0 +1,35 @@
+#pragma once
+// The workbook files of the project window: read-modify-writes under the
+// advisory lock beside the workbook (WorkbookLock, shared with the other
+// writers of the user-data workbook), and the messages that name a file
+// that could not be opened or saved.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "components/ResistanceUserData.h"
+#include "forms/forms.h"
+#include "platform/spreadsheet/xlsx.h"
+
+namespace aridex {
+
+// Whether another process (or another open file) holds an flock on the
+// file: the document generator holds "临时文件\Scrivex.lock" for the length
+// of its run.
+bool fileLockHeld(const std::filesystem::path& lockFile);
+
+// "无法打开文件：" and the file.
+void sayCannotOpen(forms::Program& p, const std::filesystem::path& file);
+// "保存失败，" the reason, "：" and the file.
+void saySaveFailed(forms::Program& p, const platform::xlsx::Status& st, const std::filesystem::path& file);
+
+// A read-modify-write of a workbook file under its lock: opens it (with the
+// password), runs `change` on it and saves it. Every failure shows its one
+// message naming the file and leaves the file as it was; false then.
+// `change` returns false to leave the file unsaved without a message.
+bool changeWorkbookFile(forms::Program& p, const std::filesystem::path& file, const std::string& password,
+                        const std::function<bool(platform::xlsx::Workbook&)>& change);
+
+}  // namespace aridex
