@@ -133,8 +133,9 @@ TEST_F(Window, ProjectStatesThroughTheControls) {
   EXPECT_EQ(stateBoxes(), (Strings{"2", "0", "0", "1"}));
   EXPECT_EQ(f.Text6.text(), "项目1");
   EXPECT_EQ(items(f.List1[2]), (Strings{"方案三", "方案一"}));
-  // The low-dew-point scheme had no candidate row: no unit count.
-  EXPECT_EQ(items(f.List1[0]).front().substr(0, 30), std::string(" 低露点                01      ").substr(0, 30));
+  // The low-dew-point scheme came from the window's design state: row 1
+  // framed, its unit count 0.
+  EXPECT_EQ(items(f.List1[0]).front().substr(0, 30), std::string(" 低露点       00         01      ").substr(0, 30));
   EXPECT_TRUE(f.Image1.visible());
   EXPECT_EQ(h.dialogs().fileDialogs().back().request.filter, "xlsx文件 (*.xlsx)|*.xlsx");
   EXPECT_EQ(h.dialogs().fileDialogs().back().request.initDir, platform::utf8(projectFile("x").parent_path()));
