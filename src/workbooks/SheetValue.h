@@ -99,6 +99,28 @@ inline Num maxOf(const Num& a, const Num& b) {
   if (!b.ok()) return b;
   return a.v >= b.v ? a : b;
 }
+// POWER, EXP, LN and LOG10 with their error values.
+inline Num powOf(const Num& a, const Num& b) {
+  if (!a.ok()) return a;
+  if (!b.ok()) return b;
+  if (a.v == 0 && b.v < 0) return Num::error(kDiv0);
+  if (a.v < 0 && b.v != std::floor(b.v)) return Num::error(kNum);
+  const double r = std::pow(a.v, b.v);
+  return std::isfinite(r) ? Num(r) : Num::error(kNum);
+}
+inline Num expOf(const Num& a) {
+  if (!a.ok()) return a;
+  const double r = std::exp(a.v);
+  return std::isfinite(r) ? Num(r) : Num::error(kNum);
+}
+inline Num lnOf(const Num& a) {
+  if (!a.ok()) return a;
+  return a.v > 0 ? Num(std::log(a.v)) : Num::error(kNum);
+}
+inline Num log10Of(const Num& a) {
+  if (!a.ok()) return a;
+  return a.v > 0 ? Num(std::log10(a.v)) : Num::error(kNum);
+}
 // ROUND(x, 0): half away from zero on the 15-digit decimal form.
 inline Num roundOf(const Num& a) { return a.ok() ? Num(forms::roundSheet(a.v, 0)) : a; }
 
