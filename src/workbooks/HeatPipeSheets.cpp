@@ -168,8 +168,7 @@ void CoilWorkbook::calcHeatPipe() {
   // A formula cell of sheet 8: its value, unless a caller wrote the cell.
   auto f = [&](const char* a, const Num& v) {
     const At x = at(a);
-    if (!overridden(x)) setAt(S, x, v);
-    return in(a);
+    return overridden(x) ? inAt(S, x) : setAt(S, x, v);
   };
   auto fp = [&](const char* a, const Num& v) { return setAt(P, at(a), v); };
   // A cell of a table that must hold a number: empty is no data.
@@ -252,8 +251,16 @@ void CoilWorkbook::calcHeatPipe() {
   const Num tLook = fp("D235", roundOf(in("C78")));
   const CellValue& chosen = raw(P, 235, 2);
   int chosenRow = 0;
+  // The table follows the look-up temperature; unchanged while neither it
+  // nor a cell of sheet 9 changed.
+  const CellValue& keyed = raw(P, kConstFirstRow, 2);
+  const bool current = !dirty_[FluidProperties] && tLook.ok() && keyed.isNumber() && keyed.number == tLook.v;
   for (int i = 0; i < 12; ++i) {
     const int r = kConstFirstRow + i;
+    if (current) {
+      if (chosen.isText() && raw(P, r, 1).isText() && raw(P, r, 1).text == chosen.text) chosenRow = r;
+      continue;
+    }
     fp(("B" + std::to_string(r)).c_str(), tLook);
     const int first = 1 + i * kBlockWidth;
     int found = 0;
