@@ -122,7 +122,7 @@ Form38::Form38(forms::Program& p) : Form(p, "Form38") {
 
   // Tube field and the two streams.
   Frame3.setCaption("输入值");
-  Frame3.move(120, 3180, 5880, 4560);
+  Frame3.move(120, 3180, 5880, 3840);
   row(&Frame3, "孔数", Text8, 120, 300);
   forms::Label& width = addCaption(&Frame3, "总宽度mm", 2940, 300, 1500, text);
   width.setToolTipText("通过孔数调整");
@@ -144,7 +144,7 @@ Form38::Form38(forms::Program& p) : Form(p, "Form38") {
                     const char* heightCaption) {
     frame.setCaption(cap);
     frame.setForeColor(c);
-    frame.move(left, 1560, 2820, 2880);
+    frame.move(left, 1620, 2760, 2040);
     auto r = [&](const char* t, forms::Control& box, double y) {
       addCaption(&frame, t, 120, y, 1380, c);
       box.move(1560, y, 1140, 300);
@@ -158,7 +158,7 @@ Form38::Form38(forms::Program& p) : Form(p, "Form38") {
     kind.setText("相对湿度%");
   };
   stream(Frame4, "热风参数", 120, kYellow, Text10, Text11, Combo6, Text12, Text13, "热风区高度mm");
-  stream(Frame5, "冷风参数", 2940, kBlue, Text14, Text31, Combo4, Text33, Text35, "冷风区高度mm");
+  stream(Frame5, "冷风参数", 3000, kBlue, Text14, Text31, Combo4, Text33, Text35, "冷风区高度mm");
   Text8.setText("20");
   Combo8.setText("8");
   Text10.setText("3000");

@@ -31,8 +31,8 @@ class Form38 : public forms::Form {
   forms::Frame Frame1{this, "Frame1"};  // 材料/工质
   forms::Frame Frame2{this, "Frame2"};  // 热管参数
   forms::Frame Frame3{this, "Frame3"};  // 输入值
-  forms::Frame Frame4{this, "Frame4"};  // 热风参数
-  forms::Frame Frame5{this, "Frame5"};  // 冷风参数
+  forms::Frame Frame4{this, "Frame4", &Frame3};  // 热风参数
+  forms::Frame Frame5{this, "Frame5", &Frame3};  // 冷风参数
   forms::Frame Frame6{this, "Frame6"};  // 输出值
 
   // Materials and working fluid.
