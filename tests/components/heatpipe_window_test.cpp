@@ -313,6 +313,56 @@ TEST_F(HeatPipeTest, DefaultRunAgreesWithTheFormulas) {
   EXPECT_EQ(p.range("D235").number(), std::round(s.range("C78").number()));
   EXPECT_EQ(f.Text38.text(), forms::format(p.range("C237").number() * 1e6, "0"));
   EXPECT_GE(f.passes(), 8);
+  // The last row as the march left it: both assumptions agree with the
+  // sheet, and the heat of one tube reckoned afresh from the row's cells.
+  auto c = [&](const char* a) { return s.range(a).number(); };
+  EXPECT_LE(std::fabs(c("C74") - c("C76")), 0.5);
+  EXPECT_LE(std::fabs(c("C79") - c("C82")), 0.5);
+  auto airAt = [&](double t, int col) { return s.cells(91 + static_cast<int>(std::round(t)) + 20, col).number(); };
+  const double rowH = airAt(c("C68"), 1), rowC = airAt(c("C71"), 1);
+  EXPECT_EQ(rowH, std::round(c("C68")));
+  const double xf = 8.25, wave = 2;
+  const double g = 3000 * rhoHot / 3600 / face / 20, gc = 3000 * rhoCold / 3600 / face / 20;
+  auto alpha = [&](double nu, double cp, double pr, double mass) {
+    const double re = vMax * dh / nu;
+    const double j = 0.394 * std::pow(re, -0.357) * std::pow(s1 / s2, -0.272) * std::pow(gap / db, -0.205) *
+                     std::pow(xf / wave, -0.558) * std::pow(wave / gap, -0.133);
+    return 1000 * j * mass * cp * std::pow(pr, -2.0 / 3);
+  };
+  const double aH = alpha(airAt(rowH, 4), airAt(rowH, 2), airAt(rowH, 3), g);
+  const double aC = alpha(airAt(rowC, 4), airAt(rowC, 2), airAt(rowC, 3), gc);
+  const int t = static_cast<int>(std::round(c("C78")));
+  auto w = [&](int col) { return p.cells(3 + t - 1, col).number(); };  // water from 1 °C
+  ASSERT_EQ(w(1), t);
+  const double rhoL = w(2), rhoV = w(3), pSat = w(4) * 1e6, r = w(5) * 1000, cpL = w(6) * 1000, kL = w(7), mu = w(8);
+  const double tSat2 = c("C78"), sub = 373.95 - tSat2, L = 0.6;
+  const double boil = 0.533 * std::pow(aH * (c("C74") - tSat2), 0.7) * std::pow(pSat, 0.15);
+  const double film = 0.943 * (kL * 1000 / 600) *
+                      std::pow(L * L * L * rhoL * (rhoL - rhoV) * 9.8 / mu / kL / sub * (r + 0.68 * cpL * sub), 0.25);
+  const double cond = 1.15 * film * std::pow(pSat / 22115000, 0.14);
+  const double di = d0 - 2 * 2.5, area = coef * face;
+  const double wallR = std::log(d0 / di) * 1000 / 2 / 407 / 600;
+  const double inner = M_PI * di / 1000 * 0.6;
+  const double total = 1 / aH / area + 1 / aC / area + 2 * wallR + 1 / (inner * boil) + 1 / (inner * cond);
+  EXPECT_NEAR(c("L231") / (c("C79") / total / 1000), 1, 1e-9);
+}
+
+TEST_F(HeatPipeTest, ARowOutsideTheFluidsTableStopsWithAMessage) {
+  // R410A passes its range check on the mean of the inlets (62.5 °C), but a
+  // large hot airflow puts the row's saturation temperature above its table.
+  f.Combo3.pick(8);
+  f.Text10.setText("10000");
+  f.Text14.setText("500");
+  f.Text11.setText("120");
+  f.Text31.setText("5");
+  f.Command1.press();
+  ASSERT_TRUE(f.marching());
+  run();
+  EXPECT_GT(sheet().range("C78").number(), 69.5);
+  EXPECT_EQ(f.Label37.caption(), "物性参数超出范围，请检查参数");
+  EXPECT_EQ(f.Label37.foreColor(), forms::vbRed);
+  EXPECT_FALSE(f.marching());
+  EXPECT_EQ(f.Text15.text(), "");  // no results written
 }
 
 }  // namespace
