@@ -532,62 +532,44 @@ void Form38::rowEnd() {
   else Timer4.setTimerEnabled(true);
 }
 
+bool Form38::stepToward(const char* assumed, const char* computed, double upLargestFrom) {
+  // Steps the assumed value until the computed one reaches or passes it;
+  // within 0.5 K at the start no step is taken.
+  auto s = coilWorkbook(program()).sheet(CoilWorkbook::HeatPipe);
+  double a = 0, c = 0;
+  if (!number(assumed, a) || !number(computed, c)) return false;
+  const int dir = a > c + 0.5 ? -1 : a < c - 0.5 ? 1 : 0;
+  for (int pass = 0; dir != 0; ++pass) {
+    if (!number(assumed, a) || !number(computed, c)) return false;
+    if (dir < 0 ? !(c < a) : !(c > a)) break;
+    if (pass >= kMaxPasses) return fail(kNoConvergence);
+    s.range(assumed).setValue(a + (dir < 0 ? -stepOf(a - c, 5) : stepOf(c - a, upLargestFrom)));
+    if (!evaluateRowOutlets()) return false;
+  }
+  return true;
+}
+
+void Form38::handOver(const char* assumed, const char* computed, forms::Timer& other) {
+  // The other assumption within 0.5 K ends the row; otherwise its match runs.
+  double a = 0, c = 0;
+  if (!number(assumed, a) || !number(computed, c)) return;
+  if (std::fabs(a - c) <= 0.5) {
+    rowEnd();
+  } else if (++rounds_ > kMaxRounds) {
+    fail(kNoConvergence);
+  } else {
+    other.setTimerEnabled(true);
+  }
+}
+
 void Form38::matchHotMeanTemperature() {
   Timer2.setTimerEnabled(false);
-  auto s = coilWorkbook(program()).sheet(CoilWorkbook::HeatPipe);
-  double c74 = 0, c76 = 0;
-  if (!number("C74", c74) || !number("C76", c76)) return;
-  const int dir = c74 > c76 + 0.5 ? -1 : c74 < c76 - 0.5 ? 1 : 0;
-  for (int pass = 0; dir != 0; ++pass) {
-    if (!number("C74", c74) || !number("C76", c76)) return;
-    if (dir < 0 ? !(c76 < c74) : !(c76 > c74)) break;
-    if (pass >= kMaxPasses) {
-      fail(kNoConvergence);
-      return;
-    }
-    s.range("C74").setValue(c74 + dir * stepOf(dir < 0 ? c74 - c76 : c76 - c74, 5));
-    if (!evaluateRowOutlets()) return;
-  }
-  double c79 = 0, c82 = 0;
-  if (!number("C79", c79) || !number("C82", c82)) return;
-  if (std::fabs(c79 - c82) > 0.5) {
-    if (++rounds_ > kMaxRounds) {
-      fail(kNoConvergence);
-      return;
-    }
-    Timer3.setTimerEnabled(true);
-  } else {
-    rowEnd();
-  }
+  if (stepToward("C74", "C76", 5)) handOver("C79", "C82", Timer3);
 }
 
 void Form38::matchLogMeanDifference() {
   Timer3.setTimerEnabled(false);
-  auto s = coilWorkbook(program()).sheet(CoilWorkbook::HeatPipe);
-  double c79 = 0, c82 = 0;
-  if (!number("C79", c79) || !number("C82", c82)) return;
-  const int dir = c82 + 0.5 < c79 ? -1 : c82 - 0.5 > c79 ? 1 : 0;
-  for (int pass = 0; dir != 0; ++pass) {
-    if (!number("C79", c79) || !number("C82", c82)) return;
-    if (dir < 0 ? !(c82 < c79) : !(c82 > c79)) break;
-    if (pass >= kMaxPasses) {
-      fail(kNoConvergence);
-      return;
-    }
-    s.range("C79").setValue(c79 + (dir < 0 ? -stepOf(c79 - c82, 5) : stepOf(c82 - c79, 10)));
-    if (!evaluateRowOutlets()) return;
-  }
-  double c74 = 0, c76 = 0;
-  if (!number("C74", c74) || !number("C76", c76)) return;
-  if (std::fabs(c74 - c76) > 0.5) {
-    if (++rounds_ > kMaxRounds) {
-      fail(kNoConvergence);
-      return;
-    }
-    Timer2.setTimerEnabled(true);
-  } else {
-    rowEnd();
-  }
+  if (stepToward("C79", "C82", 10)) handOver("C74", "C76", Timer2);
 }
 
 void Form38::finishHeatPipe() {

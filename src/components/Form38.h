@@ -116,6 +116,10 @@ class Form38 : public forms::Form {
   bool number(const char* address, double& v);
   bool evaluateRowOutlets();
   void rowEnd();
+  // One matching step: the assumed cell stepped toward the computed one
+  // (false when the march stopped), then the closing test on the other pair.
+  bool stepToward(const char* assumed, const char* computed, double upLargestFrom);
+  void handOver(const char* assumed, const char* computed, forms::Timer& other);
   std::string cell(const char* address);
 
   forms::Label& addCaption(forms::Control* frame, const char* text, double x, double y, double w, forms::Color c);

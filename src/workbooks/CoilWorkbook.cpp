@@ -14,18 +14,6 @@ namespace {
 
 using namespace sheetmath;
 
-// A cell address resolved at compile time ("I293" -> row 293, column 9).
-struct At {
-  int r, c;
-};
-constexpr At at(const char* s) {
-  int c = 0;
-  while (*s >= 'A' && *s <= 'Z') c = c * 26 + (*s++ - 'A' + 1);
-  int r = 0;
-  while (*s >= '0' && *s <= '9') r = r * 10 + (*s++ - '0');
-  return {r, c};
-}
-
 // Marks of written formula cells lie this many columns to the right of the
 // cell, outside every table of the sheets.
 constexpr int kMark = 10000;

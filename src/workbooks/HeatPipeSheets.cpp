@@ -32,17 +32,6 @@ using namespace sheetmath;
 constexpr int kMark = 10000;  // the written-cell marks of the coil sheets
 constexpr double kPi = std::numbers::pi;
 
-struct At {
-  int r, c;
-};
-constexpr At at(const char* s) {
-  int c = 0;
-  while (*s >= 'A' && *s <= 'Z') c = c * 26 + (*s++ - 'A' + 1);
-  int r = 0;
-  while (*s >= '0' && *s <= '9') r = r * 10 + (*s++ - '0');
-  return {r, c};
-}
-
 // The air table of sheet 8 and the fluid blocks of sheet 9.
 constexpr int kAirFirstRow = 91, kAirFirstT = -20, kAirLastT = 202;
 constexpr int kFluidFirstRow = 3, kBlockWidth = 10;

@@ -34,6 +34,18 @@ consteval int columnOf(const char* letters) {
   return n;
 }
 
+// A cell address resolved at compile time ("I293" -> row 293, column 9).
+struct At {
+  int r, c;
+};
+constexpr At at(const char* s) {
+  int c = 0;
+  while (*s >= 'A' && *s <= 'Z') c = c * 26 + (*s++ - 'A' + 1);
+  int r = 0;
+  while (*s >= '0' && *s <= '9') r = r * 10 + (*s++ - '0');
+  return {r, c};
+}
+
 inline constexpr const char* kNA = "#N/A";
 inline constexpr const char* kDiv0 = "#DIV/0!";
 inline constexpr const char* kValue = "#VALUE!";
