@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "components/RatingRun.h"
+#include "components/Form38.h"
 #include "components/form29.h"
 #include "forms/text.h"
 #include "psychro/AirState.h"
@@ -288,12 +289,12 @@ void Form17::Option1_Click(int) {
     shownType_ = chosen;
     return;
   }
-  // Hand-over to the plate exchanger (the heat pipe is not carried yet: that
-  // choice hands over nothing). Afterwards the selection returns, without
+  // Hand-over to the plate exchanger or the heat pipe. Afterwards the selection returns, without
   // its handler, to the coil type the window shows, so that the window comes
   // back from the launcher as it was left and the same choice hands over
   // again.
   if (chosen == 3) switchWindow(program(), *this, flag::Form17, program().form<form29>(), flag::form29);
+  if (chosen == 4) switchWindow(program(), *this, flag::Form17, program().form<Form38>(), flag::Form38);
   restoring_ = true;
   Option1[shownType_].setValue(true);
   restoring_ = false;

@@ -14,18 +14,6 @@ namespace {
 
 using namespace sheetmath;
 
-// A cell address resolved at compile time ("I293" -> row 293, column 9).
-struct At {
-  int r, c;
-};
-constexpr At at(const char* s) {
-  int c = 0;
-  while (*s >= 'A' && *s <= 'Z') c = c * 26 + (*s++ - 'A' + 1);
-  int r = 0;
-  while (*s >= '0' && *s <= '9') r = r * 10 + (*s++ - '0');
-  return {r, c};
-}
-
 // Marks of written formula cells lie this many columns to the right of the
 // cell, outside every table of the sheets.
 constexpr int kMark = 10000;
@@ -33,27 +21,6 @@ constexpr int kMark = 10000;
 constexpr double kPi = std::numbers::pi;
 
 // Spreadsheet functions with their error values.
-Num powOf(const Num& a, const Num& b) {
-  if (!a.ok()) return a;
-  if (!b.ok()) return b;
-  if (a.v == 0 && b.v < 0) return Num::error(kDiv0);
-  if (a.v < 0 && b.v != std::floor(b.v)) return Num::error(kNum);
-  const double r = std::pow(a.v, b.v);
-  return std::isfinite(r) ? Num(r) : Num::error(kNum);
-}
-Num expOf(const Num& a) {
-  if (!a.ok()) return a;
-  const double r = std::exp(a.v);
-  return std::isfinite(r) ? Num(r) : Num::error(kNum);
-}
-Num lnOf(const Num& a) {
-  if (!a.ok()) return a;
-  return a.v > 0 ? Num(std::log(a.v)) : Num::error(kNum);
-}
-Num log10Of(const Num& a) {
-  if (!a.ok()) return a;
-  return a.v > 0 ? Num(std::log10(a.v)) : Num::error(kNum);
-}
 Num minOf(const Num& a, const Num& b) {
   if (!a.ok()) return a;
   if (!b.ok()) return b;
@@ -149,6 +116,7 @@ CoilWorkbook::CoilWorkbook() {
                            "蒸汽性能参数", "热管计算", "工质物性参数"})
     addSheet(name);
   putStoredState();
+  putHeatPipeStoredState();
   dirty_.fill(true);
   storeState();
 }
@@ -322,6 +290,7 @@ void CoilWorkbook::recalculate() {
   for (int s : {CoolingCoil, HotWaterCoil, SteamCoil})
     if (dirty_[static_cast<std::size_t>(s)]) calcCoil(s);
   if (dirty_[PlateRecovery]) calcPlate();
+  if (dirty_[HeatPipe] || dirty_[FluidProperties]) calcHeatPipe();
   dirty_.fill(false);
 }
 

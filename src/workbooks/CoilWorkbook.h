@@ -8,7 +8,8 @@
 //   4 "板式热回收器"  cross-flow plate air-to-air heat recovery
 //   5 "冷凝器计算", 6 "蒸发器计算"  copies no calculation uses (not carried)
 //   7 "蒸汽性能参数"  saturated steam by absolute pressure
-//   8 "热管计算", 9 "工质物性参数"  heat-pipe sheets (blank here)
+//   8 "热管计算", 9 "工质物性参数"  one row of a gravity heat pipe and the
+//                   working fluids' saturation tables (HeatPipeSheets.cpp)
 //
 // Coil sheets (1 to 3): inputs in column C (section 1 rows 5 to 16, section 2
 // rows 19 to 23, fluid properties rows 26 to 29), results C36 to C50, the
@@ -65,6 +66,8 @@ class CoilWorkbook : public CalculationWorkbook {
   void calcCoil(int sheet);
   void calcSteamLookup();
   void calcPlate();
+  void putHeatPipeStoredState();
+  void calcHeatPipe();
   std::array<bool, 10> dirty_{};
   std::array<bool, 10> busy_{};
 };

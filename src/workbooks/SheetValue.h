@@ -34,6 +34,18 @@ consteval int columnOf(const char* letters) {
   return n;
 }
 
+// A cell address resolved at compile time ("I293" -> row 293, column 9).
+struct At {
+  int r, c;
+};
+constexpr At at(const char* s) {
+  int c = 0;
+  while (*s >= 'A' && *s <= 'Z') c = c * 26 + (*s++ - 'A' + 1);
+  int r = 0;
+  while (*s >= '0' && *s <= '9') r = r * 10 + (*s++ - '0');
+  return {r, c};
+}
+
 inline constexpr const char* kNA = "#N/A";
 inline constexpr const char* kDiv0 = "#DIV/0!";
 inline constexpr const char* kValue = "#VALUE!";
@@ -98,6 +110,28 @@ inline Num maxOf(const Num& a, const Num& b) {
   if (!a.ok()) return a;
   if (!b.ok()) return b;
   return a.v >= b.v ? a : b;
+}
+// POWER, EXP, LN and LOG10 with their error values.
+inline Num powOf(const Num& a, const Num& b) {
+  if (!a.ok()) return a;
+  if (!b.ok()) return b;
+  if (a.v == 0 && b.v < 0) return Num::error(kDiv0);
+  if (a.v < 0 && b.v != std::floor(b.v)) return Num::error(kNum);
+  const double r = std::pow(a.v, b.v);
+  return std::isfinite(r) ? Num(r) : Num::error(kNum);
+}
+inline Num expOf(const Num& a) {
+  if (!a.ok()) return a;
+  const double r = std::exp(a.v);
+  return std::isfinite(r) ? Num(r) : Num::error(kNum);
+}
+inline Num lnOf(const Num& a) {
+  if (!a.ok()) return a;
+  return a.v > 0 ? Num(std::log(a.v)) : Num::error(kNum);
+}
+inline Num log10Of(const Num& a) {
+  if (!a.ok()) return a;
+  return a.v > 0 ? Num(std::log10(a.v)) : Num::error(kNum);
 }
 // ROUND(x, 0): half away from zero on the 15-digit decimal form.
 inline Num roundOf(const Num& a) { return a.ok() ? Num(forms::roundSheet(a.v, 0)) : a; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "components/Form17.h"
+#include "components/Form38.h"
 #include "shell/Form24.h"
 #include "shell/WindowFlags.h"
 #include "support/headless.h"
@@ -91,10 +92,13 @@ TEST_F(Form17Test, CoilTypeMatrix) {
 }
 
 TEST_F(Form17Test, HeatPipeChoiceKeepsTheWindowOnItsCoilType) {
-  // The heat pipe is not carried by this window library: the choice keeps
-  // the coil type shown.
+  // The heat-pipe choice hands over to the heat-pipe window; this window
+  // keeps the coil type shown.
   f.Option1[1].setValue(true);
   f.Option1[4].setValue(true);
+  EXPECT_TRUE(h.program().form<aridex::Form38>().visible());
+  EXPECT_TRUE(aridex::flagIsSet(h.program(), aridex::flag::Form38));
+  EXPECT_FALSE(aridex::flagIsSet(h.program(), aridex::flag::Form17));
   EXPECT_TRUE(f.Option1[1].value());
   EXPECT_EQ(f.Text11.text(), "80");
   EXPECT_EQ(f.coilType(), 1);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "components/Form17.h"
+#include "components/Form38.h"
 #include "components/form29.h"
 #include "forms/text.h"
 #include "psychro/AirState.h"
@@ -145,10 +146,11 @@ TEST(PlateWay, InFromTheCoilWindowAndBackThroughTheLauncher) {
   coil.Option1[3].setValue(true);
   EXPECT_TRUE(plate.visible());
   EXPECT_FALSE(coil.visible());
-  // The heat pipe is not carried: that choice leaves the window as it is.
+  // The heat-pipe choice hands over to its own window the same way.
   start.Label9.onClick();
   coil.Option1[4].setValue(true);
-  EXPECT_TRUE(coil.visible());
+  EXPECT_FALSE(coil.visible());
+  EXPECT_TRUE(p.form<aridex::Form38>().visible());
   EXPECT_TRUE(coil.Option1[1].value());
 }
 

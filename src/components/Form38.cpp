@@ -1,0 +1,612 @@
+#include "components/Form38.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "components/RatingRun.h"
+#include "forms/text.h"
+#include "psychro/AirState.h"
+#include "shell/InputConventions.h"
+#include "shell/WindowFlags.h"
+#include "workbooks/CoilWorkbook.h"
+
+namespace aridex {
+namespace {
+
+using workbooks::CoilWorkbook;
+
+constexpr forms::Color kPurple = forms::rgb(173, 83, 217);
+constexpr forms::Color kYellow = forms::rgb(255, 255, 0);
+constexpr forms::Color kBlue = forms::rgb(0, 0, 255);
+
+const char* const kBusy = "计算中 请稍后";
+const char* const kNoConvergence = "计算不收敛，请检查参数";
+const char* const kNoValue = "物性参数超出范围，请检查参数";
+
+// Bounds of the march: passes of one matching step, hand-overs between the
+// two matches in one row, saturation passes of one outlet.
+constexpr int kMaxPasses = 10000, kMaxRounds = 1000, kMaxClamps = 2000;
+
+struct Fluid {
+  const char* name;
+  const char* formula;
+  double limit;  // NaN: no check
+  bool lower;    // water: error at or below the limit
+  const char* message;
+};
+const Fluid kFluids[12] = {
+    {"水", "H2O", 20, true, "水的工作范围20~200℃，请更换工质"},
+    {"R11", "CCl3F", 190, false, "R11工作范围-20~190℃，请更换工质"},
+    {"R12", "CCl2F2", 100, false, "R12工作范围-20~100℃，请更换工质"},
+    {"R22", "CHClF2", 90, false, "R22工作范围-20~90℃，请更换工质"},
+    {"R113", "CCl2FCClF2", NAN, false, nullptr},
+    {"R134A", "CF3CH2F", 90, false, "R134A工作范围-20~90℃，请更换工质"},
+    {"R404A", "混合物", 65, false, "R404A工作范围-20~65℃，请更换工质"},
+    {"R407C", "混合物", 79, false, "R407C工作范围-20~79℃，请更换工质"},
+    {"R410A", "混合物", 64, false, "R410A工作范围-20~64℃，请更换工质"},
+    {"氨", "NH3", 125, false, "氨的工作范围-20~125℃，请更换工质"},
+    {"丙酮", "(CH3)2CO", NAN, false, nullptr},
+    {"甲醇", "CH3OH", NAN, false, nullptr},
+};
+
+double val(const std::string& t) { return forms::val(t); }
+
+// Step of the hot-side match and of the log-mean match by the gap (the
+// log-mean match upward takes its largest step from 10 K).
+double stepOf(double gap, double largestFrom) {
+  return gap < 0.1 ? 0.02 : gap < 1 ? 0.2 : gap < largestFrom ? 1 : 2;
+}
+
+}  // namespace
+
+forms::Label& Form38::addCaption(forms::Control* frame, const char* text, double x, double y, double w,
+                              forms::Color c) {
+  auto l = std::make_unique<forms::Label>(this, "Label" + std::to_string(100 + captions_.size()), frame);
+  l->setCaption(text);
+  l->setBackStyle(0);
+  l->setForeColor(c);
+  l->move(x, y + 40, w, 270);
+  captions_.push_back(std::move(l));
+  return *captions_.back();
+}
+
+Form38::Form38(forms::Program& p) : Form(p, "Form38") {
+  setCaption("热管计算");
+  setBorderStyle(forms::FixedSingle);
+  setMaxButton(false);
+  setStartUpPosition(forms::StartCenterScreen);
+  setClientSize(12600, 8400);
+  setBackColor(kPurple);
+  for (forms::Frame* f : {&Frame1, &Frame2, &Frame3, &Frame4, &Frame5, &Frame6}) f->setBackColor(kPurple);
+  const forms::Color text = forms::vbWindowText;
+
+  auto row = [&](forms::Control* frame, const char* cap, forms::Control& box, double x, double y,
+                 forms::Color c = forms::vbWindowText) {
+    addCaption(frame, cap, x, y, 1500, c);
+    box.move(x + 1560, y, 1100, 300);
+  };
+  // Materials and working fluid.
+  Frame1.setCaption("材料/工质");
+  Frame1.move(120, 60, 5880, 1500);
+  row(&Frame1, "管路材料", Combo1, 120, 300);
+  row(&Frame1, "导热率W/m*K", Text1, 2940, 300);
+  row(&Frame1, "翅片材料", Combo2, 120, 690);
+  row(&Frame1, "导热率W/m*K", Text2, 2940, 690);
+  row(&Frame1, "工质", Combo3, 120, 1080);
+  row(&Frame1, "分子式", Text34, 2940, 1080);
+  for (const char* m : {"紫铜", "不锈钢", "碳钢"}) Combo1.addItem(m);
+  for (const char* m : {"铝", "紫铜", "不锈钢"}) Combo2.addItem(m);
+  for (const Fluid& f : kFluids) Combo3.addItem(f.name);
+  Combo1.setText("紫铜");
+  Text1.setText("407");
+  Combo2.setText("铝");
+  Text2.setText("238");
+  Combo3.setText("水");
+  Text34.setText("H2O");
+
+  // Geometry.
+  Frame2.setCaption("热管参数");
+  Frame2.move(120, 1620, 5880, 1500);
+  row(&Frame2, "管外径mm", Text36, 120, 300);
+  row(&Frame2, "管壁厚mm", Text4, 2940, 300);
+  row(&Frame2, "管孔距mm", Text3, 120, 690);
+  row(&Frame2, "管排距mm", Text5, 2940, 690);
+  row(&Frame2, "翅片片距mm", Text6, 120, 1080);
+  row(&Frame2, "翅片厚度mm", Text7, 2940, 1080);
+  Text36.setText("15.88");
+  Text4.setText("2.5");
+  Text3.setText("38");
+  Text5.setText("33");
+  Text6.setText("3.2");
+  Text7.setText("0.115");
+
+  // Tube field and the two streams.
+  Frame3.setCaption("输入值");
+  Frame3.move(120, 3180, 5880, 3840);
+  row(&Frame3, "孔数", Text8, 120, 300);
+  forms::Label& width = addCaption(&Frame3, "总宽度mm", 2940, 300, 1500, text);
+  width.setToolTipText("通过孔数调整");
+  Text9.move(4500, 300, 1100, 300);
+  row(&Frame3, "盘管排数mm", Combo8, 120, 690);
+  Text8.setToolTipText("请输入整数");
+  Combo8.setToolTipText("请输入整数");
+  for (const char* n : {"1", "2", "4", "6", "8", "10", "12", "14"}) Combo8.addItem(n);
+  Label14.setCaption("可以计算范围：-20~200℃ 排数最多30排");
+  Label14.setBackStyle(0);
+  Label14.move(2940, 730, 2800, 500);
+  Label14.setWordWrap(true);
+  Label11.setCaption("注：重力型热管上下分区，冷风在上，热风在下，不可颠倒");
+  Label11.setBackStyle(0);
+  Label11.setForeColor(forms::vbRed);
+  Label11.move(120, 1200, 5640, 300);
+  auto stream = [&](forms::Frame& frame, const char* cap, double left, forms::Color c, forms::TextBox& airflow,
+                    forms::TextBox& dryBulb, forms::ComboBox& kind, forms::TextBox& humidity, forms::TextBox& height,
+                    const char* heightCaption) {
+    frame.setCaption(cap);
+    frame.setForeColor(c);
+    frame.move(left, 1620, 2760, 2040);
+    auto r = [&](const char* t, forms::Control& box, double y) {
+      addCaption(&frame, t, 120, y, 1380, c);
+      box.move(1560, y, 1140, 300);
+    };
+    r("进风风量CMH", airflow, 300);
+    r("进风温度℃", dryBulb, 690);
+    kind.move(120, 1080, 1380, 300);
+    humidity.move(1560, 1080, 1140, 300);
+    r(heightCaption, height, 1470);
+    for (const char* k : {"相对湿度%", "含湿量g/kg", "湿球温度℃"}) kind.addItem(k);
+    kind.setText("相对湿度%");
+  };
+  stream(Frame4, "热风参数", 120, kYellow, Text10, Text11, Combo6, Text12, Text13, "热风区高度mm");
+  stream(Frame5, "冷风参数", 3000, kBlue, Text14, Text31, Combo4, Text33, Text35, "冷风区高度mm");
+  Text8.setText("20");
+  Combo8.setText("8");
+  Text10.setText("3000");
+  Text11.setText("120");
+  Text12.setText("5");
+  Text13.setText("600");
+  Text14.setText("3000");
+  Text31.setText("20");
+  Text33.setText("50");
+  Text35.setText("600");
+  Text9.setText("760");
+
+  // Results.
+  Frame6.setCaption("输出值");
+  Frame6.move(6120, 60, 6360, 7200);
+  struct Result {
+    forms::TextBox* box;
+    const char* caption;
+    bool hot, cold;
+  };
+  const Result results[18] = {{&Text15, "总换热量KW", false, false},      {&Text16, "热风出风温度℃", true, false},
+                              {&Text17, "热风出风湿度%", true, false},     {&Text18, "热出风含湿量g/kg", true, false},
+                              {&Text19, "热风迎风面积m2", true, false},    {&Text20, "热风换热面积m2", true, false},
+                              {&Text21, "热风迎面风速m/s", true, false},   {&Text22, "热风空气阻力Pa", true, false},
+                              {&Text23, "冷出风温度℃", false, true},      {&Text24, "冷风出风湿度%", false, true},
+                              {&Text25, "冷出风含湿量g/kg", false, true},  {&Text26, "冷风迎风面积m2", false, true},
+                              {&Text27, "冷风换热面积m2", false, true},    {&Text28, "冷风迎面风速m/s", false, true},
+                              {&Text29, "冷风空气阻力Pa", false, true},    {&Text30, "冷凝水量g/h", false, false},
+                              {&Text38, "工质工质压力Pa", false, false},   {&Text39, "工质工质温度℃", false, false}};
+  for (int i = 0; i < 18; ++i) {
+    const Result& r = results[i];
+    const double x = i < 9 ? 120 : 3240, y = 300 + (i % 9) * 600;
+    addCaption(&Frame6, r.caption, x, y, 1800, r.hot ? kYellow : r.cold ? kBlue : text);
+    r.box->move(x + 1860, y, 1100, 300);
+    r.box->onKeyPress = [](int& k) { rejectKey(k); };
+  }
+
+  Command1.setCaption("计算");
+  Command1.move(10980, 7380, 1500, 450);
+  ProgressBar1.move(120, 7980, 6000, 300);
+  ProgressBar1.setMin(0);
+  ProgressBar1.setMax(100);
+  ProgressBar1.setVisible(false);
+  Label37.setCaption("Label37");
+  Label37.setBackStyle(0);
+  Label37.move(6240, 8000, 6240, 300);
+  Label37.setVisible(false);
+
+  // Hidden state, below the client area.
+  Command2.setCaption("输入判定");
+  Text32.setText("Text32");
+  Text44.setText("Text44");
+  Text37.setText("Text37");
+  double x = 120;
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&Command2, &Text32, &Text44, &Text37, &Text40,
+                                                                   &Text41, &Text42, &Text43}) {
+    c->move(x, 8700, 900, 300);
+    x += 960;
+  }
+  for (forms::Timer* t : {&Timer1, &Timer2, &Timer3, &Timer4}) {
+    t->setInterval(1);
+    t->setTimerEnabled(false);
+  }
+
+  // Handlers.
+  using NK = NumericKeys;
+  for (forms::TextBox* t : {&Text1, &Text2, &Text4, &Text5, &Text6, &Text7, &Text10, &Text11, &Text12, &Text13,
+                            &Text14, &Text33, &Text35, &Text36}) {
+    t->onChange = [t] { markNonNumeric(*t); };
+    t->onKeyPress = [](int& k) { filterNumericKey(k, NK::DigitsPointBackspace); };
+  }
+  Text3.onChange = [this] { faceWidth(Text3); };
+  Text3.onKeyPress = [](int& k) { filterNumericKey(k, NK::DigitsPointBackspace); };
+  Text31.onChange = [this] { markNonNumeric(Text31); };
+  Text31.onKeyPress = [](int& k) { filterNumericKey(k, NK::DigitsMinusPointBackspace); };
+  Text8.onChange = [this] { faceWidth(Text8); };
+  Text8.onKeyPress = [](int& k) { filterNumericKey(k, NK::DigitsBackspace); };
+  Combo8.onChange = [this] { markNonNumeric(Combo8); };
+  Combo8.onClick = [this] { markNonNumeric(Combo8); };
+  Combo8.onKeyPress = [](int& k) { filterNumericKey(k, NK::DigitsBackspace); };
+  for (forms::Control* c : std::initializer_list<forms::Control*>{&Text9, &Text34, &Text40, &Text41, &Text42, &Text43,
+                                                                   &Combo3, &Combo4})
+    c->onKeyPress = [](int& k) { rejectKey(k); };
+  Combo1.onClick = [this] { Combo1_Click(); };
+  Combo2.onClick = [this] { Combo2_Click(); };
+  Combo3.onClick = [this] { Combo3_Click(); };
+  Combo6.onClick = [this] { Combo6_Click(); };
+  Command1.onClick = [this] { Command1_Click(); };
+  Command2.onClick = [this] { Command2_Click(); };
+  Timer1.onTimer = [this] { startRow(); };
+  Timer2.onTimer = [this] { matchHotMeanTemperature(); };
+  Timer3.onTimer = [this] { matchLogMeanDifference(); };
+  Timer4.onTimer = [this] { finishHeatPipe(); };
+}
+
+void Form38::Form_Unload(int&) {
+  stopMarch();
+  endProcessIfLastWindow(program(), flag::Form38);
+}
+
+// ---------------------------------------------------------------- handlers
+
+void Form38::Combo1_Click() {
+  const std::string& m = Combo1.text();
+  if (m == "紫铜") Text1.setText("407");
+  else if (m == "不锈钢") Text1.setText("15.2");
+  else if (m == "碳钢") Text1.setText("48");
+}
+
+void Form38::Combo2_Click() {
+  const std::string& m = Combo2.text();
+  if (m == "紫铜") Text2.setText("407");
+  else if (m == "不锈钢") Text2.setText("15.2");
+  else if (m == "铝") Text2.setText("238");
+}
+
+void Form38::Combo3_Click() {
+  for (const Fluid& f : kFluids)
+    if (Combo3.text() == f.name) Text34.setText(f.formula);
+}
+
+void Form38::Combo6_Click() {
+  const std::string& k = Combo6.text();
+  if (k == "相对湿度%") Text12.setText("65");
+  else if (k == "含湿量g/kg") Text12.setText("23.5");
+  else if (k == "湿球温度℃") Text12.setText("29");
+}
+
+void Form38::faceWidth(forms::TextBox& changed) {
+  markNonNumeric(changed);
+  if (!isNumericText(changed.text())) return;
+  forms::TextBox& other = &changed == &Text3 ? Text8 : Text3;
+  if (isNumericText(other.text())) Text9.setText(forms::fullText(val(Text3.text()) * val(Text8.text())));
+}
+
+void Form38::Command2_Click() {
+  bool ok = isNumericText(Combo8.text());
+  for (const forms::TextBox* t : {&Text1, &Text2, &Text3, &Text4, &Text5, &Text6, &Text7, &Text8, &Text9, &Text10,
+                                  &Text11, &Text12, &Text13, &Text14, &Text31, &Text33, &Text35, &Text36})
+    ok = ok && isNumericText(t->text());
+  Text32.setText(ok ? "0" : "1");
+}
+
+void Form38::xx() {
+  for (const Fluid& f : kFluids) {
+    if (Combo3.text() != f.name) continue;
+    if (std::isnan(f.limit)) break;
+    const double m = (val(Text11.text()) + val(Text31.text())) / 2;
+    if (f.lower ? m <= f.limit : m >= f.limit) {
+      Text44.setText("1");
+      Label37.setCaption(f.message);
+      Label37.setForeColor(forms::vbRed);
+      return;
+    }
+    break;
+  }
+  Text44.setText("0");
+}
+
+// ---------------------------------------------------------------- the march
+
+bool Form38::marching() const {
+  return Timer1.timerEnabled() || Timer2.timerEnabled() || Timer3.timerEnabled() || Timer4.timerEnabled();
+}
+
+void Form38::stopMarch() {
+  for (forms::Timer* t : {&Timer1, &Timer2, &Timer3, &Timer4}) t->setTimerEnabled(false);
+}
+
+bool Form38::fail(const char* message) {
+  stopMarch();
+  Label37.setCaption(message);
+  Label37.setForeColor(forms::vbRed);
+  return false;
+}
+
+std::string Form38::cell(const char* address) {
+  return coilWorkbook(program()).sheet(CoilWorkbook::HeatPipe).range(address).text();
+}
+
+bool Form38::number(const char* address, double& v) {
+  const auto c = coilWorkbook(program()).sheet(CoilWorkbook::HeatPipe).range(address).value();
+  if (!c.isNumber()) return fail(kNoValue);
+  v = c.number;
+  return true;
+}
+
+void Form38::Command1_Click() {
+  // A running march stops here; the set-up starts afresh.
+  stopMarch();
+  Command2.press();
+  if (val(Text32.text()) != 0) {
+    program().msgBox("请输入正确参数");
+    Label37.setForeColor(forms::vbRed);
+    return;
+  }
+  Label37.setVisible(true);
+  Label37.setCaption(kBusy);
+  Label37.setForeColor(forms::vbWindowText);
+  ProgressBar1.setValue(0);
+  ProgressBar1.setVisible(true);
+  const double hot = val(Text11.text()), cold = val(Text31.text()), rows = val(Combo8.text());
+  if (cold >= hot) {
+    fail("冷风温度须低于热风温度");
+    return;
+  }
+  if (hot > 200) {
+    fail("高温不可超过200℃");
+    return;
+  }
+  if (cold < -20) {
+    fail("低温不可超过-20℃");
+    return;
+  }
+  if (rows > 30) {
+    fail("排数不可超过30排");
+    return;
+  }
+  if (rows < 1) {
+    fail("排数不可少于1排");
+    return;
+  }
+  xx();
+  if (val(Text44.text()) != 0) return;
+
+  auto& wb = coilWorkbook(program());
+  auto s = wb.sheet(CoilWorkbook::HeatPipe);
+  auto put = [&](const char* a, const std::string& t) { s.range(a).setValue(t); };
+  // The row table is emptied first: a march cut off earlier leaves no rows.
+  for (int r = 36; r <= 65; ++r)
+    for (int c = 3; c <= 8; ++c) s.cells(r, c).setValue("");
+  put("C5", Text36.text());
+  put("C6", Text4.text());
+  put("C7", Text3.text());
+  put("C8", Text5.text());
+  put("C9", Text7.text());
+  put("C10", Text6.text());
+  put("C13", Text8.text());
+  put("C14", Combo8.text());
+  put("C15", Text35.text());
+  put("C16", Text13.text());
+  put("C19", Text10.text());
+  put("C20", Text11.text());
+  put("C68", Text11.text());
+  auto inlet = [&](const forms::ComboBox& kind, const forms::TextBox& dryBulb, const forms::TextBox& humidity,
+                   const char* d, const char* h, const char* dRow, const char* hRow) {
+    const auto k = humidityInputKind(kind.text());
+    if (!k) return;
+    const AirStateTexts in = computeAirState(program(), *k, dryBulb.text(), humidity.text());
+    put(d, in[air::MoistureContent]);
+    put(h, in[air::Enthalpy]);
+    put(dRow, in[air::MoistureContent]);
+    put(hRow, in[air::Enthalpy]);
+  };
+  inlet(Combo6, Text11, Text12, "C21", "C22", "C69", "C70");
+  put("C25", Text14.text());
+  put("C26", Text31.text());
+  put("C71", Text31.text());
+  inlet(Combo4, Text31, Text33, "C27", "C28", "C72", "C73");
+  put("C30", Text2.text());
+  put("C31", Text1.text());
+  wb.sheet(CoilWorkbook::FluidProperties).range("B235").setValue(Combo3.text());
+  put("C74", Text11.text());
+  s.range("C79").setValue(hot - cold);
+  Text37.setText("1");
+  ProgressBar1.setValue(20);
+  if (s.range("C21").number() < 0 || s.range("C22").number() < 0) {
+    Label37.setCaption("热风参数错误");
+    return;
+  }
+  rounds_ = 0;
+  Timer1.setTimerEnabled(true);
+}
+
+void Form38::startRow() {
+  Timer1.setTimerEnabled(false);
+  Label37.setCaption(std::string(kBusy) + " 第" + Text37.text() + "排计算");
+  auto s = coilWorkbook(program()).sheet(CoilWorkbook::HeatPipe);
+  const int n = static_cast<int>(val(Text37.text()));
+  const int prev = 34 + n, cur = 35 + n;
+  if (n > 1) {
+    s.range("C68").setValue(s.cells(prev, 4).value());
+    s.range("C69").setValue(s.cells(prev, 7).value());
+    s.range("C70").setValue(s.cells(prev, 6).value());
+    s.range("C71").setValue(s.cells(prev, 3).value());
+    s.range("C73").setValue(s.cells(prev, 5).value());
+    s.range("C74").setValue(s.cells(prev, 4).value());
+    double t68 = 0, t71 = 0;
+    if (!number("C68", t68) || !number("C71", t71)) return;
+    s.range("C79").setValue(t68 - t71);
+    double q = 0;
+    if (!number("L245", q) || !number("L240", q) || !number("L231", q)) return;
+    AirStateSession air(program(), AirProperty::MoistureContent, AirProperty::Enthalpy);
+    const AirStateTexts coldOut = air.compute(cell("C72"), cell("L245"));
+    s.cells(cur, 3).setValue(coldOut[air::DryBulb]);
+    s.cells(cur, 5).setValue(coldOut[air::Enthalpy]);
+    const AirStateTexts hotOut = air.compute(cell("C69"), cell("L240"));
+    s.range("L242").setValue(hotOut[air::DryBulb]);
+    s.cells(cur, 4).setValue(hotOut[air::DryBulb]);
+    s.cells(cur, 6).setValue(hotOut[air::Enthalpy]);
+    s.cells(cur, 7).setValue(hotOut[air::MoistureContent]);
+    s.cells(cur, 8).setValue(s.range("L231").value());
+  }
+  const auto tSat = s.cells(cur, 2).value();
+  if (!tSat.isNumber()) {
+    fail(kNoValue);
+    return;
+  }
+  s.range("C78").setValue(tSat.number);
+  // r = 70 / rows, rounded half to even; the bar stays within 0 to 100.
+  const double r = std::nearbyint(70 / val(Combo8.text()));
+  ProgressBar1.setValue(std::clamp(r * n + 20, 0.0, 100.0));
+  rounds_ = 0;
+  Timer2.setTimerEnabled(true);
+}
+
+bool Form38::evaluateRowOutlets() {
+  auto s = coilWorkbook(program()).sheet(CoilWorkbook::HeatPipe);
+  const int cur = 35 + static_cast<int>(val(Text37.text()));
+  double x = 0;
+  if (!number("L245", x) || !number("L240", x) || !number("C69", x) || !number("L231", x)) return false;
+  double phi = 0, d = 0;
+  {
+    AirStateSession air(program(), AirProperty::MoistureContent, AirProperty::Enthalpy);
+    const AirStateTexts coldOut = air.compute(cell("C72"), cell("L245"));
+    s.cells(cur, 3).setValue(coldOut[air::DryBulb]);
+    s.range("L247").setValue(coldOut[air::DryBulb]);
+    s.cells(cur, 5).setValue(coldOut[air::Enthalpy]);
+    const AirStateTexts hotOut = air.compute(cell("C69"), cell("L240"));
+    s.range("L242").setValue(hotOut[air::DryBulb]);
+    d = val(cell("C69"));
+    phi = val(hotOut[air::RelativeHumidity]);
+    s.cells(cur, 4).setValue(hotOut[air::DryBulb]);
+    s.cells(cur, 6).setValue(hotOut[air::Enthalpy]);
+    s.cells(cur, 7).setValue(hotOut[air::MoistureContent]);
+    s.cells(cur, 8).setValue(s.range("L231").value());
+    if (!isNumericText(hotOut[air::RelativeHumidity]) || !isNumericText(coldOut[air::DryBulb]))
+      return fail(kNoConvergence);
+  }
+  // The hot outlet keeps the sheet's enthalpy and gives up moisture while it
+  // would lie beyond saturation.
+  AirStateTexts last;
+  int clamps = 0;
+  while (phi > 100) {
+    if (++clamps > kMaxClamps || d <= 0.02) return fail(kNoConvergence);
+    d -= 0.02;
+    last = computeAirState(program(), AirProperty::MoistureContent, forms::fullText(d), AirProperty::Enthalpy,
+                           cell("L240"));
+    if (!isNumericText(last[air::RelativeHumidity])) return fail(kNoConvergence);
+    phi = val(last[air::RelativeHumidity]);
+  }
+  if (clamps > 0) {
+    s.range("L242").setValue(last[air::DryBulb]);
+    s.cells(cur, 4).setValue(last[air::DryBulb]);
+    s.cells(cur, 6).setValue(last[air::Enthalpy]);
+    s.cells(cur, 7).setValue(last[air::MoistureContent]);
+    s.cells(cur, 8).setValue(s.range("L231").value());
+  }
+  Text40.setText(cell("C74"));
+  Text41.setText(cell("C76"));
+  Text42.setText(cell("C79"));
+  Text43.setText(cell("C82"));
+  ++passes_;
+  return true;
+}
+
+void Form38::rowEnd() {
+  const long next = static_cast<long>(val(Text37.text())) + 1;
+  Text37.setText(std::to_string(next));
+  if (val(Combo8.text()) >= static_cast<double>(next)) Timer1.setTimerEnabled(true);
+  else Timer4.setTimerEnabled(true);
+}
+
+bool Form38::stepToward(const char* assumed, const char* computed, double upLargestFrom) {
+  // Steps the assumed value until the computed one reaches or passes it;
+  // within 0.5 K at the start no step is taken.
+  auto s = coilWorkbook(program()).sheet(CoilWorkbook::HeatPipe);
+  double a = 0, c = 0;
+  if (!number(assumed, a) || !number(computed, c)) return false;
+  const int dir = a > c + 0.5 ? -1 : a < c - 0.5 ? 1 : 0;
+  for (int pass = 0; dir != 0; ++pass) {
+    if (!number(assumed, a) || !number(computed, c)) return false;
+    if (dir < 0 ? !(c < a) : !(c > a)) break;
+    if (pass >= kMaxPasses) return fail(kNoConvergence);
+    s.range(assumed).setValue(a + (dir < 0 ? -stepOf(a - c, 5) : stepOf(c - a, upLargestFrom)));
+    if (!evaluateRowOutlets()) return false;
+  }
+  return true;
+}
+
+void Form38::handOver(const char* assumed, const char* computed, forms::Timer& other) {
+  // The other assumption within 0.5 K ends the row; otherwise its match runs.
+  double a = 0, c = 0;
+  if (!number(assumed, a) || !number(computed, c)) return;
+  if (std::fabs(a - c) <= 0.5) {
+    rowEnd();
+  } else if (++rounds_ > kMaxRounds) {
+    fail(kNoConvergence);
+  } else {
+    other.setTimerEnabled(true);
+  }
+}
+
+void Form38::matchHotMeanTemperature() {
+  Timer2.setTimerEnabled(false);
+  if (stepToward("C74", "C76", 5)) handOver("C79", "C82", Timer3);
+}
+
+void Form38::matchLogMeanDifference() {
+  Timer3.setTimerEnabled(false);
+  if (stepToward("C79", "C82", 10)) handOver("C74", "C76", Timer2);
+}
+
+void Form38::finishHeatPipe() {
+  Timer4.setTimerEnabled(false);
+  auto& wb = coilWorkbook(program());
+  auto s = wb.sheet(CoilWorkbook::HeatPipe);
+  const int last = static_cast<int>(val(Text37.text())) + 34;
+  auto f2 = [](double x) { return forms::format(x, "0.00"); };
+  auto c = [&](int col) { return s.cells(last, col).number(); };
+  const double n1 = val(Text8.text()), s1 = val(Text3.text()), rows = val(Combo8.text());
+  Text15.setText(f2(s.range("G66").number()));
+  Text16.setText(f2(c(4)));
+  Text18.setText(f2(c(7)));
+  Text19.setText(f2(n1 * s1 * val(Text13.text()) / 1e6));
+  // The heat-transfer surface of all tubes of all rows.
+  Text20.setText(f2(n1 * rows * s.range("L76").number()));
+  Text21.setText(f2(s.range("L82").number()));
+  Text22.setText(f2(s.range("L290").number()));
+  Text23.setText(f2(c(3)));
+  Text25.setText(f2(s.range("C72").number()));
+  Text26.setText(f2(n1 * s1 * val(Text35.text()) / 1e6));
+  Text27.setText(f2(n1 * rows * s.range("L77").number()));
+  Text28.setText(f2(s.range("L83").number()));
+  Text29.setText(f2(s.range("L291").number()));
+  {
+    AirStateSession air(program(), AirProperty::DryBulb, AirProperty::MoistureContent);
+    Text17.setText(forms::formatText(air.compute(Text16.text(), Text18.text())[air::RelativeHumidity], "0.00"));
+    Text24.setText(forms::formatText(air.compute(Text23.text(), Text25.text())[air::RelativeHumidity], "0.00"));
+  }
+  Text30.setText(f2((s.range("C21").number() - c(7)) * val(Text10.text()) * s.range("L113").number()));
+  Text38.setText(forms::format(s.range("L156").number() * 1000, "0"));
+  Text39.setText(f2(s.range("C78").number()));
+  for (int r = 36; r <= 65; ++r)
+    for (int col = 3; col <= 8; ++col) s.cells(r, col).setValue("");
+  wb.close();
+  Label37.setCaption("计算完成...");
+  ProgressBar1.setValue(100);
+}
+
+}  // namespace aridex
