@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "envelope/Form27.h"
 #include "envelope/Form28.h"
 #include "shell/Form24.h"
 #include "shell/WindowFlags.h"
@@ -15,16 +16,19 @@ using namespace aridex;
 
 namespace {
 
-// The layer editor's boxes as the user-construction window names them,
-// each recording the texts it takes.
-class LayerEditor : public forms::Form {
- public:
-  explicit LayerEditor(forms::Program& p) : Form(p, "Form27") {
-    for (forms::TextBox* b : {&Text2, &Text3, &Text4, &Text5, &Text6, &Text7, &Text8})
-      b->onChange = [this, b] { seen[b->name()].push_back(b->text()); };
+// Records every new text of the layer editor's boxes, before the window's
+// own change rules.
+struct EditorLog {
+  explicit EditorLog(Form27& f) {
+    for (int n = 2; n <= 8; ++n) {
+      forms::TextBox& b = f.layerBox(n);
+      auto own = b.onChange;
+      b.onChange = [this, &b, own] {
+        seen[b.name()].push_back(b.text());
+        if (own) own();
+      };
+    }
   }
-  forms::TextBox Text2{this, "Text2"}, Text3{this, "Text3"}, Text4{this, "Text4"}, Text5{this, "Text5"},
-      Text6{this, "Text6"}, Text7{this, "Text7"}, Text8{this, "Text8"};
   std::map<std::string, std::vector<std::string>> seen;
 };
 
@@ -48,23 +52,23 @@ TEST(CatalogueMaterial, RowsReachTheLayerEditorFormatted) {
   for (const Pick& p : picks) {
     SCOPED_TRACE(p.marker);
     testsupport::HeadlessProgram h;
-    LayerEditor& editor = h.program().form<LayerEditor>();
+    Form27& editor = h.program().form<Form27>();
     editor.show();
     editor.Text3.setText("20");
-    editor.seen.clear();
+    EditorLog log(editor);
     Form28& page = h.program().form<Form28>();
     page.show();
     EXPECT_EQ(h.program().form<Form24>().box(flag::WheelForm28)->text(), "1");
     ASSERT_NE(page.marker(p.marker), nullptr);
     EXPECT_TRUE(page.marker(p.marker)->userClick());
     EXPECT_EQ(editor.Text2.text(), p.name);
-    EXPECT_EQ(editor.seen["Text4"], std::vector<std::string>{p.density});
-    EXPECT_EQ(editor.seen["Text5"], p.conductivity);
-    EXPECT_EQ(editor.seen["Text6"], p.storage);
-    EXPECT_EQ(editor.seen["Text7"], p.heat);
-    EXPECT_EQ(editor.seen["Text8"], p.permeability);
+    EXPECT_EQ(log.seen["Text4"], std::vector<std::string>{p.density});
+    EXPECT_EQ(log.seen["Text5"], p.conductivity);
+    EXPECT_EQ(log.seen["Text6"], p.storage);
+    EXPECT_EQ(log.seen["Text7"], p.heat);
+    EXPECT_EQ(log.seen["Text8"], p.permeability);
     EXPECT_EQ(editor.Text3.text(), "20");  // the thickness is never written
-    EXPECT_TRUE(editor.seen["Text3"].empty());
+    EXPECT_TRUE(log.seen["Text3"].empty());
     EXPECT_FALSE(h.program().isLoaded<Form28>());
     EXPECT_EQ(h.program().form<Form24>().box(flag::WheelForm28)->text(), "0");
   }
@@ -72,8 +76,9 @@ TEST(CatalogueMaterial, RowsReachTheLayerEditorFormatted) {
 
 TEST(CatalogueMaterial, TheCloseBoxWritesNothingAndTheWheelMovesOnlyTheActivePage) {
   testsupport::HeadlessProgram h;
-  LayerEditor& editor = h.program().form<LayerEditor>();
+  Form27& editor = h.program().form<Form27>();
   editor.show();
+  EditorLog log(editor);
   Form28& page = h.program().form<Form28>();
   page.show();
   page.sendMessage(forms::WM_MOUSEWHEEL, forms::wheelWParam(-120));
@@ -83,7 +88,27 @@ TEST(CatalogueMaterial, TheCloseBoxWritesNothingAndTheWheelMovesOnlyTheActivePag
   EXPECT_EQ(page.VScroll1.value(), 120);
   EXPECT_TRUE(page.requestClose());
   EXPECT_FALSE(h.program().isLoaded<Form28>());
-  EXPECT_TRUE(editor.seen.empty());
+  EXPECT_TRUE(log.seen.empty());
+}
+
+TEST(CatalogueMaterial, APickAfterTheEditorClosedLoadsItHidden) {
+  testsupport::HeadlessProgram h;
+  // Another window keeps the program running while the editor closes.
+  h.program().form<Form24>().box(flag::Form18)->setText("1");
+  Form27& editor = h.program().form<Form27>();
+  editor.show();
+  h.program().form<Form24>().box(flag::Form27)->setText("1");
+  Form28& page = h.program().form<Form28>();
+  page.show();
+  h.program().unload<Form27>();
+  ASSERT_FALSE(h.program().ending());
+  page.marker("Image1")->userClick();
+  Form27* again = h.program().ifLoaded<Form27>();
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(again->visible());
+  EXPECT_EQ(again->Text2.text(), "钢筋混凝土");
+  EXPECT_EQ(again->Text8.text(), "0.00001580");
+  EXPECT_FALSE(h.program().isLoaded<Form28>());
 }
 
 }  // namespace
