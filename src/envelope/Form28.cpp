@@ -11,7 +11,7 @@ namespace aridex {
 namespace {
 
 const CataloguePageLayout kForm28Layout{"Form28", "建筑材料热物理性能", 14100, 10005,
-                                        "catalogue-material-heading.png", 13545, 555, "catalogue-materials.png",
+                                        "catalogue-material-heading.png", 13545, 555, "catalogue-materials.jpg",
                                         540, 13545, 35925, 13560, 0, flag::WheelForm28, false};
 
 // Writes the plain text, then the box's own text again through the pattern.

@@ -189,7 +189,11 @@ void markersInsideTheirLines(const char* picture, int width, int height, int x,
   ASSERT_TRUE(pic);
   EXPECT_EQ(pic->width, width);
   EXPECT_EQ(pic->height, height);
-  auto rule = [&](int y) { return (pic->pixel(x, y) & 0xFFFFFF) == 0; };
+  // A rule pixel is dark (the pictures are JPEG: near black, not exactly).
+  auto rule = [&](int y) {
+    const std::uint32_t c = pic->pixel(x, y);
+    return ((c >> 16) & 0xFF) < 96 && ((c >> 8) & 0xFF) < 96 && (c & 0xFF) < 96;
+  };
   for (std::size_t i = 0; i < tops.size(); ++i) {
     const int y0 = static_cast<int>(std::ceil(tops[i] / 15)), y1 = static_cast<int>(std::floor(tops[i] / 15)) + 17;
     EXPECT_LE(y1, height) << "marker " << i + 1;
@@ -208,10 +212,10 @@ TEST(CatalogueData, EveryMarkerLiesInsideItsOwnLineOfThePicture) {
     const char* picture;
     int height;
   };
-  for (const Page& p : {Page{"wall_page1.tsv", "catalogue-wall1.png", 5819},
-                        Page{"wall_page2.tsv", "catalogue-wall2.png", 2094},
-                        Page{"roof_page1.tsv", "catalogue-roof1.png", 3743},
-                        Page{"roof_page2.tsv", "catalogue-roof2.png", 2739}}) {
+  for (const Page& p : {Page{"wall_page1.tsv", "catalogue-wall1.jpg", 5819},
+                        Page{"wall_page2.tsv", "catalogue-wall2.jpg", 2094},
+                        Page{"roof_page1.tsv", "catalogue-roof1.jpg", 3743},
+                        Page{"roof_page2.tsv", "catalogue-roof2.jpg", 2739}}) {
     std::vector<double> tops;
     for (const ConstructionLine& l : constructionLines(p.file)) tops.push_back(l.top);
     // x 1047: the left edge of the type column, a rule on every line.
@@ -219,7 +223,7 @@ TEST(CatalogueData, EveryMarkerLiesInsideItsOwnLineOfThePicture) {
   }
   std::vector<double> tops;
   for (const MaterialLine& m : materialLines()) tops.push_back(m.top);
-  markersInsideTheirLines("catalogue-materials.png", 903, 2395, 784, tops);
+  markersInsideTheirLines("catalogue-materials.jpg", 903, 2395, 784, tops);
   for (auto [name, w, h] : {std::tuple{"catalogue-heading.png", 1119, 67},
                             {"catalogue-material-heading.png", 903, 37}, {"catalogue-marker.png", 15, 17}}) {
     forms::PicturePtr pic = platform::loadPicture(std::filesystem::path(ARIDEX_PICTURES_DIR) / "pictures" / name);

@@ -53,8 +53,11 @@ std::string field(const Fields& f, std::size_t i) { return i < f.size() && f[i] 
 // The script being written.
 struct Script {
   std::ostringstream out;
+  // Table pictures are JPEG (a tall picture decodes several times faster
+  // than as PNG); the small heads and the marker stay PNG.
   void picture(const std::string& file, int w, int h) {
-    out << "\npicture pictures/" << file << " " << w << " " << h << " png\n";
+    const bool jpeg = file.size() > 4 && file.substr(file.size() - 4) == ".jpg";
+    out << "\npicture pictures/" << file << " " << w << " " << h << (jpeg ? " jpeg\n" : " png\n");
     rect(0, 0, w, h, "#ffffff");
   }
   void rect(int x, int y, int w, int h, const char* fill) {
@@ -289,7 +292,7 @@ void materialPage(Script& s, const std::string& dir) {
   }
   std::vector<Section> placed;
   placeBands(lines, before, 18, 2395, placed);
-  s.picture("catalogue-materials.png", 903, 2395);
+  s.picture("catalogue-materials.jpg", 903, 2395);
   drawTable(s, xs, lines, placed, 903, 2395, -1);
 }
 
@@ -348,10 +351,10 @@ int main(int argc, char** argv) {
   Script s;
   s.out << "# Drawn from the catalogue row data; written by aridex_catalogue_pictures.\n";
   headings(s);
-  constructionPage(s, dir, "wall_page1.tsv", "catalogue-wall1.png", 5819, 26, 0);
-  constructionPage(s, dir, "wall_page2.tsv", "catalogue-wall2.png", 2094, 26, 35);
-  constructionPage(s, dir, "roof_page1.tsv", "catalogue-roof1.png", 3743, 26, 0);
-  constructionPage(s, dir, "roof_page2.tsv", "catalogue-roof2.png", 2739, 26, 10);
+  constructionPage(s, dir, "wall_page1.tsv", "catalogue-wall1.jpg", 5819, 26, 0);
+  constructionPage(s, dir, "wall_page2.tsv", "catalogue-wall2.jpg", 2094, 26, 35);
+  constructionPage(s, dir, "roof_page1.tsv", "catalogue-roof1.jpg", 3743, 26, 0);
+  constructionPage(s, dir, "roof_page2.tsv", "catalogue-roof2.jpg", 2739, 26, 10);
   materialPage(s, dir);
   const std::string script = s.out.str();
   std::ifstream old(argv[2]);
