@@ -13,6 +13,14 @@ namespace aridex {
 class ConstructionPage : public CataloguePage {
  public:
   ConstructionPage(forms::Program& p, const CataloguePageLayout& layout, std::string_view rows);
+
+ protected:
+  // The page button under the scroll bar turns to the other page Other.
+  template <class Other>
+  void turnsTo(forms::CommandButton& button, const char* caption, int tabIndex) {
+    placePageButton(button, caption, tabIndex);
+    button.onClick = [this] { turnCataloguePage(*this, program().form<Other>()); };
+  }
 };
 
 // The hand-over into Form18 (loaded hidden when it is not loaded): Text8 :=

@@ -5,16 +5,13 @@
 namespace aridex {
 
 Form19::Form19(forms::Program& p) : ConstructionPage(p, kForm19Layout, "wall_page1.tsv") {
-  placePageButton(Command2, "下一页", 4);
-  Command2.onClick = [this] { Command2_Click(); };
+  turnsTo<Form21>(Command2, "下一页", 4);
   // Below the table's lower edge (87285): clipped, never seen, still in the
   // tab order right after the scroll bar.
   Command1.setCaption("下一页");
   Command1.move(12120, 87500, 1335, 495);
   Command1.setTabIndex(3);
-  Command1.onClick = [this] { Command2_Click(); };
+  Command1.onClick = [this] { Command2.press(); };
 }
-
-void Form19::Command2_Click() { turnCataloguePage(*this, program().form<Form21>()); }
 
 }  // namespace aridex

@@ -13,7 +13,6 @@ class Form19 : public ConstructionPage {
   explicit Form19(forms::Program& p);
   forms::CommandButton Command1{this, "Command1", &Picture1};
   forms::CommandButton Command2{this, "Command2"};
-  void Command2_Click();
 };
 
 }  // namespace aridex

@@ -11,7 +11,6 @@ class Form22 : public ConstructionPage {
  public:
   explicit Form22(forms::Program& p);
   forms::CommandButton Command1{this, "Command1"};
-  void Command1_Click();
 };
 
 }  // namespace aridex
