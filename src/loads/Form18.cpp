@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "envelope/Form19.h"
+#include "envelope/Form20.h"
 #include "loads/BuildingLoadLines.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
@@ -884,8 +886,17 @@ void Form18::Command2_Click() {
 }
 
 void Form18::Command3_Click() {
-  // The wall and roof construction catalogues come with their own windows;
-  // until then "选择围护" opens nothing.
+  // Outer and inner walls open the wall catalogue, roofs the roof catalogue;
+  // a page already open comes to the front as it stands.
+  forms::Form* page = nullptr;
+  if (Option1.value() || Option2.value()) {
+    page = &program().form<Form19>();
+  } else if (Option3.value()) {
+    page = &program().form<Form20>();
+  }
+  if (!page) return;
+  page->show();
+  applyEditionIcon(program(), *page);
 }
 
 void Form18::Command17_Click() {
