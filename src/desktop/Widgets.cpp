@@ -535,6 +535,7 @@ class TextView : public LineInput, public ControlView {
     forms::TextBox* b = box();
     QString t = qs(b->text());
     if (t != text()) setText(t);
+    if (hasFrame() != (b->borderStyle() == 1)) setFrame(b->borderStyle() == 1);
     setEchoMode(b->passwordChar().empty() ? QLineEdit::Normal : QLineEdit::Password);
     setAlignment(textAlignment(b->alignment()) | Qt::AlignVCenter);
     int s = utf16Index(t, b->selStart());
@@ -636,6 +637,8 @@ class MemoView : public QPlainTextEdit, public ControlView, public EditHost {
     forms::TextBox* b = box();
     QString t = shown(b->text());
     if (t != toPlainText()) setPlainText(t);
+    QFrame::Shape shape = b->borderStyle() == 1 ? QFrame::StyledPanel : QFrame::NoFrame;
+    if (frameShape() != shape) setFrameShape(shape);
     setVerticalScrollBarPolicy(b->scrollBars() & 2 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(b->scrollBars() & 1 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     QTextCursor c = textCursor();
@@ -750,12 +753,14 @@ class ButtonView : public QPushButton, public ControlView {
 };
 
 // Check boxes and option buttons never change themselves: a click asks the
-// runtime, and the widget then shows the runtime's value.
+// runtime, and the widget then shows the runtime's value. They are filled
+// with the control's back colour, not the button face.
 class CheckView : public QCheckBox, public ControlView {
  public:
   CheckView(DesktopView& v, forms::CheckBox& c) : QCheckBox(v.containerWidget(c)), ControlView(v, c, WindowedLayer) {
     setTristate(true);
     setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
   }
   QWidget* widget() override { return this; }
 
@@ -797,6 +802,7 @@ class OptionView : public QRadioButton, public ControlView {
   OptionView(DesktopView& v, forms::OptionButton& c) : QRadioButton(v.containerWidget(c)), ControlView(v, c, WindowedLayer) {
     setAutoExclusive(false);
     setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
   }
   QWidget* widget() override { return this; }
 
@@ -1117,8 +1123,14 @@ class FrameView : public MouseForwarding<QWidget> {
   FrameView(DesktopView& v, forms::Frame& c) : MouseForwarding(v, c, WindowedLayer) { setAutoFillBackground(true); }
 
  protected:
-  void syncKind() override { caption_ = qs(static_cast<forms::Frame*>(control())->caption()); }
+  void syncKind() override {
+    auto* f = static_cast<forms::Frame*>(control());
+    caption_ = qs(f->caption());
+    border_ = f->borderStyle() == 1;
+  }
   void paintEvent(QPaintEvent*) override {
+    // Without a border the frame shows neither its line nor its caption.
+    if (!border_) return;
     QPainter p(this);
     QFontMetrics fm(font());
     int top = fm.height() / 2;
@@ -1140,6 +1152,7 @@ class FrameView : public MouseForwarding<QWidget> {
 
  private:
   QString caption_;
+  bool border_ = true;
 };
 
 class ImageView : public MouseForwarding<QWidget> {

@@ -186,6 +186,7 @@ TextBox::TextBox(Form* f, std::string name, Control* container, int index)
     : Control(f, std::move(name), container, index) {
   setBackColor(vbWindowBackground);
   setForeColor(vbWindowText);
+  setBorderStyle(1);  // fixed single, as a new box is drawn
 }
 
 void TextBox::applyText(std::string t, bool byUser) {
@@ -693,6 +694,7 @@ void ListBox::userScroll(int top) {
 Frame::Frame(Form* f, std::string name, Control* container, int index)
     : Control(f, std::move(name), container, index) {
   setForeColor(vbButtonText);
+  setBorderStyle(1);  // fixed single; 0 draws neither the border nor the caption
 }
 
 void Frame::setCaption(std::string_view c) {
