@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../script_words.h"
 #include "platform/document/docx.h"
 #include "platform/files.h"
 #include "platform/settings.h"
@@ -43,26 +44,7 @@ namespace docx = platform::docx;
 
 namespace {
 
-// Splits a line into words; a word in double quotes may hold blanks.
-std::vector<std::string> words(const std::string& line) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    if (i >= line.size()) break;
-    if (line[i] == '"') {
-      const std::size_t end = line.find('"', i + 1);
-      out.push_back(line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
-      i = end == std::string::npos ? line.size() : end + 1;
-    } else {
-      std::size_t end = i;
-      while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-      out.push_back(line.substr(i, end - i));
-      i = end;
-    }
-  }
-  return out;
-}
+using scripts::words;
 
 std::string escapeXml(const std::string& s) {
   std::string out;
