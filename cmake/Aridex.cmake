@@ -57,6 +57,20 @@ function(aridex_bench name)
   set_property(GLOBAL APPEND PROPERTY ARIDEX_BENCHMARKS ${name})
 endfunction()
 
+# aridex_picture_program(name SOURCES ... LIBS ...): a program behind the
+# documentation pictures of windows (tests/support/window_pictures.h), run
+# offscreen (QT_QPA_PLATFORM=offscreen); built only with the desktop layer.
+function(aridex_picture_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARGET aridex_desktop)
+    return()
+  endif()
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE aridex_desktop ${P_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  aridex_warnings(${name})
+endfunction()
+
 # aridex_window_library(<folder>): every .cpp of the calling folder becomes
 # the static library aridex_<folder>; link further folders with
 # target_link_libraries(aridex_<folder> PUBLIC aridex_<other>).

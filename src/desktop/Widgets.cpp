@@ -535,6 +535,7 @@ class TextView : public LineInput, public ControlView {
     forms::TextBox* b = box();
     QString t = qs(b->text());
     if (t != text()) setText(t);
+    if (hasFrame() != (b->borderStyle() == 1)) setFrame(b->borderStyle() == 1);
     setEchoMode(b->passwordChar().empty() ? QLineEdit::Normal : QLineEdit::Password);
     setAlignment(textAlignment(b->alignment()) | Qt::AlignVCenter);
     int s = utf16Index(t, b->selStart());
@@ -636,6 +637,8 @@ class MemoView : public QPlainTextEdit, public ControlView, public EditHost {
     forms::TextBox* b = box();
     QString t = shown(b->text());
     if (t != toPlainText()) setPlainText(t);
+    QFrame::Shape shape = b->borderStyle() == 1 ? QFrame::StyledPanel : QFrame::NoFrame;
+    if (frameShape() != shape) setFrameShape(shape);
     setVerticalScrollBarPolicy(b->scrollBars() & 2 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(b->scrollBars() & 1 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     QTextCursor c = textCursor();
@@ -691,13 +694,45 @@ class LabelView : public MouseForwarding<QWidget> {
 
 // ---------------------------------------------------------------- buttons
 
-class ButtonView : public QPushButton, public ControlView {
+// The input of a push, check or option button: mouse down and up, then
+// the widget's own handling; KeyPress hears the character, and Space
+// clicks on its own, as the key itself does on the original platform.
+template <class Base>
+class ButtonInput : public Base, public ControlView {
  public:
-  ButtonView(DesktopView& v, forms::CommandButton& c) : QPushButton(v.containerWidget(c)), ControlView(v, c, WindowedLayer) {
+  ButtonInput(DesktopView& v, Control& c) : Base(v.containerWidget(c)), ControlView(v, c, WindowedLayer) {}
+  QWidget* widget() override { return this; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    mouse(0, e);
+    if (control()) Base::mousePressEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    mouse(2, e);
+    Base::mouseReleaseEvent(e);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    keyDown(e);
+    if (control()) keyPress(e);
+    if (control()) Base::keyPressEvent(e);
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    keyUp(e);
+    Base::keyReleaseEvent(e);
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    Base::focusInEvent(e);
+    focusIn();
+  }
+};
+
+class ButtonView : public ButtonInput<QPushButton> {
+ public:
+  ButtonView(DesktopView& v, forms::CommandButton& c) : ButtonInput(v, c) {
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, [this] { deliverClick(); });
   }
-  QWidget* widget() override { return this; }
 
  protected:
   void syncKind() override {
@@ -721,43 +756,21 @@ class ButtonView : public QPushButton, public ControlView {
     if (static_cast<forms::CommandButton*>(control())->style() == 1) p.setColor(QPalette::Button, back);
     setPalette(p);
   }
-  void mousePressEvent(QMouseEvent* e) override {
-    mouse(0, e);
-    if (control()) QPushButton::mousePressEvent(e);
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    mouse(2, e);
-    QPushButton::mouseReleaseEvent(e);
-  }
-  // KeyPress hears the character; Space presses the button on its own, as
-  // the key itself does on the original platform.
-  void keyPressEvent(QKeyEvent* e) override {
-    keyDown(e);
-    if (control()) keyPress(e);
-    if (control()) QPushButton::keyPressEvent(e);
-  }
-  void keyReleaseEvent(QKeyEvent* e) override {
-    keyUp(e);
-    QPushButton::keyReleaseEvent(e);
-  }
-  void focusInEvent(QFocusEvent* e) override {
-    QPushButton::focusInEvent(e);
-    focusIn();
-  }
 
  private:
   forms::PicturePtr picture_;
 };
 
 // Check boxes and option buttons never change themselves: a click asks the
-// runtime, and the widget then shows the runtime's value.
-class CheckView : public QCheckBox, public ControlView {
+// runtime, and the widget then shows the runtime's value. They are filled
+// with the control's back colour, not the button face.
+class CheckView : public ButtonInput<QCheckBox> {
  public:
-  CheckView(DesktopView& v, forms::CheckBox& c) : QCheckBox(v.containerWidget(c)), ControlView(v, c, WindowedLayer) {
+  CheckView(DesktopView& v, forms::CheckBox& c) : ButtonInput(v, c) {
     setTristate(true);
     setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
   }
-  QWidget* widget() override { return this; }
 
  protected:
   void nextCheckState() override { deliverClick(); }
@@ -768,37 +781,15 @@ class CheckView : public QCheckBox, public ControlView {
     Qt::CheckState s = b->value() == 1 ? Qt::Checked : b->value() == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
     if (checkState() != s) setCheckState(s);
   }
-  void mousePressEvent(QMouseEvent* e) override {
-    mouse(0, e);
-    if (control()) QCheckBox::mousePressEvent(e);
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    mouse(2, e);
-    QCheckBox::mouseReleaseEvent(e);
-  }
-  // Space clicks on its own, whatever KeyPress made of the character.
-  void keyPressEvent(QKeyEvent* e) override {
-    keyDown(e);
-    if (control()) keyPress(e);
-    if (control()) QCheckBox::keyPressEvent(e);
-  }
-  void keyReleaseEvent(QKeyEvent* e) override {
-    keyUp(e);
-    QCheckBox::keyReleaseEvent(e);
-  }
-  void focusInEvent(QFocusEvent* e) override {
-    QCheckBox::focusInEvent(e);
-    focusIn();
-  }
 };
 
-class OptionView : public QRadioButton, public ControlView {
+class OptionView : public ButtonInput<QRadioButton> {
  public:
-  OptionView(DesktopView& v, forms::OptionButton& c) : QRadioButton(v.containerWidget(c)), ControlView(v, c, WindowedLayer) {
+  OptionView(DesktopView& v, forms::OptionButton& c) : ButtonInput(v, c) {
     setAutoExclusive(false);
     setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
   }
-  QWidget* widget() override { return this; }
 
  protected:
   void nextCheckState() override { deliverClick(); }
@@ -807,28 +798,6 @@ class OptionView : public QRadioButton, public ControlView {
     QString c = qs(b->caption());
     if (c != text()) setText(c);
     if (isChecked() != b->value()) setChecked(b->value());
-  }
-  void mousePressEvent(QMouseEvent* e) override {
-    mouse(0, e);
-    if (control()) QRadioButton::mousePressEvent(e);
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    mouse(2, e);
-    QRadioButton::mouseReleaseEvent(e);
-  }
-  // Space clicks on its own, whatever KeyPress made of the character.
-  void keyPressEvent(QKeyEvent* e) override {
-    keyDown(e);
-    if (control()) keyPress(e);
-    if (control()) QRadioButton::keyPressEvent(e);
-  }
-  void keyReleaseEvent(QKeyEvent* e) override {
-    keyUp(e);
-    QRadioButton::keyReleaseEvent(e);
-  }
-  void focusInEvent(QFocusEvent* e) override {
-    QRadioButton::focusInEvent(e);
-    focusIn();
   }
 };
 
@@ -1117,8 +1086,14 @@ class FrameView : public MouseForwarding<QWidget> {
   FrameView(DesktopView& v, forms::Frame& c) : MouseForwarding(v, c, WindowedLayer) { setAutoFillBackground(true); }
 
  protected:
-  void syncKind() override { caption_ = qs(static_cast<forms::Frame*>(control())->caption()); }
+  void syncKind() override {
+    auto* f = static_cast<forms::Frame*>(control());
+    caption_ = qs(f->caption());
+    border_ = f->borderStyle() == 1;
+  }
   void paintEvent(QPaintEvent*) override {
+    // Without a border the frame shows neither its line nor its caption.
+    if (!border_) return;
     QPainter p(this);
     QFontMetrics fm(font());
     int top = fm.height() / 2;
@@ -1140,6 +1115,7 @@ class FrameView : public MouseForwarding<QWidget> {
 
  private:
   QString caption_;
+  bool border_ = true;
 };
 
 class ImageView : public MouseForwarding<QWidget> {

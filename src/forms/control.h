@@ -95,6 +95,8 @@ class Control {
   void setTabIndex(int i) { tabIndex_ = i; }
   const std::string& tag() const { return tag_; }
   void setTag(std::string t) { tag_ = std::move(t); }
+  // 0 none, 1 fixed single (text boxes and frames start with 1, the
+  // other kinds with 0).
   int borderStyle() const { return borderStyle_; }
   void setBorderStyle(int b);
   int alignment() const { return alignment_; }

@@ -180,12 +180,39 @@ HandlerScope::~HandlerScope() {
   --form_.program_.depth_;
 }
 
+// ---------------------------------------------------------------- typing
+
+namespace {
+
+// The caret s and selection length l of a box, in characters of its text u.
+void clampSelection(const std::u32string& u, long selStart, long selLength, std::size_t& s, std::size_t& l) {
+  s = static_cast<std::size_t>(std::min<long>(selStart, static_cast<long>(u.size())));
+  l = static_cast<std::size_t>(std::min<long>(selLength, static_cast<long>(u.size() - s)));
+}
+
+// Backspace deletes the selection, else the character before the caret;
+// false (nothing changed) at the start of the text with nothing selected.
+bool backspace(std::u32string& u, std::size_t& s, std::size_t l) {
+  if (l > 0) {
+    u.erase(s, l);
+  } else if (s > 0) {
+    u.erase(s - 1, 1);
+    --s;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- TextBox
 
 TextBox::TextBox(Form* f, std::string name, Control* container, int index)
     : Control(f, std::move(name), container, index) {
   setBackColor(vbWindowBackground);
   setForeColor(vbWindowText);
+  setBorderStyle(1);  // fixed single, as a new box is drawn
 }
 
 void TextBox::applyText(std::string t, bool byUser) {
@@ -263,17 +290,10 @@ void TextBox::typeText(std::string_view chars) {
     }
     if (locked_) continue;
     std::u32string u = toU32(text_);
-    std::size_t s = static_cast<std::size_t>(std::min<long>(selStart_, static_cast<long>(u.size())));
-    std::size_t l = static_cast<std::size_t>(std::min<long>(selLength_, static_cast<long>(u.size() - s)));
+    std::size_t s = 0, l = 0;
+    clampSelection(u, selStart_, selLength_, s, l);
     if (key == 8) {
-      if (l > 0) {
-        u.erase(s, l);
-      } else if (s > 0) {
-        u.erase(s - 1, 1);
-        --s;
-      } else {
-        continue;
-      }
+      if (!backspace(u, s, l)) continue;
     } else if (key < 32) {
       if (!(key == 13 && multiLine_)) continue;
       u.replace(s, l, U"\r\n");
@@ -529,17 +549,10 @@ void ComboBox::typeText(std::string_view chars) {
       continue;
     }
     std::u32string u = toU32(text_);
-    std::size_t s = static_cast<std::size_t>(std::min<long>(selStart_, static_cast<long>(u.size())));
-    std::size_t l = static_cast<std::size_t>(std::min<long>(selLength_, static_cast<long>(u.size() - s)));
+    std::size_t s = 0, l = 0;
+    clampSelection(u, selStart_, selLength_, s, l);
     if (key == 8) {
-      if (l > 0) {
-        u.erase(s, l);
-      } else if (s > 0) {
-        u.erase(s - 1, 1);
-        --s;
-      } else {
-        continue;
-      }
+      if (!backspace(u, s, l)) continue;
     } else if (key < 32) {
       continue;
     } else {
@@ -693,6 +706,7 @@ void ListBox::userScroll(int top) {
 Frame::Frame(Form* f, std::string name, Control* container, int index)
     : Control(f, std::move(name), container, index) {
   setForeColor(vbButtonText);
+  setBorderStyle(1);  // fixed single; 0 draws neither the border nor the caption
 }
 
 void Frame::setCaption(std::string_view c) {

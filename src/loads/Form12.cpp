@@ -454,6 +454,13 @@ void Form12::lookupCleanClass() {
 }
 
 // ---------------------------------------------------------------- input check (Command6)
+
+// A failed check: the flag the road reads (Text73 "1") and the message.
+void Form12::failCheck(const std::string& message) {
+  Text73.setText("1");
+  program().msgBox(message);
+}
+
 void Form12::Command6_Click() {
   const bool manual = Check5.value() == 1;
   const std::string kind = Combo2.text();
@@ -463,14 +470,12 @@ void Form12::Command6_Click() {
     Text73.setText("0");
     for (int k : {3, 4, 13, 14, 15, 16, 35, 43, 44, 45, 46, 47, 48}) {
       if (!isNumeric(box(k).text())) {
-        Text73.setText("1");
-        program().msgBox(kMsgInput);
+        failCheck(kMsgInput);
         return;
       }
     }
     if (kind != kKindRH && kind != kKindDew && kind != kKindMoisture) {
-      Text73.setText("1");
-      program().msgBox(kMsgInput);
+      failCheck(kMsgInput);
       return;
     }
     Command8.press();
@@ -481,33 +486,28 @@ void Form12::Command6_Click() {
   for (int k : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 35, 40, 41, 43, 44,
                 46, 47, 48, 75}) {
     if (!isNumeric(box(k).text())) {
-      Text73.setText("1");
-      program().msgBox(kMsgInput);
+      failCheck(kMsgInput);
       return;
     }
   }
   // Only the two kinds of the list (and a moisture content handed over) are
   // known; any other text would reuse a stale room state.
   if (kind != kKindRH && kind != kKindDew && kind != kKindMoisture) {
-    Text73.setText("1");
-    program().msgBox(kMsgInput);
+    failCheck(kMsgInput);
     return;
   }
   // A dew point of 0 °C is a valid requirement; a relative humidity or a
   // moisture content of 0 is not.
   if ((kind != kKindDew && val(Text4.text()) == 0) || val(Text14.text()) == 0 || val(Text16.text()) == 0) {
-    Text73.setText("1");
-    program().msgBox("湿度不可为0");
+    failCheck("湿度不可为0");
     return;
   }
   if (val(Text19.text()) == 0 || val(Text20.text()) == 0 || val(Text21.text()) == 0) {
-    Text73.setText("1");
-    program().msgBox("房间尺寸不可为0");
+    failCheck("房间尺寸不可为0");
     return;
   }
   if (val(Text22.text()) == 0 || val(Text23.text()) == 0 || val(Text24.text()) == 0) {
-    Text73.setText("1");
-    program().msgBox("门参数不可为0");
+    failCheck("门参数不可为0");
     return;
   }
   if (kind == kKindRH && val(Text4.text()) < 0) {
@@ -570,8 +570,7 @@ void Form12::Command3_Click() {
   // The outdoor and surrounding sets hold placeholders until a station was
   // handed over; a room computed on them would be meaningless.
   if (!outdoorGiven_) {
-    Text73.setText("1");
-    program().msgBox("请先选择计算地点");
+    failCheck("请先选择计算地点");
     return;
   }
   // Every air state of the row is computed before anything is written: a
@@ -664,8 +663,7 @@ void Form12::Command3_Click() {
     sheet.close();
     --roomCounter_;
     Text92.setText(std::to_string(roomCounter_));
-    Text73.setText("1");
-    program().msgBox(kMsgLoads);
+    failCheck(kMsgLoads);
     return;
   }
   readTotalsIntoSummary();
@@ -928,8 +926,7 @@ void Form12::Command1_Click() {
       routingMoistureContent_ = Text4.text();
       exact = val(Text4.text());
     } else {
-      Text73.setText("1");
-      program().msgBox(kMsgInput);
+      failCheck(kMsgInput);
       return;
     }
     // The −60 °C dew-point limit is tested on the calculated value, not on

@@ -177,6 +177,8 @@ class Form12 : public forms::Form {
   void Form_Unload(int& cancel) override;
 
  private:
+  // A failed input check: the flag the road reads and the message.
+  void failCheck(const std::string& message);
   void wire();
   void layout();
   void markNonNumeric(forms::TextBox& box);

@@ -284,6 +284,11 @@ double density(double B, double t, double pv) { return 0.003484 * B / (t + 273.1
 double dryBulbFromEnthalpy(double h, double d) { return (h - 2.501 * d) / (0.00184 * d + 1.01); }
 }  // namespace
 
+void Form9::densityAndVolume() {
+  put(RHO, density(pressure(), read(T), read(PV)));
+  put(V, 1 / read(RHO));
+}
+
 // ---------------------------------------------------------------- dry-bulb pairs
 
 void Form9::case01() {
@@ -295,8 +300,7 @@ void Form9::case01() {
   put(PHI, relativeHumidity(read(PV), read(PS)));
   put(D, moistureContent(read(PV), pressure()));
   put(H, enthalpy(read(T), read(D)));
-  put(RHO, density(pressure(), read(T), read(PV)));
-  put(V, 1 / read(RHO));
+  densityAndVolume();
 }
 
 void Form9::case02() {
@@ -307,8 +311,7 @@ void Form9::case02() {
   put(PHI, relativeHumidity(read(PV), read(PS)));
   put(D, moistureContent(read(PV), pressure()));
   put(H, enthalpy(read(T), read(D)));
-  put(RHO, density(pressure(), read(T), read(PV)));
-  put(V, 1 / read(RHO));
+  densityAndVolume();
   wetBulb();
 }
 
@@ -320,8 +323,7 @@ void Form9::case03() {
   dewPoint(1);
   put(D, moistureContent(read(PV), pressure()));
   put(H, enthalpy(read(T), read(D)));
-  put(RHO, density(pressure(), read(T), read(PV)));
-  put(V, 1 / read(RHO));
+  densityAndVolume();
   wetBulb();
 }
 
@@ -333,8 +335,7 @@ void Form9::case04() {
   put(PHI, relativeHumidity(read(PV), read(PS)));
   dewPoint(2);
   put(H, enthalpy(read(T), read(D)));
-  put(RHO, density(pressure(), read(T), read(PV)));
-  put(V, 1 / read(RHO));
+  densityAndVolume();
   wetBulb();
 }
 
@@ -348,8 +349,7 @@ void Form9::case05() {
   put(PHI, relativeHumidity(read(PV), read(PS)));
   wetBulb();
   dewPoint(3);
-  put(RHO, density(pressure(), read(T), read(PV)));
-  put(V, 1 / read(RHO));
+  densityAndVolume();
 }
 
 // ---------------------------------------------------------------- wet-bulb and dew-point pairs
@@ -363,8 +363,7 @@ void Form9::case12() {
   put(PS, psychro::waterSaturationPressure(read(T)));
   put(PHI, relativeHumidity(read(PV), read(PS)));
   put(H, enthalpy(read(T), read(D)));
-  put(RHO, density(pressure(), read(T), read(PV)));
-  put(V, 1 / read(RHO));
+  densityAndVolume();
 }
 
 void Form9::case13() {
@@ -378,8 +377,7 @@ void Form9::case13() {
   put(PS, psychro::waterSaturationPressure(read(T)));
   dewPoint(3);
   put(D, moistureContent(read(PV), pressure()));
-  put(RHO, density(pressure(), read(T), read(PV)));
-  put(V, 1 / read(RHO));
+  densityAndVolume();
 }
 
 void Form9::case14() {
@@ -391,8 +389,7 @@ void Form9::case14() {
   put(PS, psychro::waterSaturationPressure(read(T)));
   put(PHI, relativeHumidity(read(PV), read(PS)));
   put(H, enthalpy(read(T), read(D)));
-  put(RHO, density(pressure(), read(T), read(PV)));
-  put(V, 1 / read(RHO));
+  densityAndVolume();
 }
 
 void Form9::case23() {
@@ -403,8 +400,7 @@ void Form9::case23() {
   put(PS, read(PV) / (read(PHI) / 100));
   saturationTemperature();
   put(H, enthalpy(read(T), read(D)));
-  put(RHO, density(pressure(), read(T), read(PV)));
-  put(V, 1 / read(RHO));
+  densityAndVolume();
   wetBulb();
 }
 
@@ -417,8 +413,7 @@ void Form9::case25() {
   put(T, dryBulbFromEnthalpy(read(H), read(D)));
   put(PS, psychro::waterSaturationPressure(read(T)));
   put(PHI, relativeHumidity(read(PV), read(PS)));
-  put(RHO, density(pressure(), read(T), read(PV)));
-  put(V, 1 / read(RHO));
+  densityAndVolume();
   wetBulb();
 }
 
@@ -432,8 +427,7 @@ void Form9::case34() {
   put(PS, read(PV) / (read(PHI) / 100));
   saturationTemperature();
   put(H, enthalpy(read(T), read(D)));
-  put(RHO, density(pressure(), read(T), read(PV)));
-  put(V, 1 / read(RHO));
+  densityAndVolume();
   wetBulb();
 }
 
@@ -447,8 +441,7 @@ void Form9::case35() {
   put(PV, read(PHI) * read(PS) / 100);
   dewPoint(1);
   put(D, moistureContent(read(PV), pressure()));
-  put(RHO, density(pressure(), read(T), read(PV)));
-  put(V, 1 / read(RHO));
+  densityAndVolume();
   wetBulb();
 }
 
@@ -460,8 +453,7 @@ void Form9::case45() {
   put(T, dryBulbFromEnthalpy(read(H), read(D)));
   put(PS, psychro::waterSaturationPressure(read(T)));
   put(PHI, relativeHumidity(read(PV), read(PS)));
-  put(RHO, density(pressure(), read(T), read(PV)));
-  put(V, 1 / read(RHO));
+  densityAndVolume();
   wetBulb();
 }
 

@@ -81,6 +81,7 @@ class Form9 : public forms::Form {
   void vapourPressureFromDewPoint();
   void dewPoint(int rule);
   void wetBulb();
+  void densityAndVolume();  // density and specific volume of the state
   void saturationTemperature();
   void enthalpyTooSmallUnlessPositive();
 

@@ -3,34 +3,18 @@
 //
 //   QT_QPA_PLATFORM=offscreen form3_pictures <folder>  -> <folder>/resistance-window.png
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
-#include <string>
 
 #include "components/Form3.h"
-#include "desktop/Desktop.h"
-#include "platform/pictures.h"
-#include "platform/settings.h"
 #include "shell/Launcher.h"
+#include "support/window_pictures.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-    return 2;
-  }
-  const std::filesystem::path out = argv[1];
-  std::filesystem::create_directories(out);
-  // A scratch drive D: so that nothing is written into the user's folders.
-  const std::filesystem::path drive = std::filesystem::temp_directory_path() / "aridex-form3-pictures";
-  std::filesystem::remove_all(drive);
-  std::filesystem::create_directories(drive);
-
-  desktop::Desktop desk(argc, argv);
-  auto settings = std::make_shared<platform::IniSettings>(platform::IniSettings::loadStandard());
-  settings->set("driveD", drive.string());
-  forms::Program program(desk.services(settings), "Aridex软件");
-  desk.attach(program);
+  const auto folder = testsupport::pictureFolder(argc, argv);
+  if (!folder) return 2;
+  const std::filesystem::path& out = *folder;
+  testsupport::PictureProgram pictures(argc, argv, "aridex-form3-pictures", platform::IniSettings::loadStandard());
+  forms::Program& program = pictures.program();
 
   aridex::launchTool<aridex::Form3>(program, aridex::flag::Form3, {});
   auto& f = program.form<aridex::Form3>();
@@ -47,11 +31,5 @@ int main(int argc, char** argv) {
   f.Text27.setText("90");
   f.Text28.setText("500");
   f.Command14.press();
-  program.doEvents();
-  forms::PicturePtr picture = program.view() ? program.view()->capture(f, nullptr) : nullptr;
-  std::string error;
-  const bool ok = picture && platform::savePng(out / "resistance-window.png", *picture, &error);
-  if (!ok) std::fprintf(stderr, "no picture written: %s\n", picture ? error.c_str() : "capture failed");
-  std::filesystem::remove_all(drive);
-  return ok ? 0 : 1;
+  return pictures.save(f, out / "resistance-window.png") ? 0 : 1;
 }

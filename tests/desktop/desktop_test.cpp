@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRawFont>
@@ -1095,6 +1096,68 @@ TEST(DesktopWindows, PicturesStretchOrKeepTheirSizeAndMouseUsesTheUserScale) {
   QWidget* w = d.view->windowOf(f);
   QRect screen = w->screen()->geometry();
   EXPECT_NEAR(w->pos().x(), (screen.width() - f.width() / 15) / 2, 1);
+}
+
+// Borders and back colours: text boxes and frames start with a border and
+// show none at border style 0 (a frame then shows no caption either);
+// option buttons and check boxes are filled with their own back colour.
+class BordersForm : public forms::Form {
+ public:
+  explicit BordersForm(forms::Program& p) : Form(p, "Form91") {
+    setClientSize(6000, 3600);
+    for (forms::Frame* f : {&Frame1, &Frame2}) {
+      f->setCaption("加热方式");
+      f->setBackColor(rgb(0, 128, 0));
+    }
+    Frame1.move(120, 120, 2400, 1200);
+    Frame2.move(3000, 120, 2400, 1200);
+    Frame2.setBorderStyle(0);
+    Option1.move(120, 1500, 2400, 300);
+    Option1.setCaption("电加热");
+    Check1.move(3000, 1500, 2400, 300);
+    Check1.setCaption("再生");
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&Option1, &Check1})
+      c->setBackColor(rgb(255, 0, 255));
+    Text1.move(120, 2000, 1800, 315);
+    Text2.move(3000, 2000, 1800, 315);
+    Text2.setBorderStyle(0);
+    Memo1.setMultiLine(true);
+    Memo1.move(120, 2500, 1800, 900);
+    Memo1.setBorderStyle(0);
+  }
+  forms::Frame Frame1{this, "Frame1"};
+  forms::Frame Frame2{this, "Frame2"};
+  forms::OptionButton Option1{this, "Option1"};
+  forms::CheckBox Check1{this, "Check1"};
+  forms::TextBox Text1{this, "Text1"};
+  forms::TextBox Text2{this, "Text2"};
+  forms::TextBox Memo1{this, "Memo1"};
+};
+
+TEST(DesktopWindows, BorderStylesAndBackColoursOfBoxesFramesAndButtons) {
+  Desk d;
+  auto& f = d.program->form<BordersForm>();
+  EXPECT_EQ(f.Text1.borderStyle(), 1);
+  EXPECT_EQ(f.Frame1.borderStyle(), 1);
+  f.show();
+  d.view->flush();
+  EXPECT_TRUE(widget<QLineEdit>(d, f.Text1)->hasFrame());
+  EXPECT_FALSE(widget<QLineEdit>(d, f.Text2)->hasFrame());
+  EXPECT_EQ(widget<QPlainTextEdit>(d, f.Memo1)->frameShape(), QFrame::NoFrame);
+  f.Text2.setBorderStyle(1);
+  d.view->flush();
+  EXPECT_TRUE(widget<QLineEdit>(d, f.Text2)->hasFrame());
+
+  forms::PicturePtr shot = d.view->capture(f, nullptr);
+  ASSERT_TRUE(shot);
+  auto at = [&](int x, int y) { return shot->pixel(x, y) & 0xFFFFFFu; };
+  EXPECT_NE(at(8, 48), 0x008000u);  // the border line of Frame1
+  int other = 0;
+  for (int y = 8; y < 88; ++y)
+    for (int x = 200; x < 360; ++x) other += at(x, y) != 0x008000u;
+  EXPECT_EQ(other, 0);  // Frame2: neither line nor caption
+  EXPECT_EQ(at(160, 110), 0xFF00FFu);
+  EXPECT_EQ(at(352, 110), 0xFF00FFu);
 }
 
 // A screenshot of a window with Chinese captions for the documentation:

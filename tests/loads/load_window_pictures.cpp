@@ -8,29 +8,16 @@
 //      <folder>/building-load-envelope.png, <folder>/building-load-windows.png,
 //      <folder>/building-load-internal.png, <folder>/building-load-fresh-air-doors.png
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 
-#include "desktop/Desktop.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
 #include "loads/Form18.h"
-#include "platform/pictures.h"
-#include "platform/settings.h"
 #include "shell/WindowFlags.h"
+#include "support/window_pictures.h"
 
 namespace {
-
-bool save(forms::Program& program, forms::Form& f, const std::filesystem::path& file) {
-  program.doEvents();
-  forms::PicturePtr picture = program.view() ? program.view()->capture(f, nullptr) : nullptr;
-  std::string error;
-  if (picture && platform::savePng(file, *picture, &error)) return true;
-  std::fprintf(stderr, "no picture written: %s\n", picture ? error.c_str() : "capture failed");
-  return false;
-}
 
 int indexOf(const forms::ListPart& list, const std::string& item) {
   for (int i = 0; i < list.listCount(); ++i)
@@ -54,7 +41,8 @@ void envelope(aridex::Form18& f, forms::OptionButton& kind, forms::OptionButton*
 
 // The building load window: four envelope elements, three windows, the
 // internal loads and two doors of a room in 广州, each page confirmed.
-bool buildingLoadPictures(forms::Program& program, const std::filesystem::path& out) {
+bool buildingLoadPictures(testsupport::PictureProgram& pictures, const std::filesystem::path& out) {
+  forms::Program& program = pictures.program();
   auto& f = program.form<aridex::Form18>();
   f.show();
   f.Command1.press();
@@ -68,7 +56,7 @@ bool buildingLoadPictures(forms::Program& program, const std::filesystem::path& 
   envelope(f, f.Option3, nullptr, "5", "4", "0.9", "3", "8000");
   envelope(f, f.Option2, nullptr, "4", "3", "1.5", "1", "2000");
   f.Command5.press();
-  bool ok = save(program, f, out / "building-load-envelope.png");
+  bool ok = pictures.save(f, out / "building-load-envelope.png");
 
   f.Image4.onClick();
   pick(f.Combo1, "单层木框");
@@ -95,7 +83,7 @@ bool buildingLoadPictures(forms::Program& program, const std::filesystem::path& 
   f.Text17.setText("1");
   f.Command8.press();
   f.Command10.press();
-  ok = save(program, f, out / "building-load-windows.png") && ok;
+  ok = pictures.save(f, out / "building-load-windows.png") && ok;
 
   f.Image5.onClick();
   f.Text24.setText("12");
@@ -106,7 +94,7 @@ bool buildingLoadPictures(forms::Program& program, const std::filesystem::path& 
   f.Text42.setText("35");
   f.Command11.press();
   f.Command12.press();
-  ok = save(program, f, out / "building-load-internal.png") && ok;
+  ok = pictures.save(f, out / "building-load-internal.png") && ok;
 
   f.Image6.onClick();
   f.Command18.press();
@@ -114,32 +102,22 @@ bool buildingLoadPictures(forms::Program& program, const std::filesystem::path& 
   f.Text55.setText("1.8");
   f.Command18.press();
   f.Command14.press();
-  return save(program, f, out / "building-load-fresh-air-doors.png") && ok;
+  return pictures.save(f, out / "building-load-fresh-air-doors.png") && ok;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-    return 2;
-  }
-  const std::filesystem::path out = argv[1];
-  std::filesystem::create_directories(out);
-  // A scratch drive D: so that nothing is written into the user's folders.
-  const std::filesystem::path drive = std::filesystem::temp_directory_path() / "aridex-load-window-pictures";
-  std::filesystem::create_directories(drive);
-
-  desktop::Desktop desk(argc, argv);
-  auto settings = std::make_shared<platform::IniSettings>();
-  settings->set("driveD", drive.string());
-  forms::Program program(desk.services(settings), "Aridex软件");
-  desk.attach(program);
+  const auto folder = testsupport::pictureFolder(argc, argv);
+  if (!folder) return 2;
+  const std::filesystem::path& out = *folder;
+  testsupport::PictureProgram pictures(argc, argv, "aridex-load-window-pictures");
+  forms::Program& program = pictures.program();
 
   auto& weather = program.form<aridex::Form14>();
   weather.show();
   aridex::setFlag(program, aridex::flag::Form14, true);
-  bool ok = save(program, weather, out / "weather-window.png");
+  bool ok = pictures.save(weather, out / "weather-window.png");
 
   weather.Command1.press();  // 广州 to the load window
   auto& loads = program.form<aridex::Form12>();
@@ -150,9 +128,8 @@ int main(int argc, char** argv) {
   loads.Text1.setText("3");
   loads.Combo3.pick(2);
   loads.Command3.press();
-  ok = save(program, loads, out / "handbook-load-window.png") && ok;
-  ok = buildingLoadPictures(program, out) && ok;
+  ok = pictures.save(loads, out / "handbook-load-window.png") && ok;
+  ok = buildingLoadPictures(pictures, out) && ok;
 
-  std::filesystem::remove_all(drive);
   return ok ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,11 +121,14 @@ class ChartTest : public ::testing::Test {
   }
   // Records the text of `read` at every yield of a running handler.
   void recordAtEveryYield(std::function<std::string()> read, std::vector<std::string>& log) {
+    // The fixture holds the recorder; each queued step only refers to it.
     auto step = std::make_shared<std::function<void()>>();
-    *step = [this, read, &log, step] {
+    std::weak_ptr<std::function<void()>> self = step;
+    *step = [this, read, &log, self] {
       log.push_back(read());
-      h.view().queueUserAction(*step);
+      if (auto s = self.lock()) h.view().queueUserAction(*s);
     };
+    recorders_.push_back(step);
     h.view().queueUserAction(*step);
   }
   std::vector<std::string> rows(int list) {
@@ -135,6 +139,7 @@ class ChartTest : public ::testing::Test {
 
   testsupport::HeadlessProgram h;
   int solverPresses_ = 0;
+  std::vector<std::shared_ptr<std::function<void()>>> recorders_;
 };
 
 inline double num(const std::string& s) { return forms::val(s); }

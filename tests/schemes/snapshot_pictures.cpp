@@ -6,16 +6,12 @@
 //   -> <folder>/snapshot-combined-unit.png, snapshot-low-dew-point.png,
 //      snapshot-air-handling-unit.png, capture-tool.png
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "desktop/Desktop.h"
 #include "loads/Form12.h"
-#include "platform/pictures.h"
-#include "platform/settings.h"
 #include "schemes/Form34.h"
 #include "schemes/Form35.h"
 #include "selection/Form13.h"
@@ -23,6 +19,7 @@
 #include "selection/Form23.h"
 #include "selection/SelectionWindow.h"
 #include "shell/WindowFlags.h"
+#include "support/window_pictures.h"
 
 namespace {
 
@@ -42,32 +39,14 @@ void put(forms::Form& f, const std::string& name, const std::string& text, int i
   if (auto* l = dynamic_cast<forms::Label*>(c)) l->setCaption(text);
 }
 
-bool save(forms::Program& program, forms::Form& f, const std::filesystem::path& file) {
-  program.doEvents();
-  forms::PicturePtr picture = program.view() ? program.view()->capture(f, nullptr) : nullptr;
-  std::string error;
-  if (picture && platform::savePng(file, *picture, &error)) return true;
-  std::fprintf(stderr, "no picture written: %s\n", picture ? error.c_str() : "capture failed");
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
-    return 2;
-  }
-  const std::filesystem::path out = argv[1];
-  std::filesystem::create_directories(out);
-  const std::filesystem::path drive = std::filesystem::temp_directory_path() / "aridex-snapshot-pictures";
-  std::filesystem::create_directories(drive);
-
-  desktop::Desktop desk(argc, argv);
-  auto settings = std::make_shared<platform::IniSettings>();
-  settings->set("driveD", drive.string());
-  forms::Program program(desk.services(settings), "Aridex软件");
-  desk.attach(program);
+  const auto folder = testsupport::pictureFolder(argc, argv);
+  if (!folder) return 2;
+  const std::filesystem::path& out = *folder;
+  testsupport::PictureProgram pictures(argc, argv, "aridex-snapshot-pictures");
+  forms::Program& program = pictures.program();
   program.form<aridex::Form12>().Check6.setValue(1);
 
   // Combined unit: points A..K, the component row and the bypass.
@@ -95,7 +74,7 @@ int main(int argc, char** argv) {
   unit.show();
   aridex::exportSchemeSnapshot(program, unit, aridex::flag::Form13, 1);
   auto& snap = program.form<aridex::Form34>();
-  bool ok = save(program, snap, out / "snapshot-combined-unit.png");
+  bool ok = pictures.save(snap, out / "snapshot-combined-unit.png");
   snap.Timer1.setTimerEnabled(false);
 
   // Low-dew-point system: 17 points and 11 components.
@@ -111,7 +90,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i <= 11; ++i) put(ldp, "Text" + std::to_string(i), forms::format(i * 1.7, "0.0"));
   ldp.show();
   aridex::exportSchemeSnapshot(program, ldp, aridex::flag::Form15, 2);
-  ok = save(program, snap, out / "snapshot-low-dew-point.png") && ok;
+  ok = pictures.save(snap, out / "snapshot-low-dew-point.png") && ok;
   snap.Timer1.setTimerEnabled(false);
 
   // Air-handling unit: points A..E and three components.
@@ -130,16 +109,15 @@ int main(int argc, char** argv) {
     for (int r = 0; r < 5; ++r) put(ahu, "Label" + std::to_string(ahuBoxes[c][r]), ahuValues[c][r]);
   ahu.show();
   aridex::exportSchemeSnapshot(program, ahu, aridex::flag::Form23, 3);
-  ok = save(program, snap, out / "snapshot-air-handling-unit.png") && ok;
+  ok = pictures.save(snap, out / "snapshot-air-handling-unit.png") && ok;
 
   // The capture tool with the last capture in its preview.
   snap.Timer1.setTimerEnabled(false);
   auto& tool = program.form<aridex::Form35>();
   tool.Image1.setPicture(program.view()->capture(snap, nullptr));
   tool.show();
-  ok = save(program, tool, out / "capture-tool.png") && ok;
+  ok = pictures.save(tool, out / "capture-tool.png") && ok;
 
   extras.clear();
-  std::filesystem::remove_all(drive);
   return ok ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "desktop/Desktop.h"
 #include "platform/pictures.h"
@@ -35,10 +36,14 @@ inline std::optional<std::filesystem::path> pictureFolder(int argc, char** argv)
 
 class PictureProgram {
  public:
-  PictureProgram(int& argc, char** argv, const std::string& scratch)
+  // The settings start from base (empty unless given) with driveD set to
+  // the scratch folder, which starts empty.
+  PictureProgram(int& argc, char** argv, const std::string& scratch, platform::IniSettings base = {})
       : drive_(std::filesystem::temp_directory_path() / scratch), desk_(argc, argv) {
+    std::error_code ec;
+    std::filesystem::remove_all(drive_, ec);
     std::filesystem::create_directories(drive_);
-    auto settings = std::make_shared<platform::IniSettings>();
+    auto settings = std::make_shared<platform::IniSettings>(std::move(base));
     settings->set("driveD", drive_.string());
     program_ = std::make_unique<forms::Program>(desk_.services(settings), "Aridex软件");
     desk_.attach(*program_);

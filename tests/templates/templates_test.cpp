@@ -246,14 +246,15 @@ TEST(TemplateDocument, IsAWordProcessingPackageWithTheFiveStyles) {
                "style Heading 2: size=15 bold=0 align=left keep=1 based=Normal next=Normal eastAsia=宋体",
                "style Heading 3: size=14 bold=0 align=left keep=1 based=Normal next=Normal eastAsia=宋体",
                "style Heading 4: size=12 bold=0 align=left keep=1 based=Normal next=Normal eastAsia=宋体"});
-  // Outline levels: heading 1 level 1, headings 2 to 4 all level 2.
+  // Outline levels: body text for the body style, heading 1 level 1,
+  // headings 2 to 4 all level 2.
   const std::string& styles = *pkg.find("word/styles.xml");
   EXPECT_NE(styles.find("w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/>"), std::string::npos);
   std::vector<std::string> levels;
   for (std::size_t at = styles.find("<w:outlineLvl w:val=\""); at != std::string::npos;
        at = styles.find("<w:outlineLvl w:val=\"", at + 1))
     levels.push_back(styles.substr(at + 21, 1));
-  EXPECT_EQ(levels, (std::vector<std::string>{"0", "1", "1", "1"}));
+  EXPECT_EQ(levels, (std::vector<std::string>{"9", "0", "1", "1", "1"}));
 }
 
 // The tool refuses what it cannot write as described, and its output never

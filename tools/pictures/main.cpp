@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "../script_words.h"
 #include "platform/pictures.h"
 
 namespace {
@@ -52,26 +53,7 @@ struct Canvas {
   std::unique_ptr<QPainter> painter;
 };
 
-// Splits a line into words; a word in double quotes may hold blanks.
-std::vector<std::string> words(const std::string& line) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    if (i >= line.size()) break;
-    if (line[i] == '"') {
-      const std::size_t end = line.find('"', i + 1);
-      out.push_back(line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
-      i = end == std::string::npos ? line.size() : end + 1;
-    } else {
-      std::size_t end = i;
-      while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-      out.push_back(line.substr(i, end - i));
-      i = end;
-    }
-  }
-  return out;
-}
+using scripts::words;
 
 QColor colour(const std::string& s) { return QColor(QString::fromStdString(s)); }
 int num(const std::vector<std::string>& w, std::size_t i) { return i < w.size() ? std::stoi(w[i]) : 0; }

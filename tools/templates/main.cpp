@@ -31,6 +31,8 @@
 #include <string_view>
 #include <vector>
 
+#include "../script_words.h"
+#include "platform/document/docx.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "platform/spreadsheet/package.h"
@@ -38,29 +40,11 @@
 
 namespace fs = std::filesystem;
 namespace xl = platform::xlsx;
+namespace docx = platform::docx;
 
 namespace {
 
-// Splits a line into words; a word in double quotes may hold blanks.
-std::vector<std::string> words(const std::string& line) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    if (i >= line.size()) break;
-    if (line[i] == '"') {
-      const std::size_t end = line.find('"', i + 1);
-      out.push_back(line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
-      i = end == std::string::npos ? line.size() : end + 1;
-    } else {
-      std::size_t end = i;
-      while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-      out.push_back(line.substr(i, end - i));
-      i = end;
-    }
-  }
-  return out;
-}
+using scripts::words;
 
 std::string escapeXml(const std::string& s) {
   std::string out;
@@ -245,27 +229,30 @@ std::string setting(const StyleDescription& s, const std::string& key, const std
   return it == s.settings.end() ? fallback : it->second;
 }
 
-// Points as half-points ("12" -> "24"), the unit of sizes and kerning.
-std::optional<std::string> halfPoints(const std::string& pt) {
+// Points ("12"), the unit of sizes and kerning; nothing when the text is no
+// size a document can hold.
+std::optional<double> points(const std::string& pt) {
   try {
     std::size_t used = 0;
     const double x = std::stod(pt, &used);
     if (used != pt.size() || x < 0 || x > 1638) return std::nullopt;
-    return std::to_string(static_cast<long>(x * 2 + 0.5));
+    return x;
   } catch (...) {
     return std::nullopt;
   }
 }
 
-std::optional<std::string> styleXml(const StyleDescription& s, const std::vector<StyleDescription>& all) {
+// The paragraph style a description gives; nothing when a setting cannot
+// be written.
+std::optional<docx::Style> styleOf(const StyleDescription& s, const std::vector<StyleDescription>& all) {
   auto idOf = [&](const std::string& name) -> std::optional<std::string> {
     if (name.empty()) return std::string();
     for (const StyleDescription& o : all)
       if (o.name == name) return styleId(o.builtIn);
     return std::nullopt;
   };
-  const auto size = halfPoints(setting(s, "size", "12"));
-  const auto kern = halfPoints(setting(s, "kern", "0"));
+  const auto size = points(setting(s, "size", "12"));
+  const auto kern = points(setting(s, "kern", "0"));
   const auto based = idOf(setting(s, "based"));
   const auto next = idOf(setting(s, "next", s.name));
   const std::string align = setting(s, "align", "left");
@@ -283,69 +270,41 @@ std::optional<std::string> styleXml(const StyleDescription& s, const std::vector
     }
     if (level < 1 || level > 9) return std::nullopt;
   }
-  const std::string id = styleId(s.builtIn);
-  const bool isDefault = s.settings.count("default") && setting(s, "default") == "on";
-  std::string x = "<w:style w:type=\"paragraph\"" + std::string(isDefault ? " w:default=\"1\"" : "") +
-                  " w:styleId=\"" + escapeXml(id) + "\"><w:name w:val=\"" + escapeXml(s.builtIn) + "\"/>";
-  if (!based->empty()) x += "<w:basedOn w:val=\"" + escapeXml(*based) + "\"/>";
-  x += "<w:next w:val=\"" + escapeXml(*next) + "\"/>";
-  if (level > 0) x += "<w:uiPriority w:val=\"9\"/>";
-  x += "<w:qFormat/><w:pPr>";
-  x += setting(s, "keep") == "on" ? "<w:keepNext/><w:keepLines/>"
-                                   : "<w:keepNext w:val=\"0\"/><w:keepLines w:val=\"0\"/>";
-  x += "<w:widowControl w:val=\"0\"/><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
-       "<w:ind w:left=\"0\" w:right=\"0\" w:firstLine=\"0\"/><w:jc w:val=\"" + align + "\"/>";
-  if (level > 0) x += "<w:outlineLvl w:val=\"" + std::to_string(level - 1) + "\"/>";
-  x += "</w:pPr><w:rPr>";
-  const std::string theme = latin == "body" ? "minorHAnsi" : "majorHAnsi";
-  x += "<w:rFonts w:asciiTheme=\"" + theme + "\" w:hAnsiTheme=\"" + theme + "\" w:eastAsia=\"" +
-       escapeXml(setting(s, "eastAsia", "宋体")) + "\"/>";
-  x += setting(s, "bold") == "on" ? "<w:b/><w:bCs/>" : "<w:b w:val=\"0\"/><w:bCs w:val=\"0\"/>";
-  x += "<w:kern w:val=\"" + *kern + "\"/><w:sz w:val=\"" + *size + "\"/><w:szCs w:val=\"" + *size + "\"/>";
-  x += "</w:rPr></w:style>";
-  return x;
+  docx::Style style;
+  style.id = styleId(s.builtIn);
+  // The document's default paragraph style is its Normal style.
+  if (setting(s, "default") == "on" && style.id != "Normal") return std::nullopt;
+  style.name = s.builtIn;
+  if (s.name != s.builtIn) style.alias = s.name;
+  style.eastAsiaFont = setting(s, "eastAsia", "宋体");
+  style.latinHeadingFont = latin == "heading";
+  style.size = *size;
+  style.bold = setting(s, "bold") == "on";
+  style.kerning = *kern;
+  style.align = align == "center" ? docx::Align::Center : docx::Align::Left;
+  style.keep = setting(s, "keep") == "on";
+  style.outlineLevel = level;
+  style.basedOn = *based;
+  style.next = *next;
+  return style;
 }
 
+// The document: one empty paragraph and the described styles, written
+// through the program's own document layer.
 bool writeDocument(const DocumentDescription& d, const fs::path& outDir) {
-  constexpr const char* kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-  std::string styles = std::string(kXmlHead) + "<w:styles xmlns:w=\"" + kW +
-                       "\"><w:docDefaults><w:rPrDefault><w:rPr><w:lang w:val=\"en-US\" w:eastAsia=\"zh-CN\"/>"
-                       "</w:rPr></w:rPrDefault><w:pPrDefault/></w:docDefaults>";
+  docx::Document doc;
   for (const StyleDescription& s : d.styles) {
-    auto x = styleXml(s, d.styles);
-    if (!x) {
+    auto style = styleOf(s, d.styles);
+    if (!style) {
       std::fprintf(stderr, "%s: the style %s has a setting that cannot be written\n", d.file.c_str(), s.name.c_str());
       return false;
     }
-    styles += *x;
+    doc.styles.push_back(std::move(*style));
   }
-  styles += "</w:styles>";
-
-  xl::Package p;
-  p.set("[Content_Types].xml",
-        std::string(kXmlHead) +
-            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-            "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-            "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-            "<Override PartName=\"/word/document.xml\" "
-            "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-            "<Override PartName=\"/word/styles.xml\" "
-            "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
-            "</Types>");
-  p.set("_rels/.rels", std::string(kXmlHead) + "<Relationships xmlns=\"" + kRelNs +
-                           "\"><Relationship Id=\"rId1\" Type=\"" + kDocRel +
-                           "/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
-  p.set("word/document.xml",
-        // One empty paragraph; the page is the word processor's default.
-        std::string(kXmlHead) + "<w:document xmlns:w=\"" + kW + "\"><w:body><w:p/></w:body></w:document>");
-  p.set("word/_rels/document.xml.rels", std::string(kXmlHead) + "<Relationships xmlns=\"" + kRelNs +
-                                            "\"><Relationship Id=\"rId1\" Type=\"" + kDocRel +
-                                            "/styles\" Target=\"styles.xml\"/></Relationships>");
-  p.set("word/styles.xml", styles);
-  auto bytes = xl::writePackage(p);
+  doc.body.emplace_back(docx::Paragraph{});
   const fs::path target = outDir / d.file;
   std::string error;
-  if (!bytes || !platform::writeFileAtomic(target, *bytes, &error)) {
+  if (!doc.save(target, &error)) {
     std::fprintf(stderr, "%s: cannot be written %s\n", target.string().c_str(), error.c_str());
     return false;
   }

@@ -5,13 +5,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
-#include <string>
 
-#include "desktop/Desktop.h"
 #include "loads/Form33.h"
-#include "platform/pictures.h"
-#include "platform/settings.h"
+#include "support/window_pictures.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -19,15 +15,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path out = argv[1];
-  // A scratch drive D: so that nothing is written into the user's folders.
-  const std::filesystem::path drive = std::filesystem::temp_directory_path() / "aridex-traditional-picture";
-  std::filesystem::create_directories(drive);
-
-  desktop::Desktop desk(argc, argv);
-  auto settings = std::make_shared<platform::IniSettings>();
-  settings->set("driveD", drive.string());
-  forms::Program program(desk.services(settings), "Aridex软件");
-  desk.attach(program);
+  testsupport::PictureProgram pictures(argc, argv, "aridex-traditional-picture");
+  forms::Program& program = pictures.program();
 
   auto& w = program.form<aridex::Form33>();
   w.show();
@@ -37,15 +26,5 @@ int main(int argc, char** argv) {
   w.Text33.setText("3");
   w.Combo3.pick(2);
   w.Command3.press();
-  program.doEvents();
-
-  forms::PicturePtr picture = program.view() ? program.view()->capture(w, nullptr) : nullptr;
-  std::string error;
-  const bool saved = picture && platform::savePng(out, *picture, &error);
-  std::filesystem::remove_all(drive);
-  if (!saved) {
-    std::fprintf(stderr, "no picture written: %s\n", picture ? error.c_str() : "capture failed");
-    return 1;
-  }
-  return 0;
+  return pictures.save(w, out) ? 0 : 1;
 }
