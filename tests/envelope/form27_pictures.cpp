@@ -53,8 +53,9 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(out);
   const std::filesystem::path drive = std::filesystem::temp_directory_path() / "form27-pictures-drive";
   std::filesystem::remove_all(drive);
+  std::filesystem::create_directories(drive);
   desktop::Desktop desk(argc, argv);
-  auto settings = std::make_shared<platform::IniSettings>();
+  auto settings = std::make_shared<platform::IniSettings>(platform::IniSettings::loadStandard());
   settings->set("driveD", drive.string());
   forms::Program program(desk.services(settings), "Aridex软件");
   desk.attach(program);
@@ -85,8 +86,8 @@ int main(int argc, char** argv) {
   bool ok = save(program, f, out / "user-constructions-list.png");
   f.Command2.press();
   ok = save(program, f, out / "user-constructions-editor.png") && ok;
-  load.Text10.setText("35");
-  load.Text74.setText("90");
+  load.Text10.setText("40");
+  load.Text74.setText("100");
   load.Text75.setText("-10");
   load.Text76.setText("80");
   f.Command7.press();
