@@ -2,15 +2,12 @@
 // the list and layer rules, a library round trip across a restart, and the
 // refused inputs and failures, each with its message and nothing stored.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +16,7 @@
 #include "platform/workbooklock.h"
 #include "shell/WindowFlags.h"
 #include "support/headless.h"
+#include "support/xlsx_peer.h"
 #include "workbooks/ConstructionWorkbook.h"
 #include "workbooks/Form8.h"
 
@@ -41,29 +39,7 @@ std::string readAll(const fs::path& f) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// What openpyxl reads from the working copy after msoffcrypto decrypted it.
-std::vector<std::string> peerLines(const fs::path& file) {
-  const std::string cmd = "XLSX_PASSWORD=KWQPZM708193 /usr/bin/python3 " +
-                          quoted(std::string(ARIDEX_SOURCE_DIR) + "/tests/platform/peers/inspect_xlsx.py") + " " +
-                          quoted(file.string()) + " 2>&1";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  std::size_t n;
-  while (p && (n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int st = p ? ::pclose(p) : -1;
-  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
+std::vector<std::string> peerLines(const fs::path& file) { return testsupport::xlsxPeerLines(file); }
 
 std::vector<std::string> minus(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   std::vector<std::string> out;
