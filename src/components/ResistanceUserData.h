@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "forms/forms.h"
+#include "platform/workbooklock.h"
 
 namespace aridex {
 
@@ -34,23 +35,5 @@ struct GradeResult {
 GradeResult readFilterGradeDefaults(forms::Program& p, std::string_view grade, FilterGradeTexts& out);
 // Writes the texts as they stand into the grade's row and saves in place.
 GradeResult writeFilterGradeDefaults(forms::Program& p, std::string_view grade, const FilterGradeTexts& in);
-
-// The advisory lock of a workbook file: "<file>.lock" beside it, made
-// exclusively and holding the process id. A lock whose process is gone is
-// taken over. Released when the object goes.
-class WorkbookLock {
- public:
-  // Tries for about waitMs before giving up.
-  explicit WorkbookLock(const std::filesystem::path& file, int waitMs = 500);
-  ~WorkbookLock();
-  WorkbookLock(const WorkbookLock&) = delete;
-  WorkbookLock& operator=(const WorkbookLock&) = delete;
-  bool held() const { return held_; }
-  static std::filesystem::path lockPath(const std::filesystem::path& file);
-
- private:
-  std::filesystem::path lock_;
-  bool held_ = false;
-};
 
 }  // namespace aridex

@@ -96,9 +96,29 @@ class Form27 : public forms::Form {
 
   void setLayout(Layout l);
   Layout layout() const { return layout_; }
+  // The selected list row 1 .. 20 read from the highlight, 0 for none.
+  int selectedRow() const;
+  // The layer 1 .. 12 the slot highlight stands on, 0 for none.
+  int editedLayer() const;
+
+  void selectListRow(int j, bool fromCell);
+  void selectLayerSlot(int k);
+  void Command1_Click();  // 调用
+  void Command2_Click();  // 修改
+  void Command3_Click();  // 保存
+  void Command4_Click();  // 选择材料
+  void Command5_Click();  // layer 删除
+  void Command6_Click();  // 确定
+  void Command7_Click();  // 刷新
+  void Command8_Click();  // list 删除
+  void Command9_Click();  // 导入数据
 
  private:
   void design();
+  void wire();
+  void layerBoxChanged(int n);
+  // Slot captions "k." + the names A19..L19 of the construction sheet.
+  void captionsFromSheet();
   Layout layout_ = Layout::ListOnly;
 };
 

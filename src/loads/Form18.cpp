@@ -8,6 +8,7 @@
 
 #include "envelope/Form19.h"
 #include "envelope/Form20.h"
+#include "envelope/Form27.h"
 #include "loads/BuildingLoadLines.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
@@ -900,8 +901,11 @@ void Form18::Command3_Click() {
 }
 
 void Form18::Command17_Click() {
-  // The user-defined constructions come with their own window; until then
-  // "用户围护" opens nothing.
+  Form27& user = program().form<Form27>();
+  user.show();
+  applyEditionIcon(program(), user);
+  setFlag(program(), flag::Form27, true);
+  user.Command9.press();
 }
 
 void Form18::Command4_Click() {

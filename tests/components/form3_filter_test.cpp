@@ -19,6 +19,7 @@
 #include "form3_fixture.h"
 #include "forms/color.h"
 #include "platform/spreadsheet/xlsx.h"
+#include "support/xlsx_peer.h"
 
 namespace {
 
@@ -239,32 +240,9 @@ TEST_F(FilterFixture, BagCountFollowsTheStandardLengths) {
 
 // ---------------------------------------------------------------- grade defaults
 
-const std::string kPython = "/usr/bin/python3";  // Debian's modules belong to this interpreter
-
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 // What openpyxl reads from the working copy after msoffcrypto decrypted it:
 // one line per cell and sheet fact.
-std::vector<std::string> peerLines(const fs::path& file) {
-  const std::string cmd = "XLSX_PASSWORD=KWQPZM708193 " + kPython + " " +
-                          quoted(std::string(ARIDEX_SOURCE_DIR) + "/tests/platform/peers/inspect_xlsx.py") + " " +
-                          quoted(file.string()) + " 2>&1";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  std::size_t n;
-  while (p && (n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int st = p ? ::pclose(p) : -1;
-  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
-  std::vector<std::string> lines;
-  std::istringstream in(out);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
+std::vector<std::string> peerLines(const fs::path& file) { return testsupport::xlsxPeerLines(file); }
 
 std::vector<std::string> minus(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   std::vector<std::string> out;
