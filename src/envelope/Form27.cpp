@@ -1,5 +1,7 @@
 #include "envelope/Form27.h"
 
+#include "envelope/Form28.h"
+
 #include "envelope/ConstructionLibrary.h"
 #include "forms/text.h"
 #include "loads/Form18.h"
@@ -363,9 +365,12 @@ void Form27::Command5_Click() {
   wb.close();
 }
 
+// "选择材料": the material catalogue, not modal; a pick fills Text2 and
+// Text4 .. Text8 and closes it.
 void Form27::Command4_Click() {
-  // The material catalogue fills Text2 and Text4 .. Text8 when it is part
-  // of the program; until then "选择材料" opens nothing.
+  Form28& catalogue = program().form<Form28>();
+  catalogue.show();
+  applyEditionIcon(program(), catalogue);
 }
 
 void Form27::Command7_Click() {

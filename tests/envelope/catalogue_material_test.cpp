@@ -112,3 +112,25 @@ TEST(CatalogueMaterial, APickAfterTheEditorClosedLoadsItHidden) {
 }
 
 }  // namespace
+
+namespace {
+
+// "选择材料" of the layer editor opens the catalogue without changing the
+// editor; a pick fills it and closes the catalogue.
+TEST(CatalogueMaterial, TheLayerEditorOpensTheCatalogue) {
+  using namespace aridex;
+  testsupport::HeadlessProgram h;
+  Form27& editor = h.program().form<Form27>();
+  editor.show();
+  const std::string before = editor.Text2.text();
+  editor.Command4.press();
+  ASSERT_TRUE(h.program().isLoaded<Form28>());
+  Form28& page = h.program().form<Form28>();
+  EXPECT_TRUE(page.visible());
+  EXPECT_EQ(editor.Text2.text(), before);
+  ASSERT_TRUE(page.marker("Image1")->userClick());
+  EXPECT_EQ(editor.Text2.text(), "钢筋混凝土");
+  EXPECT_FALSE(h.program().isLoaded<Form28>());
+}
+
+}  // namespace
