@@ -6,28 +6,12 @@
 //   -> <folder>/user-constructions-list.png, user-constructions-editor.png,
 //      user-constructions-condensation.png, user-constructions-layer.png
 
-#include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "desktop/Desktop.h"
 #include "envelope/Form27.h"
 #include "loads/Form18.h"
-#include "platform/pictures.h"
-#include "platform/settings.h"
 #include "shell/WindowFlags.h"
+#include "support/window_pictures.h"
 
 namespace {
-
-bool save(forms::Program& program, forms::Form& f, const std::filesystem::path& file) {
-  program.doEvents();
-  forms::PicturePtr picture = program.view() ? program.view()->capture(f, nullptr) : nullptr;
-  std::string error;
-  if (picture && platform::savePng(file, *picture, &error)) return true;
-  std::fprintf(stderr, "no picture written: %s\n", picture ? error.c_str() : "capture failed");
-  return false;
-}
 
 void layer(aridex::Form27& f, int k, const char* name, const char* thickness, const char* density,
            const char* conductivity, const char* storage, const char* heat, const char* permeability) {
@@ -45,20 +29,11 @@ void layer(aridex::Form27& f, int k, const char* name, const char* thickness, co
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: form27_pictures <folder>\n");
-    return 2;
-  }
-  const std::filesystem::path out = argv[1];
-  std::filesystem::create_directories(out);
-  const std::filesystem::path drive = std::filesystem::temp_directory_path() / "form27-pictures-drive";
-  std::filesystem::remove_all(drive);
-  std::filesystem::create_directories(drive);
-  desktop::Desktop desk(argc, argv);
-  auto settings = std::make_shared<platform::IniSettings>(platform::IniSettings::loadStandard());
-  settings->set("driveD", drive.string());
-  forms::Program program(desk.services(settings), "Aridex软件");
-  desk.attach(program);
+  const auto folder = testsupport::pictureFolder(argc, argv);
+  if (!folder) return 2;
+  const std::filesystem::path out = *folder;
+  testsupport::PictureProgram pictures(argc, argv, "form27-pictures-drive", platform::IniSettings::loadStandard());
+  forms::Program& program = pictures.program();
 
   auto& load = program.form<aridex::Form18>();
   load.show();
@@ -83,18 +58,17 @@ int main(int argc, char** argv) {
   f.Combo1.setText("内墙");
   f.Command3.press();
   f.Label29[0].onClick();
-  bool ok = save(program, f, out / "user-constructions-list.png");
+  bool ok = pictures.save(f, out / "user-constructions-list.png");
   f.Command2.press();
-  ok = save(program, f, out / "user-constructions-editor.png") && ok;
+  ok = pictures.save(f, out / "user-constructions-editor.png") && ok;
   load.Text10.setText("40");
   load.Text74.setText("100");
   load.Text75.setText("-10");
   load.Text76.setText("80");
   f.Command7.press();
-  ok = save(program, f, out / "user-constructions-condensation.png") && ok;
+  ok = pictures.save(f, out / "user-constructions-condensation.png") && ok;
   f.slotLabel(2).onClick();
-  ok = save(program, f, out / "user-constructions-layer.png") && ok;
+  ok = pictures.save(f, out / "user-constructions-layer.png") && ok;
 
-  std::filesystem::remove_all(drive);
   return ok ? 0 : 1;
 }
