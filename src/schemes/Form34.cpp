@@ -11,6 +11,7 @@
 #include "schemes/Form35.h"
 #include "schemes/Form37.h"
 #include "schemes/ModelDesignation.h"
+#include "schemes/SchemeSheet.h"
 #include "selection/Form13.h"
 #include "selection/Form15.h"
 #include "selection/Form23.h"
@@ -23,14 +24,6 @@ namespace aridex {
 namespace {
 
 constexpr double kTwips = 15;  // twips a pixel
-
-// The text a control shows: a box's text or a label's caption.
-std::string shownText(const forms::Control* c) {
-  if (!c) return {};
-  if (c->kind() == forms::Kind::TextBox) return static_cast<const forms::TextBox*>(c)->text();
-  if (c->kind() == forms::Kind::Label) return static_cast<const forms::Label*>(c)->caption();
-  return {};
-}
 
 void showText(forms::Control* c, const std::string& text) {
   if (!c) return;
@@ -263,7 +256,7 @@ Form34::Form34(forms::Program& p) : Form(p, "Form34") {
   Timer1.onTimer = [this] { Timer1_Timer(); };
 }
 
-std::string Form34::panelText(const std::string& name, int index) const { return shownText(control(name, index)); }
+std::string Form34::panelText(const std::string& name, int index) const { return shownTextOf(*this, name, index); }
 
 // The model designation, built once per export from the selection's results.
 void Form34::Text163_Change() {
@@ -281,15 +274,15 @@ void Form34::Text163_Change() {
   in.steam = load.Check7.value();
   if (type == 1) {
     Form13& unit = p.form<Form13>();
-    in.unitOutdoor = shownText(unit.control("Text9"));
-    in.unitWheelOutlet = shownText(unit.control("Text13"));
-    in.unitSupply = shownText(unit.control("Text16"));
+    in.unitOutdoor = shownTextOf(unit, "Text9");
+    in.unitWheelOutlet = shownTextOf(unit, "Text13");
+    in.unitSupply = shownTextOf(unit, "Text16");
   } else if (type == 2) {
     Form15& ldp = p.form<Form15>();
-    in.ldpOutdoor = shownText(ldp.control("Text12"));
-    in.ldpFrontWheelOutlet = shownText(ldp.control("Text14"));
-    in.ldpMidCoilOutlet = shownText(ldp.control("Text17"));
-    in.ldpSupply = shownText(ldp.control("Text21"));
+    in.ldpOutdoor = shownTextOf(ldp, "Text12");
+    in.ldpFrontWheelOutlet = shownTextOf(ldp, "Text14");
+    in.ldpMidCoilOutlet = shownTextOf(ldp, "Text17");
+    in.ldpSupply = shownTextOf(ldp, "Text21");
     // The selected candidate row: the row frame's top, 440 + 250 (row - 1) twips.
     if (const forms::Control* frame = ldp.control("Image1")) {
       const double top = frame->top();
@@ -297,11 +290,11 @@ void Form34::Text163_Change() {
         if (top == 440 + 250.0 * (row - 1)) in.selectedRow = row;
     }
     if (in.selectedRow > 0) {
-      in.unitCount = forms::val(shownText(ldp.control("Label51", 71 + in.selectedRow)));
-      in.rearWheelDepth = forms::val(shownText(ldp.control("Label51", 51 + in.selectedRow)));
+      in.unitCount = forms::val(shownTextOf(ldp, "Label51", 71 + in.selectedRow));
+      in.rearWheelDepth = forms::val(shownTextOf(ldp, "Label51", 51 + in.selectedRow));
     }
   } else {
-    in.ahuSupply = shownText(p.form<Form23>().control("Label30"));
+    in.ahuSupply = shownTextOf(p.form<Form23>(), "Label30");
   }
   const std::optional<designation::Outputs> out = designation::build(family, static_cast<int>(type), in);
   if (!out) return;
@@ -343,20 +336,20 @@ void Form34::takeSchemeSnapshot(int type) {
       if (forms::Control* c = control("Label8", i)) c->setVisible(bypass);
     for (const char* name : kBypassBoxes)
       if (forms::Control* c = control(name)) c->setVisible(bypass);
-    for (const char* name : kUnitComponents) showText(control(name), shownText(unit.control(name)));
+    for (const char* name : kUnitComponents) showText(control(name), shownTextOf(unit, name));
     for (const StateColumn& column : kUnitStates)
-      for (const char* name : column) showText(control(name), shownText(unit.control(name)));
-    for (const char* name : kBypassBoxes) showText(control(name), shownText(unit.control(name)));
+      for (const char* name : column) showText(control(name), shownTextOf(unit, name));
+    for (const char* name : kBypassBoxes) showText(control(name), shownTextOf(unit, name));
   } else if (type == 2) {
     Form15& ldp = p.form<Form15>();
-    for (const Copy& c : kLowDewComponents) showText(control(c.panel), shownText(ldp.control(c.source)));
+    for (const Copy& c : kLowDewComponents) showText(control(c.panel), shownTextOf(ldp, c.source));
     for (const LowDewPoint& point : kLowDewStates)
-      for (std::size_t r = 0; r < 5; ++r) showText(control(point.panel[r]), shownText(ldp.control(point.source[r])));
+      for (std::size_t r = 0; r < 5; ++r) showText(control(point.panel[r]), shownTextOf(ldp, point.source[r]));
   } else {
     Form23& ahu = p.form<Form23>();
-    for (const Copy& c : kAhuComponents) showText(control(c.panel), shownText(ahu.control(c.source)));
+    for (const Copy& c : kAhuComponents) showText(control(c.panel), shownTextOf(ahu, c.source));
     for (const StateColumn& column : kAhuStates)
-      for (const char* name : column) showText(control(name), shownText(ahu.control(name)));
+      for (const char* name : column) showText(control(name), shownTextOf(ahu, name));
   }
 }
 

@@ -28,7 +28,7 @@ const char* schemeTemplateSheet(int type) {
   }
 }
 
-std::string shownTextOf(forms::Form& f, const std::string& name, int index) {
+std::string shownTextOf(const forms::Form& f, const std::string& name, int index) {
   forms::Control* c = f.control(name, index);
   if (!c) return {};
   switch (c->kind()) {

@@ -26,7 +26,7 @@ extern const char* const kTemplateSheets[4];
 
 // The text a control of a window shows (a box's or combo box's text, a
 // label's caption); "" when the window has no such control.
-std::string shownTextOf(forms::Form& f, const std::string& name, int index = -1);
+std::string shownTextOf(const forms::Form& f, const std::string& name, int index = -1);
 
 // One line of the scheme list: a blank, the type text, seven blanks, the
 // two-digit unit count, nine blanks, the two-digit room count, six blanks,
