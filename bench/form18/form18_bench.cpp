@@ -94,8 +94,8 @@ BENCHMARK(BM_WorkbookRecalculation)->Unit(benchmark::kMicrosecond);
 namespace {
 
 // The export of a full room (30 envelope elements, 15 windows, 5 doors):
-// the template's decryption, the rows inserted and filled, the sheets
-// deleted and the file saved.
+// the template's decryption (its password spun once in the process), the
+// rows inserted and filled, the sheets deleted and the file saved.
 void BM_ExportFullRoom(benchmark::State& state) {
   testsupport::HeadlessProgram h;
   std::filesystem::copy_file(std::filesystem::path(ARIDEX_BIN_DIR) / "模板.xlsx", h.programFolder() / "模板.xlsx");
@@ -120,8 +120,8 @@ BENCHMARK(BM_ExportFullRoom)->Unit(benchmark::kMillisecond);
 }  // namespace
 namespace {
 
-// The part of the export that opens the encrypted template (the key
-// derivation of the agile encryption) on its own.
+// The part of the export that opens the encrypted template (read,
+// decrypted and checked; its password spun once in the process) on its own.
 void BM_OpenEncryptedTemplate(benchmark::State& state) {
   testsupport::HeadlessProgram h;
   const std::string password = h.settings().value("workbookPassword", "");

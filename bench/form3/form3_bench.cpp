@@ -1,12 +1,15 @@
 // The resistance window's costs: one grade load (open the encrypted
-// user-data workbook, derive its key, decrypt, read one row, close) and the
-// low-dew-point selection's whole sequence of three filter and three coil runs
-// (three grade loads among them).
+// user-data workbook, decrypt and check it, read one row, close; the
+// password spun once in the process), the first grade load in a fresh
+// process (the password spun anew), and the low-dew-point selection's whole
+// sequence of three filter and three coil runs (three grade loads among
+// them).
 
 #include <benchmark/benchmark.h>
 
 #include "components/Form3.h"
 #include "form3_fixture.h"
+#include "platform/spreadsheet/keycache.h"
 
 namespace {
 
@@ -23,6 +26,23 @@ void BM_GradeLoad(benchmark::State& state) {
   if (!h.dialogs().messages().empty()) state.SkipWithError("a message was shown");
 }
 BENCHMARK(BM_GradeLoad)->Unit(benchmark::kMillisecond);
+
+// Every pick as the first open of the process: the spun password forgotten
+// before it.
+void BM_GradeLoadFirstInProcess(benchmark::State& state) {
+  testsupport::HeadlessProgram h;
+  form3test::installTemplate(h);
+  aridex::Form3& f = h.program().form<aridex::Form3>();
+  f.show();
+  int grade = 0;
+  for (auto _ : state) {
+    platform::xlsx::SpunHashCache::process().clear();
+    f.Combo13.pick(grade);
+    grade = 1 - grade;
+  }
+  if (!h.dialogs().messages().empty()) state.SkipWithError("a message was shown");
+}
+BENCHMARK(BM_GradeLoadFirstInProcess)->Unit(benchmark::kMillisecond);
 
 void BM_LowDewPointSequence(benchmark::State& state) {
   testsupport::HeadlessProgram h;

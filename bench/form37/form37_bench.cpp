@@ -2,7 +2,8 @@
 // ten handbook rooms each: the 50th scheme is added (the file opened, the
 // template sheet copied, filled and its formulas recomputed, the file saved
 // atomically). The hand-over writes the block into the encrypted user-data
-// workbook (its key derivation dominates) and is measured on its own.
+// workbook (opened, decrypted and checked, saved encrypted again under the
+// password salt it had) and is measured on its own.
 
 #include <benchmark/benchmark.h>
 

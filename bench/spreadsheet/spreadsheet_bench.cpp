@@ -1,5 +1,8 @@
 // Open a four-sheet workbook, change 100 cells, save it; plain and
-// encrypted with the program's key derivation (100000 rounds).
+// encrypted (agile, the password spun 100000 rounds once in the process and
+// kept by every save). The open of the encrypted workbook alone, in steady
+// state and as the first open of a fresh process (the spin forgotten before
+// each).
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -7,6 +10,7 @@
 #include "hostile_packages.h"
 
 #include "platform/files.h"
+#include "platform/spreadsheet/keycache.h"
 #include "platform/spreadsheet/xlsx.h"
 #include "spreadsheet_fixture.h"
 #include "support/headless.h"
@@ -70,6 +74,22 @@ void openChangeSave(benchmark::State& state, bool encrypted) {
 
 void BM_OpenChange100Save(benchmark::State& state) { openChangeSave(state, false); }
 void BM_OpenChange100SaveEncrypted(benchmark::State& state) { openChangeSave(state, true); }
+
+void openEncrypted(benchmark::State& state, bool firstInProcess) {
+  const auto& secret = files().secret;
+  for (auto _ : state) {
+    if (firstInProcess) SpunHashCache::process().clear();
+    Application app;
+    Opened o = app.open(secret, "KWQPZM708193-bench");
+    if (!o) {
+      state.SkipWithError("open failed");
+      break;
+    }
+    benchmark::DoNotOptimize(o.workbook->worksheet(1)->range("B3").number());
+  }
+}
+void BM_OpenEncrypted(benchmark::State& state) { openEncrypted(state, false); }
+void BM_OpenEncryptedFirstInProcess(benchmark::State& state) { openEncrypted(state, true); }
 // A 600 KB package whose one entry inflates to 600 MB (honest sizes) or
 // declares 4 KB and inflates to 600 MB (lying sizes): the time to refuse
 // it and the peak memory of the process so far.
@@ -93,6 +113,8 @@ void BM_OpenZipBombLyingSizes(benchmark::State& state) { openBomb(state, true); 
 
 BENCHMARK(BM_OpenChange100Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenChange100SaveEncrypted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenEncrypted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenEncryptedFirstInProcess)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenZipBomb)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenZipBombLyingSizes)->Unit(benchmark::kMillisecond);
 

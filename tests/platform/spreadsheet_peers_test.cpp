@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/settings.h"
+#include "platform/spreadsheet/agile.h"
 #include "platform/spreadsheet/compoundfile.h"
 #include "platform/spreadsheet/xlsx.h"
 #include "spreadsheet_fixture.h"
@@ -57,6 +58,14 @@ std::string inspect(const fs::path& file, const std::string& password = {}) {
 
 void expectLines(const std::string& out, const std::vector<std::string>& lines) {
   for (const auto& l : lines) EXPECT_NE(out.find(l + "\n"), std::string::npos) << "missing: " << l << "\nin:\n" << out;
+}
+
+// Lines of populate_read.js for cells ("sheet!cell", separated by spaces) of an encrypted file.
+std::string populateRead(const fs::path& file, const std::string& password, const std::string& cells) {
+  Result r = run("XLSX_PASSWORD=" + quoted(password) + " node " + quoted(kPeers + "populate_read.js") + " " +
+                 quoted(file.string()) + " " + cells);
+  EXPECT_EQ(r.code, 0) << r.out;
+  return r.out;
 }
 
 void requirePython(const char* module, const char* package) {
@@ -135,6 +144,21 @@ TEST_F(Peers, MsoffcryptoDecryptsWhatWeEncryptWithTheSettingPassword) {
   expectLines(inspect(secret, pw), ourFacts);
   Result wrong = run("XLSX_PASSWORD=wrong " + kPython + " " + quoted(kPeers + "inspect_xlsx.py") + " " + quoted(secret.string()));
   EXPECT_NE(wrong.code, 0);
+  // Opened and saved again with the same password: the file keeps its
+  // password salt (no new spin) and still opens with the password only.
+  const std::uint64_t spins = passwordSpins();
+  {
+    Workbook& wb = open(secret, pw);
+    ASSERT_TRUE(wb.worksheet("方案1")->range("B3").setValue("41.5"));
+    ASSERT_TRUE(wb.save());
+  }
+  EXPECT_EQ(passwordSpins(), spins);
+  std::vector<std::string> resaved = ourFacts;
+  resaved[1] = "方案1!B3 = n:41.5 fmt=0.00 bold=0 fill=-";
+  expectLines(inspect(secret, pw), resaved);
+  wrong = run("XLSX_PASSWORD=" + quoted(pw + "x") + " " + kPython + " " + quoted(kPeers + "inspect_xlsx.py") + " " +
+              quoted(secret.string()));
+  EXPECT_NE(wrong.code, 0);
 }
 
 TEST_F(Peers, WeOpenWhatXlsxPopulateEncryptsAndSaveItBackEncrypted) {
@@ -158,6 +182,34 @@ TEST_F(Peers, WeOpenWhatXlsxPopulateEncryptsAndSaveItBackEncrypted) {
   ASSERT_TRUE(wb.worksheet("sheet2")->range("C5").setValue("8"));
   ASSERT_TRUE(wb.save());
   expectLines(inspect(file, pw), {"sheet1!B3 = n:1.25 fmt=General bold=0 fill=-", "sheet2!C5 = n:8.0 fmt=General bold=0 fill=-"});
+  expectLines(populateRead(file, pw, "sheet2!C5 sheet1!C3"), {"sheet2!C5=8", "sheet1!C3=过滤器"});
+}
+
+TEST_F(Peers, AWorkbookXlsxPopulateWritesAgainBetweenTwoOpensIsReadAfresh) {
+  fs::path module = fs::path(ARIDEX_SOURCE_DIR) / "tests" / "node_modules" / "xlsx-populate";
+  ASSERT_TRUE(fs::exists(module)) << "test peer missing: npm xlsx-populate (npm install in tests/)";
+  const std::string pw = "Aridex测试7";
+  fs::path file = dir.path() / "populate.xlsx";
+  auto populate = [&](const std::string& b3) {
+    Result r = run("XLSX_PASSWORD=" + quoted(pw) + " XLSX_B3=" + b3 + " node " + quoted(kPeers + "populate_encrypt.js") +
+                   " " + quoted(file.string()));
+    ASSERT_EQ(r.code, 0) << r.out;
+  };
+  populate("1.25");
+  EXPECT_EQ(open(file, pw).worksheet("sheet1")->range("B3").number(), 1.25);
+  populate("2.5");
+  EXPECT_EQ(open(file, pw).worksheet("sheet1")->range("B3").number(), 2.5);
+  EXPECT_EQ(app.open(file, "aridex测试7").status.failure(), Failure::WrongPassword);
+  // Saved by us under a new password, it opens in xlsx-populate with that one only.
+  {
+    Workbook& wb = open(file, pw);
+    wb.setPassword("新的密码");
+    ASSERT_TRUE(wb.save());
+  }
+  expectLines(populateRead(file, "新的密码", "sheet1!B3"), {"sheet1!B3=2.5"});
+  EXPECT_NE(run("XLSX_PASSWORD=" + quoted(pw) + " node " + quoted(kPeers + "populate_read.js") + " " +
+                quoted(file.string()) + " sheet1!B3").code,
+            0);
 }
 
 TEST_F(Peers, LibreOfficeWorkbookSurvivesOurSheetCycleAndReadsBack) {

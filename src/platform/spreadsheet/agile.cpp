@@ -1,9 +1,11 @@
 #include "platform/spreadsheet/agile.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/spreadsheet/compoundfile.h"
+#include "platform/spreadsheet/keycache.h"
 
 namespace platform::xlsx {
 namespace {
@@ -23,6 +26,16 @@ const unsigned char kKeyValueBlock[8] = {0x14, 0x6e, 0x0b, 0xe7, 0xab, 0xac, 0xd
 const unsigned char kHmacKeyBlock[8] = {0x5f, 0xb2, 0xad, 0x01, 0x0c, 0xb9, 0xe1, 0xf6};
 const unsigned char kHmacValueBlock[8] = {0xa0, 0x67, 0x7f, 0x02, 0xb2, 0x2c, 0x84, 0x33};
 constexpr std::size_t kSegment = 4096;
+// The password key this layer writes: SHA-512, a 16-byte salt, AES-256.
+constexpr std::size_t kKeyBytes = 32, kSaltSize = 16, kHashSize = 64;
+
+std::atomic<std::uint64_t> spins{0};
+
+// Wipes key material when it goes out of scope.
+struct Scrubbed {
+  std::string& bytes;
+  ~Scrubbed() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
+};
 
 Bytes block(const unsigned char (&b)[8]) { return Bytes(reinterpret_cast<const char*>(b), 8); }
 
@@ -129,6 +142,7 @@ Bytes passwordHash(const EVP_MD* md, std::string_view salt, std::string_view pas
   std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)> fetched(EVP_MD_fetch(nullptr, EVP_MD_get0_name(md), nullptr),
                                                            EVP_MD_free);
   if (!ctx || !fetched) return {};
+  spins.fetch_add(1, std::memory_order_relaxed);
   unsigned char buf[4 + EVP_MAX_MD_SIZE];
   const unsigned size = static_cast<unsigned>(h.size());
   std::memcpy(buf + 4, h.data(), size);
@@ -136,10 +150,25 @@ Bytes passwordHash(const EVP_MD* md, std::string_view salt, std::string_view pas
     for (int k = 0; k < 4; ++k) buf[k] = static_cast<unsigned char>((i >> (8 * k)) & 0xFF);
     unsigned len = 0;
     if (EVP_DigestInit_ex2(ctx.get(), fetched.get(), nullptr) != 1 || EVP_DigestUpdate(ctx.get(), buf, 4 + size) != 1 ||
-        EVP_DigestFinal_ex(ctx.get(), buf + 4, &len) != 1 || len != size)
+        EVP_DigestFinal_ex(ctx.get(), buf + 4, &len) != 1 || len != size) {
+      OPENSSL_cleanse(buf, sizeof buf);
       return {};
+    }
   }
-  return Bytes(reinterpret_cast<char*>(buf + 4), size);
+  Bytes out(reinterpret_cast<char*>(buf + 4), size);
+  OPENSSL_cleanse(buf, sizeof buf);
+  OPENSSL_cleanse(h.data(), h.size());
+  return out;
+}
+
+// The spun hash from memory, or spun now (`spun` tells which).
+Bytes spunHash(const EVP_MD* md, std::string_view salt, std::string_view password, unsigned spin, bool& spun) {
+  if (auto kept = SpunHashCache::process().find(EVP_MD_get0_name(md), salt, spin, password)) {
+    spun = false;
+    return *kept;
+  }
+  spun = true;
+  return passwordHash(md, salt, password, spin);
 }
 Bytes derive(const EVP_MD* md, const Bytes& h, const Bytes& blockKey, std::size_t keyBytes) {
   return fitted(hash(md, h, blockKey), keyBytes, 0x36);
@@ -240,8 +269,10 @@ std::uint64_t le64(std::string_view b) {
 
 }  // namespace
 
+std::uint64_t passwordSpins() { return spins.load(std::memory_order_relaxed); }
+
 DecryptResult decryptPackage(std::string_view file, std::string_view password, std::string& package,
-                             const AgileOptions& options) {
+                             const AgileOptions& options, PasswordSalt* salt) {
   CompoundFileReader cfb;
   if (!cfb.open(file)) return DecryptResult::NotEncrypted;
   auto info = cfb.stream(u"EncryptionInfo");
@@ -272,7 +303,9 @@ DecryptResult decryptPackage(std::string_view file, std::string_view password, s
 
   const std::size_t keyBytes = pk.keyBits / 8;
   const Bytes iv = fitted(pk.salt, pk.blockSize, 0x36);
-  Bytes h = passwordHash(pk.md, pk.salt, password, spin);
+  bool spun = false;
+  Bytes h = spunHash(pk.md, pk.salt, password, spin, spun);
+  Scrubbed scrubH{h};
   if (h.empty()) return DecryptResult::Corrupt;
   Bytes verifierIn, verifierHash, keyValue;
   Bytes encIn = base64Decode(encryptedKey.attribute("encryptedVerifierHashInput").as_string());
@@ -287,7 +320,10 @@ DecryptResult decryptPackage(std::string_view file, std::string_view password, s
   Bytes expected = hash(pk.md, std::string_view(verifierIn).substr(0, pk.saltSize));
   if (expected.size() < pk.hashSize || std::memcmp(expected.data(), verifierHash.data(), pk.hashSize) != 0)
     return DecryptResult::WrongPassword;
-  const Bytes key = keyValue.substr(0, kd.keyBits / 8);
+  // Only a hash that opened the file is kept: a wrong password never enters.
+  if (spun) SpunHashCache::process().keep(EVP_MD_get0_name(pk.md), pk.salt, spin, password, h);
+  Bytes key = keyValue.substr(0, kd.keyBits / 8);
+  Scrubbed scrubKey{key}, scrubKeyValue{keyValue};
 
   if (data->size() < 8) return DecryptResult::Corrupt;
   std::uint64_t size = le64(*data);
@@ -318,19 +354,28 @@ DecryptResult decryptPackage(std::string_view file, std::string_view password, s
     package += plain;
   }
   package.resize(static_cast<std::size_t>(size));
+  if (salt) {
+    const bool keepable = pk.md == EVP_sha512() && pk.saltSize == kSaltSize && pk.keyBits == 8 * kKeyBytes &&
+                          pk.hashSize == kHashSize;
+    salt->bytes = keepable ? pk.salt : Bytes();
+    salt->spinCount = keepable ? spin : 0;
+  }
   return DecryptResult::Ok;
 }
 
-std::string encryptPackage(std::string_view package, std::string_view password, const AgileOptions& options) {
+std::string encryptPackage(std::string_view package, std::string_view password, const AgileOptions& options,
+                           PasswordSalt* salt) {
   const EVP_MD* md = EVP_sha512();
-  constexpr std::size_t keyBytes = 32, saltSize = 16, hashSize = 64;
+  constexpr std::size_t keyBytes = kKeyBytes, saltSize = kSaltSize, hashSize = kHashSize;
   auto random = [](std::size_t n) {
     Bytes b(n, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(b.data()), static_cast<int>(n)) != 1) b.clear();
     return b;
   };
-  Bytes keySalt = random(saltSize), passSalt = random(saltSize), key = random(keyBytes), verifier = random(saltSize),
-        hmacKey = random(hashSize);
+  const bool keepSalt = salt && salt->bytes.size() == saltSize && salt->spinCount == options.spinCount;
+  Bytes keySalt = random(saltSize), passSalt = keepSalt ? salt->bytes : random(saltSize), key = random(keyBytes),
+        verifier = random(saltSize), hmacKey = random(hashSize);
+  Scrubbed scrubKey{key}, scrubHmacKey{hmacKey};
   if (keySalt.empty() || passSalt.empty() || key.empty() || verifier.empty() || hmacKey.empty()) return {};
 
   // The encrypted package: its size, then the segments.
@@ -345,7 +390,11 @@ std::string encryptPackage(std::string_view package, std::string_view password, 
     data += cipher;
   }
 
-  Bytes h = passwordHash(md, passSalt, password, options.spinCount);
+  bool spun = false;
+  Bytes h = spunHash(md, passSalt, password, options.spinCount, spun);
+  Scrubbed scrubH{h};
+  if (h.empty()) return {};
+  if (spun) SpunHashCache::process().keep(EVP_MD_get0_name(md), passSalt, options.spinCount, password, h);
   Bytes encIn, encHash, encKey, encHmacKey, encHmacValue;
   if (!aes(true, derive(md, h, block(kVerifierInputBlock), keyBytes), passSalt, verifier, encIn) ||
       !aes(true, derive(md, h, block(kVerifierHashBlock), keyBytes), passSalt, hash(md, verifier), encHash) ||
@@ -374,7 +423,12 @@ std::string encryptPackage(std::string_view package, std::string_view password, 
       "</keyEncryptor></keyEncryptors></encryption>";
   Bytes info("\x04\x00\x04\x00\x40\x00\x00\x00", 8);
   info += xml;
-  return writeCompoundFile({{u"EncryptionInfo", info}, {u"EncryptedPackage", data}});
+  std::string file = writeCompoundFile({{u"EncryptionInfo", info}, {u"EncryptedPackage", data}});
+  if (salt && !file.empty()) {
+    salt->bytes = passSalt;
+    salt->spinCount = options.spinCount;
+  }
+  return file;
 }
 
 }  // namespace platform::xlsx

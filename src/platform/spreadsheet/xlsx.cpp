@@ -322,6 +322,9 @@ class WorkbookImpl {
   Workbook* self = nullptr;
   std::filesystem::path path;
   std::string password;
+  // The salt `password` was spun with in the file opened or last saved: a
+  // save keeps it, so neither the save nor a later open spins again.
+  PasswordSalt passwordSalt;
   bool wasEncrypted = false;
   bool closed = false;
   Package pkg;
@@ -1783,7 +1786,7 @@ Status WorkbookImpl::save(const std::filesystem::path& target) {
   if (std::filesystem::exists(target, ec) && ::access(target.c_str(), W_OK) != 0) return Failure::Locked;
   auto bytes = packageBytes();
   if (!bytes) return Failure::WriteFailed;
-  std::string file = password.empty() ? std::move(*bytes) : encryptPackage(*bytes, password);
+  std::string file = password.empty() ? std::move(*bytes) : encryptPackage(*bytes, password, {}, &passwordSalt);
   if (file.empty()) return Failure::WriteFailed;
   if (!writeFileAtomic(target, file)) return Failure::WriteFailed;
   return Status();
@@ -1807,7 +1810,10 @@ Workbook::~Workbook() = default;
 const std::filesystem::path& Workbook::path() const { return impl_->path; }
 bool Workbook::encrypted() const { return impl_->wasEncrypted; }
 std::string Workbook::name() const { return impl_->path.filename().string(); }
-void Workbook::setPassword(std::string password) { impl_->password = std::move(password); }
+void Workbook::setPassword(std::string password) {
+  if (password != impl_->password) impl_->passwordSalt = {};  // a new password gets a new salt
+  impl_->password = std::move(password);
+}
 int Workbook::count() const { return impl_->closed ? 0 : static_cast<int>(impl_->sheets.size()); }
 bool Workbook::closed() const { return impl_->closed; }
 
@@ -1871,7 +1877,7 @@ std::unique_ptr<Workbook> Workbook::fromBytes(std::string_view bytes, std::strin
   std::string plain;
   std::string_view pkgBytes = bytes;
   if (isCompoundFile(bytes)) {
-    switch (decryptPackage(bytes, password, plain)) {
+    switch (decryptPackage(bytes, password, plain, {}, &book->impl_->passwordSalt)) {
       case DecryptResult::Ok: break;
       case DecryptResult::WrongPassword: status = Failure::WrongPassword; return nullptr;
       case DecryptResult::Unsupported: status = Failure::Unsupported; return nullptr;
