@@ -32,22 +32,17 @@ class HandOver : public ProjectFixture {
     ASSERT_TRUE(store().Image1.userClick());
     ASSERT_TRUE(h.dialogs().messages().empty()) << h.dialogs().last().text;
   }
-  // A cell of the working copy, opened again only when the file changed
-  // (each open of an encrypted workbook derives its key anew).
+  // A cell of the user-data file as it is stored now (opened afresh each
+  // time: two saves can fall within one tick of the file clock).
   Value cell(int row, int col) {
-    const auto stamp = fs::last_write_time(userDataFile());
-    if (!book_ || stamp != stamp_) {
-      app_ = std::make_unique<xl::Application>();
-      auto o = app_->open(userDataFile(), kTestPassword);
-      EXPECT_TRUE(o) << o.status.reason();
-      book_ = o.workbook;
-      stamp_ = stamp;
-    }
+    app_ = std::make_unique<xl::Application>();
+    auto o = app_->open(userDataFile(), kTestPassword);
+    EXPECT_TRUE(o) << o.status.reason();
+    book_ = o.workbook;
     return book_ ? book_->worksheet("sheet1")->value(row, col) : Value();
   }
   std::unique_ptr<xl::Application> app_;
   xl::Workbook* book_ = nullptr;
-  fs::file_time_type stamp_;
   // Every message shown and the user-data file as stored: never the password.
   void expectNoPassword() {
     for (const auto& m : h.dialogs().messages()) EXPECT_EQ(m.text.find(kTestPassword), std::string::npos) << m.text;
