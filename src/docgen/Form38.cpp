@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <optional>
 
 #include "docgen/SchemeSheet.h"
 #include "forms/text.h"
@@ -29,7 +30,12 @@ RunRecord g_lastRun;
 constexpr const char* kUserData = "D:\\Aridex-文档保存\\用户数据\\用户数据.xlsx";
 constexpr const char* kOutputFolder = "D:\\Aridex-文档保存\\技术文件";
 constexpr const char* kTempFolder = "D:\\Aridex-文档保存\\临时文件";
+constexpr const char* kLogFile = "D:\\Aridex-文档保存\\临时文件\\Scrivex.log";
 constexpr const char* kNone = "无";
+// The hand-over passes at most 50 schemes (the summing sheet's rows), and
+// the project window refuses more with this message.
+constexpr int kMaxSchemes = 50;
+constexpr const char* kTooManySchemes = "工程数超过50，只能取前50个工程";
 
 }  // namespace
 
@@ -127,6 +133,9 @@ Form38::Form38(forms::Program& p) : Form(p, "Form38") {
   Text11.setText(p.settings().value("CoverAddress"));
   List1.move(120, 2400, 3000, 1680);
   List2.move(3240, 2400, 3000, 1680);
+  // The step of the chain the run is at, for the user to see.
+  Label7.move(120, 4200, 6120, 270);
+  setClientSize(6360, 4590);
 }
 
 Form38::~Form38() {
@@ -134,8 +143,20 @@ Form38::~Form38() {
 }
 
 void Form38::fail(const std::string& message) {
+  if (!failed_) status("文件未能导出");
   if (!failed_ && !message.empty()) program().msgBox(message);
   failed_ = true;
+}
+
+void Form38::status(const std::string& text) {
+  Label7.setCaption(text);
+  // The desktop draws it before the step goes on.
+  program().doEvents();
+}
+
+void Form38::Form_QueryUnload(int& cancel, int unloadMode) {
+  // The run ends the program itself; a close asked meanwhile waits for it.
+  if (running_ && unloadMode == forms::vbFormControlMenu) cancel = 1;
 }
 
 void Form38::Form_Load() {
@@ -161,7 +182,13 @@ void Form38::Form_Load() {
     unload();
     return;
   }
+  // The window shows the run from the reading of the hand-over to the
+  // closing message.
+  running_ = true;
+  setWindowState(forms::vbNormal);
+  show();
   Command2.press();
+  running_ = false;
   // The chain unloads the window; a run stopped early unloads it here.
   if (program().isLoaded<Form38>()) unload();
 }
@@ -179,6 +206,7 @@ void Form38::Form_Unload(int&) {
 // 调取数据, 章数判定
 
 void Form38::Command2_Click() {
+  status("正在读取交接数据");
   List1.clear();
   List2.clear();
   const auto& settings = program().settings();
@@ -227,6 +255,7 @@ void Form38::Command3_Click() {
 // 生成文件: the frame
 
 void Form38::Command1_Click() {
+  status("正在生成封面和目录");
   doc_ = std::make_shared<docx::Document>();
   doc_->pageNumberStart = 0;
   defineDocumentStyles(*doc_);
@@ -267,9 +296,13 @@ void Form38::writeCover() {
   w.typeText(Text3.text() + "\r");
   if (Text4.text() != kNone) w.typeText(Text4.text() + "\r");
   w.typeParagraph();
+  std::optional<std::size_t> pictureAt;  // its paragraph in the body
   if (Text9.text() != kNone) {
     const int pic = loadPicture(Text9.text());
-    if (pic >= 0) w.insertPicture(pic);
+    if (pic >= 0) {
+      w.insertPicture(pic);
+      pictureAt = doc_->body.size() - 1;
+    }
   }
   w.typeText("\r\r");
 
@@ -299,6 +332,9 @@ void Form38::writeCover() {
   w.setLeftIndent(0);
   w.setAlignment(Align::Center);
   w.insertPageBreak();
+  // The cover is one page: the picture takes at most the room that the
+  // title lines and the five lines under it leave.
+  if (pictureAt) doc_->fitOnOnePage(0, doc_->body.size() - 2, *pictureAt);
 }
 
 void Form38::writeTableOfContentsPage() {
@@ -352,8 +388,8 @@ int Form38::loadPicture(const std::string& path) {
   std::string error;
   auto pic = docx::readPicture(platform::nativePath(program().settings(), path), &error);
   if (!pic) {
-    // The document goes on without the picture.
-    program().msgBox("无法打开文件：" + path);
+    // The document goes on without the picture; the closing message names it.
+    skipped_.push_back(path);
     return -1;
   }
   return doc_->addPicture(std::move(*pic));
@@ -366,7 +402,12 @@ std::string Form38::cell(const char* address) {
   return currentSheet_ ? currentSheet_->range(address).text() : std::string();
 }
 
+// The unit count of the current low-dew-point sheet, by the rule its total
+// power T23 and cooling capacity T22 were computed with (W9 as a number).
+double Form38::lowDewPointUnits() { return forms::val(cell("W9")); }
+
 void Form38::Command4_Click() {
+  status("正在写入工程及方案参数");
   docx::Writer& w = *writer_;
   const std::string n = Text13.text();
   w.setBold(true);
@@ -388,6 +429,12 @@ void Form38::Command4_Click() {
     return;
   }
   openBook_ = opened.workbook;
+  // A project of more schemes than the hand-over passes is refused before
+  // any of its sheets is read.
+  if (openBook_->count() > kMaxSchemes) {
+    fail(kTooManySchemes);
+    return;
+  }
   fillSummingSheet();
   writeOutdoorTable();
   w.typeParagraph();
@@ -415,7 +462,7 @@ void Form38::fillSummingSheet() {
         summing_.setCooling(i, value("T18"));
         break;
       case SchemeKind::LowDewPoint:
-        summing_.setSteam(i, xl::Value::of(forms::val(cell("H28")) + forms::val(cell("I28"))));
+        summing_.setSteam(i, xl::Value::of((forms::val(cell("H28")) + forms::val(cell("I28"))) * lowDewPointUnits()));
         summing_.setPower(i, value("T23"));
         summing_.setCooling(i, value("T22"));
         break;
@@ -525,10 +572,10 @@ void Form38::writeEquipmentTables() {
   docx::Table* air = doc_->table(airIndex);
   docx::Table* energy = doc_->table(airIndex + 1);
 
-  auto sum = [&](std::initializer_list<const char*> cells) {
+  auto sum = [&](std::initializer_list<const char*> cells, double times = 1) {
     double x = 0;
     for (const char* c : cells) x += forms::val(cell(c));
-    return forms::fullText(x);
+    return forms::fullText(x * times);
   };
   auto heating = [&](const char* pCell, const char* eCell, bool twoLines, std::string& form, std::string& pressure) {
     const std::string p = cell(pCell);
@@ -562,13 +609,18 @@ void Form38::writeEquipmentTables() {
         e = {cell("T18"), cell("T13"), cell("H21"), sum({"E21", "F21"}), cell("G21"), cell("I21"), form, pressure,
              cell("T21") + "%", cell("T22") + "%", cell("T19")};
         break;
-      case SchemeKind::LowDewPoint:
+      case SchemeKind::LowDewPoint: {
         heating("T24", "J28", true, form, pressure);
         a = {cell("I48"), cell("P7"), cell("T9"), cell("V9"), cell("T19"), cell("D30") + "\r" + cell("H30"),
              cell("T21"), cell("T5"), cell("T18"), cell("T10") + "\r" + cell("T14")};
-        e = {cell("T22"), cell("T13") + "\r" + cell("T17"), sum({"J28", "K28"}), sum({"E28", "F28", "G28"}),
-             sum({"H28", "I28"}), cell("L28"), form, pressure, cell("T25") + "%", cell("T26") + "%", cell("T23")};
+        // Row 28 holds one unit's figures; like the cooling capacity and
+        // the total power, the row gives the whole scheme's.
+        const double units = lowDewPointUnits();
+        e = {cell("T22"), cell("T13") + "\r" + cell("T17"), sum({"J28", "K28"}, units), sum({"E28", "F28", "G28"}, units),
+             sum({"H28", "I28"}, units), sum({"L28"}, units), form, pressure, cell("T25") + "%", cell("T26") + "%",
+             cell("T23")};
         break;
+      }
       case SchemeKind::None:
         break;
     }
@@ -605,6 +657,7 @@ void Form38::finishProjectChapter() {
 void Form38::Command5_Click() {
   const auto& settings = program().settings();
   const int m = List2.listCount();
+  if (m > 0) status("正在插入技术指导说明");
   // Chapters are numbered on from the project chapter over the documents
   // written, so a skipped entry leaves no gap.
   int written = 0;
@@ -638,11 +691,15 @@ void Form38::Command5_Click() {
 // Table of contents and save
 
 void Form38::updateTableOfContents() {
+  status("正在计算目录页码");
   doc_->refreshTableOfContents();
   const auto& settings = program().settings();
   docx::RenderTools tools;
   tools.office = settings.value("officeProgram", "soffice");
   tools.pdfText = settings.value("pdfTextProgram", "pdftotext");
+  // What the office program says goes to the log beside the working
+  // copies, not to the terminal Scrivex was started from.
+  tools.log = platform::nativePath(settings, kLogFile);
   std::string error;
   // Without the office program the entries keep no numbers and the field
   // asks the word processor to update them on open.
@@ -650,6 +707,7 @@ void Form38::updateTableOfContents() {
 }
 
 void Form38::saveDocument() {
+  status("正在保存文件");
   const auto& settings = program().settings();
   std::string error;
   if (!platform::ensureFolder(settings, kOutputFolder, &error)) {
@@ -685,10 +743,11 @@ void Form38::saveDocument() {
   }
   savedFile_ = platform::utf8(target);
   g_exitCode = 0;
+  status("文件已保存：" + savedFile_);
   program().process().startDetached("xdg-open", {savedFile_});
   std::string done = "文件导出完成";
   if (!skipped_.empty()) {
-    // Instruction documents that could not be read are named.
+    // Pictures and instruction documents that could not be read are named.
     done += "\r\n以下文件未能插入：";
     for (std::size_t i = 0; i < skipped_.size(); ++i) done += (i ? "、" : "") + skipped_[i];
   }

@@ -73,11 +73,13 @@ class Form38 : public forms::Form {
   forms::TextBox Text15{this, "Text15"};
   forms::TextBox Text16{this, "Text16"};
   forms::Label Label6{this, "Label6"};
+  forms::Label Label7{this, "Label7"};  // the step of the run
   forms::ListBox List1{this, "List1"};
   forms::ListBox List2{this, "List2"};
   forms::CommonDialog CommonDialog1{this, "CommonDialog1"};
 
   void Form_Load() override;
+  void Form_QueryUnload(int& cancel, int unloadMode) override;
   void Form_Unload(int& cancel) override;
 
   void Command1_Click();  // 生成文件
@@ -89,6 +91,7 @@ class Form38 : public forms::Form {
 
  private:
   void fail(const std::string& message);
+  void status(const std::string& text);
   void writeHeader();
   void writeCover();
   void writeTableOfContentsPage();
@@ -111,6 +114,7 @@ class Form38 : public forms::Form {
   void heading(const std::string& text, const char* style, double size);
   int loadPicture(const std::string& path);
   std::string cell(const char* address);
+  double lowDewPointUnits();
 
   std::shared_ptr<platform::docx::Document> doc_;
   std::unique_ptr<platform::docx::Writer> writer_;
@@ -120,9 +124,10 @@ class Form38 : public forms::Form {
   int rowCounter_ = 0;
   SummingSheet summing_;
   bool failed_ = false;
+  bool running_ = false;
   int lockFd_ = -1;
   std::string savedFile_;
-  std::vector<std::string> skipped_;  // instruction documents that could not be read
+  std::vector<std::string> skipped_;  // pictures and instruction documents that could not be read
 };
 
 }  // namespace scrivex

@@ -48,7 +48,10 @@ bool snapshotName(const std::string& t3) {
 void Form38::Command6_Click() {
   if (!openBook_) return;
   const int n = openBook_->count();
-  for (int i = 1; i <= n; ++i) writeSchemeSection(i);
+  for (int i = 1; i <= n; ++i) {
+    status("正在写入工程方案详细参数 " + std::to_string(i) + "/" + std::to_string(n));
+    writeSchemeSection(i);
+  }
 }
 
 void Form38::writeSchemeSection(int index) {

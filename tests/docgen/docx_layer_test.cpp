@@ -221,6 +221,13 @@ TEST(DocxPicture, ExtentsFromTheJpegSizeAndDensity) {
   std::string error;
   EXPECT_FALSE(docx::pictureFromBytes("\xFF\xD8 truncated", &error));
   EXPECT_FALSE(error.empty());
+  // Whole markers up to the frame header but no scan: it would be embedded
+  // as it is and show broken; it does not decode, so it is refused.
+  std::string headerOnly = scrivexfixture::jpeg(40, 30, 96);
+  headerOnly.resize(headerOnly.find("\xFF\xDA"));
+  error.clear();
+  EXPECT_FALSE(docx::pictureFromBytes(headerOnly, &error));
+  EXPECT_FALSE(error.empty());
 }
 
 docx::Document tableDocument() {
@@ -294,14 +301,37 @@ TEST(DocxWriter, ParagraphsStylesAndTheTrailingPageBreak) {
   EXPECT_EQ(h.runs[0].format, docx::RunFormat{});  // the style's size and bold
   EXPECT_EQ(std::get<docx::Paragraph>(doc.body[1]).style, "Normal");
   EXPECT_EQ(std::get<docx::Paragraph>(doc.body[1]).text(), "正文一");
+  // The break goes with the empty paragraphs before and after it: the
+  // document ends on its last text.
+  w.typeParagraph();
   w.insertPageBreak();
+  ASSERT_EQ(doc.body.size(), 5u);
+  w.removeTrailingPageBreak();
+  ASSERT_EQ(doc.body.size(), 2u);
+  EXPECT_EQ(std::get<docx::Paragraph>(doc.body[1]).text(), "正文一");
+  // Without a trailing break nothing goes, text never.
+  w.typeText("\r末尾");
   w.removeTrailingPageBreak();
   ASSERT_EQ(doc.body.size(), 3u);
-  EXPECT_TRUE(std::get<docx::Paragraph>(doc.body[2]).runs.empty());
-  // Without a trailing break nothing goes, text never.
-  w.typeText("末尾");
-  w.removeTrailingPageBreak();
   EXPECT_EQ(std::get<docx::Paragraph>(doc.body[2]).text(), "末尾");
+  // A picture is content; a table keeps the paragraph that must follow it.
+  docx::Document pictures;
+  docx::Writer wp(pictures);
+  wp.insertPicture(pictures.addPicture(*docx::pictureFromBytes(scrivexfixture::jpeg(8, 8, 96))));
+  wp.typeParagraph();
+  wp.insertPageBreak();
+  wp.removeTrailingPageBreak();
+  ASSERT_EQ(pictures.body.size(), 1u);
+  EXPECT_EQ(std::get<docx::Paragraph>(pictures.body[0]).runs[0].kind, docx::Run::Kind::Picture);
+  docx::Document table;
+  docx::Writer wt(table);
+  wt.insertTable(1, 1);
+  wt.typeParagraph();
+  wt.insertPageBreak();
+  wt.removeTrailingPageBreak();
+  ASSERT_EQ(table.body.size(), 2u);
+  EXPECT_TRUE(std::holds_alternative<docx::Table>(table.body[0]));
+  EXPECT_TRUE(std::get<docx::Paragraph>(table.body[1]).runs.empty());
 }
 
 TEST(DocxPagination, HeadingsFoundInOrderAfterTheTableOfContents) {

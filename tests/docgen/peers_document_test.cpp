@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -202,6 +203,129 @@ TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
   for (const char* t : {"甲车间区2", "丙车间区4", "乙车间", "-20℃", "2.25", "3.3"}) EXPECT_NE(all2.find(t), std::string::npos) << t;
   // Without measurement the entries carry no numbers and the field asks for an update on open.
   EXPECT_TRUE(plain.tocNeedsUpdate());
+}
+
+// An instruction document whose one page is full: a line of text and a
+// picture as tall as the rest of the page, so that any paragraph mark
+// after it would start a page of its own.
+std::string fullPageDocument() {
+  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  platform::xlsx::Package p;
+  p.set("[Content_Types].xml", head + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/><Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>"
+        "<Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+        "</Types>");
+  p.set("_rels/.rels", head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"" + rel + "/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+  p.set("word/_rels/document.xml.rels", head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId5\" Type=\"" + rel + "/image\" Target=\"media/photo.jpeg\"/></Relationships>");
+  p.set("word/media/photo.jpeg", jpeg(64, 100, 96));
+  // 400 x 630 pt: below the sample header strip the body is about 678 pt
+  // high; with the line above the picture and the empty line the chapter
+  // starts with, less than two lines are left.
+  p.set("word/document.xml", head + "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
+        " xmlns:r=\"" + rel + "\" xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+        " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+        " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><w:body>"
+        "<w:p><w:r><w:t>末章全页</w:t></w:r></w:p>"
+        "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"5080000\" cy=\"8001000\"/><wp:docPr id=\"1\" name=\"p\"/>"
+        "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
+        "<pic:nvPicPr><pic:cNvPr id=\"1\" name=\"p\"/><pic:cNvPicPr/></pic:nvPicPr>"
+        "<pic:blipFill><a:blip r:embed=\"rId5\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
+        "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"5080000\" cy=\"8001000\"/></a:xfrm>"
+        "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>"
+        "</wp:inline></w:drawing></w:r></w:p>"
+        "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr></w:body></w:document>");
+  return *platform::xlsx::writePackage(p);
+}
+
+// The lines of a rendered page without blanks, empty lines left out.
+std::vector<std::string> pageLines(const std::string& page) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= page.size()) {
+    std::size_t end = page.find('\n', start);
+    if (end == std::string::npos) end = page.size();
+    const std::string line = squeeze(page.substr(start, end - start));
+    if (!line.empty()) out.push_back(line);
+    start = end + 1;
+  }
+  return out;
+}
+
+bool holds(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The cover is one page whatever its picture, and a last chapter that
+// fills its page leaves no page holding only the header and footer: the
+// shipped sample pictures (a 1240 x 1754 px cover without density, the
+// header strip), a tall, a wide and a small cover picture, each document
+// ending with an instruction chapter of one full page. One LibreOffice
+// start renders them all.
+TEST(DocumentPeers, TheCoverIsOnePageAndTheLastChapterLeavesNoBlankPage) {
+  if (!tools()) GTEST_SKIP() << "LibreOffice, pdftotext or python3 missing";
+#ifndef ARIDEX_PICTURES_DIR
+  GTEST_SKIP() << "the sample pictures are not built";
+#else
+  const fs::path shipped = ARIDEX_PICTURES_DIR;
+  ASSERT_TRUE(fs::exists(shipped / "封面图片.jpg"));
+  testsupport::TempDir out("docpeers-pages");
+  const char* keep = std::getenv("ARIDEX_KEEP_DOCUMENTS");
+  const fs::path dir = keep ? fs::path(keep) : out.path();
+  fs::create_directories(dir);
+  platform::writeFileAtomic(dir / "末章.docx", fullPageDocument());
+  struct Case {
+    std::string name, cover;  // "" : the shipped picture
+    int w = 0, h = 0;
+  } cases[] = {{"shipped", ""}, {"tall", "tall.jpg", 400, 3000}, {"wide", "wide.jpg", 4000, 300},
+               {"small", "small.jpg", 200, 120}};
+  std::vector<std::string> documents;
+  for (const Case& c : cases) {
+    Generator g;
+    fs::path cover = shipped / "封面图片.jpg";
+    if (!c.cover.empty()) {
+      cover = dir / c.cover;
+      platform::writeFileAtomic(cover, jpeg(c.w, c.h, 0));
+    }
+    Handoff d;
+    d.projectPath = g.project().string();
+    d.headerPicture = (shipped / "页眉图片.jpg").string();
+    d.coverPicture = cover.string();
+    d.documents = {(dir / "末章.docx").string()};
+    writeProject(g.project(), {scheme("一车间", "组合机", 1)});
+    bool saved = false;
+    g.start(d, &saved);
+    ASSERT_TRUE(saved) << c.name << ::testing::PrintToString(g.h.dialogs().texts());
+    documents.push_back((dir / (c.name + ".docx")).string());
+    fs::copy_file(g.output(), documents.back(), fs::copy_options::overwrite_existing);
+  }
+  testsupport::TempDir profile("lo-profile");
+  std::vector<std::string> argv = {docx::findProgram("soffice"), "-env:UserInstallation=file://" + profile.path().string(),
+                                   "--headless", "--norestore", "--convert-to", "pdf", "--outdir", dir.string()};
+  argv.insert(argv.end(), documents.begin(), documents.end());
+  ASSERT_TRUE(docx::runProgram(argv, 300));
+  for (const Case& c : cases) {
+    const auto pages = pdfPages(dir / (c.name + ".pdf"));
+    ASSERT_GE(pages.size(), 4u) << c.name;
+    // Page 0 holds the whole cover; the contents are on the page whose footer reads 1.
+    const auto cover = pageLines(pages[0]);
+    ASSERT_FALSE(cover.empty()) << c.name;
+    EXPECT_NE(squeeze(pages[0]).find("日期："), std::string::npos) << c.name;
+    EXPECT_EQ(cover.back(), "0") << c.name;
+    const auto contents = pageLines(pages[1]);
+    ASSERT_FALSE(contents.empty()) << c.name;
+    EXPECT_TRUE(holds(contents, "目录")) << c.name << "\n" << pages[1];
+    EXPECT_EQ(contents.back(), "1") << c.name;
+    // The last page is the full page of the last chapter, not a page of
+    // its own for the paragraph marks after it.
+    std::size_t last = pages.size() - 1;
+    while (last > 0 && squeeze(pages[last]).empty()) --last;  // the text after the last form feed
+    EXPECT_TRUE(holds(pageLines(pages[last]), "末章全页")) << c.name << ": last page " << last << ":\n" << pages[last];
+  }
+#endif
 }
 
 // A project workbook written by openpyxl: three combined units of 2, 0

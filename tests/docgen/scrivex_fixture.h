@@ -84,6 +84,7 @@ inline Scheme scheme(const std::string& name, const std::string& type, int rooms
     s.set(platform::cellAddress(row, ahu ? 11 : 12), "10万级").set(platform::cellAddress(row, ahu ? 12 : 13), "300");
   }
   s.set("P7", std::to_string(rooms * 2)).set("T9", ahu ? "AHU-6000" : "ZCR-1200").set("V9", "1台");
+  if (!ahu) s.set("W9", "1");  // the bare unit count of the dehumidifier sheets
   return s;
 }
 

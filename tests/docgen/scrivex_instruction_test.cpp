@@ -41,10 +41,12 @@ TEST(ScrivexInstructions, ChaptersFollowTheProjectChapterInListOrder) {
   const std::string last = run.h.dialogs().texts().back();
   EXPECT_EQ(last.rfind("文件导出完成\r\n以下文件未能插入：", 0), 0u) << last;
   for (const char* n : {"旧格式.doc", "缺少.docx", "坏的.docx"}) EXPECT_NE(last.find(n), std::string::npos) << n;
-  // Each chapter ends with a new paragraph holding a page break; the last break is taken off.
-  const auto* lastBlock = std::get_if<docx::Paragraph>(&doc.body.back());
+  // Each chapter ends with a new paragraph holding a page break; the last
+  // break goes with the empty paragraphs around it, so that the document
+  // ends on the last chapter's own last paragraph.
+  const auto* lastBlock = std::get_if<docx::ForeignBlock>(&doc.body.back());
   ASSERT_NE(lastBlock, nullptr);
-  EXPECT_TRUE(lastBlock->runs.empty());
+  EXPECT_EQ(lastBlock->text, "图表：");
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
 #include <variant>
 
 #include "scrivex_fixture.h"
@@ -103,9 +106,67 @@ TEST_F(ScrivexRun, AMissingCompanyPictureIsNamedAndTheDocumentGoesOn) {
   bool saved = false;
   docx::Document doc = generate({scheme("一车间", "组合机", 1)}, &saved);
   EXPECT_TRUE(saved);
-  EXPECT_EQ(messages().front(), "无法打开文件：D:\\Aridex-文档保存\\标书图片\\资质证书.jpg");
+  EXPECT_EQ(messages(), (std::vector<std::string>{"文件导出完成\r\n以下文件未能插入：D:\\Aridex-文档保存\\标书图片\\资质证书.jpg"}));
   EXPECT_EQ(headings(doc)[1], "1.1、资质证书");
   EXPECT_TRUE(doc.pictures.empty());
+}
+
+TEST_F(ScrivexRun, PicturesThatCannotBeDecodedAreNamedInTheClosingMessage) {
+  const fs::path folder = run.h.driveD() / "Aridex-文档保存" / "标书图片";
+  const fs::path shots = run.h.driveD() / "Aridex-文档保存" / "方案截图" / "南京项目";
+  fs::create_directories(folder);
+  fs::create_directories(shots);
+  // Garbage under picture names, and a picture that ends before its scan.
+  platform::writeFileAtomic(folder / "营业执照.jpg", "not a picture at all");
+  platform::writeFileAtomic(folder / "资质证书.jpg", jpeg(40, 30, 96));
+  platform::writeFileAtomic(folder / "封面图片.jpg", std::string("\x89PNG\r\n\x1a\n") + std::string(40, '\0'));
+  std::string cut = jpeg(64, 48, 96);
+  cut.resize(cut.find("\xFF\xDA"));
+  platform::writeFileAtomic(shots / "20260101120000.jpg", cut);
+  handoff.pictures = {(folder / "营业执照.jpg").string(), (folder / "资质证书.jpg").string()};
+  handoff.coverPicture = (folder / "封面图片.jpg").string();
+  Scheme s = scheme("一车间", "组合机", 1);
+  s.set("T3", "20260101120000");
+  bool saved = false;
+  docx::Document doc = generate({s}, &saved);
+  ASSERT_TRUE(saved);
+  // One closing message names each picture left out, in the order met; the
+  // readable picture is in.
+  EXPECT_EQ(messages(), (std::vector<std::string>{"文件导出完成\r\n以下文件未能插入：" + (folder / "封面图片.jpg").string() +
+                                                  "、" + (folder / "营业执照.jpg").string() + "、" +
+                                                  (shots / "20260101120000.jpg").string()}));
+  EXPECT_EQ(doc.pictures.size(), 1u);
+}
+
+TEST_F(ScrivexRun, TheCoverPictureTakesTheRoomTheCoverLeavesAndKeepsItsShape) {
+  struct Case {
+    int w, h;
+  } cases[] = {{1240, 1754}, {400, 3000}, {4000, 300}, {200, 120}};
+  for (const Case& c : cases) {
+    Generator r;
+    Handoff d = handoff;
+    d.projectPath = r.project().string();
+    d.coverPicture = (r.h.driveD() / "封面.jpg").string();
+    platform::writeFileAtomic(d.coverPicture, jpeg(c.w, c.h, 0));  // no density: 96 dpi
+    writeProject(r.project(), {scheme("一车间", "组合机", 1)});
+    docx::Document doc = r.start(d);
+    const docx::Run* pic = nullptr;
+    for (const docx::Paragraph* p : paragraphs(doc))
+      for (const docx::Run& run : p->runs)
+        if (run.kind == docx::Run::Kind::Picture && !pic) pic = &run;
+    ASSERT_NE(pic, nullptr) << c.w;
+    const double ownCx = c.w * 9525.0, ownCy = c.h * 9525.0;  // EMU at 96 dpi
+    EXPECT_NEAR(static_cast<double>(pic->cx) / static_cast<double>(pic->cy), ownCx / ownCy, 0.01 * ownCx / ownCy) << c.w;
+    EXPECT_LE(pic->cx, doc.page.textWidth() * 635) << c.w;
+    // The picture leaves room for the title block above it and the five
+    // lines below: at least twelve lines of text of the text height.
+    EXPECT_LE(pic->cy, (doc.page.textHeight() - 12 * 240) * 635) << c.w;
+    if (c.w == 200) {
+      EXPECT_EQ(pic->cx, static_cast<std::int64_t>(ownCx));  // a small picture keeps its size
+    } else if (c.w == 4000) {
+      EXPECT_EQ(pic->cx, doc.page.textWidth() * 635);  // a wide one takes the text width
+    }
+  }
 }
 
 TEST(ScrivexCover, FieldWidthAndIndent) {
@@ -345,6 +406,41 @@ TEST_F(ScrivexRun, EquipmentTablesByType) {
   EXPECT_EQ(cellText(doc, 4, 1, 3), "再生温度\r℃");
 }
 
+TEST_F(ScrivexRun, ALowDewPointSchemeOfSeveralUnitsGivesEveryFigureOfTheRowForAllUnits) {
+  // Row 28 holds one unit's figures; T22 and T23 are the scheme's (two units).
+  Scheme ldp = scheme("低露二台", "低露点", 1);
+  ldp.set("V9", "2台").set("W9", "2").set("T22", "100").set("T23", "132").set("J28", "20").set("K28", "12.5")
+      .set("E28", "3").set("F28", "2.2").set("G28", "1.1").set("H28", "400").set("I28", "89").set("L28", "8")
+      .set("T24", "0.6");
+  Scheme single = scheme("低露一台", "低露点", 1);
+  single.set("T22", "50").set("T23", "66").set("J28", "20").set("E28", "3").set("H28", "0").set("L28", "8");
+  Scheme combined = scheme("组合一", "组合机", 1);
+  combined.set("T18", "40").set("G21", "91.4").set("E21", "2.2").set("F21", "1.1").set("I21", "3").set("T19", "2.25");
+  Scheme ahu = scheme("空调一", "空调箱", 1);
+  ahu.set("T14", "35.5").set("C15", "12").set("D15", "5.5").set("T15", "17.5");
+  docx::Document doc = generate({ldp, single, combined, ahu});
+  // Regeneration power, fan power, steam and reheating times the two units;
+  // one unit and the other types as stored.
+  const std::vector<std::string> two = {"100", "65", "12.6", "978", "16"};
+  const std::vector<std::string> one = {"50", "20", "3", "0", "8"};
+  const int columns[] = {2, 4, 5, 6, 7};
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(cellText(doc, 4, 2, columns[k]), two[static_cast<std::size_t>(k)]) << columns[k];
+    EXPECT_EQ(cellText(doc, 4, 3, columns[k]), one[static_cast<std::size_t>(k)]) << columns[k];
+  }
+  EXPECT_EQ(cellText(doc, 4, 2, 12), "132");
+  EXPECT_EQ(cellText(doc, 4, 4, 5), "3.3");
+  EXPECT_EQ(cellText(doc, 4, 4, 6), "91.4");
+  EXPECT_EQ(cellText(doc, 4, 5, 5), "5.5");
+  // The totals add like with like: 2 x 489 + 91.4 kg/h of steam (one
+  // unit's figures would give 580.4).
+  EXPECT_EQ(cellText(doc, 4, 6, 6), "1069.4");
+  EXPECT_EQ(cellText(doc, 4, 6, 2), "225.5");
+  EXPECT_EQ(cellText(doc, 4, 6, 12), "217.75");
+  // The equipment tables keep the totals the sheets hold.
+  EXPECT_EQ(cellText(doc, 3, 2, 5), "2台");
+}
+
 TEST_F(ScrivexRun, HeatingFormAndSteamPressure) {
   struct Case {
     std::string type, pressure, heater, form, shown;
@@ -517,6 +613,104 @@ TEST(ScrivexFailure, OneRunAtATime) {
   EXPECT_EQ(r.h.dialogs().texts(), (std::vector<std::string>{"正在生成文件，请稍候"}));
   EXPECT_EQ(scrivex::exitCode(), 1);
   ::close(fd);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace scrivexfixture;
+
+// What the window shows at each yield of the run, and at the closing box.
+TEST(ScrivexProgress, TheWindowShowsEachStepOfTheRunAndWhereTheDocumentWasSaved) {
+  Generator r;
+  const fs::path manual = r.h.driveD() / "说明.docx";
+  platform::writeFileAtomic(manual, instructionDocument("安装说明"));
+  Handoff d;
+  d.projectPath = r.project().string();
+  d.documents = {manual.string()};
+  writeProject(r.project(), {scheme("一车间", "组合机", 1), scheme("二车间", "空调箱", 1)});
+  std::vector<std::string> seen;
+  bool shown = false, closeRefused = false;
+  std::function<void()> look = [&] {
+    if (auto* f = r.h.program().ifLoaded<scrivex::Form38>()) {
+      if (seen.empty() || seen.back() != f->Label7.caption()) seen.push_back(f->Label7.caption());
+      shown = f->visible() && f->windowState() == forms::vbNormal;
+      // The user closes the window in the middle of the run: it waits.
+      if (seen.size() == 3) closeRefused = !f->requestClose() && f->loaded();
+    }
+    r.h.view().queueUserAction(look);
+  };
+  r.h.view().queueUserAction(look);
+  std::string atTheEnd;
+  r.h.dialogs().duringNextBox([&] {
+    if (auto* f = r.h.program().ifLoaded<scrivex::Form38>()) atTheEnd = f->Label7.caption();
+  });
+  bool saved = false;
+  r.start(d, &saved);
+  ASSERT_TRUE(saved);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(closeRefused);
+  const std::string done = "文件已保存：" + r.output().string();
+  EXPECT_EQ(seen, (std::vector<std::string>{"正在读取交接数据", "正在生成封面和目录", "正在写入工程及方案参数",
+                                            "正在写入工程方案详细参数 1/2", "正在写入工程方案详细参数 2/2",
+                                            "正在插入技术指导说明", "正在计算目录页码", "正在保存文件", done}));
+  // The closing message stands over the window that names the file.
+  EXPECT_EQ(atTheEnd, done);
+  EXPECT_EQ(r.h.dialogs().texts(), (std::vector<std::string>{"文件导出完成"}));
+  EXPECT_FALSE(r.h.program().isLoaded<scrivex::Form38>());
+
+  // A run that stops says so under its message.
+  Generator stopped;
+  Handoff missing;
+  missing.projectPath = (stopped.h.driveD() / "缺少的项目.xlsx").string();
+  std::string underTheMessage;
+  stopped.h.dialogs().duringNextBox([&] {
+    if (auto* f = stopped.h.program().ifLoaded<scrivex::Form38>()) underTheMessage = f->Label7.caption();
+  });
+  stopped.start(missing);
+  EXPECT_EQ(underTheMessage, "文件未能导出");
+}
+
+// The office program's output goes to the log in the working folder, not
+// to the terminal Scrivex was started from.
+TEST(ScrivexProgress, ThePageNumberPassWritesTheOfficeProgramsOutputToTheLog) {
+  Generator r;
+  const fs::path office = r.h.driveD() / "office.sh";
+  platform::writeFileAtomic(office, "#!/bin/sh\necho \"convert probe.docx -> probe.pdf using filter : writer_pdf_Export\"\n"
+                                    "echo \"Error: source file could not be loaded\" >&2\nexit 1\n");
+  fs::permissions(office, fs::perms::owner_all);
+  r.h.settings().values["officeProgram"] = office.string();
+  r.h.settings().values["pdfTextProgram"] = "/bin/true";
+  Handoff d;
+  d.projectPath = r.project().string();
+  writeProject(r.project(), {scheme("一车间", "组合机", 1)});
+  // The terminal: standard output and error of this process, into a file.
+  const fs::path terminal = r.h.driveD() / "terminal.txt";
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int out = ::dup(1), err = ::dup(2);
+  const int file = ::open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(file, 1);
+  ::dup2(file, 2);
+  bool saved = false;
+  const docx::Document doc = r.start(d, &saved);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  ::dup2(out, 1);
+  ::dup2(err, 2);
+  ::close(out);
+  ::close(err);
+  ::close(file);
+  ASSERT_TRUE(saved);
+  EXPECT_TRUE(doc.tocNeedsUpdate());  // the failed rendering measured nothing
+  const std::string shown = *platform::readFile(terminal);
+  EXPECT_EQ(shown.find("using filter"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("could not be loaded"), std::string::npos) << shown;
+  const auto log = platform::readFile(r.h.driveD() / "Aridex-文档保存" / "临时文件" / "Scrivex.log");
+  ASSERT_TRUE(log);
+  EXPECT_NE(log->find("using filter : writer_pdf_Export"), std::string::npos) << *log;
+  EXPECT_NE(log->find("could not be loaded"), std::string::npos) << *log;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/document/docx.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -470,10 +471,10 @@ void Table::centreAll() {
 
 std::optional<Picture> pictureFromBytes(std::string bytes, std::string* error) {
   Picture p;
-  if (jpegInfo(bytes, p)) {
-    p.extension = "jpeg";
-  } else if (pngInfo(bytes, p)) {
-    p.extension = "png";
+  const bool jpeg = jpegInfo(bytes, p);
+  const bool asIs = jpeg || pngInfo(bytes, p);
+  if (asIs) {
+    p.extension = jpeg ? "jpeg" : "png";
   } else {
     auto decoded = decodePicture(bytes, error);
     if (!decoded) return std::nullopt;
@@ -489,6 +490,9 @@ std::optional<Picture> pictureFromBytes(std::string bytes, std::string* error) {
     if (error) *error = "图片过大";
     return std::nullopt;
   }
+  // A JPEG or PNG file is embedded as it is once it is known to decode: a
+  // damaged one would show broken in the document.
+  if (asIs && !decodePicture(bytes, error)) return std::nullopt;
   p.bytes = std::move(bytes);
   return p;
 }
@@ -520,6 +524,88 @@ Run Document::pictureRun(int index) const {
   r.cx = static_cast<std::int64_t>(cx + 0.5);
   r.cy = static_cast<std::int64_t>(cy + 0.5);
   return r;
+}
+
+namespace {
+
+// Page-fitting estimates, generous so that what is fitted stays on its
+// page in any of the fonts a document is shown with: a line of CJK text
+// takes about 1.45 em (Noto CJK's ascent and descent), 0.3 em of it below
+// the baseline; an ideograph or full-width form is 1 em wide, any other
+// character at most 0.7 em (a bold Latin digit).
+constexpr double kLineEm = 1.5;
+constexpr double kDescentEm = 0.3;
+constexpr double kNarrowEm = 0.7;
+
+double textEm(std::string_view s) {
+  double em = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    // Lead bytes from E2 BA (U+2E80) on start the CJK and full-width blocks.
+    const bool wide = len >= 3 && (c > 0xE2 || (i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0xBA));
+    em += wide ? 1.0 : kNarrowEm;
+    i += len;
+  }
+  return em;
+}
+
+// The height of a paragraph set in `width` twips.
+int paragraphHeight(const Document& d, const Paragraph& p, int width) {
+  const Style* s = d.style(p.style);
+  const double base = s ? s->size : 12;
+  double size = 0, line = 0, picture = 0;
+  for (const Run& r : p.runs) {
+    if (r.kind == Run::Kind::Picture) {
+      picture = std::max(picture, static_cast<double>(r.cy) / kEmuPerTwip);
+      line += static_cast<double>(r.cx) / kEmuPerTwip;
+    } else if (r.kind == Run::Kind::Text || r.kind == Run::Kind::Field) {
+      const double pt = r.format.size > 0 ? r.format.size : base;
+      size = std::max(size, pt);
+      line += textEm(r.text) * pt * 20;
+    }
+  }
+  if (size == 0) size = base;
+  const double lineHeight = kLineEm * size * 20;
+  const double lines = std::max(1.0, std::ceil(line / std::max(width, 1)));
+  const double height = picture > 0 ? picture + kDescentEm * size * 20 + (lines - 1) * lineHeight : lines * lineHeight;
+  return static_cast<int>(std::ceil(height));
+}
+
+}  // namespace
+
+int Document::blockHeight(std::size_t index) const {
+  const Paragraph* p = index < body.size() ? std::get_if<Paragraph>(&body[index]) : nullptr;
+  if (!p) return 0;
+  return paragraphHeight(*this, *p, page.textWidth() - std::max(0, p->leftIndent.value_or(0)));
+}
+
+int Document::headerOverrun() const {
+  int height = 0;
+  for (const Paragraph& p : header) height += paragraphHeight(*this, p, page.textWidth());
+  return std::max(0, page.header + height - page.top);
+}
+
+void Document::fitOnOnePage(std::size_t first, std::size_t last, std::size_t at) {
+  Paragraph* p = at < body.size() ? std::get_if<Paragraph>(&body[at]) : nullptr;
+  if (!p) return;
+  long used = headerOverrun();
+  for (std::size_t i = first; i <= last && i < body.size(); ++i)
+    if (i != at) used += blockHeight(i);
+  // The picture stands on the line of its paragraph, whose text reaches
+  // below the baseline.
+  double size = 0;
+  for (const Run& r : p->runs)
+    if (r.kind == Run::Kind::Text) size = std::max(size, r.format.size);
+  if (size == 0) size = style(p->style) ? style(p->style)->size : 12;
+  const long room = page.textHeight() - used - static_cast<long>(std::ceil(kDescentEm * size * 20));
+  if (room <= 0) return;  // the text alone fills the page: nothing a picture could give back
+  const double maxCy = static_cast<double>(room) * kEmuPerTwip;
+  for (Run& r : p->runs)
+    if (r.kind == Run::Kind::Picture && static_cast<double>(r.cy) > maxCy) {
+      r.cx = static_cast<std::int64_t>(static_cast<double>(r.cx) * maxCy / static_cast<double>(r.cy));
+      r.cy = static_cast<std::int64_t>(maxCy);
+    }
 }
 
 const Style* Document::style(std::string_view id) const {
@@ -820,14 +906,27 @@ Table& Writer::insertTable(int rows, int cols) {
 }
 
 void Writer::removeTrailingPageBreak() {
+  std::vector<Block>& body = doc_.body;
   // An empty paragraph after the break goes first, then the break itself.
-  if (doc_.body.size() >= 2) {
-    auto* last = std::get_if<Paragraph>(&doc_.body.back());
-    auto* prev = std::get_if<Paragraph>(&doc_.body[doc_.body.size() - 2]);
+  if (body.size() >= 2) {
+    auto* last = std::get_if<Paragraph>(&body.back());
+    auto* prev = std::get_if<Paragraph>(&body[body.size() - 2]);
     if (last && prev && last->runs.empty() && !prev->runs.empty() && prev->runs.back().kind == Run::Kind::PageBreak) {
-      doc_.body.pop_back();
+      body.pop_back();
       prev->runs.pop_back();
     }
+  }
+  // Then the empty paragraphs the last chapter ended with: each would
+  // start a page of its own when the chapter fills its last page. A table
+  // keeps the paragraph that follows it.
+  auto isTable = [](const Block& b) {
+    const auto* f = std::get_if<ForeignBlock>(&b);
+    return std::holds_alternative<Table>(b) || std::holds_alternative<TableOfContents>(b) || (f && !f->paragraph);
+  };
+  while (body.size() >= 2) {
+    const auto* last = std::get_if<Paragraph>(&body.back());
+    if (!last || !last->runs.empty() || !last->bookmark.empty() || isTable(body[body.size() - 2])) break;
+    body.pop_back();
   }
 }
 

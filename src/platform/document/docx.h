@@ -179,6 +179,20 @@ class Document {
   // A picture run at the picture's own size and density, scaled down to
   // the text width when wider.
   Run pictureRun(int picture) const;
+  // Shrinks the pictures of the paragraph at body index `at`, keeping their
+  // aspect ratio, so that the paragraphs first..last (the page's content,
+  // `at` among them) fit on one page below the header; pictures that fit
+  // keep their size. Heights are estimated generously (see blockHeight).
+  void fitOnOnePage(std::size_t first, std::size_t last, std::size_t at);
+  // The height a body paragraph takes, in twips: each line as tall as the
+  // largest text on it sets it in the CJK fonts a document is shown with
+  // (their ascent and descent come to about 1.45 em), text wrapped at the
+  // text width less its indent by a generous width estimate, an inline
+  // picture at its extent. 0 for what is not a paragraph of ours.
+  int blockHeight(std::size_t index) const;
+  // How far the page header's content reaches below the top margin, which
+  // pushes the body down (0 when it fits above it).
+  int headerOverrun() const;
   const Style* style(std::string_view id) const;
 
   // Headings (styles with an outline level or Heading1..9) in body order,
@@ -255,8 +269,10 @@ class Writer {
   // new paragraph of the same settings. The reference holds until the
   // next typing; later, reach the table by its number (Document::table).
   Table& insertTable(int rows, int cols);
-  // The trailing page break of the document and the empty paragraph it
-  // leaves, if the body ends so; never any text.
+  // The trailing page break of the document and the empty paragraphs
+  // before and after it, if the body ends so, so that no paragraph mark
+  // carries onto a page of its own; never any text, picture or table, and
+  // a table at the end keeps the paragraph that must follow it.
   void removeTrailingPageBreak();
 
   Paragraph& current();

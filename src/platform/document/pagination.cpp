@@ -1,5 +1,6 @@
 #include "platform/document/pagination.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,22 +38,34 @@ std::string findProgram(const std::string& nameOrPath) {
   return {};
 }
 
-bool runProgram(const std::vector<std::string>& argv, int timeoutSeconds, std::string* error) {
+bool runProgram(const std::vector<std::string>& argv, int timeoutSeconds, std::string* error,
+                const fs::path& output) {
   if (argv.empty()) return false;
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  const int sink = output.empty() ? ::open("/dev/null", O_WRONLY | O_CLOEXEC)
+                                  : ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   const pid_t pid = ::fork();
   if (pid < 0) {
+    if (sink >= 0) ::close(sink);
     if (error) *error = "无法启动程序";
     return false;
   }
   if (pid == 0) {
     // Its own process group, so that a timeout ends its helpers too.
     ::setpgid(0, 0);
+    if (sink >= 0) {
+      ::dup2(sink, STDOUT_FILENO);
+      ::dup2(sink, STDERR_FILENO);
+    } else {
+      ::close(STDOUT_FILENO);
+      ::close(STDERR_FILENO);
+    }
     ::execv(args[0], args.data());
     ::_exit(127);
   }
+  if (sink >= 0) ::close(sink);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   int status = 0;
   while (true) {
@@ -137,6 +150,8 @@ std::optional<std::vector<std::string>> measureHeadingPages(const Document& doc,
   if (office.empty() || pdfText.empty()) return std::nullopt;
   ScratchFolder scratch;
   if (scratch.path.empty()) return std::nullopt;
+  // The log holds the output of this rendering only.
+  if (!tools.log.empty()) writeFileAtomic(tools.log, "");
 
   // The probe carries page numbers of the width the final ones will have,
   // so that no entry line wraps differently.
@@ -148,11 +163,11 @@ std::optional<std::vector<std::string>> measureHeadingPages(const Document& doc,
   const std::string profile = "file://" + (scratch.path / "profile").string();
   if (!runProgram({office, "-env:UserInstallation=" + profile, "--headless", "--norestore", "--convert-to", "pdf",
                    "--outdir", scratch.path.string(), docx.string()},
-                  tools.timeoutSeconds, error))
+                  tools.timeoutSeconds, error, tools.log))
     return std::nullopt;
   const fs::path pdf = scratch.path / "probe.pdf";
   const fs::path txt = scratch.path / "probe.txt";
-  if (!runProgram({pdfText, "-enc", "UTF-8", pdf.string(), txt.string()}, tools.timeoutSeconds, error))
+  if (!runProgram({pdfText, "-enc", "UTF-8", pdf.string(), txt.string()}, tools.timeoutSeconds, error, tools.log))
     return std::nullopt;
   auto text = readFile(txt, error);
   if (!text) return std::nullopt;

@@ -4,6 +4,7 @@
 // folder) and read from the text of the rendered pages. Without the office
 // program or the text reader nothing is measured and nothing is guessed.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ struct RenderTools {
   std::string office = "soffice";       // program name (looked up in PATH) or path; "" none
   std::string pdfText = "pdftotext";    // the PDF text reader; "" none
   int timeoutSeconds = 180;
+  std::filesystem::path log;            // receives the programs' output, renewed each rendering; "" discards it
 };
 
 // The program file of a name or path; "" when it is not there.
@@ -23,8 +25,10 @@ std::string findProgram(const std::string& nameOrPath);
 
 // Runs a program (no shell) and waits at most timeoutSeconds; false with
 // a reason when it cannot be started, fails or takes too long (it is then
-// ended).
-bool runProgram(const std::vector<std::string>& argv, int timeoutSeconds, std::string* error = nullptr);
+// ended). Its standard output and error are appended to `output` (created
+// when missing) or, without one, discarded: they never reach our terminal.
+bool runProgram(const std::vector<std::string>& argv, int timeoutSeconds, std::string* error = nullptr,
+                const std::filesystem::path& output = {});
 
 // Renders `doc` as it will be saved and returns the shown page number of
 // each heading (Document::headings order; "" where a heading is not
