@@ -96,7 +96,7 @@ TEST_F(BuildingLoadSave, FullRoomRowsAndHeader) {
   ASSERT_TRUE(fs::exists(file));
   EXPECT_TRUE(f().Command7.enabled());
   EXPECT_TRUE(f().Label7[119].visible());
-  EXPECT_EQ(f().Label7[119].caption(), "保存位置：D:\\Aridex-文档保存\\负荷计算");
+  EXPECT_EQ(f().Label7[119].caption(), "保存位置：" + folder().string());  // the folder standing for D:
   EXPECT_FALSE(p().isLoaded<Form26>());
 
   xl::Application app;
