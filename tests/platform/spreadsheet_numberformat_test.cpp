@@ -127,4 +127,44 @@ TEST(SpreadsheetNumberFormat, AWorkbookWithoutStyleSheetGetsOne) {
   EXPECT_EQ(again.workbook->worksheet(1)->range("B3").value(), Value::of(12.5));
 }
 
+// Style sheets as other programs (or damage) leave them: the format goes
+// in where it can, a part that is no style sheet refuses it, and what is
+// saved opens again.
+TEST(SpreadsheetNumberFormat, UnusualStyleSheets) {
+  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+  const std::string ns = "\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+  struct Case {
+    const char* name;
+    std::string styles;
+    Failure failure;
+    std::vector<std::string> saved;  // texts the saved style sheet holds
+  };
+  const Case cases[] = {
+      {"prefixed", head + "<x:styleSheet xmlns:x=" + ns + "><x:cellXfs count=\"1\"><x:xf numFmtId=\"0\" fontId=\"0\"/></x:cellXfs></x:styleSheet>",
+       Failure::None, {"<x:numFmts count=\"1\"><x:numFmt numFmtId=\"164\" formatCode=\"0.0\"/></x:numFmts>", "<x:cellXfs count=\"2\">"}},
+      {"largest id taken", head + "<styleSheet xmlns=" + ns + "><numFmts count=\"2\"><numFmt numFmtId=\"2147483647\" formatCode=\"0.000\"/>"
+       "<numFmt numFmtId=\"164\" formatCode=\"0.0000\"/></numFmts><cellXfs count=\"1\"><xf numFmtId=\"0\"/></cellXfs></styleSheet>",
+       Failure::None, {"<numFmt numFmtId=\"165\" formatCode=\"0.0\"/>", "<numFmts count=\"3\">"}},
+      {"no cell formats", head + "<styleSheet xmlns=" + ns + "><fonts count=\"1\"><font/></fonts></styleSheet>", Failure::None,
+       {"<cellXfs count=\"2\">", "</fonts><cellXfs"}},
+      {"not a style sheet", head + "<worksheet xmlns=" + ns + "/>", Failure::NotWorkbook, {"<worksheet"}},
+      {"unreadable", "<styleSheet", Failure::NotWorkbook, {"<styleSheet"}},
+  };
+  for (const Case& c : cases) {
+    Package p = fixture::package();
+    p.set("xl/styles.xml", c.styles);
+    Status st;
+    auto wb = Workbook::fromBytes(*writePackage(p), {}, st);
+    ASSERT_TRUE(wb) << c.name << ": " << st.reason();
+    EXPECT_EQ(wb->worksheet(1)->range("J20").setNumberFormat("0.0").failure(), c.failure) << c.name;
+    const std::string bytes = wb->packageBytes(st);
+    ASSERT_TRUE(st) << c.name;
+    Package saved;
+    ASSERT_TRUE(readPackage(bytes, saved));
+    for (const std::string& text : c.saved) EXPECT_NE(saved.find("xl/styles.xml")->find(text), std::string::npos) << c.name << ": " << text;
+    Status again;
+    EXPECT_NE(Workbook::fromBytes(bytes, {}, again), nullptr) << c.name << ": " << again.reason();
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -61,20 +62,22 @@ void setAttribute(pugi::xml_node n, const char* name, const char* value) {
 // built-in one, or one added to the sheet's own formats.
 int numberFormatId(pugi::xml_node root, const std::string& pfx, std::string_view code) {
   const std::string listName = pfx + "numFmts", itemName = pfx + "numFmt";  // the ranges keep the names
-  int highest = 163;  // custom formats start at 164
+  std::set<int> used;
   for (auto f : root.child(listName.c_str()).children(itemName.c_str())) {
     const int id = f.attribute("numFmtId").as_int();
     if (code == f.attribute("formatCode").as_string()) return id;
-    highest = std::max(highest, id);
+    used.insert(id);
   }
   for (const auto& [id, builtIn] : kBuiltIn)
     if (code == builtIn) return id;
+  int id = 164;  // the first id of a workbook's own formats
+  while (used.count(id)) ++id;
   pugi::xml_node list = section(root, pfx, "numFmts");
   auto f = list.append_child(itemName.c_str());
-  f.append_attribute("numFmtId") = highest + 1;
+  f.append_attribute("numFmtId") = id;
   f.append_attribute("formatCode") = std::string(code).c_str();
   setCount(list);
-  return highest + 1;
+  return id;
 }
 
 }  // namespace
