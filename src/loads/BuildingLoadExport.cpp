@@ -14,12 +14,14 @@ using forms::val;
 namespace {
 
 // A cell of the room-load workbook: its value unchanged, or its number in
-// the format "0.0" (a value that is not available stays as its text).
+// the format "0.0": the number rounded to one decimal, which the exported
+// cell shows with one decimal (a value that is not available stays as its
+// text).
 xl::Value cellValue(workbooks::Sheet s, int row, int col) { return s.cells(row, col).value(); }
 xl::Value oneDecimal(workbooks::Sheet s, int row, int col) {
   const workbooks::CellValue v = s.cells(row, col).value();
   if (v.isError() || v.isText()) return v;
-  return xl::Value::ofText(format(v.toNumber(), "0.0"));
+  return xl::Value::of(val(format(v.toNumber(), "0.0")));
 }
 
 }  // namespace
@@ -106,6 +108,11 @@ xl::Status writeLoadExport(forms::Program& p, Form18& f, const std::string& date
   auto cell = [&](int r, int c, const xl::Value& v) {
     if (status) status = ws->setValue(r, c, v);
   };
+  // A load in the format "0.0": the number, shown with its one decimal.
+  auto tenth = [&](int r, int c, const xl::Value& v) {
+    cell(r, c, v);
+    if (status && v.isNumber()) status = ws->setNumberFormat(r, c, "0.0");
+  };
   auto insert = [&](int r) {
     if (status) status = ws->insertRow(r);
   };
@@ -131,8 +138,8 @@ xl::Status writeLoadExport(forms::Program& p, Form18& f, const std::string& date
     cell(r, 5, cellValue(envelope, 7, c));
     cell(r, 6, cellValue(envelope, 8, c));
     cell(r, 7, cellValue(envelope, 45, c));
-    for (int i = 0; i < 4; ++i) cell(r, 9 + i, oneDecimal(envelope, i < 3 ? 50 + i : 59, c));
-    for (int h = 0; h < 24; ++h) cell(r, 17 + h, oneDecimal(envelope, outer ? 20 + h : 20, c));
+    for (int i = 0; i < 4; ++i) tenth(r, 9 + i, oneDecimal(envelope, i < 3 ? 50 + i : 59, c));
+    for (int h = 0; h < 24; ++h) tenth(r, 17 + h, oneDecimal(envelope, outer ? 20 + h : 20, c));
   }
   remove(30 + e);
 
@@ -157,11 +164,11 @@ xl::Status writeLoadExport(forms::Program& p, Form18& f, const std::string& date
     cell(r, 10, cellValue(window, 10, c));
     cell(r, 11, cellValue(window, 13, c));
     cell(r, 12, cellValue(window, 14, c));
-    for (int i = 0; i < 3; ++i) cell(r, 13 + i, oneDecimal(window, 35 + i, c));
-    cell(r, 16, oneDecimal(window, 91, c));
+    for (int i = 0; i < 3; ++i) tenth(r, 13 + i, oneDecimal(window, 35 + i, c));
+    tenth(r, 16, oneDecimal(window, 91, c));
     for (int h = 0; h < 24; ++h) {
-      cell(r, 17 + h, oneDecimal(window, 38 + h, c));
-      if (outer) cell(r, 41 + h, oneDecimal(window, 38 + h, c + 17));
+      tenth(r, 17 + h, oneDecimal(window, 38 + h, c));
+      if (outer) tenth(r, 41 + h, oneDecimal(window, 38 + h, c + 17));
     }
   }
   remove(34 + e + w);
@@ -177,7 +184,7 @@ xl::Status writeLoadExport(forms::Program& p, Form18& f, const std::string& date
     const int copied[7] = {130, 131, 132, 134, 147, 146, 133};
     for (int i = 0; i < 7; ++i) cell(r, 2 + i, cellValue(window, copied[i], c));
     const int loads[6] = {156, 158, 160, 161, 162, 163};
-    for (int i = 0; i < 6; ++i) cell(r, 9 + i, oneDecimal(window, loads[i], c));
+    for (int i = 0; i < 6; ++i) tenth(r, 9 + i, oneDecimal(window, loads[i], c));
   }
   remove(38 + e + w + d);
   wb.close();

@@ -1676,7 +1676,7 @@ void Form18::Command16_Click() {
   }
   Label7[119].setVisible(true);
   Command7.setEnabled(true);
-  Label7[119].setCaption("保存位置：D:\\Aridex-文档保存\\负荷计算");
+  Label7[119].setCaption("保存位置：" + platform::utf8(folder));
 }
 
 void Form18::Command7_Click() {

@@ -243,8 +243,11 @@ Form37::Form37(forms::Program& p) : Form(p, "Form37") {
   Command20.onClick = [this] { toggleList(Command20, List2, 2, "清空图片", "加载图片"); };
   Command21.onClick = [this] { toggleList(Command21, List3, 3, "清空文件", "加载文件"); };
 
-  Label8.setCaption("文件默认保存路径：D:\\Aridex-文档保存\\技术文件");
-  Label8.move(120, 8160, 6000, 255);
+  // The folder that stands for drive D: on this machine, as the path boxes
+  // show it; the label reaches up to the button beside it.
+  Label8.setCaption("文件默认保存路径：" +
+                    platform::utf8(platform::nativePath(p.settings(), "D:\\Aridex-文档保存\\技术文件")));
+  Label8.move(120, 8160, 12000, 255);
   Command17.setCaption("生成技术文件");
   Command17.move(12240, 8100, 1695, 405);
   Command17.setEnabled(false);

@@ -4,6 +4,8 @@
 
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/spreadsheet/xlsx.h"
+#include "platform/workbooklock.h"
 #include "platform/workingcopy.h"
 
 namespace aridex {
@@ -88,6 +90,32 @@ void createDocumentFolderTree(forms::Program& p) {
   std::string text = "文档文件夹创建不完整，以下文件夹或文件未能创建：";
   for (const std::string& f : failed) text += "\r\n" + f;
   p.msgBox(text, forms::vbExclamation);
+}
+
+void presetCoverPictures(forms::Program& p) {
+  namespace xl = platform::xlsx;
+  struct Preset {
+    int row;
+    const char* sample;
+  };
+  constexpr Preset kPresets[] = {{16, "页眉图片.jpg"}, {17, "封面图片.jpg"}};
+  const std::filesystem::path file = platform::nativePath(p.settings(), platform::kUserDataWorkbook);
+  if (!platform::fileExists(file)) return;
+  WorkbookLock lock(file);
+  if (!lock.held()) return;
+  xl::Application app;
+  xl::Opened opened = app.open(file, xl::workbookPassword(p.settings()));
+  xl::Worksheet* ws = opened ? opened.workbook->worksheet("sheet1") : nullptr;
+  if (!ws) return;
+  bool changed = false;
+  for (const Preset& preset : kPresets) {
+    bool empty = true;
+    for (int col = 2; col <= 6; ++col) empty = empty && ws->value(preset.row, col).toText().empty();
+    const std::filesystem::path sample = documentPath(p, std::string("标书图片\\") + preset.sample);
+    if (!empty || !platform::fileExists(sample)) continue;
+    changed = ws->setValue(preset.row, 2, xl::Value::ofText(platform::utf8(sample))).ok() || changed;
+  }
+  if (changed) (void)opened.workbook->save();  // atomic: a failed save leaves the copy as it was
 }
 
 bool ensureDocumentFolder(forms::Program& p, std::string_view subFolder) {

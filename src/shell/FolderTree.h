@@ -35,6 +35,15 @@ void createDocumentFolderTree(forms::Program& p);
 // when either could not be made. Reports nothing.
 bool ensureDocumentFolder(forms::Program& p, std::string_view subFolder);
 
+// The header and cover picture settings of the user-data working copy
+// (sheet1 rows 16 and 17, five stored choices each): a setting whose five
+// choices are all empty gets the sample picture that the tree holds in
+// "标书图片" ("页眉图片.jpg", "封面图片.jpg") as its first choice, so that a
+// first document needs no trip to "选项修改". A choice the user stored is
+// never touched; a missing sample, a locked or unreadable working copy
+// leave everything as it is, silently (the next start tries again).
+void presetCoverPictures(forms::Program& p);
+
 // The user-data working copy "用户数据\用户数据.xlsx": when the root, the
 // folder or the file is missing, they are made and the template is copied
 // from the program folder (overwriting). Returns whether it copied.

@@ -136,6 +136,7 @@ forms::Image& Form1::entryImage(int n) {
 void Form1::Form_Load() {
   menuTick = 0;
   createDocumentFolderTree(program());
+  presetCoverPictures(program());
 }
 
 void Form1::Form_Unload(int&) { endProcessIfLastWindow(program(), flag::Form1); }

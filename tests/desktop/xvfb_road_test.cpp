@@ -1,7 +1,9 @@
 // The real program on a real X server: Aridex软件 started under Xvfb and
 // driven with xdotool as a person would, from the start window through the
 // method question, the weather look-up and the handbook load window to the
-// selection window; the program ends when its last window closes.
+// combined-unit selection, its export into the project window, the saved
+// project and "生成技术文件", which with the settings a new user has gives
+// the technical document; the program ends when its last window closes.
 //
 // Where to click is taken from the windows' own layout (twips of the
 // control and its containers), so the test follows the layout code.
@@ -14,10 +16,12 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +29,10 @@
 #include "loads/Form12.h"
 #include "loads/Form14.h"
 #include "loads/Provinces.h"
+#include "platform/files.h"
+#include "platform/spreadsheet/package.h"
+#include "schemes/Form37.h"
+#include "selection/Form13.h"
 #include "shell/Form1.h"
 #include "support/headless.h"
 
@@ -80,6 +88,26 @@ std::string windowNamed(const std::string& title, std::chrono::milliseconds wait
     std::this_thread::sleep_for(100ms);
   } while (std::chrono::steady_clock::now() < end);
   return {};
+}
+
+// Every window with exactly this title, visible or not.
+std::vector<std::string> windowsNamed(const std::string& title) {
+  std::vector<std::string> out;
+  const std::string found = xdotool("search --name '^" + title + "$'");
+  for (std::size_t at = 0, end; (end = found.find('\n', at)) != std::string::npos; at = end + 1)
+    out.push_back(found.substr(at, end - at));
+  return out;
+}
+
+// The titles of the visible windows, for a failure message.
+std::string shownTitles() {
+  std::string titles;
+  const std::string found = xdotool("search --onlyvisible --name '.'");
+  for (std::size_t at = 0, end; (end = found.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string t = xdotool("getwindowname " + found.substr(at, end - at));
+    titles += " [" + t.substr(0, t.find('\n')) + "]";
+  }
+  return titles;
 }
 
 // The centre of a control in pixels of its window's client area.
@@ -170,7 +198,7 @@ class XServer {
   std::string display_;
 };
 
-TEST(RealDesktop, HandbookRoadToTheSelectionWindowAndTheEnd) {
+TEST(RealDesktop, HandbookRoadToTheTechnicalDocumentAndTheEnd) {
   if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
 
   // Where the controls lie, and a station the look-up hands over whole.
@@ -182,6 +210,13 @@ TEST(RealDesktop, HandbookRoadToTheSelectionWindowAndTheEnd) {
   const auto methodLabel = centre(start.Label2);
   const auto station = firstRow(weather.List2);
   const auto confirm = centre(weather.Command1), add = centre(loads.Command3), next = centre(loads.Command1);
+  const auto humidity = centre(loads.Text4);
+  aridex::Form13& unit = p.form<aridex::Form13>();
+  const auto exportScheme = centre(unit.Command5);
+  aridex::Form37& store = p.form<aridex::Form37>();
+  const auto saveProject = centre(store.Command1), documentMode = centre(store.Image1);
+  store.Image1.onClick();  // document mode moves the row of "生成技术文件"
+  const auto generate = centre(store.Command17);
   // The first province on the map whose first station is complete.
   weather.show();
   std::pair<int, int> province{-1, -1};
@@ -208,6 +243,22 @@ TEST(RealDesktop, HandbookRoadToTheSelectionWindowAndTheEnd) {
   }
   env.push_back("QT_QPA_PLATFORM=xcb");
   env.push_back("HOME=" + home.path().string());
+  // The shipped settings, with the page-number pass of the document off;
+  // the desktop's opening of the finished document is recorded.
+  const std::filesystem::path config = home.path() / ".config" / "Aridex", tools = home.path() / "bin";
+  std::filesystem::create_directories(config);
+  std::filesystem::create_directories(tools);
+  std::ofstream(config / "Aridex.ini") << "officeProgram=\n";
+  const std::filesystem::path opened = home.path() / "opened.txt";
+  {
+    std::ofstream open(tools / "xdg-open");
+    open << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+  }
+  std::filesystem::permissions(tools / "xdg-open", std::filesystem::perms::owner_all);
+  for (std::string& v : env) {
+    if (v.rfind("PATH=", 0) == 0) v = "PATH=" + tools.string() + ":" + v.substr(5);
+  }
+  std::erase_if(env, [](const std::string& v) { return v.rfind("XDG_CONFIG_HOME=", 0) == 0; });
   const pid_t program = spawn({ARIDEX_PROGRAM}, env);
   ASSERT_NE(program, 0);
   struct Ender {
@@ -236,13 +287,56 @@ TEST(RealDesktop, HandbookRoadToTheSelectionWindowAndTheEnd) {
   click(lookUp, station);
   click(lookUp, confirm);
 
+  // A room of 40 % relative humidity: the combined unit serves it.
   const std::string loadWindow = windowNamed("手册算法-负荷计算");
   ASSERT_FALSE(loadWindow.empty()) << "no load window";
+  click(loadWindow, humidity);
+  xdotool("key ctrl+a");
+  xdotool("type 40");
   click(loadWindow, add);
   click(loadWindow, next);
 
   const std::string selection = windowNamed(loads.Text42.text() + "-" + loads.Text53.text());
   ASSERT_FALSE(selection.empty()) << "no selection window";
+
+  // The selection's scheme goes to the project window, which saves the
+  // project and in document mode writes the document with the cover
+  // settings as a first start leaves them.
+  std::this_thread::sleep_for(1s);
+  click(selection, exportScheme);
+  const std::string project = windowNamed(store.caption());
+  ASSERT_FALSE(project.empty()) << "no project window:" << shownTitles();
+  std::this_thread::sleep_for(500ms);
+  click(project, saveProject);
+  const std::filesystem::path root = home.path() / "Aridex-文档保存";
+  const std::string name = loads.Text42.text();
+  ASSERT_TRUE(std::filesystem::exists(root / "工程项目" / std::filesystem::u8path(name + ".xlsx"))) << shownTitles();
+  click(project, documentMode);
+  click(project, generate);
+  const std::filesystem::path document = root / "技术文件" / std::filesystem::u8path(name + ".docx");
+  for (int i = 0; i < 300 && !std::filesystem::exists(opened); ++i) std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(std::filesystem::exists(document)) << "no document:" << shownTitles();
+  ASSERT_TRUE(std::filesystem::exists(opened)) << "the document was not opened:" << shownTitles();
+  std::string openedFile;
+  std::getline(std::ifstream(opened), openedFile);
+  EXPECT_EQ(openedFile, document.string());
+  platform::xlsx::Package docx;
+  ASSERT_TRUE(platform::xlsx::readPackage(*platform::readFile(document), docx));
+  const std::string* body = docx.find("word/document.xml");
+  ASSERT_NE(body, nullptr);
+  EXPECT_NE(body->find(name), std::string::npos);
+  EXPECT_NE(body->find(loads.Text53.text()), std::string::npos);
+  // "文件导出完成" is answered; the generator then ends.
+  std::vector<std::string> generator;
+  for (int i = 0; i < 100; ++i) {
+    generator = windowsNamed("Scrivex");
+    if (generator.empty()) break;
+    for (const std::string& w : generator) requestClose(x.display(), w);
+    std::this_thread::sleep_for(200ms);
+  }
+  for (const std::string& w : generator)  // still there: ended by its id
+    if (const std::string pid = xdotool("getwindowpid " + w); !pid.empty()) ::kill(std::stoi(pid), SIGKILL);
+  EXPECT_TRUE(generator.empty()) << "the generator did not end";
 
   // Every window the program still shows is closed; the last one ends it.
   int status = -1;

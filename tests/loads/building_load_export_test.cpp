@@ -5,7 +5,11 @@
 // loads window.
 
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -92,7 +96,7 @@ TEST_F(BuildingLoadSave, FullRoomRowsAndHeader) {
   ASSERT_TRUE(fs::exists(file));
   EXPECT_TRUE(f().Command7.enabled());
   EXPECT_TRUE(f().Label7[119].visible());
-  EXPECT_EQ(f().Label7[119].caption(), "保存位置：D:\\Aridex-文档保存\\负荷计算");
+  EXPECT_EQ(f().Label7[119].caption(), "保存位置：" + folder().string());  // the folder standing for D:
   EXPECT_FALSE(p().isLoaded<Form26>());
 
   xl::Application app;
@@ -129,9 +133,9 @@ TEST_F(BuildingLoadSave, FullRoomRowsAndHeader) {
   EXPECT_EQ(ws.range("F87").text(), "单开门");
   EXPECT_TRUE(ws.range("O87").value().isEmpty());
   EXPECT_EQ(ws.range("A88").text(), "合计计算的负荷值，是所有工况下，一天中逐时计算的最大值");
-  // The hourly loads as the sheets give them, one decimal.
+  // The hourly loads as the sheets give them: numbers of one decimal.
   workbooks::Sheet e = p().form<Form8>().OLE2.object().sheet(workbooks::loadsheet::Envelope);
-  EXPECT_EQ(ws.range("Q30").text(), forms::format(e.range("C20").number(), "0.0"));
+  EXPECT_EQ(ws.range("Q30").value(), xl::Value::of(forms::val(forms::format(e.range("C20").number(), "0.0"))));
 
   // openpyxl reads the same file; LibreOffice converts it.
   const testsupport::ShellResult inspect = runShell("/usr/bin/python3 " + shellQuoted(std::string(ARIDEX_SOURCE_DIR) +
@@ -140,12 +144,81 @@ TEST_F(BuildingLoadSave, FullRoomRowsAndHeader) {
   ASSERT_EQ(inspect.code, 0) << inspect.out;
   for (const char* line : {"sheets: 负荷计算\n", "A1 = 工程1计算详单\n", "B30 = 外墙\n", "A87 = 5\n", "C10 = 一百万级  9级\n"})
     EXPECT_NE(inspect.out.find(line), std::string::npos) << line << inspect.out.substr(0, 400);
+  // Every load of the element rows is a number shown with one decimal:
+  // envelope I..L and the 24 hours Q..AN, window M..P, Q..AN and the outer
+  // windows' solar hours AO..BL, door I..N.
+  const testsupport::ShellResult types = runShell("/usr/bin/python3 " + shellQuoted(std::string(ARIDEX_SOURCE_DIR) +
+                                                     "/tests/loads/peers/export_cell_types.py") +
+                                                     " " + shellQuoted(file.string()));
+  ASSERT_EQ(types.code, 0) << types.out;
+  std::map<std::string, std::string> kinds;  // address -> "type|format"
+  for (std::size_t at = 0, end; (end = types.out.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = types.out.substr(at, end - at);
+    const std::size_t bar = line.find('|'), value = line.find('|', line.find('|', bar + 1) + 1);
+    kinds[line.substr(0, bar)] = line.substr(bar + 1, value - bar - 1);
+  }
+  struct Table {
+    int first, last;
+    std::vector<std::pair<int, int>> columns;  // column spans
+  };
+  const Table tables[] = {{30, 59, {{9, 12}, {17, 40}}}, {64, 73, {{13, 16}, {17, 64}}}, {74, 78, {{13, 16}, {17, 40}}},
+                          {83, 87, {{9, 14}}}};
+  int loads = 0;
+  for (const Table& t : tables)
+    for (int r = t.first; r <= t.last; ++r)
+      for (auto [c0, c1] : t.columns)
+        for (int c = c0; c <= c1; ++c, ++loads) {
+          const std::string a = platform::cellAddress(r, c);
+          EXPECT_EQ(kinds[a], "n|0.0") << a;
+        }
+  EXPECT_EQ(loads, 30 * 28 + 10 * 52 + 5 * 28 + 5 * 6);
+
+  // LibreOffice, one start: the export converts, and a sum over the hour-0
+  // column of its envelope and window rows (in a copy that holds the
+  // formula without a value) is the sum of the values the cells show.
   testsupport::TempDir office("building-load-office");
-  const testsupport::ShellResult convert = runShell("soffice --headless --norestore -env:UserInstallation=file://" +
-                          (office.path() / "profile").string() + " --convert-to csv --outdir " +
-                          shellQuoted(office.path().string()) + " " + shellQuoted(file.string()));
+  const fs::path summed = office.path() / "summed.xlsx";
+  ASSERT_EQ(runShell("/usr/bin/python3 " + shellQuoted(std::string(ARIDEX_SOURCE_DIR) + "/tests/loads/peers/add_column_sum.py") +
+                     " " + shellQuoted(file.string()) + " " + shellQuoted(summed.string()) + " Q100 Q30:Q78")
+                .code,
+            0);
+  const fs::path profile = office.path() / "profile";
+  fs::create_directories(profile / "user");
+  std::ofstream(profile / "user/registrymodifications.xcu")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+         "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
+         "oor:op=\"fuse\"><value>0</value></prop></item></oor:items>\n";
+  const testsupport::ShellResult convert = runShell(
+      "soffice --headless --norestore -env:UserInstallation=file://" + profile.string() +
+      " --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 --outdir " + shellQuoted(office.path().string()) + " " +
+      shellQuoted(file.string()) + " " + shellQuoted(summed.string()));
   ASSERT_EQ(convert.code, 0) << convert.out;
   EXPECT_TRUE(fs::exists(office.path() / "工程1负荷计算.csv")) << convert.out;
+  std::ifstream csv(office.path() / "summed.csv");
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(csv, line);) {
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    rows.push_back(fields);
+  }
+  auto shown = [&](int r, int c) -> std::string {
+    return r <= static_cast<int>(rows.size()) && c <= static_cast<int>(rows[r - 1].size()) ? rows[r - 1][c - 1] : "";
+  };
+  double sum = 0;
+  int values = 0;
+  for (int r = 30; r <= 78; ++r) {
+    if (r >= 60 && r <= 63) continue;  // the window table's heading
+    const std::string v = shown(r, 17);
+    ASSERT_TRUE(forms::isNumeric(v) && v.size() >= 3 && v[v.size() - 2] == '.') << "Q" << r << " shows " << v;
+    sum += forms::val(v);
+    ++values;
+  }
+  EXPECT_EQ(values, 45);
+  ASSERT_TRUE(forms::isNumeric(shown(100, 17))) << shown(100, 17);
+  EXPECT_GT(sum, 0);
+  EXPECT_NEAR(forms::val(shown(100, 17)), sum, 1e-6 * sum);
 
   // A second save under the same name is refused and shows page 1.
   f().Command16.press();

@@ -61,7 +61,8 @@ inline std::string bytes() { return *platform::xlsx::writePackage(package()); }
 
 // The sheet operations of the package fuzz target (and of the tests of
 // what it found): a copy of the first sheet renamed, rows inserted and
-// deleted, cells written, the last sheet removed. Failures are allowed.
+// deleted, cells written and formatted, the last sheet removed. Failures
+// are allowed.
 inline void sheetCycle(platform::xlsx::Workbook& wb) {
   platform::xlsx::Worksheet* first = wb.worksheet(1);
   if (!first) return;
@@ -70,6 +71,7 @@ inline void sheetCycle(platform::xlsx::Workbook& wb) {
     (void)copy->insertRow(2);
     (void)copy->deleteRow(4);
     (void)copy->cells(2, 2).setValue("12.5");
+    (void)copy->cells(2, 2).setNumberFormat("0.0");
     (void)copy->cells(3, 1).setValue("文字");
     (void)copy->select();
   }

@@ -121,6 +121,8 @@ TEST_F(Window, ProjectStatesThroughTheControls) {
   EXPECT_EQ(f.Combo3.list(4), "选13-6");
   EXPECT_EQ(f.Combo3.text(), "选13-2");
   EXPECT_EQ(f.Combo9.text(), "选18-2");
+  // The documents' folder as this machine has it.
+  EXPECT_EQ(f.Label8.caption(), "文件默认保存路径：" + platform::utf8(h.driveD() / "Aridex-文档保存" / "技术文件"));
   // A scheme arriving now is refused and changes nothing.
   addScheme(1, "方案四");
   EXPECT_EQ(h.dialogs().last().text, "当前项目为导入或文件模式，不能添加方案");

@@ -1,6 +1,11 @@
 // The document folder tree and its template copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "platform/paths.h"
+#include "platform/spreadsheet/xlsx.h"
 #include "shell/FolderTree.h"
 #include "shell/Form1.h"
 #include "shell/StartUp.h"
@@ -105,6 +110,78 @@ TEST(FolderTree, ARootThatIsAFileIsReportedAndLeftAlone) {
   openStartWindow(h.program());
   EXPECT_EQ(h.dialogs().messages().size(), 1u);
   EXPECT_EQ(shelltest::readText(shelltest::documentRoot(h)), "not a folder");
+}
+
+// The header and cover picture settings of a new user's working copy
+// point to the sample pictures the tree holds; a setting the user made
+// stays as it is. Each case: the choices of rows 16 and 17 before the
+// start (B to F), the sample pictures deleted before it, and what B16 and
+// B17 then hold ("页眉"/"封面" for the samples' paths).
+#ifdef ARIDEX_BIN_DIR
+TEST(CoverPictures, EmptySettingsGetTheSamplePicturesTheUsersOwnStay) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> before;  // cell -> text
+    std::vector<std::string> removed;                         // samples gone from 标书图片
+    std::string b16, b17;
+  };
+  const Case cases[] = {
+      {"a new user", {}, {}, "页眉", "封面"},
+      {"header chosen", {{"B16", "/home/me/logo.jpg"}}, {}, "/home/me/logo.jpg", "封面"},
+      {"no cover picture", {{"B17", "无"}}, {}, "页眉", "无"},
+      {"a later choice only", {{"D16", "/home/me/logo.jpg"}, {"F17", "无"}}, {}, "", ""},
+      {"a sample deleted", {}, {"封面图片.jpg"}, "页眉", ""},
+  };
+  for (const Case& c : cases) {
+    testsupport::HeadlessProgram first;
+    shelltest::writeTemplates(first.programFolder());
+    fs::copy_file(fs::path(ARIDEX_BIN_DIR) / fs::u8path("用户数据.xlsx"), first.programFolder() / fs::u8path("用户数据.xlsx"),
+                  fs::copy_options::overwrite_existing);
+    const fs::path root = shelltest::documentRoot(first);
+    const fs::path userData = root / "用户数据/用户数据.xlsx";
+    // The tree exists (a first start made it); the choices are the case's.
+    ASSERT_TRUE(ensureUserDataWorkbook(first.program()));
+    ASSERT_TRUE(ensureDocumentFolder(first.program(), "标书图片"));
+    for (const char* sample : {"页眉图片.jpg", "封面图片.jpg"})
+      fs::copy_file(first.programFolder() / fs::u8path(sample), root / "标书图片" / fs::u8path(sample));
+    for (const std::string& gone : c.removed) fs::remove(root / "标书图片" / fs::u8path(gone));
+    if (!c.before.empty()) {
+      platform::xlsx::Application app;
+      platform::xlsx::Opened o = app.open(userData, "KWQPZM708193");
+      ASSERT_TRUE(o) << o.status.reason();
+      for (const auto& [cell, text] : c.before)
+        ASSERT_TRUE(o.workbook->worksheet("sheet1")->range(cell).setValue(platform::xlsx::Value::ofText(text)));
+      ASSERT_TRUE(o.workbook->save());
+    }
+    openStartWindow(first.program());
+    EXPECT_TRUE(first.dialogs().messages().empty()) << c.name << ": " << first.dialogs().last().text;
+    platform::xlsx::Application app;
+    platform::xlsx::Opened o = app.open(userData, "KWQPZM708193");
+    ASSERT_TRUE(o) << c.name;
+    platform::xlsx::Worksheet& ws = *o.workbook->worksheet("sheet1");
+    auto expected = [&](const std::string& e) -> std::string {
+      if (e == "页眉") return platform::utf8(root / "标书图片" / "页眉图片.jpg");
+      if (e == "封面") return platform::utf8(root / "标书图片" / "封面图片.jpg");
+      return e;
+    };
+    EXPECT_EQ(ws.range("B16").text(), expected(c.b16)) << c.name;
+    EXPECT_EQ(ws.range("B17").text(), expected(c.b17)) << c.name;
+    for (const auto& [cell, text] : c.before) EXPECT_EQ(ws.range(cell).text(), text) << c.name << " " << cell;
+    for (const char* untouched : {"C16", "E16", "C17", "E17", "B15", "B18"})
+      if (std::none_of(c.before.begin(), c.before.end(), [&](const auto& b) { return b.first == untouched; })) {
+        EXPECT_TRUE(ws.range(untouched).value().isEmpty()) << c.name << " " << untouched;
+      }
+  }
+}
+#endif
+
+// A working copy that is no workbook (or not ours) is left alone, silently.
+TEST(CoverPictures, AnUnreadableWorkingCopyIsLeftAsItIs) {
+  testsupport::HeadlessProgram h;
+  shelltest::writeTemplates(h.programFolder());
+  openStartWindow(h.program());
+  EXPECT_TRUE(h.dialogs().messages().empty());
+  EXPECT_EQ(shelltest::readText(shelltest::documentRoot(h) / "用户数据/用户数据.xlsx"), "template 用户数据.xlsx");
 }
 
 }  // namespace

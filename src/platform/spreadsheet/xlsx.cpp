@@ -22,6 +22,7 @@
 #include "platform/spreadsheet/formulas.h"
 #include "platform/spreadsheet/package.h"
 #include "platform/spreadsheet/refs.h"
+#include "platform/spreadsheet/styles.h"
 
 namespace platform::xlsx {
 
@@ -33,6 +34,8 @@ constexpr const char* kSharedStringsType =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
 constexpr const char* kWorksheetCt = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
 constexpr const char* kSharedStringsCt = "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
+constexpr const char* kStylesType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+constexpr const char* kStylesCt = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
 constexpr unsigned kParse = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
 constexpr int kMaxRow = platform::kMaxSheetRow, kMaxCol = platform::kMaxSheetColumn;
 
@@ -337,6 +340,10 @@ class WorkbookImpl {
   std::vector<std::string> strings;
   std::unordered_map<std::string, int> stringIndex;
   std::vector<std::unique_ptr<Worksheet>> sheets, graveyard;
+  // The style sheet, read when a number format is first set.
+  std::string stylesPart;
+  pugi::xml_document styles;
+  bool stylesLoaded = false, stylesDirty = false;
 
   const char* wn(const char* local) const {
     auto& v = names[local];
@@ -370,6 +377,7 @@ class WorkbookImpl {
       // part (the calculation chain, the styles) is a damaged file.
       if (endsWith(type, "sheet")) targets[r.attribute("Id").as_string()] = target;
       if (endsWith(type, "/sharedStrings")) sstPart = target;
+      if (endsWith(type, "/styles")) stylesPart = target;
     }
     for (auto s : root.child(wn("sheets")).children(wn("sheet"))) {
       auto impl = std::make_unique<Worksheet::Impl>();
@@ -471,6 +479,26 @@ class WorkbookImpl {
     }
   }
 
+  // The style sheet, made when the workbook has none; nullptr when the
+  // workbook's own cannot be read.
+  pugi::xml_document* styleSheet() {
+    if (stylesLoaded) return &styles;
+    const std::string* bytes = stylesPart.empty() ? nullptr : pkg.find(stylesPart);
+    if (bytes) {
+      if (!parseXml(styles, bytes)) return nullptr;
+    } else {
+      const std::string fresh = styles::emptyStyleSheet();
+      styles.load_buffer(fresh.data(), fresh.size(), kParse, pugi::encoding_utf8);
+      if (stylesPart.empty()) {
+        stylesPart = resolveTarget(wbPart, "styles.xml");
+        addRelationship(kStylesType, relativeTarget(wbPart, stylesPart));
+      }
+      addOverride(stylesPart, kStylesCt);
+      stylesDirty = true;
+    }
+    stylesLoaded = true;
+    return &styles;
+  }
   bool nameTaken(std::string_view name, const Worksheet* except) const;
   void rewriteAllFormulas(const RefRewriter& rw, const std::function<bool(std::string_view)>& mayContain,
                           const Worksheet* skip = nullptr);
@@ -791,6 +819,24 @@ Status Worksheet::setFormula(int row, int col, std::string_view formula, const V
   s.dirty = true;
   s.wb->cellsChanged = true;
   s.wb->valuesStale = true;
+  return Status();
+}
+
+Status Worksheet::setNumberFormat(int row, int col, std::string_view code) {
+  Impl& s = *impl_;
+  if (s.wb->closed) return Failure::Closed;
+  if (s.isDeleted) return Failure::MissingSheet;
+  if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol) return Failure::BadCell;
+  loadSheet(s);
+  pugi::xml_document* sheet = s.wb->styleSheet();
+  if (!sheet) return Failure::NotWorkbook;
+  auto c = findCell(s, row, col, true);
+  const int xf = styles::withNumberFormat(*sheet, c.attribute("s").as_int(), code.empty() ? "General" : code);
+  if (xf < 0) return Failure::NotWorkbook;
+  s.wb->stylesDirty = true;
+  if (!c.attribute("s")) c.append_attribute("s");
+  c.attribute("s").set_value(xf);
+  s.dirty = true;
   return Status();
 }
 
@@ -1763,6 +1809,8 @@ void WorkbookImpl::flushParts() {
     pkg.set(sstPart, serialize(sst));
     sstDirty = false;
   }
+  if (stylesDirty) pkg.set(stylesPart, serialize(styles));
+  stylesDirty = false;
   if (wbDirty) pkg.set(wbPart, serialize(wb));
   if (relsDirty) pkg.set(wbRelsPart, serialize(wbRels));
   if (ctDirty) pkg.set("[Content_Types].xml", serialize(ct));
@@ -1800,6 +1848,9 @@ std::string Cell::formula() const { return ws_ && row_ > 0 ? ws_->formula(row_, 
 Status Cell::setValue(const Value& v) const { return ws_ && row_ > 0 ? ws_->setValue(row_, col_, v) : Failure::BadCell; }
 Status Cell::setValue(std::string_view typed) const { return setValue(Value::fromInput(typed)); }
 Status Cell::setValue(double x) const { return setValue(Value::of(x)); }
+Status Cell::setNumberFormat(std::string_view code) const {
+  return ws_ && row_ > 0 ? ws_->setNumberFormat(row_, col_, code) : Failure::BadCell;
+}
 Status Cell::setFormula(std::string_view f, const Value& cached) const {
   return ws_ && row_ > 0 ? ws_->setFormula(row_, col_, f, cached) : Failure::BadCell;
 }

@@ -82,6 +82,9 @@ class Cell {
   Status setValue(std::string_view typed) const;
   Status setValue(const char* typed) const { return setValue(std::string_view(typed)); }
   Status setValue(double x) const;
+  // The number format in which the cell shows a number ("0.0"); the cell's
+  // other formats (font, borders, alignment) stay.
+  Status setNumberFormat(std::string_view code) const;
   // A formula ("=SUM(A1:A3)" or without "=") with the value it gives, which
   // readers see until a spreadsheet program recalculates.
   Status setFormula(std::string_view formula, const Value& cached) const;
@@ -104,6 +107,7 @@ class Worksheet {
   Cell cells(int row, int col) { return Cell(this, row, col); }
   Value value(int row, int col);
   Status setValue(int row, int col, const Value& v);
+  Status setNumberFormat(int row, int col, std::string_view code);
   std::string formula(int row, int col);
   Status setFormula(int row, int col, std::string_view formula, const Value& cached);
 
