@@ -514,7 +514,7 @@ void Form23::layout() {
   Command4.move(margin + 1335, below + 330, 1215, 435);
   Label37.setCaption(kStatusDesign);
   Label37.setBackStyle(0);
-  Label37.move(margin + 2790, below + 420, 4000, 255);
+  Label37.move(margin + 2790, below + 420, 6000, 255);
 }
 
 void Form23::drawSchematic() { Picture1.setPicture(shellPicture(program(), "form23-schematic.png")); }
