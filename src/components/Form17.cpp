@@ -56,6 +56,13 @@ struct Running {
   ~Running() { wb.setBusy(sheet, false); }
 };
 
+// A state the calculator could not compute ends the rating: it has said why
+// when it refused the inputs; an empty input gets the window's message.
+bool computed(forms::Program& p, const AirStateTexts& s) {
+  if (!s.ok && !s.refused) p.msgBox(kWrongInput);
+  return s.ok;
+}
+
 }  // namespace
 
 std::string waterHeaderSize(double area) {
@@ -426,7 +433,7 @@ std::string Form17::cell(int sheet, const char* address) {
   return coilWorkbook(program()).sheet(sheet).range(address).text();
 }
 
-void Form17::writeCoilInputs(int sheet, bool heating, std::string& density) {
+bool Form17::writeCoilInputs(int sheet, bool heating, std::string& density) {
   auto s = coilWorkbook(program()).sheet(sheet);
   s.range("C5").setValue(Combo5.text());
   s.range("C10").setValue(Text3.text());
@@ -442,10 +449,11 @@ void Form17::writeCoilInputs(int sheet, bool heating, std::string& density) {
   const auto kind = humidityInputKind(Combo6.text());
   if (!kind) {
     ProgressBar1.setValue(30);
-    return;  // the cells keep what an earlier run left
+    return true;  // the cells keep what an earlier run left
   }
   const AirProperty second = *kind;
   const AirStateTexts in = computeAirState(program(), second, Text9.text(), Text10.text());
+  if (!computed(program(), in)) return false;
   if (!heating) s.range("C21").setValue(in[air::WetBulb]);
   const double d1 = second == AirProperty::MoistureContent ? val(Text10.text()) : val(in[air::MoistureContent]);
   s.range("I293").setValue(d1 / 1000);
@@ -453,6 +461,7 @@ void Form17::writeCoilInputs(int sheet, bool heating, std::string& density) {
   if (heating) s.range("I165").setValue(in[air::Density]);
   density = in[air::Density];
   ProgressBar1.setValue(30);
+  return true;
 }
 
 bool Form17::searchOutlet(int sheet, bool upward, const double (&steps)[3], double bound) {
@@ -511,7 +520,7 @@ bool Form17::rateCoolingCoil() {
   Running guard(running_, wb, CoilWorkbook::CoolingCoil);
   const int sh = CoilWorkbook::CoolingCoil;
   auto s = wb.sheet(sh);
-  writeCoilInputs(sh, false, inletDensity_[0]);
+  if (!writeCoilInputs(sh, false, inletDensity_[0])) return false;
   s.range("C53").setValue(Text11.text());
   s.range("D53").setValue(Text12.text());
   s.range("I344").setValue(Text1.text());
@@ -522,6 +531,7 @@ bool Form17::rateCoolingCoil() {
   Text21.setText(v0(val(cell(sh, "I324"))));
   const AirStateTexts out =
       computeAirState(program(), AirProperty::DryBulb, Text16.text(), AirProperty::Enthalpy, Text21.text());
+  if (!computed(program(), out)) return false;
   Text17.setText(v1(val(out[air::WetBulb])));
   Text18.setText(v1(val(out[air::RelativeHumidity])));
   Text19.setText(v1(val(out[air::MoistureContent])));
@@ -550,7 +560,7 @@ bool Form17::rateHeatingCoil(bool steam) {
   auto s = wb.sheet(sh);
   std::string& density = inletDensity_[steam ? 2 : 1];
   if (steam) Label38.setVisible(false);
-  writeCoilInputs(sh, true, density);
+  if (!writeCoilInputs(sh, true, density)) return false;
   if (steam) {
     s.range("C446").setValue(val(Combo4.text()) + 0.1);
   } else {
@@ -569,6 +579,7 @@ bool Form17::rateHeatingCoil(bool steam) {
   const double rhoS = steam ? val(cell(CoilWorkbook::SteamProperties, "E97")) : 0;
   const AirStateTexts out = computeAirState(program(), AirProperty::DryBulb, Text16.text(),
                                             AirProperty::MoistureContent, forms::fullText(1000 * val(cell(sh, "I293"))));
+  if (!computed(program(), out)) return false;
   Text17.setText(v1(val(out[air::WetBulb])));
   Text18.setText(v1(val(out[air::RelativeHumidity])));
   Text19.setText(v1(val(out[air::MoistureContent])));

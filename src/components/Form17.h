@@ -160,7 +160,8 @@ class Form17 : public forms::Form {
   bool rateHeatingCoil(bool steam);
   // Writes the geometry, airflow and inlet air into a coil sheet; the
   // density text of the inlet air goes to the run's own kept value.
-  void writeCoilInputs(int sheet, bool heating, std::string& density);
+  // False when the inlet state could not be computed (after a message).
+  bool writeCoilInputs(int sheet, bool heating, std::string& density);
   // The outlet-air search on a coil sheet; false after its message.
   bool searchOutlet(int sheet, bool upward, const double (&steps)[3], double bound);
   void endRun();

@@ -22,6 +22,7 @@ constexpr forms::Color kBlue = forms::rgb(0, 0, 255);
 const char* const kBusy = "计算中 请稍后";
 const char* const kNoConvergence = "计算不收敛，请检查参数";
 const char* const kNoValue = "物性参数超出范围，请检查参数";
+const char* const kBadInput = "请输入正确参数";
 
 // Bounds of the march: passes of one matching step, hand-overs between the
 // two matches in one row, saturation passes of one outlet.
@@ -403,21 +404,25 @@ void Form38::Command1_Click() {
   put("C19", Text10.text());
   put("C20", Text11.text());
   put("C68", Text11.text());
+  // An inlet state the calculator could not compute stops the set-up (the
+  // calculator has said why when it refused the inputs).
   auto inlet = [&](const forms::ComboBox& kind, const forms::TextBox& dryBulb, const forms::TextBox& humidity,
                    const char* d, const char* h, const char* dRow, const char* hRow) {
     const auto k = humidityInputKind(kind.text());
-    if (!k) return;
+    if (!k) return true;
     const AirStateTexts in = computeAirState(program(), *k, dryBulb.text(), humidity.text());
+    if (!in.ok) return fail(kBadInput);
     put(d, in[air::MoistureContent]);
     put(h, in[air::Enthalpy]);
     put(dRow, in[air::MoistureContent]);
     put(hRow, in[air::Enthalpy]);
+    return true;
   };
-  inlet(Combo6, Text11, Text12, "C21", "C22", "C69", "C70");
+  if (!inlet(Combo6, Text11, Text12, "C21", "C22", "C69", "C70")) return;
   put("C25", Text14.text());
   put("C26", Text31.text());
   put("C71", Text31.text());
-  inlet(Combo4, Text31, Text33, "C27", "C28", "C72", "C73");
+  if (!inlet(Combo4, Text31, Text33, "C27", "C28", "C72", "C73")) return;
   put("C30", Text2.text());
   put("C31", Text1.text());
   wb.sheet(CoilWorkbook::FluidProperties).range("B235").setValue(Combo3.text());
@@ -453,9 +458,17 @@ void Form38::startRow() {
     if (!number("L245", q) || !number("L240", q) || !number("L231", q)) return;
     AirStateSession air(program(), AirProperty::MoistureContent, AirProperty::Enthalpy);
     const AirStateTexts coldOut = air.compute(cell("C72"), cell("L245"));
+    if (!coldOut.ok) {
+      fail(kNoConvergence);
+      return;
+    }
     s.cells(cur, 3).setValue(coldOut[air::DryBulb]);
     s.cells(cur, 5).setValue(coldOut[air::Enthalpy]);
     const AirStateTexts hotOut = air.compute(cell("C69"), cell("L240"));
+    if (!hotOut.ok) {
+      fail(kNoConvergence);
+      return;
+    }
     s.range("L242").setValue(hotOut[air::DryBulb]);
     s.cells(cur, 4).setValue(hotOut[air::DryBulb]);
     s.cells(cur, 6).setValue(hotOut[air::Enthalpy]);
@@ -484,10 +497,12 @@ bool Form38::evaluateRowOutlets() {
   {
     AirStateSession air(program(), AirProperty::MoistureContent, AirProperty::Enthalpy);
     const AirStateTexts coldOut = air.compute(cell("C72"), cell("L245"));
+    if (!coldOut.ok) return fail(kNoConvergence);
     s.cells(cur, 3).setValue(coldOut[air::DryBulb]);
     s.range("L247").setValue(coldOut[air::DryBulb]);
     s.cells(cur, 5).setValue(coldOut[air::Enthalpy]);
     const AirStateTexts hotOut = air.compute(cell("C69"), cell("L240"));
+    if (!hotOut.ok) return fail(kNoConvergence);
     s.range("L242").setValue(hotOut[air::DryBulb]);
     d = val(cell("C69"));
     phi = val(hotOut[air::RelativeHumidity]);
@@ -507,7 +522,7 @@ bool Form38::evaluateRowOutlets() {
     d -= 0.02;
     last = computeAirState(program(), AirProperty::MoistureContent, forms::fullText(d), AirProperty::Enthalpy,
                            cell("L240"));
-    if (!isNumericText(last[air::RelativeHumidity])) return fail(kNoConvergence);
+    if (!last.ok || !isNumericText(last[air::RelativeHumidity])) return fail(kNoConvergence);
     phi = val(last[air::RelativeHumidity]);
   }
   if (clamps > 0) {
@@ -580,6 +595,18 @@ void Form38::finishHeatPipe() {
   auto f2 = [](double x) { return forms::format(x, "0.00"); };
   auto c = [&](int col) { return s.cells(last, col).number(); };
   const double n1 = val(Text8.text()), s1 = val(Text3.text()), rows = val(Combo8.text());
+  // The outlet humidities first: a state the calculator cannot form ends the
+  // march before any result is shown.
+  AirStateTexts hotOut, coldOut;
+  {
+    AirStateSession air(program(), AirProperty::DryBulb, AirProperty::MoistureContent);
+    hotOut = air.compute(f2(c(4)), f2(c(7)));
+    coldOut = air.compute(f2(c(3)), f2(s.range("C72").number()));
+  }
+  if (!hotOut.ok || !coldOut.ok) {
+    fail(kNoConvergence);
+    return;
+  }
   Text15.setText(f2(s.range("G66").number()));
   Text16.setText(f2(c(4)));
   Text18.setText(f2(c(7)));
@@ -594,11 +621,8 @@ void Form38::finishHeatPipe() {
   Text27.setText(f2(n1 * rows * s.range("L77").number()));
   Text28.setText(f2(s.range("L83").number()));
   Text29.setText(f2(s.range("L291").number()));
-  {
-    AirStateSession air(program(), AirProperty::DryBulb, AirProperty::MoistureContent);
-    Text17.setText(forms::formatText(air.compute(Text16.text(), Text18.text())[air::RelativeHumidity], "0.00"));
-    Text24.setText(forms::formatText(air.compute(Text23.text(), Text25.text())[air::RelativeHumidity], "0.00"));
-  }
+  Text17.setText(forms::formatText(hotOut[air::RelativeHumidity], "0.00"));
+  Text24.setText(forms::formatText(coldOut[air::RelativeHumidity], "0.00"));
   Text30.setText(f2((s.range("C21").number() - c(7)) * val(Text10.text()) * s.range("L113").number()));
   Text38.setText(forms::format(s.range("L156").number() * 1000, "0"));
   Text39.setText(f2(s.range("C78").number()));

@@ -30,8 +30,11 @@ constexpr SteamRow kSteam[] = {{"0.1", "2201.7"}, {"0.2", "2163.7"}, {"0.3", "21
                                {"0.9", "2014.8"}, {"1.0", "1999.9"}};
 
 // Raised by a calculation that cannot give a sound result; the message is
-// shown and no result changes.
-struct Refused {};
+// shown (unless the moist-air calculator has shown its own) and no result
+// changes.
+struct Refused {
+  bool told = false;
+};
 
 }  // namespace
 
@@ -193,8 +196,8 @@ void Form4::Command1_Click() {
       cooling();
     else if (Option1[2].value())
       fan();
-  } catch (const Refused&) {
-    program().msgBox(kMsgInput);
+  } catch (const Refused& r) {
+    if (!r.told) program().msgBox(kMsgInput);
   }
 }
 
@@ -228,29 +231,34 @@ void Form4::cooling() {
   Label6.setVisible(false);
   Text8.setVisible(false);
   auto need = [](const std::string& t) -> const std::string& {
-    // A state the calculator could not compute: it has said why.
     if (!forms::isNumeric(t)) throw Refused{};
     return t;
   };
+  // A state the calculator refused stops the calculation: it has said why.
+  auto state = [this](AirProperty second, const std::string& t, const std::string& x) {
+    AirStateTexts s = computeAirState(program(), second, t, x);
+    if (!s.ok) throw Refused{s.refused};
+    return s;
+  };
   std::string d1, h1, rho1;
   if (kind == kKindRH) {
-    const AirStateTexts in = computeAirState(program(), AirProperty::RelativeHumidity, Text2.text(), Text5.text());
+    const AirStateTexts in = state(AirProperty::RelativeHumidity, Text2.text(), Text5.text());
     d1 = need(in[air::MoistureContent]);
     h1 = need(in[air::Enthalpy]);
     rho1 = need(in[air::Density]);
   } else {
     d1 = Text5.text();
-    const AirStateTexts in = computeAirState(program(), AirProperty::MoistureContent, Text2.text(), Text5.text());
+    const AirStateTexts in = state(AirProperty::MoistureContent, Text2.text(), Text5.text());
     h1 = need(in[air::Enthalpy]);
     rho1 = need(in[air::Density]);
   }
-  const AirStateTexts out = computeAirState(program(), AirProperty::MoistureContent, Text3.text(), d1);
+  const AirStateTexts out = state(AirProperty::MoistureContent, Text3.text(), d1);
   std::string h2 = need(out[air::Enthalpy]);
   const std::string phi2 = need(out[air::RelativeHumidity]);
   std::string condensate;
   if (val(phi2) > 100) {
     // Cooled below the dew point: the outlet leaves saturated at 99 %.
-    const AirStateTexts wet = computeAirState(program(), AirProperty::RelativeHumidity, Text3.text(), "99");
+    const AirStateTexts wet = state(AirProperty::RelativeHumidity, Text3.text(), "99");
     h2 = need(wet[air::Enthalpy]);
     const std::string d2 = need(wet[air::MoistureContent]);
     condensate = format(finite((val(d1) - val(d2)) * val(rho1) * q / 1000), "0.0");

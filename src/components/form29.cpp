@@ -24,6 +24,13 @@ constexpr long kMaxTrims = 1000000;
 
 double val(const std::string& t) { return forms::val(t); }
 
+// A state the calculator could not compute ends the calculation: it has said
+// why when it refused the inputs; an empty input gets the window's message.
+bool computed(forms::Program& p, const AirStateTexts& s) {
+  if (!s.ok && !s.refused) p.msgBox(kInputError);
+  return s.ok;
+}
+
 }  // namespace
 
 form29::form29(forms::Program& p) : Form(p, "form29") {
@@ -196,9 +203,11 @@ bool form29::evaluateTrial() {
   auto s = coilWorkbook(program()).sheet(CoilWorkbook::PlateRecovery);
   const AirStateTexts cold =
       computeAirState(program(), AirProperty::DryBulb, sheetText("B36"), AirProperty::MoistureContent, sheetText("B38"));
+  if (!computed(program(), cold)) return false;
   s.range("B37").setValue(cold[air::Enthalpy]);
   const AirStateTexts hot = computeAirState(program(), AirProperty::MoistureContent, sheetText("B31"),
                                             AirProperty::Enthalpy, sheetText("B30"));
+  if (!computed(program(), hot)) return false;
   s.range("B29").setValue(hot[air::DryBulb]);
   keptHumidity_ = val(hot[air::RelativeHumidity]);
   return true;
@@ -218,6 +227,7 @@ bool form29::trim(double step, bool yieldEachStep) {
     s.range("B31").setValue(moisture);
     const AirStateTexts hot = computeAirState(program(), AirProperty::MoistureContent, sheetText("B31"),
                                               AirProperty::Enthalpy, sheetText("B30"));
+    if (!computed(program(), hot)) return false;
     s.range("B29").setValue(hot[air::DryBulb]);
     keptHumidity_ = val(hot[air::RelativeHumidity]);
     if (yieldEachStep) {
@@ -228,7 +238,7 @@ bool form29::trim(double step, bool yieldEachStep) {
   return true;
 }
 
-void form29::writeInlet(const char* first, const forms::TextBox& dryBulb, const char* airflowCell,
+bool form29::writeInlet(const char* first, const forms::TextBox& dryBulb, const char* airflowCell,
                         const forms::TextBox& airflow, const forms::ComboBox& kind, const forms::TextBox& humidity) {
   // Rows from the first: dry bulb, enthalpy, moisture content, (airflow),
   // density; the enthalpy 1 K warmer at the same moisture six rows below
@@ -240,13 +250,17 @@ void form29::writeInlet(const char* first, const forms::TextBox& dryBulb, const 
   s.range(airflowCell).setValue(airflow.text());
   if (const auto k = humidityInputKind(kind.text())) {
     const AirStateTexts in = computeAirState(program(), *k, dryBulb.text(), humidity.text());
+    if (!computed(program(), in)) return false;
     s.cells(row + 1, col).setValue(in[air::Enthalpy]);
     s.cells(row + 2, col).setValue(in[air::MoistureContent]);
     s.cells(row + 4, col).setValue(in[air::Density]);
   }
   const std::string moisture = s.cells(row + 2, col).text();
-  s.cells(row + 7, col).setValue(computeAirState(program(), AirProperty::DryBulb, forms::fullText(val(dryBulb.text()) + 1),
-                                                 AirProperty::MoistureContent, moisture)[air::Enthalpy]);
+  const AirStateTexts warmer = computeAirState(program(), AirProperty::DryBulb, forms::fullText(val(dryBulb.text()) + 1),
+                                               AirProperty::MoistureContent, moisture);
+  if (!computed(program(), warmer)) return false;
+  s.cells(row + 7, col).setValue(warmer[air::Enthalpy]);
+  return true;
 }
 
 bool form29::calculate() {
@@ -254,8 +268,8 @@ bool form29::calculate() {
   if (val(Text23.text()) != 0) return false;
   auto& wb = coilWorkbook(program());
   auto s = wb.sheet(CoilWorkbook::PlateRecovery);
-  writeInlet("B1", Text2, "B4", Text1, Combo1, Text3);  // cold
-  writeInlet("B15", Text5, "B18", Text4, Combo2, Text6);  // hot
+  if (!writeInlet("B1", Text2, "B4", Text1, Combo1, Text3)) return false;    // cold
+  if (!writeInlet("B15", Text5, "B18", Text4, Combo2, Text6)) return false;  // hot
   // Core, in metres.
   s.range("D1").setValue(val(Text7.text()) / 1000);
   s.range("D2").setValue(val(Text8.text()) / 1000);
@@ -283,7 +297,7 @@ bool form29::calculate() {
   double trial = tCold + 0.5;
   s.range("B36").setValue(trial);
   s.range("B31").setValue(s.range("B17").number());
-  evaluateTrial();
+  if (!evaluateTrial()) return false;
   if (!trim(0.01, false)) return false;
   auto deviation = [&](double& d) {
     const auto v = s.range("L47").value();
@@ -305,7 +319,7 @@ bool form29::calculate() {
       return false;
     }
     s.range("B36").setValue(trial);
-    evaluateTrial();
+    if (!evaluateTrial()) return false;
     if (!trim(0.02, true)) return false;
     if (!deviation(d)) return false;
     ++searchSteps_;

@@ -114,7 +114,8 @@ class form29 : public forms::Form {
 
  private:
   bool calculate();
-  void writeInlet(const char* first, const forms::TextBox& dryBulb, const char* airflowCell,
+  // False when an inlet state could not be computed (after a message).
+  bool writeInlet(const char* first, const forms::TextBox& dryBulb, const char* airflowCell,
                   const forms::TextBox& airflow, const forms::ComboBox& kind, const forms::TextBox& humidity);
   // The trial's cold outlet enthalpy and the hot outlet state; false after
   // a message.

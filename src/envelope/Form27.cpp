@@ -386,16 +386,37 @@ void Form27::Command7_Click() {
   workbooks::ConstructionWorkbook& wb = sheetBook(program());
   workbooks::Sheet s = wb.sheet(1);
   {
+    // A state the calculator could not compute stops the calculation: it has
+    // said why when it refused the inputs.
     AirStateSession air(program(), AirProperty::DryBulb, AirProperty::RelativeHumidity);
-    s.range("K2").setValue(std::string_view(air.compute(summerT, summerRh)[air::VapourPressure]));
-    s.range("M2").setValue(std::string_view(air.compute(winterT, winterRh)[air::VapourPressure]));
+    auto state = [&](const std::string& t, const std::string& rh, int item, std::string& out) {
+      const AirStateTexts r = air.compute(t, rh);
+      if (!r.ok && !r.refused) program().msgBox(kBadInput);
+      out = r[static_cast<std::size_t>(item)];
+      return r.ok;
+    };
+    std::string summerPv, winterPv;
+    if (!state(summerT, summerRh, air::VapourPressure, summerPv) ||
+        !state(winterT, winterRh, air::VapourPressure, winterPv)) {
+      wb.close();
+      return;
+    }
+    s.range("K2").setValue(std::string_view(summerPv));
+    s.range("M2").setValue(std::string_view(winterPv));
     s.range("J2").setValue(std::string_view(summerT));
     s.range("L2").setValue(std::string_view(winterT));
     for (int j = 1; j <= 11; ++j) {
-      const std::string ts = s.cells(4, j + 12).text();
-      s.cells(8, j + 12).setValue(std::string_view(air.compute(ts, "80")[air::SaturationPressure]));
-      const std::string tw = s.cells(11, j + 12).text();
-      s.cells(15, j + 12).setValue(std::string_view(air.compute(tw, "80")[air::SaturationPressure]));
+      std::string summerPs, winterPs;
+      if (!state(s.cells(4, j + 12).text(), "80", air::SaturationPressure, summerPs)) {
+        wb.close();
+        return;
+      }
+      s.cells(8, j + 12).setValue(std::string_view(summerPs));
+      if (!state(s.cells(11, j + 12).text(), "80", air::SaturationPressure, winterPs)) {
+        wb.close();
+        return;
+      }
+      s.cells(15, j + 12).setValue(std::string_view(winterPs));
     }
   }
   Image2.setVisible(false);

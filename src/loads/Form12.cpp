@@ -40,6 +40,14 @@ const char* const kMsgInput = "输入错误，请检查，不可为空";
 const char* const kMsgBadName = "名称含有非法字符，请重新命名";
 const char* const kMsgLoads = "房间负荷无法计算，请检查房间参数";
 
+// Whether an air state was computed. One the calculator refused has been
+// told by it; one from an empty input gets the window's input message.
+bool stateComputed(forms::Program& p, const loads::AirTexts& a) {
+  if (a.complete()) return true;
+  if (!a.refused) p.msgBox(kMsgInput);
+  return false;
+}
+
 }  // namespace
 
 Form12::Form12(forms::Program& p) : Form(p, "Form12") {
@@ -280,7 +288,8 @@ void Form12::updateRoomRelativeHumidity(bool fromText3) {
     Text77.setText(Text4.text());
   } else if (kind == kKindDew && numeric) {
     loads::AirTexts a = loads::roomAir(program(), loads::DewPoint, Text3.text(), Text4.text());
-    Text77.setText(forms::formatText(a.relativeHumidity(), "0.00"));
+    // A dew point the calculator refused (it said so) sets nothing.
+    if (a.complete()) Text77.setText(forms::formatText(a.relativeHumidity(), "0.00"));
   }
 }
 
@@ -587,7 +596,7 @@ void Form12::Command3_Click() {
   loads::AirTexts roomState, shower, aroundSummer, aroundWinter, outSummer, outWinter;
   auto state = [&](loads::AirTexts& out, loads::SecondProperty second, forms::TextBox& t, forms::TextBox& v) {
     out = loads::roomAir(program(), second, t.text(), v.text());
-    return out.complete();
+    return stateComputed(program(), out);
   };
   const bool computed =
       (!roomByKind || state(roomState, kind == kKindRH ? loads::RelativeHumidity : loads::DewPoint, Text3, Text4)) &&
@@ -856,7 +865,7 @@ void Form12::Command7_Click() {
     loads::AirTexts a = loads::roomAir(program(), second, Text3.text(), Text4.text());
     // A state the calculator refused (it said so) splits nothing, and the
     // flag stops the hand-over.
-    if (!a.complete()) {
+    if (!stateComputed(program(), a)) {
       Text73.setText("1");
       return;
     }
@@ -870,14 +879,14 @@ void Form12::Command7_Click() {
   forms::TextBox& wRH = manual ? Text16 : Text57;
   {
     loads::AirTexts s = loads::roomAir(program(), loads::RelativeHumidity, sT.text(), sRH.text());
-    if (!s.complete()) {
+    if (!stateComputed(program(), s)) {
       Text73.setText("1");
       return;
     }
     dSummer_ = forms::formatText(s.moistureContent(), "0.0000");
     hSummer_ = forms::formatText(s.enthalpy(), "0.0");
     loads::AirTexts w = loads::roomAir(program(), loads::RelativeHumidity, wT.text(), wRH.text());
-    if (!w.complete()) {
+    if (!stateComputed(program(), w)) {
       Text73.setText("1");
       return;
     }
@@ -920,6 +929,7 @@ void Form12::Command1_Click() {
     if (kind == kKindRH || kind == kKindDew) {
       loads::AirTexts a = loads::roomAir(program(), kind == kKindRH ? loads::RelativeHumidity : loads::DewPoint,
                                          Text3.text(), Text4.text());
+      if (!stateComputed(program(), a)) return;
       routingMoistureContent_ = forms::formatText(a.moistureContent(), "0.00");
       exact = val(a.moistureContent());
     } else if (kind == kKindMoisture) {

@@ -105,6 +105,17 @@ bool roomHumidityProperty(const std::string& kind, AirProperty& p) {
   return true;
 }
 
+// One air state of an element, computed before anything of the element is
+// written. False when the calculator formed none: it has said why when it
+// refused the inputs; for an empty input the window says "请输入正确参数"
+// unless `tellEmpty` is off (a recalculation started by typing).
+bool airState(forms::Program& p, AirProperty second, const std::string& t, const std::string& x, AirStateTexts& out,
+              bool tellEmpty = true) {
+  out = computeAirState(p, second, t, x);
+  if (!out.ok && !out.refused && tellEmpty) p.msgBox("请输入正确参数");
+  return out.ok;
+}
+
 }  // namespace
 
 Form18::Form18(forms::Program& p) : Form(p, "Form18") {
@@ -819,6 +830,17 @@ void Form18::Command2_Click() {
     wb.close();
     return;
   }
+  // Vapour pressures of the room and of the other side in both seasons: a
+  // state the calculator cannot form adds no element.
+  AirProperty second = AirProperty::RelativeHumidity;
+  const bool roomKnown = roomHumidityProperty(Combo17.text(), second);
+  AirStateTexts room, sideSummer, sideWinter;
+  if ((roomKnown && !airState(program(), second, Text5.text(), Text6.text(), room)) ||
+      !airState(program(), AirProperty::RelativeHumidity, Text10.text(), Text74.text(), sideSummer) ||
+      !airState(program(), AirProperty::RelativeHumidity, Text75.text(), Text76.text(), sideWinter)) {
+    wb.close();
+    return;
+  }
   ++envelopeCount;
   Text15.setText(std::to_string(envelopeCount));
   const bool outer = kindText != "内墙";
@@ -852,17 +874,9 @@ void Form18::Command2_Click() {
     }
   }
   if (c) {
-    // Vapour pressures of the room and of the other side in both seasons.
-    AirProperty second = AirProperty::RelativeHumidity;
-    if (roomHumidityProperty(Combo17.text(), second)) {
-      AirStateSession room(program(), AirProperty::DryBulb, second);
-      s.cells(47, c).setValue(formatText(room.compute(Text5.text(), Text6.text())[air::VapourPressure], "0.00"));
-    }
-    {
-      AirStateSession side(program(), AirProperty::DryBulb, AirProperty::RelativeHumidity);
-      s.cells(48, c).setValue(formatText(side.compute(Text10.text(), Text74.text())[air::VapourPressure], "0.00"));
-      s.cells(49, c).setValue(formatText(side.compute(Text75.text(), Text76.text())[air::VapourPressure], "0.00"));
-    }
+    if (roomKnown) s.cells(47, c).setValue(formatText(room[air::VapourPressure], "0.00"));
+    s.cells(48, c).setValue(formatText(sideSummer[air::VapourPressure], "0.00"));
+    s.cells(49, c).setValue(formatText(sideWinter[air::VapourPressure], "0.00"));
     const std::string area = formatText(s.cells(7, c).text(), "0.0");
     const std::string heat = formatText(s.cells(50, c).text(), "0.0");
     const std::string moisture = formatText(s.cells(51, c).text(), "0.0");
@@ -1071,6 +1085,20 @@ void Form18::Command8_Click() {
     if (!isNumericText(Text105.text()) || !isNumericText(Text106.text())) return refuse("请输入正确参数");
   }
   if (windowCount == 15) return refuse("内窗+天窗+内窗 最多添加15个");
+  // Moisture contents of the room and of the other side: a state the
+  // calculator cannot form adds no window.
+  AirProperty second = AirProperty::RelativeHumidity;
+  const bool roomGiven = Combo17.text() == "含湿量g/kg";
+  const bool roomKnown = !roomGiven && roomHumidityProperty(Combo17.text(), second);
+  AirStateTexts room, sideSummer, sideWinter;
+  if ((roomKnown && !airState(program(), second, Text5.text(), Text6.text(), room)) ||
+      !airState(program(), AirProperty::RelativeHumidity, inner ? Text84.text() : Text13.text(),
+                inner ? Text85.text() : Text58.text(), sideSummer) ||
+      !airState(program(), AirProperty::RelativeHumidity, inner ? Text105.text() : Text71.text(),
+                inner ? Text106.text() : Text72.text(), sideWinter)) {
+    wb.close();
+    return;
+  }
   ++windowCount;
   Text18.setText(std::to_string(windowCount));
   workbooks::Sheet s = wb.sheet(workbooks::loadsheet::WindowDoor);
@@ -1106,22 +1134,17 @@ void Form18::Command8_Click() {
         {87, Text100.text()}, {92, Option31.value() ? "可打开" : "不可开"}};
     for (const auto& [r, v] : cells) s.cells(r, c).setValue(v);
     // Moisture contents of the room and of the other side.
-    AirProperty second = AirProperty::RelativeHumidity;
-    if (Combo17.text() == "含湿量g/kg") {
+    if (roomGiven) {
       s.cells(31, c).setValue(Text6.text());
-    } else if (roomHumidityProperty(Combo17.text(), second)) {
-      AirStateSession room(program(), AirProperty::DryBulb, second);
-      s.cells(31, c).setValue(formatText(room.compute(Text5.text(), Text6.text())[air::MoistureContent], "0.00"));
+    } else if (roomKnown) {
+      s.cells(31, c).setValue(formatText(room[air::MoistureContent], "0.00"));
     }
-    {
-      AirStateSession side(program(), AirProperty::DryBulb, AirProperty::RelativeHumidity);
-      if (inner) {
-        s.cells(32, c).setValue(side.compute(Text84.text(), Text85.text())[air::MoistureContent]);
-        s.cells(33, c).setValue(side.compute(Text105.text(), Text106.text())[air::MoistureContent]);
-      } else {
-        s.cells(32, c).setValue(formatText(side.compute(Text13.text(), Text58.text())[air::MoistureContent], "0.00"));
-        s.cells(33, c).setValue(formatText(side.compute(Text71.text(), Text72.text())[air::MoistureContent], "0.00"));
-      }
+    if (inner) {
+      s.cells(32, c).setValue(sideSummer[air::MoistureContent]);
+      s.cells(33, c).setValue(sideWinter[air::MoistureContent]);
+    } else {
+      s.cells(32, c).setValue(formatText(sideSummer[air::MoistureContent], "0.00"));
+      s.cells(33, c).setValue(formatText(sideWinter[air::MoistureContent], "0.00"));
     }
     const std::string maximum = formatText(s.cells(23, c).text(), "0.0");
     const std::string heat = formatText(s.cells(35, c).text(), "0.0");
@@ -1300,6 +1323,11 @@ void Form18::Command11_Click() {
     program().msgBox("请输入正确参数");
     return;
   }
+  // The room state first: one the calculator cannot form computes nothing.
+  AirProperty second = AirProperty::RelativeHumidity;
+  const bool roomKnown = roomHumidityProperty(Combo17.text(), second);
+  AirStateTexts room;
+  if (roomKnown && !airState(program(), second, Text5.text(), Text6.text(), room)) return;
   InternalValues& v = internalValues;
   auto n = [](const forms::TextBox& b) { return val(b.text()); };
   // Crowd factor, over ten persons by workplace.
@@ -1341,10 +1369,8 @@ void Form18::Command11_Click() {
   diffusionCoefficient_ = band(water, kAlphaBounds, kAlpha);
   latentHeat_ = band(water, kLatentBounds, kLatent);
   v.evaporationFactor = (diffusionCoefficient_ + 0.004356) * 0.00001;
-  AirProperty second = AirProperty::RelativeHumidity;
-  if (roomHumidityProperty(Combo17.text(), second)) {
-    AirStateSession room(program(), AirProperty::DryBulb, second);
-    const AirStateTexts r = room.compute(Text5.text(), Text6.text());
+  if (roomKnown) {
+    const AirStateTexts& r = room;
     auto two = [](const std::string& x) { return val(formatText(x, "0.00")); };
     v.roomMoisture = two(r[air::MoistureContent]);
     v.vapourPressure = two(r[air::VapourPressure]);
@@ -1411,32 +1437,31 @@ void Form18::Command6_Click() {
   freshAirRunning_ = false;
   const double share = val(Text114.text());
   Text51.setText(forms::fullText(std::max({people, leakage, share}) + val(Text119.text())));
+  // The outdoor and room states: when the calculator cannot form one, the
+  // fresh-air loads are not recomputed. Typing starts this calculation, so
+  // an input still empty is not told.
+  AirProperty second = AirProperty::RelativeHumidity;
+  const bool roomKnown = roomHumidityProperty(Combo17.text(), second);
+  AirStateTexts summer, room, winter;
+  if (!airState(program(), AirProperty::RelativeHumidity, Text13.text(), Text58.text(), summer, false) ||
+      (roomKnown && !airState(program(), second, Text5.text(), Text6.text(), room, false)) ||
+      !airState(program(), AirProperty::RelativeHumidity, Text71.text(), Text72.text(), winter, false))
+    return;
   // Moisture contents and enthalpies, each with two decimals.
   auto two = [](const std::string& t) { return val(formatText(t, "0.00")); };
   AirValues& a = freshAirValues;
   double &ds = a.summerMoisture, &hs = a.summerEnthalpy, &dr = a.roomMoisture, &hr = a.roomEnthalpy,
          &dw = a.winterMoisture, &hw = a.winterEnthalpy;
-  {
-    AirStateSession outdoor(program(), AirProperty::DryBulb, AirProperty::RelativeHumidity);
-    const AirStateTexts summer = outdoor.compute(Text13.text(), Text58.text());
-    ds = two(summer[air::MoistureContent]);
-    hs = two(summer[air::Enthalpy]);
-    Text137[4].setText(format(ds, "0.00"));
-  }
-  AirProperty second = AirProperty::RelativeHumidity;
-  if (roomHumidityProperty(Combo17.text(), second)) {
-    AirStateSession room(program(), AirProperty::DryBulb, second);
-    const AirStateTexts r = room.compute(Text5.text(), Text6.text());
-    dr = two(r[air::MoistureContent]);
-    hr = two(r[air::Enthalpy]);
+  ds = two(summer[air::MoistureContent]);
+  hs = two(summer[air::Enthalpy]);
+  Text137[4].setText(format(ds, "0.00"));
+  if (roomKnown) {
+    dr = two(room[air::MoistureContent]);
+    hr = two(room[air::Enthalpy]);
     Text137[6].setText(format(dr, "0.00"));
   }
-  {
-    AirStateSession outdoor(program(), AirProperty::DryBulb, AirProperty::RelativeHumidity);
-    const AirStateTexts winter = outdoor.compute(Text71.text(), Text72.text());
-    dw = two(winter[air::MoistureContent]);
-    hw = two(winter[air::Enthalpy]);
-  }
+  dw = two(winter[air::MoistureContent]);
+  hw = two(winter[air::Enthalpy]);
   const double q = val(Text51.text());
   Text52.setText(format((hs - hr) * q * 1.2 / 3.6, "0.0"));
   Text53.setText(format((hr - hw) * q * 1.2 / 3.6, "0.0"));
@@ -1508,12 +1533,17 @@ void Form18::doorTypeRule(bool picked) {
   }
 }
 
+// Empty when there is none (the user has been told why).
 std::string Form18::roomMoistureText() {
-  if (Combo17.text() == "含湿量g/kg") return Text6.text();
+  if (Combo17.text() == "含湿量g/kg") {
+    if (Text6.text().empty()) program().msgBox("请输入正确参数");
+    return Text6.text();
+  }
   AirProperty second = AirProperty::RelativeHumidity;
   if (!roomHumidityProperty(Combo17.text(), second)) return "0";
-  AirStateSession room(program(), AirProperty::DryBulb, second);
-  return formatText(room.compute(Text5.text(), Text6.text())[air::MoistureContent], "0.00");
+  AirStateTexts room;
+  if (!airState(program(), second, Text5.text(), Text6.text(), room)) return {};
+  return formatText(room[air::MoistureContent], "0.00");
 }
 
 void Form18::readDoorTotals() {
@@ -1529,32 +1559,34 @@ void Form18::Command18_Click() {
   bool numeric = true;
   for (forms::TextBox* b : {&Text55, &Text56, &Text57, &Text59, &Text103, &Text104, &Text111, &Text112})
     numeric = numeric && isNumericText(b->text());
+  // The room and outdoor states of the door: one the calculator cannot form
+  // adds no door.
+  AirProperty second = AirProperty::RelativeHumidity;
+  const bool roomKnown = roomHumidityProperty(Combo17.text(), second);
+  AirStateTexts room, summer, winter;
+  auto doorStates = [&] {
+    return (!roomKnown || airState(program(), second, Text5.text(), Text6.text(), room)) &&
+           airState(program(), AirProperty::RelativeHumidity, Text103.text(), Text104.text(), summer) &&
+           airState(program(), AirProperty::RelativeHumidity, Text111.text(), Text112.text(), winter);
+  };
   if (!numeric) {
     program().msgBox("请输入正确参数");
   } else if (doorCount + 1 > 5) {
     program().msgBox("不能再添加");
-  } else {
+  } else if (doorStates()) {
     const int k = ++doorCount, c = k + 1;
     const std::pair<int, std::string> inputs[] = {{130, Text55.text()}, {131, Text56.text()}, {132, Text57.text()},
                                                   {133, Combo19.text()}, {134, Text59.text()}, {135, Text11.text()}};
     for (const auto& [r, v] : inputs) s.cells(r, c).setValue(v);
-    AirProperty second = AirProperty::RelativeHumidity;
-    if (roomHumidityProperty(Combo17.text(), second)) {
-      AirStateSession room(program(), AirProperty::DryBulb, second);
-      const AirStateTexts r = room.compute(Text5.text(), Text6.text());
+    if (roomKnown) {
       s.cells(136, c).setValue(Combo17.text() == "含湿量g/kg" ? Text6.text()
-                                                               : formatText(r[air::MoistureContent], "0.00"));
-      s.cells(137, c).setValue(formatText(r[air::Enthalpy], "0.00"));
+                                                               : formatText(room[air::MoistureContent], "0.00"));
+      s.cells(137, c).setValue(formatText(room[air::Enthalpy], "0.00"));
     }
-    {
-      AirStateSession outside(program(), AirProperty::DryBulb, AirProperty::RelativeHumidity);
-      const AirStateTexts summer = outside.compute(Text103.text(), Text104.text());
-      s.cells(138, c).setValue(formatText(summer[air::MoistureContent], "0.00"));
-      s.cells(139, c).setValue(formatText(summer[air::Enthalpy], "0.00"));
-      const AirStateTexts winter = outside.compute(Text111.text(), Text112.text());
-      s.cells(142, c).setValue(formatText(winter[air::MoistureContent], "0.00"));
-      s.cells(143, c).setValue(formatText(winter[air::Enthalpy], "0.00"));
-    }
+    s.cells(138, c).setValue(formatText(summer[air::MoistureContent], "0.00"));
+    s.cells(139, c).setValue(formatText(summer[air::Enthalpy], "0.00"));
+    s.cells(142, c).setValue(formatText(winter[air::MoistureContent], "0.00"));
+    s.cells(143, c).setValue(formatText(winter[air::Enthalpy], "0.00"));
     s.cells(140, c).setValue(Text14.text());
     s.cells(144, c).setValue(Text12.text());
     s.cells(146, c).setValue(Combo16.text());
@@ -1589,18 +1621,22 @@ void Form18::Command19_Click() {
 }
 
 void Form18::Command14_Click() {
+  // The winter moisture of the fresh air from the room and outdoor states:
+  // one the calculator cannot form takes over nothing.
+  const std::string roomMoisture = roomMoistureText();
+  AirStateTexts winter;
+  if (roomMoisture.empty() ||
+      !airState(program(), AirProperty::RelativeHumidity, Text71.text(), Text72.text(), winter))
+    return;
   Check5.setValue(1);
   Check7.setValue(1);
   Text67.setText(Text116.text());
   Text83.setText(Text118.text());
   Text82.setText(Text117.text());
-  SummaryRefresh(false, false, [this] {
+  SummaryRefresh(false, false, [this, roomMoisture, winter] {
     Text129.setText(sheet(workbooks::loadsheet::WindowDoor).range("G163").text());
-    Text132.setText(roomMoistureText());
-    {
-      AirStateSession outside(program(), AirProperty::DryBulb, AirProperty::RelativeHumidity);
-      Text131.setText(formatText(outside.compute(Text71.text(), Text72.text())[air::MoistureContent], "0.00"));
-    }
+    Text132.setText(roomMoisture);
+    Text131.setText(formatText(winter[air::MoistureContent], "0.00"));
     Text130.setText(format(val(Text51.text()) * 1.2 * (val(Text131.text()) - val(Text132.text())), "0"));
   });
 }

@@ -12,7 +12,9 @@ bool AirTexts::complete() const {
 
 AirTexts roomAir(forms::Program& p, SecondProperty second, std::string_view dryBulb, std::string_view value) {
   AirTexts out;
-  out.label = computeAirState(p, static_cast<AirProperty>(second), dryBulb, value);
+  const AirStateTexts s = computeAirState(p, static_cast<AirProperty>(second), dryBulb, value);
+  out.label = s;
+  out.refused = s.refused;
   return out;
 }
 

@@ -24,8 +24,10 @@ struct AirTexts {
   const std::string& enthalpy() const { return label[5]; }
   const std::string& vapourPressure() const { return label[8]; }
   // Whether the calculator computed the whole state: after it refused the
-  // inputs ("请输入正确参数") some results are empty.
+  // inputs ("请输入正确参数") or with an empty input the results are empty.
   bool complete() const;
+  // Whether it refused them and has said so (nothing is said for an empty input).
+  bool refused = false;
 };
 
 AirTexts roomAir(forms::Program& p, SecondProperty second, std::string_view dryBulb, std::string_view value);

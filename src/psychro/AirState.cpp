@@ -29,11 +29,28 @@ AirStateSession::~AirStateSession() {
 
 AirStateTexts AirStateSession::compute(std::string_view aText, std::string_view bText) {
   Form11& calc = program_.form<Form11>();
+  // The calculator keeps its labels when it computes nothing: empty them, so
+  // that what is read afterwards is this press's state or nothing.
+  for (int i = 0; i < 10; ++i) calc.result(0, i).setCaption("");
+  AirStateTexts out;
+  // The calculator skips a pair with an empty input without a word.
+  if (aText.empty() || bText.empty()) return out;
   calc.Text1[a_].setText(aText);
   calc.Text1[b_].setText(bText);
   calc.Command1.press();
-  AirStateTexts out;
-  for (int i = 0; i < 10; ++i) out[static_cast<std::size_t>(i)] = calc.result(0, i).caption();
+  // Every item of a state is written: a number, or an input copied as typed
+  // ("120°" reads as 120). An empty item means the engine stopped.
+  out.ok = true;
+  for (int i = 0; i < 10; ++i) {
+    std::string& t = out[static_cast<std::size_t>(i)];
+    t = calc.result(0, i).caption();
+    if (t.empty()) out.ok = false;
+  }
+  if (!out.ok) {
+    // The engine said why when it refused the inputs; what it left is not a state.
+    for (std::string& t : out) t.clear();
+    out.refused = true;
+  }
   return out;
 }
 

@@ -6,10 +6,17 @@
 // properties, write the two Text1 inputs, press Command1, read the ten
 // result labels Label2 .. Label11, and finally untick the two boxes and
 // empty the two inputs. The results are exactly the calculator's texts: four
-// decimals ("0.0000"), or the empty text for a property that was not
-// computed (for example the dew point after "请输入正确参数").
+// decimals ("0.0000"), and `ok` says whether this call computed the whole
+// state. A call that computed none gives ten empty texts: the labels are
+// emptied before the press, so a press that computes nothing never hands on
+// the state of an earlier call, and a partial state (the dew point left
+// empty after "请输入正确参数") counts as none. `refused` then tells whether
+// the calculator was pressed and refused the inputs, in which case it has
+// shown its message ("请输入正确参数", "焓值过小 "); with an empty input it is
+// not pressed and shows nothing, so the caller gives its own message.
 //
 //   auto s = computeAirState(program, AirProperty::RelativeHumidity, "25", "50");
+//   if (!s.ok) return;  // the calculator or the caller says why
 //   double d = forms::val(s[air::MoistureContent]);
 //
 // For several states of the same pair, keep one AirStateSession: it ticks
@@ -63,15 +70,19 @@ extern const char* const kAirStateCaptions[10];
 // the order in which it tries them.
 extern const int kEnginePairs[13][2];
 
-// The ten result texts in the order of air::Item.
-using AirStateTexts = std::array<std::string, 10>;
+// The ten result texts in the order of air::Item; computeAirState also says
+// whether they form a state (see above).
+struct AirStateTexts : std::array<std::string, 10> {
+  bool ok = false;
+  bool refused = false;
+};
 
 // One use of Form11 for a pair (a, b): ticks Check1(a) and Check1(b) when it
-// starts; compute() writes Text1(a) and Text1(b), presses Command1 and reads
-// the labels; the end of the session unticks both boxes and empties both
-// inputs. The calculator accepts the pairs of its pair table (not wet bulb
-// with enthalpy, dew point with moisture content, relative humidity with
-// enthalpy).
+// starts; compute() empties the result labels, writes Text1(a) and Text1(b),
+// presses Command1 (not with an empty input) and reads the labels; the end
+// of the session unticks both boxes and empties both inputs. The calculator
+// accepts the pairs of its pair table (not wet bulb with enthalpy, dew point
+// with moisture content, relative humidity with enthalpy).
 class AirStateSession {
  public:
   AirStateSession(forms::Program& program, AirProperty a, AirProperty b);

@@ -41,14 +41,29 @@ const char* const kNoLatentHeat = "蒸汽汽化潜热为空，请选择蒸汽压
 const char* const kRunning = "计算中，请稍候...";
 const char* const kDone = "计算完成";
 const char* const kDesignStatus = "计算中 请稍候";
+const char* const kSupplyTooWet = "送风含湿量高于房间要求，无法满足除湿要求";
 const char* const kRoomHeader =
     "序 号  房间尺寸(长x宽x高)m  房间送风量m3/h  房间回风量m3/h  影响送风最大因素  实际制冷量kw  实际除湿量g/h  "
     "预计温度℃  预计含湿量g/kg  预计相对湿度%  制冷量偏差%  除湿量偏差%   ";
 
-// A run that cannot go on: the message it shows.
+// A run that cannot go on: the message it shows (none when the user has
+// been told already).
 struct RunStop {
   std::string message;
 };
+
+// A moist-air state of the run. One the calculator refused stops the run
+// with the calculator's own message; one from an empty input with the
+// window's.
+AirStateTexts airState(forms::Program& p, AirProperty a, std::string_view aText, AirProperty b,
+                       std::string_view bText) {
+  AirStateTexts s = computeAirState(p, a, aText, b, bText);
+  if (!s.ok) throw RunStop{s.refused ? std::string() : std::string(kBadInput)};
+  return s;
+}
+AirStateTexts airState(forms::Program& p, AirProperty second, std::string_view dryBulb, std::string_view value) {
+  return airState(p, AirProperty::DryBulb, dryBulb, second, value);
+}
 
 double v(const TextBox& b) { return forms::val(b.text()); }
 // A box the run has just written, read as a whole number text.
@@ -195,7 +210,7 @@ void Form13::layout() {
   Command5.setCaption("导出");
   Command5.move(2880, 7140, 1215, 495);
   Label17.setCaption(kDesignStatus);
-  Label17.move(4260, 7020, 3000, 255);
+  Label17.move(4260, 7020, 5400, 255);
   Label17.setBackStyle(0);
   Label17.setVisible(false);
   ProgressBar1.move(4260, 7320, 5400, 255);
@@ -287,7 +302,13 @@ void Form13::echoCoilSetpoint(TextBox& from, TextBox& to) {
 
 void Form13::Command1_Click() { showLoadWindow(program(), *this, flag::Form13); }
 
-void Form13::Command5_Click() { exportSchemeSnapshot(program(), *this, flag::Form13, 1); }
+// Only the result of a run that completed is handed over: after a refused run
+// the window shows the result before it, while the load window that the
+// scheme sheet also reads already holds the refused inputs.
+void Form13::Command5_Click() {
+  if (running_ || !resultValid_) return;
+  exportSchemeSnapshot(program(), *this, flag::Form13, 1);
+}
 
 void Form13::Form_QueryUnload(int& cancel, int) {
   // A close asked while a run yields waits for the run's end.
@@ -323,6 +344,8 @@ void Form13::Command4_Click() {
     return;
   }
   running_ = true;
+  resultValid_ = false;
+  Command5.setEnabled(false);
   WindowState before;
   for (forms::Control* c : controls()) {
     if (auto* t = dynamic_cast<TextBox*>(c)) before.texts[c] = t->text();
@@ -353,8 +376,9 @@ void Form13::Command4_Click() {
     Label17.setCaption(kDesignStatus);
     Label17.setVisible(false);
     ProgressBar1.setValue(0);
-    program().msgBox(stop.message);
+    if (!stop.message.empty()) program().msgBox(stop.message);
   }
+  Command5.setEnabled(resultValid_);
   running_ = false;
   if (closeAsked_) {
     closeAsked_ = false;
@@ -420,10 +444,10 @@ void Form13::openingStage() {
     Text53.setText(f12.Text54.text());
     Text20.setText(f12.Text55.text());
   }
-  AirStateTexts s = computeAirState(program(), AirProperty::RelativeHumidity, Text53.text(), Text20.text());
+  AirStateTexts s = airState(program(), AirProperty::RelativeHumidity, Text53.text(), Text20.text());
   Text31.setText(forms::formatText(s[air::MoistureContent], "0.00"));
   Text42.setText(forms::formatText(s[air::Enthalpy], "0.00"));
-  s = computeAirState(program(), AirProperty::RelativeHumidity, Text54.text(), Text21.text());
+  s = airState(program(), AirProperty::RelativeHumidity, Text54.text(), Text21.text());
   Text32.setText(forms::formatText(s[air::MoistureContent], "0.00"));
   Text43.setText(forms::formatText(s[air::Enthalpy], "0.00"));
   ProgressBar1.setValue(10);
@@ -440,7 +464,7 @@ void Form13::openingStage() {
   else
     known = false;
   if (known) {
-    s = computeAirState(program(), second, f12.Text3.text(), f12.Text4.text());
+    s = airState(program(), second, f12.Text3.text(), f12.Text4.text());
     Text96.setText(f12.Text3.text());
     Text97.setText(second == AirProperty::RelativeHumidity ? f12.Text4.text()
                                                             : forms::formatText(s[air::RelativeHumidity], "0.00"));
@@ -471,7 +495,7 @@ workbooks::Sheet rotorSheet(forms::Program& p, int index) { return p.form<Form7>
 // State from dry bulb and moisture content into the relative-humidity and enthalpy boxes.
 void stateFromDryBulb(forms::Program& p, const TextBox& t, const TextBox& d, TextBox& rh, TextBox& h,
                       const char* pattern) {
-  AirStateTexts s = computeAirState(p, AirProperty::MoistureContent, t.text(), d.text());
+  AirStateTexts s = airState(p, AirProperty::MoistureContent, t.text(), d.text());
   rh.setText(forms::formatText(s[air::RelativeHumidity], pattern));
   h.setText(forms::formatText(s[air::Enthalpy], pattern));
 }
@@ -479,7 +503,7 @@ void stateFromDryBulb(forms::Program& p, const TextBox& t, const TextBox& d, Tex
 // State from moisture content and enthalpy into the dry-bulb and relative-humidity boxes.
 void stateFromEnthalpy(forms::Program& p, const TextBox& d, const TextBox& h, TextBox& t, TextBox& rh,
                        const char* pattern) {
-  AirStateTexts s = computeAirState(p, AirProperty::MoistureContent, d.text(), AirProperty::Enthalpy, h.text());
+  AirStateTexts s = airState(p, AirProperty::MoistureContent, d.text(), AirProperty::Enthalpy, h.text());
   t.setText(forms::formatText(s[air::DryBulb], pattern));
   rh.setText(forms::formatText(s[air::RelativeHumidity], pattern));
 }
@@ -597,7 +621,7 @@ void Form13::freshAirBranch() {
   Text18.setText(Text17.text());
   Text90.setText(Text89.text());
   {
-    AirStateTexts s = computeAirState(program(), AirProperty::MoistureContent, "120", Text90.text());
+    AirStateTexts s = airState(program(), AirProperty::MoistureContent, "120", Text90.text());
     Text87.setText(forms::formatText(s[air::RelativeHumidity], "0.0"));
     Text111.setText(forms::formatText(s[air::Enthalpy], "0.0"));
   }
@@ -879,7 +903,7 @@ void Form13::winterMode() {
   Text122.setText(fullText((ve * v(Text120) + vf * v(Text58)) / vg));
   Text123.setText(fullText((ve * v(Text118) + vf * v(Text36)) / vg));
   const double h = forms::val(
-      computeAirState(program(), AirProperty::MoistureContent, Text122.text(), Text123.text())[air::Enthalpy]);
+      airState(program(), AirProperty::MoistureContent, Text122.text(), Text123.text())[air::Enthalpy]);
   Text124.setText(fullText((h * vg * 1.2 + vg * 0.12 * 3.6) / vg / 1.2));
   const double hs = (v(Text101) * vg * 1.2 + v(f12.Text69) * 3600) / vg / 1.2;
   if (v(Text124) > hs) {
@@ -902,7 +926,7 @@ void Form13::regenerationFansAndPower() {
   Text84.setText(latent > 0 ? fullText(v(Text126) * 3600 / latent) : "0");
 
   Text127.setText(forms::formatText(
-      computeAirState(program(), AirProperty::MoistureContent, Text121.text(), f12.Text71.text())[air::Enthalpy], "0.00"));
+      airState(program(), AirProperty::MoistureContent, Text121.text(), f12.Text71.text())[air::Enthalpy], "0.00"));
   Text81.setText(format(v(Text17) * (v(Text127) - v(f12.Text72)) * 1.2 / 3600, "0.0"));
   Text128.setText(latent > 0 ? format(v(Text81) * 3600 / latent, "0.0") : "0");
 
@@ -973,6 +997,10 @@ void Form13::modeListsAndRoomCheck() {
     else if (v(Text105) > 0)
       List2.addItem("后加热功率:" + Text105.text() + "kw");
   }
+  // The figures stand, but supply air wetter than the room's design moisture
+  // content cannot hold the room: the run says so.
+  const bool tooWet = v(Text38) > v(Text99);
+  if (tooWet) List2.addItem(kSupplyTooWet);
   program().form<Form7>().OLE2.object().close();
 
   const double method = v(f12.Text91);
@@ -985,7 +1013,8 @@ void Form13::modeListsAndRoomCheck() {
     setHeight(8655);
   }
   ProgressBar1.setValue(100);
-  Label17.setCaption(kDone);
+  Label17.setCaption(tooWet ? std::string(kDone) + " " + kSupplyTooWet : std::string(kDone));
+  resultValid_ = true;
 }
 
 void Form13::roomCheck(int sheetIndex, int n) {
@@ -1026,9 +1055,11 @@ void Form13::roomCheck(int sheetIndex, int n) {
       f[9] = field(row, colMoisture, "0.00");
       if (contains(f[9], "于") || f[9] == "不可计算")
         f[10] = "不可计算";
-      else
-        f[10] = forms::formatText(
-            computeAirState(program(), AirProperty::MoistureContent, f[8], f[9])[air::RelativeHumidity], "0.0");
+      else {
+        // A room state the calculator cannot form is not shown (it has said why).
+        const AirStateTexts s = computeAirState(program(), AirProperty::MoistureContent, f[8], f[9]);
+        f[10] = s.ok ? forms::formatText(s[air::RelativeHumidity], "0.0") : "不可计算";
+      }
     }
     f[11] = field(row, colCoolDev, "0.0");
     f[12] = field(row, colMoistDev, "0.0");

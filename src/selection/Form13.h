@@ -23,7 +23,9 @@
 // happens when it ends. A run that cannot finish (a search without end, a
 // zero airflow, a state outside the wheel tables, a missing latent heat)
 // says why, puts the window back as it was before the press and resets the
-// status display.
+// status display; "导出" then stays disabled until a run completes. A run
+// whose supply air is wetter than the room's design moisture content keeps
+// its figures and says so in the status and the summer mode list.
 
 #include <functional>
 #include <string>
@@ -113,6 +115,7 @@ class Form13 : public forms::Form {
   long precoolRemoval_ = 0;  // P, g/h
   double margin_ = 1;     // DehumidificationMargin
   bool winterNotMet_ = false;  // no regeneration temperature met the winter requirement
+  bool resultValid_ = false;   // the last run completed: "导出" hands its result over
 };
 
 }  // namespace aridex

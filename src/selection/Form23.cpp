@@ -32,6 +32,7 @@ constexpr const char* kMsgOverload = "房间负荷太大，导致回风负荷大
 constexpr const char* kMsgNoConvergence = "计算不收敛，请检查参数";
 constexpr const char* kMsgInput = "请输入正确参数";
 constexpr const char* kMsgNegativeReturn = "新风量大于送风量，请检查参数";
+constexpr const char* kMsgSupplyTooWet = "送风含湿量高于房间要求，无法满足除湿要求";
 
 // The coil outlet's design point.
 constexpr const char* kDesignT = "13";
@@ -99,7 +100,11 @@ class Form23::Run {
     else
       returnAir();
     boxesAndComponents();
+    supplyTooWet_ = supplyWetterThanTheRoom();
   }
+
+  // A completed run whose supply air is wetter than the room's requirement.
+  bool supplyTooWet_ = false;
 
  private:
   static double num(const forms::Label& l) { return val(l.caption()); }
@@ -111,23 +116,49 @@ class Form23::Run {
     if (!forms::isNumeric(text)) throw RunStopped{};
     return forms::formatText(text, "0.00");
   }
+  // A state the calculator refused stops the run (it has said why); one
+  // from an empty input stops it with the window's message.
   AirStateTexts state(AirProperty a, const std::string& aText, AirProperty b, const std::string& bText) {
-    return computeAirState(p_, a, aText, b, bText);
+    AirStateTexts s = computeAirState(p_, a, aText, b, bText);
+    if (!s.ok) throw RunStopped{s.refused ? std::string() : std::string(kMsgInput)};
+    return s;
   }
 
   double supplyAirflow() const { return val(l_.Text6.text()) * val(l_.Text43.text()); }
 
-  // Zero divisors and a negative return airflow are refused before anything is written.
+  // Zero divisors, negative airflows, volumes and loads and a negative return
+  // airflow are refused before anything is written: the load window's check
+  // only wants numbers, and a unit cannot be sized on them.
   void refuseUnsoundInput() {
+    const double n = val(l_.Text6.text()), volume = val(l_.Text43.text());
+    const double fresh = val(l_.Text44.text()), cooling = val(l_.Text47.text());
+    if (!(n > 0) || !(volume > 0) || fresh < 0 || cooling < 0) throw RunStopped{kMsgInput};
     const double v = supplyAirflow();
     if (!(v > 0)) throw RunStopped{kMsgInput};
     if (l_.Check1.value() == 1) {
       // The fresh-air part of the winter load is scaled by the load summary's fresh airflow.
-      if (val(l_.Text44.text()) == 0) throw RunStopped{kMsgInput};
+      if (fresh == 0) throw RunStopped{kMsgInput};
     } else {
-      if (val(l_.Text47.text()) == 0) throw RunStopped{kMsgInput};
-      if (val(l_.Text44.text()) > v) throw RunStopped{kMsgNegativeReturn};
+      if (cooling == 0) throw RunStopped{kMsgInput};
+      if (fresh > v) throw RunStopped{kMsgNegativeReturn};
     }
+  }
+
+  // Supply air (point E) wetter than the room's design moisture content,
+  // both as shown with two decimals; a kind the window does not know is
+  // not compared.
+  bool supplyWetterThanTheRoom() {
+    const std::string kind = l_.Combo2.text();
+    std::string room;
+    if (kind == kKindMoisture)
+      room = l_.Text4.text();
+    else if (kind == kKindRH || kind == kKindDew)
+      room = state(AirProperty::DryBulb, l_.Text3.text(),
+                   kind == kKindRH ? AirProperty::RelativeHumidity : AirProperty::DewPoint,
+                   l_.Text4.text())[air::MoistureContent];
+    else
+      return false;
+    return num(f_.Label33) > val(forms::formatText(room, "0.00"));
   }
 
   void roomDataAndLoads() {
@@ -483,7 +514,7 @@ void Form23::layout() {
   Command4.move(margin + 1335, below + 330, 1215, 435);
   Label37.setCaption(kStatusDesign);
   Label37.setBackStyle(0);
-  Label37.move(margin + 2790, below + 420, 4000, 255);
+  Label37.move(margin + 2790, below + 420, 6000, 255);
 }
 
 void Form23::drawSchematic() { Picture1.setPicture(shellPicture(program(), "form23-schematic.png")); }
@@ -514,7 +545,7 @@ void Form23::Command1_Click() {
   Run run(*this);
   try {
     run();
-    Label37.setCaption(kStatusDone);
+    Label37.setCaption(run.supplyTooWet_ ? std::string(kStatusDone) + " " + kMsgSupplyTooWet : kStatusDone);
     Command4.setEnabled(true);
   } catch (const RunStopped& stop) {
     if (loaded()) clearResults();

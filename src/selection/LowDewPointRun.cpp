@@ -34,10 +34,28 @@ const char* const kCoilFailed = "阻力计算失败，请检查盘管参数";
 const char* const kNoSupply = "送风量为0，无法计算，请检查房间体积和换气次数";
 const char* const kLowestVelocity = "前转轮风速已到最低档";
 const char* const kDone = "计算完成 ";
+const char* const kBadInput = "请输入正确参数";
+const char* const kSupplyTooWet = "送风含湿量高于房间要求，无法满足除湿要求";
 
+// A run that cannot go on: the status it leaves, and whether the user has
+// been told already (no message box then).
 struct RunStop {
   std::string message;
+  bool told = false;
 };
+
+// A moist-air state of the run. One the calculator refused stops the run
+// after the calculator's own message; one from an empty input with the
+// window's.
+AirStateTexts airState(forms::Program& p, AirProperty a, std::string_view aText, AirProperty b,
+                       std::string_view bText) {
+  AirStateTexts s = computeAirState(p, a, aText, b, bText);
+  if (!s.ok) throw RunStop{kBadInput, s.refused};
+  return s;
+}
+AirStateTexts airState(forms::Program& p, AirProperty second, std::string_view dryBulb, std::string_view value) {
+  return airState(p, AirProperty::DryBulb, dryBulb, second, value);
+}
 
 double val(const std::string& t) { return forms::val(t); }
 
@@ -73,7 +91,12 @@ void Form15::selection() {
     program().form<Form7>().OLE4.object().close();
     Command2.press();
     ProgressBar1.setValue(100);
-    Label49[0].setCaption(warning_.empty() ? std::string(kDone) : kDone + warning_);
+    // The figures stand, but supply air (point 10) wetter than the room's
+    // design moisture content cannot hold the room: the status says so first.
+    std::string status = kDone;
+    if (val(text(69).text()) > val(text(132).text())) status += kSupplyTooWet;
+    if (!warning_.empty()) status += (status == kDone ? "" : "；") + warning_;
+    Label49[0].setCaption(status);
     resultValid_ = true;
   } catch (const RunStop& stop) {
     Label49[0].setCaption(stop.message);
@@ -82,7 +105,7 @@ void Form15::selection() {
     // is the usual end there and asks for no answer). Other stops are told.
     if (stop.message == kNoData)
       for (int i = 12; i <= 86; ++i) Label51[i].setCaption("超出范围");
-    else
+    else if (!stop.told)
       program().msgBox(stop.message);
   }
 }
@@ -103,7 +126,7 @@ void Form15::inputsAndDesignStates() {
   const bool manual = f12.Check5.value() == 1;
   text(28).setText(manual ? f12.Text13.text() : f12.Text54.text());
   text(44).setText(manual ? f12.Text14.text() : f12.Text55.text());
-  AirStateTexts s = computeAirState(program(), AirProperty::RelativeHumidity, text(28).text(), text(44).text());
+  AirStateTexts s = airState(program(), AirProperty::RelativeHumidity, text(28).text(), text(44).text());
   text(60).setText(formatText(s[air::MoistureContent], "0.00"));
   text(76).setText(formatText(s[air::Enthalpy], "0.00"));
   ProgressBar1.setValue(5);
@@ -112,20 +135,20 @@ void Form15::inputsAndDesignStates() {
   // the building load calculation is used as it stands.
   const std::string kind = f12.Combo2.text();
   if (kind == "房间湿度%") {
-    s = computeAirState(program(), AirProperty::RelativeHumidity, f12.Text3.text(), f12.Text4.text());
+    s = airState(program(), AirProperty::RelativeHumidity, f12.Text3.text(), f12.Text4.text());
     text(137).setText(f12.Text3.text());
     text(132).setText(formatText(s[air::MoistureContent], "0.0000"));
     text(141).setText(formatText(s[air::Enthalpy], "0.00"));
     text(143).setText(f12.Text4.text());
   } else if (kind == "露点温度℃" || kind == "含湿量g/kg") {
     const AirProperty second = kind == "露点温度℃" ? AirProperty::DewPoint : AirProperty::MoistureContent;
-    s = computeAirState(program(), second, f12.Text3.text(), f12.Text4.text());
+    s = airState(program(), second, f12.Text3.text(), f12.Text4.text());
     text(137).setText(f12.Text3.text());
     text(143).setText(formatText(s[air::RelativeHumidity], "0.00"));
     text(132).setText(formatText(s[air::MoistureContent], "0.0000"));
     text(141).setText(formatText(s[air::Enthalpy], "0.00"));
   }
-  s = computeAirState(program(), AirProperty::RelativeHumidity, text(29).text(), text(45).text());
+  s = airState(program(), AirProperty::RelativeHumidity, text(29).text(), text(45).text());
   text(61).setText(formatText(s[air::MoistureContent], "0.00"));
   text(77).setText(formatText(s[air::Enthalpy], "0.00"));
   const int room[4] = {137, 143, 132, 141}, ret1[4] = {31, 47, 63, 79}, ret2[4] = {35, 51, 67, 83};
@@ -384,15 +407,15 @@ void Form15::selectedCandidateAndStates() {
   // Dry bulb and moisture content into relative humidity and enthalpy.
   auto byMoisture = [&](int p) {
     const auto b = point(p);
-    AirStateTexts s = computeAirState(program(), AirProperty::MoistureContent, T(b[1]).text(), T(b[3]).text());
+    AirStateTexts s = airState(program(), AirProperty::MoistureContent, T(b[1]).text(), T(b[3]).text());
     T(b[2]).setText(formatText(s[air::RelativeHumidity], "0.00"));
     T(b[4]).setText(formatText(s[air::Enthalpy], "0.00"));
   };
   // Moisture content and enthalpy into dry bulb and relative humidity.
   auto byEnthalpy = [&](int p) {
     const auto b = point(p);
-    AirStateTexts s = computeAirState(program(), AirProperty::MoistureContent, T(b[3]).text(),
-                                      AirProperty::Enthalpy, T(b[4]).text());
+    AirStateTexts s = airState(program(), AirProperty::MoistureContent, T(b[3]).text(), AirProperty::Enthalpy,
+                               T(b[4]).text());
     T(b[1]).setText(formatText(s[air::DryBulb], "0.00"));
     T(b[2]).setText(formatText(s[air::RelativeHumidity], "0.00"));
   };
@@ -721,9 +744,10 @@ void Form15::roomCheckList() {
       if (has(f[9]) || f[9] == "—") {
         f[10] = f[11] = "不可计算";
       } else {
+        // A room state the calculator cannot form is not shown (it has said why).
         AirStateTexts s = computeAirState(program(), AirProperty::MoistureContent, f[8], f[9]);
-        f[10] = formatText(s[air::RelativeHumidity], "0.0");
-        f[11] = formatText(s[air::DewPoint], "0.0");
+        f[10] = s.ok ? formatText(s[air::RelativeHumidity], "0.0") : "不可计算";
+        f[11] = s.ok ? formatText(s[air::DewPoint], "0.0") : "不可计算";
       }
     }
     f[12] = field(row, colCoolDev, "0.0");

@@ -248,6 +248,18 @@ TEST_F(PowerWindow, InputsThatAreRefused) {
   calculate();
   EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{"请输入正确参数"});
   EXPECT_EQ(w.Text7.text(), "keep");
+  // An inlet state the calculator refuses (air without vapour): its own
+  // message, once, and no result.
+  ASSERT_TRUE(w.Option1[1].userClick());
+  w.Combo1.pick(0);
+  w.Text1.userEdit("5000");
+  w.Text2.userEdit("30");
+  w.Text3.userEdit("20");
+  w.Text5.userEdit("0");
+  w.Text7.setText("keep");
+  calculate();
+  EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{"请输入正确参数"});
+  EXPECT_EQ(w.Text7.text(), "keep");
 }
 
 }  // namespace

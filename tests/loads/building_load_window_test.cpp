@@ -261,6 +261,44 @@ TEST_F(BuildingLoad, EnvelopeAddListsAndTotals) {
                                                           w.envelopeTotalTexts.heat, w.envelopeTotalTexts.moisture));
 }
 
+// An element whose room state the calculator cannot form is not added:
+// nothing is counted or written and one message says why (the window's for
+// an empty humidity, the calculator's when it refuses the state).
+TEST_F(BuildingLoad, ElementsWithoutARoomStateAreNotAdded) {
+  chooseSite();
+  Form18& w = f();
+  const std::string room = w.Text6.text();
+  workbooks::Sheet walls = sheet(workbooks::loadsheet::Envelope);
+  workbooks::Sheet windows = sheet(workbooks::loadsheet::WindowDoor);
+  open(2);
+  addWall();  // a state first
+  // The next element's column as it stands.
+  const std::string wallKind = walls.range("D3").text(), wallVapour = walls.range("D47").text();
+  for (const char* humidity : {"", "0"}) {
+    w.Text6.setText(humidity);
+    h.dialogs().clearLog();
+    ASSERT_TRUE(w.Command2.userClick());
+    EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{"请输入正确参数"}) << humidity;
+    EXPECT_EQ(w.Text15.text(), "1") << humidity;
+    EXPECT_EQ(w.List1.listCount(), 2) << humidity;
+    EXPECT_EQ(walls.range("D3").text(), wallKind) << humidity;
+    EXPECT_EQ(walls.range("D47").text(), wallVapour) << humidity;
+  }
+  w.Text6.setText(room);
+  open(3);
+  w.Combo2.userEdit("2.5");
+  addWindow(w.Option16);
+  const std::string windowRoom = windows.range("D31").text();
+  for (const char* humidity : {"", "0"}) {
+    w.Text6.setText(humidity);
+    h.dialogs().clearLog();
+    ASSERT_TRUE(w.Command8.userClick());
+    EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{"请输入正确参数"}) << humidity;
+    EXPECT_EQ(w.windowCount, 1) << humidity;
+    EXPECT_EQ(windows.range("D31").text(), windowRoom) << humidity;
+  }
+}
+
 TEST_F(BuildingLoad, EnvelopeLimitsAndDeleteOrder) {
   chooseSite();
   open(2);

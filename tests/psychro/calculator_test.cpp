@@ -58,6 +58,57 @@ TEST_F(CalculatorTest, ComputeAirStateGivesTheEngineTexts) {
   EXPECT_TRUE(messages().empty());
 }
 
+// Whether a call computed a state: never the labels of an earlier call, a
+// partial state counts as none, and only a press the calculator refused
+// has told the user anything.
+TEST_F(CalculatorTest, ComputeAirStateSaysWhetherThisCallGaveAState) {
+  struct Case {
+    const char* what;
+    AirProperty second;
+    const char* dryBulb;
+    const char* value;
+    bool refused;
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {"empty humidity", AirProperty::RelativeHumidity, "25", "", false, {}},
+      {"empty dry bulb", AirProperty::RelativeHumidity, "", "50", false, {}},
+      // No vapour pressure: the dew point stays empty, the rest is computed.
+      {"dry air", AirProperty::RelativeHumidity, "25", "0", true, {"请输入正确参数"}},
+      {"enthalpy below dry air", AirProperty::Enthalpy, "25", "10", true, {"焓值过小 "}},
+  };
+  for (bool afterAState : {false, true}) {
+    for (const Case& c : cases) {
+      if (afterAState) {
+        ASSERT_TRUE(aridex::computeAirState(h.program(), AirProperty::RelativeHumidity, "25", "50").ok);
+      }
+      h.dialogs().clearLog();
+      const AirStateTexts s = aridex::computeAirState(h.program(), c.second, c.dryBulb, c.value);
+      EXPECT_FALSE(s.ok) << c.what;
+      EXPECT_EQ(s.refused, c.refused) << c.what;
+      EXPECT_EQ(s, AirStateTexts{}) << c.what << (afterAState ? " after a state" : "");
+      EXPECT_EQ(messages(), c.said) << c.what;
+      // Without a press the calculator shows no state either.
+      if (!c.refused) {
+        EXPECT_EQ(calc().Label6.caption(), "") << c.what;
+      }
+    }
+  }
+  // A state again, also from a text the engine reads by its leading number.
+  AirStateTexts s = aridex::computeAirState(h.program(), AirProperty::RelativeHumidity, "25", "50");
+  EXPECT_TRUE(s.ok);
+  EXPECT_FALSE(s.refused);
+  EXPECT_EQ(s, k25and50);
+  s = aridex::computeAirState(h.program(), AirProperty::MoistureContent, "120°", "8");
+  EXPECT_TRUE(s.ok);
+  EXPECT_EQ(s[air::DryBulb], "120°");
+  EXPECT_EQ(s[air::Enthalpy], aridex::computeAirState(h.program(), AirProperty::MoistureContent, "120", "8")[air::Enthalpy]);
+  // In a session a refused state leaves the next one whole.
+  aridex::AirStateSession session(h.program(), AirProperty::DryBulb, AirProperty::RelativeHumidity);
+  EXPECT_FALSE(session.compute("25", "").ok);
+  EXPECT_EQ(session.compute("25", "50"), k25and50);
+}
+
 TEST_F(CalculatorTest, ASessionComputesSeveralStatesOfOnePair) {
   aridex::AirStateSession session(h.program(), AirProperty::DryBulb, AirProperty::RelativeHumidity);
   EXPECT_EQ(session.compute("25", "50"), k25and50);

@@ -245,7 +245,15 @@ TEST_P(ReturnAirBypass, FiveHundredRuleAndRounding) {
   f.Text46.setText(fmt(std::ceil(fresh * (d1 - dr) * 1.2), "0"));
   run();
   Form13& u = unit();
-  ASSERT_EQ(u.Label17.caption(), "计算完成") << h.dialogs().last().text;
+  // All air passing the wheel leaves the supply at the pre-coil outlet's
+  // moisture, above the room's: the run keeps its figures and says so.
+  const bool tooWet = c.through == 0;
+  ASSERT_EQ(val(u.Text38) > val(u.Text99), tooWet) << u.Text38.text() << " " << u.Text99.text();
+  const char* const said = "送风含湿量高于房间要求，无法满足除湿要求";
+  ASSERT_EQ(u.Label17.caption(), tooWet ? std::string("计算完成 ") + said : std::string("计算完成"))
+      << (h.dialogs().messages().empty() ? "" : h.dialogs().last().text);
+  EXPECT_EQ(u.List2.list(u.List2.listCount() - 1) == said, tooWet);
+  EXPECT_TRUE(u.Command5.enabled());
   ASSERT_EQ(u.Text11.text(), "0");
   ASSERT_TRUE(u.Text83.visible());
   EXPECT_EQ(u.Text83.text(), c.shown);
@@ -310,6 +318,21 @@ TEST_F(Rules, SearchThatWouldNotEndStops) {
   EXPECT_EQ(unit().ProgressBar1.value(), 0);
   EXPECT_FALSE(unit().Label17.visible());
   EXPECT_FALSE(unit().running());
+}
+
+// An outdoor state the calculator cannot form stops the run with one message
+// (the window's for an empty input, the calculator's when it refuses), and
+// nothing of an earlier state is used.
+TEST_F(Rules, OutdoorStateWithoutAStateStops) {
+  for (const char* humidity : {"", "0"}) {
+    loads().Text55.setText(humidity);
+    const auto before = texts();
+    run();
+    EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{"请输入正确参数"}) << humidity;
+    EXPECT_EQ(texts(), before) << humidity;
+    EXPECT_FALSE(unit().Label17.visible()) << humidity;
+    EXPECT_FALSE(unit().Command5.enabled()) << humidity;
+  }
 }
 
 TEST_F(Rules, WarmPointDSwitchesTheMidCoilOnOnce) {

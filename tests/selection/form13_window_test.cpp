@@ -111,6 +111,50 @@ TEST_F(Window, ExportHandsTheSchemeOver) {
   EXPECT_NE(u.Text16.text(), "0");
 }
 
+// After a refused run the window shows the result before it while the load
+// window already holds the refused inputs that the scheme sheet reads: only
+// a run that completed is handed over.
+TEST_F(Window, ExportTakesOnlyACompletedRun) {
+  Form12& f = handbookRoad(1);
+  route();
+  Form13& u = unit();
+  ASSERT_EQ(u.Label17.caption(), "计算完成");
+  ASSERT_TRUE(u.Command5.enabled());
+  const std::string room = u.Text28.text(), regeneration = u.Text79.text();
+  ASSERT_TRUE(u.Command1.userClick());  // "上一页"
+  ASSERT_TRUE(f.visible());
+  f.Text3.userEdit("24");  // another room state, too
+  ASSERT_TRUE(f.Check7.userClick());
+  f.Combo1.userEdit("0.33");  // a pressure without latent heat
+  ASSERT_EQ(f.Text51.text(), "");
+  route();
+  ASSERT_TRUE(u.visible());
+  EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{"蒸汽汽化潜热为空，请选择蒸汽压力"});
+  EXPECT_EQ(u.Text28.text(), room);  // the window shows the run before
+  EXPECT_EQ(u.Text79.text(), regeneration);
+  EXPECT_FALSE(u.Command5.enabled());
+  EXPECT_FALSE(u.Command5.userClick());
+  u.Command5.press();  // pressed anyway: nothing is handed over
+  EXPECT_TRUE(u.visible());
+  EXPECT_EQ(flagValue(p(), flag::Form13), 1);
+  EXPECT_EQ(flagValue(p(), flag::Form37), 0);
+  EXPECT_NE(p().form<Form34>().Text163.text(), "1");
+  EXPECT_TRUE(p().form<Form1>().Label2.visible());
+
+  // With a pressure that has a latent heat the run completes and goes over.
+  ASSERT_TRUE(u.Command1.userClick());
+  f.Combo1.userEdit("0.4");
+  ASSERT_NE(f.Text51.text(), "");
+  route();
+  EXPECT_EQ(u.Label17.caption(), "计算完成") << (h.dialogs().messages().empty() ? "" : h.dialogs().last().text);
+  EXPECT_EQ(u.Text28.text(), "24");
+  ASSERT_TRUE(u.Command5.enabled());
+  EXPECT_TRUE(u.Command5.userClick());
+  EXPECT_FALSE(u.visible());
+  EXPECT_EQ(p().form<Form34>().Text163.text(), "1");
+  EXPECT_EQ(flagValue(p(), flag::Form37), 1);
+}
+
 TEST_F(Window, CloseEmptiesTheRoomTablesAndAppliesTheCloseRule) {
   handbookRoad(3);
   route();

@@ -144,6 +144,24 @@ TEST_F(Window, RefusedFilterDefaultsStopTheRun) {
   EXPECT_TRUE(w.Command1.enabled());
 }
 
+// An outdoor state the calculator cannot form stops the run with one
+// message (the window's for an empty input, the calculator's when it
+// refuses): no state of an earlier run stands in for it.
+TEST_F(Window, OutdoorStateWithoutAStateStopsTheRun) {
+  Form15& w = ranReturnAir();
+  ASSERT_TRUE(w.resultValid());
+  for (const char* humidity : {"", "0"}) {
+    loads().Text55.setText(humidity);
+    h.dialogs().clearLog();
+    w.Command1.press();
+    EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{"请输入正确参数"}) << humidity;
+    EXPECT_EQ(w.Label49[0].caption(), "请输入正确参数") << humidity;
+    EXPECT_FALSE(w.resultValid()) << humidity;
+    EXPECT_FALSE(w.Command4.enabled()) << humidity;
+    EXPECT_TRUE(w.Command1.enabled()) << humidity;
+  }
+}
+
 TEST_F(Window, BackShowsTheLoadWindowOfTheMethod) {
   for (const char* method : {"1", "2"}) {
     Form15& w = window();

@@ -130,8 +130,13 @@ class Reference {
     out_["Text77"] = out_["Label4"] = chooseMotorRating(1.2 * shaft);
     const double heat = allFresh ? h69 + (h48 - h69) * vf / vf0 - v * 0.12 / 1000 : h48 - v * 0.12 / 1000;
     out_["Text73"] = out_["Label3"] = format(heat, "0.00");
+    // The supply (point E) against the room's design moisture content.
+    const double dRoom = r2(air(AirProperty::DryBulb, l_.Text3.text(), AirProperty::RelativeHumidity,
+                                l_.Text4.text(), air::MoistureContent));
+    status_ = dE_ > dRoom ? "计算完成.. 送风含湿量高于房间要求，无法满足除湿要求" : "计算完成..";
     return out_;
   }
+  const std::string& status() const { return status_; }
   long steps() const { return steps_; }
   bool overload() const { return overload_; }
 
@@ -183,6 +188,7 @@ class Reference {
   forms::Program& p_;
   Form12& l_;
   Texts out_;
+  std::string status_;
   long steps_ = 0;
   bool overload_ = false, capped_ = false;
   double dA_ = 0, hA_ = 0, tB_ = 0, rhB_ = 0, dB_ = 0, hB_ = 0, tD_ = 0, rhD_ = 0, dD_ = 0, hD_ = 0;
@@ -231,7 +237,7 @@ class AirHandlingUnitRoad : public ::testing::Test {
       auto* lab = dynamic_cast<forms::Label*>(c);
       EXPECT_EQ(lab ? lab->caption() : dynamic_cast<forms::TextBox*>(c)->text(), text) << name;
     }
-    EXPECT_EQ(f.Label37.caption(), "计算完成..");
+    EXPECT_EQ(f.Label37.caption(), ref.status());
     if (ref.overload()) {
       EXPECT_EQ(h.dialogs().texts(),
                 std::vector<std::string>{"房间负荷太大，导致回风负荷大于新风负荷，建议用全新风系统"});

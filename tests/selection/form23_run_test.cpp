@@ -14,6 +14,7 @@
 #include "loads/Form14.h"
 #include "loads/Form33.h"
 #include "psychro/AirState.h"
+#include "psychro/Form11.h"
 #include "schemes/Form34.h"
 #include "selection/Form23.h"
 #include "selection/MotorRating.h"
@@ -28,6 +29,10 @@ namespace {
 using forms::format;
 using forms::fullText;
 using forms::val;
+
+// The end status of a run whose supply air is wetter than the room requires
+// (the coil outlet's 9.24 g/kg against the 8.2 g/kg of 22 °C / 50 %).
+const char* const kDoneTooWet = "计算完成.. 送风含湿量高于房间要求，无法满足除湿要求";
 
 // A load summary as the load window holds it after its fresh-air split.
 struct Summary {
@@ -113,7 +118,7 @@ TEST_F(AirHandlingUnit, CoilOutletStaysAtItsDesignPointWhenTheRoomIsReached) {
     EXPECT_EQ(column('D'), (std::vector<std::string>{"10000", "13", "98", "9.24", "36.47"})) << c.what;
     EXPECT_EQ(f.steps(), before) << c.what;
     EXPECT_TRUE(h.dialogs().messages().empty()) << c.what;  // zero fresh air passes the load check
-    EXPECT_EQ(f.Label37.caption(), "计算完成..") << c.what;
+    EXPECT_EQ(f.Label37.caption(), kDoneTooWet) << c.what;
     // The fan heat: 0.432 kJ/m³ on the coil outlet's enthalpy.
     EXPECT_EQ(f.Label34.caption(), format(36.47 + 0.432 / 1.2, "0.00")) << c.what;
     EXPECT_EQ(f.Label33.caption(), "9.24") << c.what;
@@ -188,7 +193,7 @@ TEST_F(AirHandlingUnit, OverloadedReturnAirRaisesTheAirflowInTens) {
   // The return air's enthalpy from the supply air and the room load, at full precision.
   const double hE = val(f.Label34.caption()), vr = v - 1000;
   EXPECT_EQ(f.Label26.caption(), fullText((1.2 * vr * hE + 3600 * 20) / vr / 1.2));
-  EXPECT_EQ(f.Label37.caption(), "计算完成..");
+  EXPECT_EQ(f.Label37.caption(), kDoneTooWet);
 }
 
 TEST_F(AirHandlingUnit, FanMotorAtTheBoundsOfTheSeries) {
@@ -351,10 +356,35 @@ TEST_F(AirHandlingUnit, UnsoundInputIsRefusedAndNothingIsShownAsValid) {
       // Outdoor air no richer than the coil outlet: the overload search cannot end.
       {"cool outdoor air", make([](Summary& s) { s.outdoorT = "15"; s.outdoorRH = "50"; }),
        {"房间负荷太大，导致回风负荷大于新风负荷，建议用全新风系统", "计算不收敛，请检查参数"}},
+      // The load window's check wants numbers only: what cannot size a unit is refused here.
+      {"negative fresh air, return air", make([](Summary& s) { s.fresh = "-1000"; }), {"请输入正确参数"}},
+      {"negative fresh air, all fresh air", make([](Summary& s) { s.fresh = "-1000"; s.allFresh = true; }),
+       {"请输入正确参数"}},
+      {"negative cooling load, return air", make([](Summary& s) { s.cooling = "-30"; }), {"请输入正确参数"}},
+      {"negative cooling load, all fresh air", make([](Summary& s) { s.cooling = "-30"; s.allFresh = true; }),
+       {"请输入正确参数"}},
+      {"negative air changes and volume", make([](Summary& s) { s.airChanges = "-10"; s.volume = "-1000"; }),
+       {"请输入正确参数"}},
+      {"negative volume, all fresh air", make([](Summary& s) { s.volume = "-1000"; s.allFresh = true; }),
+       {"请输入正确参数"}},
+      // No outdoor state: the calculator computes nothing and says nothing, the window says why.
+      {"no outdoor humidity", make([](Summary& s) { s.outdoorRH = ""; }), {"请输入正确参数"}},
+      {"no outdoor humidity, all fresh air", make([](Summary& s) { s.outdoorRH = ""; s.allFresh = true; }),
+       {"请输入正确参数"}},
+      {"no outdoor temperature", make([](Summary& s) { s.outdoorT = ""; }), {"请输入正确参数"}},
+      // An outdoor state the calculator refuses: its own message, once.
+      {"outdoor air without vapour", make([](Summary& s) { s.outdoorRH = "0"; }), {"请输入正确参数"}},
   };
+  for (bool fresh : {true, false})
   for (const Case& c : cases) {
-    run(Summary{});  // a valid result first
-    ASSERT_TRUE(ahu().Command4.enabled());
+    if (fresh) {
+      // A window and a calculator that have computed nothing yet.
+      p().unload<Form23>();
+      p().unload<Form11>();
+    } else {
+      run(Summary{});  // a valid result first
+      ASSERT_TRUE(ahu().Command4.enabled());
+    }
     Form23& f = run(c.s);
     EXPECT_EQ(h.dialogs().texts(), c.messages) << c.what;
     for (char pt : {'A', 'B', 'C', 'D', 'E'})
@@ -364,6 +394,38 @@ TEST_F(AirHandlingUnit, UnsoundInputIsRefusedAndNothingIsShownAsValid) {
       EXPECT_EQ(b->text(), "0") << c.what << " " << b->name();
     EXPECT_EQ(f.Label37.caption(), "计算中 请稍候..") << c.what;
     EXPECT_FALSE(f.Command4.enabled()) << c.what;
+  }
+}
+
+TEST_F(AirHandlingUnit, SupplyWetterThanTheRoomIsSaidWithTheFiguresKept) {
+  // The coil outlet stays at 13 °C / 9.24 g/kg for a room at 13 °C: point E
+  // carries 9.24 g/kg against the room's design moisture content.
+  struct Case {
+    const char* kind;
+    const char* humidity;
+    bool said;
+  };
+  const Case cases[] = {{"含湿量g/kg", "9.24", false}, {"含湿量g/kg", "9.23", true}, {"房间湿度%", "99", false},
+                        {"房间湿度%", "50", true},     {"露点温度℃", "13", false},  {"露点温度℃", "12", true},
+                        {"湿度", "1", false}};
+  std::vector<std::string> table;
+  for (const Case& c : cases) {
+    Summary s;
+    s.room = "13";
+    s.fresh = "300";
+    s.kind = c.kind;
+    s.humidity = c.humidity;
+    Form23& f = run(s);
+    EXPECT_TRUE(h.dialogs().messages().empty()) << c.kind << " " << c.humidity;
+    EXPECT_EQ(f.Label33.caption(), "9.24");
+    EXPECT_EQ(f.Label37.caption(), c.said ? kDoneTooWet : "计算完成..") << c.kind << " " << c.humidity;
+    EXPECT_TRUE(f.Command4.enabled());
+    std::vector<std::string> now;
+    for (char pt : {'A', 'B', 'C', 'D', 'E'})
+      for (const std::string& x : column(pt)) now.push_back(x);
+    for (forms::Label* l : {&f.Label2, &f.Label3, &f.Label4}) now.push_back(l->caption());
+    if (table.empty()) table = now;
+    EXPECT_EQ(now, table) << c.kind << " " << c.humidity;  // the figures do not depend on the verdict
   }
 }
 
@@ -386,7 +448,7 @@ TEST_F(AirHandlingUnit, StepCounterRunsOnAndASecondRunOrACloseWaits) {
   EXPECT_EQ(flagValue(p(), flag::Form23), 1);
   const long first = ahu().steps();
   EXPECT_GT(first, 0);
-  EXPECT_EQ(ahu().Label37.caption(), "计算完成..");
+  EXPECT_EQ(ahu().Label37.caption(), kDoneTooWet);
   ahu().Command1.press();
   EXPECT_GT(ahu().steps(), first);  // the counter is never reset
 
@@ -405,7 +467,7 @@ TEST_F(AirHandlingUnit, BackExportAndClose) {
   EXPECT_FALSE(f.visible());
   EXPECT_EQ(flagValue(p(), flag::Form23), 0);
   EXPECT_EQ(flagValue(p(), flag::Form12), 1);
-  EXPECT_EQ(f.Label37.caption(), "计算完成..");  // results kept while hidden
+  EXPECT_EQ(f.Label37.caption(), kDoneTooWet);  // results kept while hidden
 
   f.show();
   setFlag(p(), flag::Form23, true);
