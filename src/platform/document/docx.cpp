@@ -470,9 +470,13 @@ void Table::centreAll() {
 
 std::optional<Picture> pictureFromBytes(std::string bytes, std::string* error) {
   Picture p;
+  // JPEG and PNG go in unchanged: read them through first, so that a
+  // damaged file is refused here and not left broken in the document.
   if (jpegInfo(bytes, p)) {
+    if (!checkPicture(bytes, error)) return std::nullopt;
     p.extension = "jpeg";
   } else if (pngInfo(bytes, p)) {
+    if (!checkPicture(bytes, error)) return std::nullopt;
     p.extension = "png";
   } else {
     auto decoded = decodePicture(bytes, error);
