@@ -2,8 +2,9 @@
 // document the way the generator takes in its attachments ("###" becomes
 // the chapter number): the append must never crash or hang, a refused one
 // changes nothing, and what is saved must read back: a package of
-// well-formed parts whose references all resolve, that appends again
-// block for block. An input that starts with "<" replaces parts of a known
+// well-formed parts whose references all resolve and whose main text
+// declares every namespace prefix it uses (when the given one did), that
+// appends again block for block. An input that starts with "<" replaces parts of a known
 // instruction document, split at NUL bytes: the main text, its styles, its
 // numbering and its relationships, so that the mutations reach the XML
 // past the zip checksums.
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,6 +106,40 @@ docx::Document technicalDocument() {
   return doc;
 }
 
+// Whether every prefix of an element or attribute name is declared on it
+// or on an element around it, as a reader that knows namespaces requires.
+bool namespacesDeclared(pugi::xml_node root) {
+  auto prefix = [](std::string_view name) {
+    const std::size_t colon = name.find(':');
+    return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+  };
+  auto declares = [](pugi::xml_attribute a) { return std::string_view(a.name()).substr(0, 6) == "xmlns:"; };
+  std::map<std::string, int, std::less<>> inScope{{"xml", 1}};
+  std::vector<std::pair<pugi::xml_node, bool>> stack{{root, false}};
+  while (!stack.empty()) {
+    const auto [n, leaving] = stack.back();
+    stack.pop_back();
+    if (n.type() != pugi::node_element) continue;
+    if (leaving) {
+      for (pugi::xml_attribute a : n.attributes())
+        if (declares(a)) --inScope[std::string(a.name() + 6)];
+      continue;
+    }
+    for (pugi::xml_attribute a : n.attributes())
+      if (declares(a)) ++inScope[std::string(a.name() + 6)];
+    auto known = [&](std::string_view p) {
+      auto it = inScope.find(p);
+      return p.empty() || p == "xmlns" || (it != inScope.end() && it->second > 0);
+    };
+    if (!known(prefix(n.name()))) return false;
+    for (pugi::xml_attribute a : n.attributes())
+      if (!known(prefix(a.name()))) return false;
+    stack.emplace_back(n, true);
+    for (pugi::xml_node c = n.last_child(); c; c = c.previous_sibling()) stack.emplace_back(c, false);
+  }
+  return true;
+}
+
 xlsx::Package readBack(const std::string& bytes) {
   xlsx::Package p;
   if (!xlsx::readPackage(bytes, p)) std::abort();
@@ -122,6 +158,7 @@ pugi::xml_document parse(const xlsx::Package& p, const std::string& part) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view in(reinterpret_cast<const char*>(data), size);
   std::string wrapped;
+  bool namespacesSound = false;  // the main text given declares every prefix it uses
   if (!in.empty() && in[0] == '<') {
     xlsx::Package p = instructionDocument();
     const char* parts[] = {"word/document.xml", "word/styles.xml", "word/numbering.xml", "word/_rels/document.xml.rels"};
@@ -132,6 +169,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (end >= in.size()) break;
       at = end + 1;
     }
+    pugi::xml_document given;
+    const std::string* text = p.find("word/document.xml");
+    namespacesSound = given.load_buffer(text->data(), text->size()) && namespacesDeclared(given.document_element());
     auto bytes = xlsx::writePackage(p, false);
     if (!bytes) return 0;
     wrapped = std::move(*bytes);
@@ -160,6 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)parse(p, part);
   if (p.find("word/numbering.xml")) (void)parse(p, "word/numbering.xml");
   const pugi::xml_document main = parse(p, "word/document.xml");
+  if (namespacesSound && !namespacesDeclared(main.document_element())) std::abort();
   const pugi::xml_document rels = parse(p, "word/_rels/document.xml.rels");
   std::set<std::string> ids;
   for (pugi::xml_node r : rels.document_element().children()) ids.insert(r.attribute("Id").value());
