@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 #include "platform/files.h"
@@ -44,6 +45,8 @@ struct JpegError {
   jpeg_error_mgr mgr;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  bool truncated = false;  // a scan's data ended before its last block
+  bool endOfFile = false;  // the data ended before the end-of-image marker
 };
 
 void jpegErrorExit(j_common_ptr cinfo) {
@@ -53,6 +56,49 @@ void jpegErrorExit(j_common_ptr cinfo) {
 }
 void jpegSilence(j_common_ptr, int) {}
 
+// Warnings of the decoder. A scan whose data stops before its last block
+// ends the reading at once: the rest of the picture is missing, and the
+// library would fill it in grey. The end of the data alone is noted: after
+// a complete single scan it means no more than a lost end marker.
+void jpegWarning(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;  // trace messages
+  auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+  if (cinfo->err->msg_code == JWRN_JPEG_EOF) err->endOfFile = true;
+  if (cinfo->err->msg_code == JWRN_HIT_MARKER) {
+    err->truncated = true;
+    std::longjmp(err->jump, 1);
+  }
+}
+
+// The most blocks a file of `bytes` bytes can hold. Every 8 x 8 block of
+// every component costs at least one bit of entropy-coded data: in a
+// sequential scan a DC and an end-of-block code of at least one bit each,
+// in a progressive file the code of its first DC scan (the AC scans may
+// pass over whole runs of blocks with one end-of-band code). Headers,
+// tables and markers only add to that, so no Huffman-coded file holds
+// more than 8 blocks a byte. (Arithmetic coding can put a flat picture in
+// less; such files are rare, few programs read them, and they are held to
+// the same bound.)
+bool blocksFitFile(const jpeg_decompress_struct& cinfo, std::size_t bytes) {
+  unsigned long long blocks = 0;
+  for (int c = 0; c < cinfo.num_components; ++c)
+    blocks += static_cast<unsigned long long>(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks;
+  return blocks <= 8ull * bytes;
+}
+
+// After a file that ended without its end marker: whether every scan the
+// picture needs was read. A single scan was read whole if no block was
+// missing; a progressive picture is whole when every coefficient of every
+// component reached full precision. Other multi-scan files cannot tell.
+bool scansComplete(const jpeg_decompress_struct& cinfo) {
+  if (!jpeg_has_multiple_scans(const_cast<jpeg_decompress_struct*>(&cinfo))) return true;
+  if (!cinfo.progressive_mode || !cinfo.coef_bits) return false;
+  for (int c = 0; c < cinfo.num_components; ++c)
+    for (int k = 0; k < DCTSIZE2; ++k)
+      if (cinfo.coef_bits[c][k] != 0) return false;
+  return true;
+}
+
 // Everything that must survive a longjmp lives outside the setjmp frame.
 struct JpegDecodeState {
   jpeg_decompress_struct cinfo{};
@@ -61,13 +107,16 @@ struct JpegDecodeState {
   forms::Picture out;
 };
 
-bool decodeJpegInto(std::string_view bytes, JpegDecodeState& s, std::string* error) {
+// `scale`: 1, or 8 to read the file through at an eighth of its size (the
+// whole data is still decoded, only the pictures are smaller).
+bool decodeJpegInto(std::string_view bytes, JpegDecodeState& s, std::string* error, unsigned scale = 1) {
   s.cinfo.err = jpeg_std_error(&s.err.mgr);
   s.err.mgr.error_exit = jpegErrorExit;
-  s.err.mgr.emit_message = jpegSilence;
+  s.err.mgr.emit_message = jpegWarning;
   if (setjmp(s.err.jump)) {
     jpeg_destroy_decompress(&s.cinfo);
-    setError(error, std::string("JPEG 图片无法读取：") + s.err.message);
+    setError(error, s.err.truncated ? std::string("JPEG 图片无法读取：数据不完整")
+                                    : std::string("JPEG 图片无法读取：") + s.err.message);
     return false;
   }
   jpeg_create_decompress(&s.cinfo);
@@ -79,7 +128,15 @@ bool decodeJpegInto(std::string_view bytes, JpegDecodeState& s, std::string* err
     setError(error, "图片尺寸过大");
     return false;
   }
+  // Before the library sets up its buffers for the declared size.
+  if (!blocksFitFile(s.cinfo, bytes.size())) {
+    jpeg_destroy_decompress(&s.cinfo);
+    setError(error, "JPEG 图片无法读取：尺寸与文件大小不符");
+    return false;
+  }
   s.cinfo.out_color_space = JCS_RGB;
+  s.cinfo.scale_num = 1;
+  s.cinfo.scale_denom = scale;
   jpeg_start_decompress(&s.cinfo);
   const int w = static_cast<int>(s.cinfo.output_width), h = static_cast<int>(s.cinfo.output_height);
   if (s.cinfo.output_components != 3 || !sizeAllowed(w, h)) {
@@ -94,14 +151,23 @@ bool decodeJpegInto(std::string_view bytes, JpegDecodeState& s, std::string* err
   while (s.cinfo.output_scanline < s.cinfo.output_height) {
     const std::size_t y = s.cinfo.output_scanline;
     JSAMPROW rows[1] = {s.row.data()};
-    if (jpeg_read_scanlines(&s.cinfo, rows, 1) != 1) break;
+    if (jpeg_read_scanlines(&s.cinfo, rows, 1) != 1) {
+      s.err.truncated = true;
+      std::longjmp(s.err.jump, 1);
+    }
     std::uint32_t* dst = s.out.pixels.data() + y * static_cast<std::size_t>(w);
     for (int x = 0; x < w; ++x)
       dst[x] = argb(255, s.row[static_cast<std::size_t>(x) * 3], s.row[static_cast<std::size_t>(x) * 3 + 1],
                     s.row[static_cast<std::size_t>(x) * 3 + 2]);
   }
+  // A file of several scans was read whole before its first row came out.
+  const bool whole = !s.err.endOfFile || scansComplete(s.cinfo);
   jpeg_finish_decompress(&s.cinfo);
   jpeg_destroy_decompress(&s.cinfo);
+  if (!whole) {
+    setError(error, "JPEG 图片无法读取：数据不完整");
+    return false;
+  }
   return true;
 }
 
@@ -172,7 +238,21 @@ struct PngDecodeState {
   forms::Picture out;
 };
 
-bool decodePngInto(std::string_view bytes, PngDecodeState& s, std::string* error) {
+// The most filtered image bytes a file of `bytes` bytes can hold: deflate
+// codes at best a 258-byte match in two bits (a one-bit length and a
+// one-bit distance code), 1032 bytes to the byte.
+constexpr unsigned long long kMaxDeflateRatio = 1032;
+
+bool pngDataFitsFile(png_structp png, png_infop info, std::size_t bytes) {
+  const unsigned long long w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  const unsigned long long bits = static_cast<unsigned long long>(png_get_channels(png, info)) *
+                                  png_get_bit_depth(png, info);
+  const unsigned long long filtered = h * (1 + (w * bits + 7) / 8);
+  return filtered <= kMaxDeflateRatio * bytes;
+}
+
+// keep false: the rows are read one by one into one row and dropped.
+bool decodePngInto(std::string_view bytes, PngDecodeState& s, std::string* error, bool keep = true) {
   s.reader.bytes = bytes;
   s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngWarn);
   if (!s.png) {
@@ -190,13 +270,27 @@ bool decodePngInto(std::string_view bytes, PngDecodeState& s, std::string* error
   png_read_info(s.png, s.info);
   const png_uint_32 w = png_get_image_width(s.png, s.info), h = png_get_image_height(s.png, s.info);
   if (!sizeAllowed(w, h)) png_error(s.png, "size");
+  // Before the pixel buffer for the declared size is set up.
+  if (!pngDataFitsFile(s.png, s.info, bytes.size())) {
+    png_destroy_read_struct(&s.png, &s.info, nullptr);
+    setError(error, "PNG 图片无法读取：尺寸与文件大小不符");
+    return false;
+  }
   png_set_expand(s.png);
   png_set_strip_16(s.png);
   png_set_gray_to_rgb(s.png);
   png_set_add_alpha(s.png, 0xFF, PNG_FILLER_AFTER);
-  png_set_interlace_handling(s.png);
+  const int passes = png_set_interlace_handling(s.png);
   png_read_update_info(s.png, s.info);
   if (png_get_rowbytes(s.png, s.info) != static_cast<png_size_t>(w) * 4) png_error(s.png, "layout");
+  if (!keep) {
+    s.data.assign(static_cast<std::size_t>(w) * 4, 0);
+    for (int pass = 0; pass < passes; ++pass)
+      for (png_uint_32 y = 0; y < h; ++y) png_read_row(s.png, s.data.data(), nullptr);
+    png_read_end(s.png, nullptr);
+    png_destroy_read_struct(&s.png, &s.info, nullptr);
+    return true;
+  }
   s.data.assign(static_cast<std::size_t>(w) * h * 4, 0);
   s.rows.resize(h);
   for (png_uint_32 y = 0; y < h; ++y) s.rows[y] = s.data.data() + static_cast<std::size_t>(y) * w * 4;
@@ -351,6 +445,20 @@ std::optional<forms::Picture> decodePicture(std::string_view bytes, std::string*
   }
   setError(error, "不是可识别的图片文件");
   return std::nullopt;
+}
+
+bool checkPicture(std::string_view bytes, std::string* error) {
+  switch (detectPictureFormat(bytes)) {
+    case PictureFormat::Jpeg: {
+      auto s = std::make_unique<JpegDecodeState>();
+      return decodeJpegInto(bytes, *s, error, 8);
+    }
+    case PictureFormat::Png: {
+      auto s = std::make_unique<PngDecodeState>();
+      return decodePngInto(bytes, *s, error, false);
+    }
+    default: return decodePicture(bytes, error).has_value();
+  }
 }
 
 forms::PicturePtr loadPicture(const std::filesystem::path& file, std::string* error) {

@@ -4,9 +4,11 @@
 // The format is told by the content, never by the name: BMP data under a
 // ".jpg" name still reads. JPEG (baseline and progressive), PNG and
 // uncompressed BMP (8, 24 and 32 bits) are read; JPEG and PNG are written.
-// Input is untrusted: a damaged or truncated file, or one whose size
-// exceeds kMaxPicturePixels, gives an error and no picture; nothing throws
-// or aborts.
+// Input is untrusted: a damaged or truncated file (a JPEG whose data ends
+// before its scans are complete too: no part of a picture is made up), one
+// whose size exceeds kMaxPicturePixels, or one that declares more pixels
+// than a file of its length can hold (refused before any pixel buffer is
+// set up), gives an error and no picture; nothing throws or aborts.
 
 #include <cstddef>
 #include <filesystem>
@@ -27,6 +29,10 @@ constexpr int kMaxPictureSide = 32768;
 PictureFormat detectPictureFormat(std::string_view bytes);
 
 std::optional<forms::Picture> decodePicture(std::string_view bytes, std::string* error = nullptr);
+// Reads the file through as decodePicture does, without keeping its
+// pixels (a JPEG is decoded at an eighth of its size): true when
+// decodePicture gives a picture. For files passed on unchanged.
+bool checkPicture(std::string_view bytes, std::string* error = nullptr);
 // Reads and decodes a file; source is set to the path.
 forms::PicturePtr loadPicture(const std::filesystem::path& file, std::string* error = nullptr);
 

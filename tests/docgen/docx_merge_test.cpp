@@ -84,4 +84,101 @@ TEST(DocxMerge, NotADocumentIsRefusedAndChangesNothing) {
   EXPECT_FALSE(doc.appendDocument(*platform::xlsx::writePackage(platform::xlsx::Package{}), "###", "2", &error));
 }
 
+// A package of the given main text (under the root element `root`), with
+// a chart relationship rId6 and, if given, a numbering part.
+std::string documentPackage(const std::string& body, const std::string& numbering = "",
+                            const std::string& root = "w:document", const std::string& bodyAttributes = "") {
+  const std::string w = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  platform::xlsx::Package p;
+  p.set("_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"" + rel + "/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+  p.set("word/_rels/document.xml.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId6\" Type=\"" + rel + "/chart\" Target=\"charts/chart1.xml\"/></Relationships>");
+  if (!numbering.empty()) p.set("word/numbering.xml", "<w:numbering xmlns:w=\"" + w + "\">" + numbering + "</w:numbering>");
+  p.set("word/document.xml", "<" + root + " xmlns:w=\"" + w + "\" xmlns:r=\"" + rel + "\"><w:body" + bodyAttributes + ">" +
+        body + "</w:body></" + root + ">");
+  return *platform::xlsx::writePackage(p);
+}
+
+std::vector<std::string> bodyTexts(const pugi::xml_document& x) {
+  std::vector<std::string> texts;
+  for (pugi::xpath_node p : x.select_nodes("//w:body/w:p")) {
+    std::string t;
+    for (pugi::xpath_node r : p.node().select_nodes(".//w:t")) t += r.node().text().get();
+    texts.push_back(t);
+  }
+  return texts;
+}
+
+TEST(DocxMerge, NestedPartsThatStayBehindAreTakenOutOnce) {
+  // A tracked change of a section's settings holds the former section, so
+  // sections nest; a drawing may show several charts; a document whose
+  // root is named like a drawing has nothing above its blocks to take out.
+  const std::string chart = "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"rId6\"/>";
+  std::string nested = "<w:sectPr/>";
+  for (int change = 1; change <= 3; ++change)
+    nested = "<w:sectPr><w:pgSz w:w=\"11906\"/><w:sectPrChange w:id=\"" + std::to_string(change) + "\">" + nested +
+             "</w:sectPrChange></w:sectPr>";
+  struct Case {
+    const char* what;
+    std::string package;
+  } cases[] = {
+      {"sections in tracked changes",
+       documentPackage("<w:p><w:pPr>" + nested + "</w:pPr><w:r><w:t>第###章</w:t></w:r></w:p><w:p><w:r><w:t>后文</w:t></w:r></w:p>")},
+      {"two charts in one drawing",
+       documentPackage("<w:p><w:r><w:t>第###章</w:t></w:r><w:r><w:drawing>" + chart + chart +
+                       "</w:drawing></w:r></w:p><w:p><w:r><w:t>后文</w:t></w:r></w:p>")},
+      {"a root named as a drawing",
+       documentPackage("<w:p><w:r><w:t>第###章</w:t></w:r><w:hyperlink r:id=\"rId9\"><w:r><w:t>链接</w:t></w:r></w:hyperlink>"
+                       "</w:p><w:p><w:r><w:t>后文</w:t></w:r></w:p>", "", "w:drawing")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    docx::Document doc;
+    ASSERT_TRUE(doc.appendDocument(c.package, "###", "2"));
+    const std::string body = part(doc, "word/document.xml");
+    pugi::xml_document x;
+    ASSERT_TRUE(x.load_string(body.c_str()));
+    EXPECT_EQ(bodyTexts(x).front(), "第2章");
+    EXPECT_EQ(bodyTexts(x).at(1), "后文");
+    EXPECT_EQ(x.select_nodes("//w:sectPr").size(), 1u);  // ours
+    EXPECT_EQ(body.find("c:chart"), std::string::npos);
+    // What stays refers to relationships the document has.
+    const std::string rels = part(doc, "word/_rels/document.xml.rels");
+    for (pugi::xpath_node n : x.select_nodes("//*[@r:id]"))
+      EXPECT_NE(rels.find("Id=\"" + std::string(n.node().attribute("r:id").value()) + "\""), std::string::npos);
+  }
+}
+
+TEST(DocxMerge, NamespacesDeclaredOnTheBodyAreDeclaredInOurs) {
+  docx::Document doc;
+  ASSERT_TRUE(doc.appendDocument(documentPackage("<w:p><w:r><w:t>甲</w:t><x:mark x:on=\"1\"/></w:r></w:p>", "", "w:document",
+                                                 " xmlns:x=\"urn:example:x\""),
+                                 "###", "2"));
+  const std::string body = part(doc, "word/document.xml");
+  EXPECT_NE(body.find("xmlns:x=\"urn:example:x\""), std::string::npos);
+  EXPECT_NE(body.find("<x:mark"), std::string::npos);
+}
+
+TEST(DocxMerge, NumbersBeyondWhatWordProcessorsUseAreKeptAndTheNextDocumentCountsOn) {
+  const std::string huge = "9223372036854775807";
+  docx::Document doc;
+  ASSERT_TRUE(doc.appendDocument(
+      documentPackage("<w:p><w:bookmarkStart w:id=\"" + huge + "\" w:name=\"b\"/><w:r><w:t>甲</w:t></w:r><w:bookmarkEnd w:id=\"" +
+                          huge + "\"/></w:p><w:p><w:pPr><w:numPr><w:numId w:val=\"" + huge + "\"/></w:numPr></w:pPr></w:p>",
+                      "<w:abstractNum w:abstractNumId=\"" + huge + "\"/><w:num w:numId=\"" + huge + "\"><w:abstractNumId w:val=\"" +
+                          huge + "\"/></w:num>"),
+      "###", "2"));
+  ASSERT_TRUE(doc.appendDocument(scrivexfixture::instructionDocument("维护说明"), "###", "3"));
+  const std::string body = part(doc, "word/document.xml");
+  EXPECT_NE(body.find("w:bookmarkStart w:id=\"" + huge + "\""), std::string::npos);
+  // The second document's list keeps a list number of its own (0 would mean none).
+  pugi::xml_document n;
+  ASSERT_TRUE(n.load_string(part(doc, "word/numbering.xml").c_str()));
+  std::vector<std::string> nums;
+  for (pugi::xpath_node m : n.select_nodes("//w:num")) nums.push_back(m.node().attribute("w:numId").value());
+  EXPECT_EQ(nums, (std::vector<std::string>{huge, "1"}));
+}
+
 }  // namespace

@@ -490,9 +490,9 @@ std::optional<Picture> pictureFromBytes(std::string bytes, std::string* error) {
     if (error) *error = "图片过大";
     return std::nullopt;
   }
-  // A JPEG or PNG file is embedded as it is once it is known to decode: a
-  // damaged one would show broken in the document.
-  if (asIs && !decodePicture(bytes, error)) return std::nullopt;
+  // A JPEG or PNG file goes in unchanged once it has been read through: a
+  // damaged one is refused here, not left broken in the document.
+  if (asIs && !checkPicture(bytes, error)) return std::nullopt;
   p.bytes = std::move(bytes);
   return p;
 }

@@ -89,12 +89,33 @@ void remapAttribute(pugi::xml_node root, const char* element, const char* attr,
   }
 }
 
+// Numbers of lists and bookmarks of the other document are shifted past
+// ours. Word processors count them up from 0 or 1; a number outside
+// 0..kMaxShifted is kept as it is, so that no sum overflows.
+constexpr long long kMaxShifted = 1LL << 30;
+
+long long shifted(long long v, long long offset) { return v < 0 || v > kMaxShifted ? v : v + offset; }
+
 void offsetAttribute(pugi::xml_node root, const char* element, const char* attr, long offset, bool keepZero) {
   for (pugi::xpath_node n : root.select_nodes((std::string(".//") + element).c_str())) {
     pugi::xml_attribute a = n.node().attribute(attr);
     if (!a || (keepZero && a.as_llong() == 0)) continue;
-    a.set_value(std::to_string(a.as_llong() + offset).c_str());
+    a.set_value(std::to_string(shifted(a.as_llong(), offset)).c_str());
   }
+}
+
+// Removes the nodes, each once and only the outermost of nested ones:
+// removing a node frees everything inside it.
+void removeOutermost(const std::vector<pugi::xml_node>& nodes) {
+  const std::set<pugi::xml_node> all(nodes.begin(), nodes.end());
+  std::vector<pugi::xml_node> outer;
+  for (pugi::xml_node n : all) {
+    bool inside = false;
+    for (pugi::xml_node a = n.parent(); a && !inside; a = a.parent()) inside = all.count(a) > 0;
+    if (!inside) outer.push_back(n);
+  }
+  for (pugi::xml_node n : outer)
+    if (n.parent()) n.parent().remove_child(n);
 }
 
 // The built-in styles of our documents by lower-case name.
@@ -132,15 +153,17 @@ bool Document::appendDocument(std::string_view package, std::string_view find, s
   if (!body) return bad("文件已损坏或不是文档");
   const int docNo = ++importedDocuments;
 
-  // Namespaces its XML uses.
-  for (pugi::xml_attribute a : doc.document_element().attributes()) {
-    const std::string n = a.name();
-    if (n.rfind("xmlns:", 0) != 0) continue;
-    const std::string prefix = n.substr(6);
-    if (prefix == "w" || prefix == "r" || prefix == "wp" || prefix == "a" || prefix == "pic") continue;
-    if (std::none_of(namespaces.begin(), namespaces.end(), [&](const auto& p) { return p.first == prefix; }))
-      namespaces.emplace_back(prefix, a.value());
-  }
+  // Namespaces its XML uses, declared on the document or on its body (a
+  // block brings its own declarations).
+  for (pugi::xml_node scope : {doc.document_element(), body})
+    for (pugi::xml_attribute a : scope.attributes()) {
+      const std::string n = a.name();
+      if (n.rfind("xmlns:", 0) != 0) continue;
+      const std::string prefix = n.substr(6);
+      if (prefix == "w" || prefix == "r" || prefix == "wp" || prefix == "a" || prefix == "pic") continue;
+      if (std::none_of(namespaces.begin(), namespaces.end(), [&](const auto& p) { return p.first == prefix; }))
+        namespaces.emplace_back(prefix, a.value());
+    }
 
   // Styles: a name we have takes ours; other ids are kept, renamed on a clash.
   std::map<std::string, std::string> styleMap;
@@ -174,27 +197,29 @@ bool Document::appendDocument(std::string_view package, std::string_view find, s
 
   // Numbering: fresh numbers for its lists.
   const long abstractOffset = nextAbstractNumber, numOffset = nextNumber - 1;
-  long maxAbstract = -1, maxNum = 0;
+  long long maxAbstract = -1, maxNum = 0;
   pugi::xml_document numbering;
   const std::string numberingPart = partName(main, "numbering.xml");
   if (const std::string* b = pkg.find(numberingPart); b && numbering.load_buffer(b->data(), b->size())) {
     pugi::xml_node root = numbering.document_element();
     for (pugi::xml_node a : root.children("w:abstractNum")) {
-      maxAbstract = std::max(maxAbstract, static_cast<long>(a.attribute("w:abstractNumId").as_llong()));
-      a.attribute("w:abstractNumId").set_value(std::to_string(a.attribute("w:abstractNumId").as_llong() + abstractOffset).c_str());
+      const long long id = a.attribute("w:abstractNumId").as_llong();
+      if (id <= kMaxShifted) maxAbstract = std::max(maxAbstract, id);
+      a.attribute("w:abstractNumId").set_value(std::to_string(shifted(id, abstractOffset)).c_str());
       remapAttribute(a, "w:pStyle", "w:val", styleMap);
       for (const char* link : {"w:styleLink", "w:numStyleLink"}) remapAttribute(a, link, "w:val", styleMap);
       abstractNumbers.push_back(xmlOf(a));
     }
     for (pugi::xml_node m : root.children("w:num")) {
-      maxNum = std::max(maxNum, static_cast<long>(m.attribute("w:numId").as_llong()));
-      m.attribute("w:numId").set_value(std::to_string(m.attribute("w:numId").as_llong() + numOffset).c_str());
+      const long long id = m.attribute("w:numId").as_llong();
+      if (id <= kMaxShifted) maxNum = std::max(maxNum, id);
+      m.attribute("w:numId").set_value(std::to_string(shifted(id, numOffset)).c_str());
       pugi::xml_attribute ref = m.child("w:abstractNumId").attribute("w:val");
-      if (ref) ref.set_value(std::to_string(ref.as_llong() + abstractOffset).c_str());
+      if (ref) ref.set_value(std::to_string(shifted(ref.as_llong(), abstractOffset)).c_str());
       numbers.push_back(xmlOf(m));
     }
-    nextAbstractNumber += static_cast<int>(maxAbstract + 1);
-    nextNumber += static_cast<int>(maxNum);
+    nextAbstractNumber = static_cast<int>(std::min(kMaxShifted, nextAbstractNumber + maxAbstract + 1));
+    nextNumber = static_cast<int>(std::min(kMaxShifted, nextNumber + maxNum));
   }
   for (pugi::xml_node s : newStyles) {
     s.attribute("w:styleId").set_value(styleMap[s.attribute("w:styleId").value()].c_str());
@@ -260,7 +285,7 @@ bool Document::appendDocument(std::string_view package, std::string_view find, s
                              ".//w:commentRangeStart", ".//w:commentRangeEnd"}) {
       std::vector<pugi::xml_node> drop;
       for (pugi::xpath_node n : block.select_nodes(gone)) drop.push_back(n.node());
-      for (pugi::xml_node n : drop) n.parent().remove_child(n);
+      removeOutermost(drop);  // a tracked change of section properties holds a section in a section
     }
     // Relationship references: pictures and external links; anything else
     // (charts, embedded objects) goes with the drawing that shows it.
@@ -277,14 +302,15 @@ bool Document::appendDocument(std::string_view package, std::string_view find, s
         a.set_value(("@rel:" + std::to_string(k) + "@").c_str());
       }
     }
+    std::vector<pugi::xml_node> holders;  // one drawing may show several
     for (pugi::xml_node n : unresolved) {
       pugi::xml_node holder = n;
-      while (holder && std::string(holder.name()) != "w:drawing" && std::string(holder.name()) != "w:pict" &&
+      while (holder != block && std::string(holder.name()) != "w:drawing" && std::string(holder.name()) != "w:pict" &&
              std::string(holder.name()) != "w:object")
         holder = holder.parent();
-      if (!holder) holder = n;
-      if (holder.parent()) holder.parent().remove_child(holder);
+      holders.push_back(holder == block ? n : holder);
     }
+    removeOutermost(holders);
     remapAttribute(block, "w:pStyle", "w:val", styleMap);
     remapAttribute(block, "w:rStyle", "w:val", styleMap);
     remapAttribute(block, "w:tblStyle", "w:val", styleMap);

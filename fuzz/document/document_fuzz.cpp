@@ -1,0 +1,218 @@
+// Any bytes as an instruction document, appended to a small technical
+// document the way the generator takes in its attachments ("###" becomes
+// the chapter number): the append must never crash or hang, a refused one
+// changes nothing, and what is saved must read back: a package of
+// well-formed parts whose references all resolve and whose main text
+// declares every namespace prefix it uses (when the given one did), that
+// appends again block for block. An input that starts with "<" replaces parts of a known
+// instruction document, split at NUL bytes: the main text, its styles, its
+// numbering and its relationships, so that the mutations reach the XML
+// past the zip checksums.
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/document/docx.h"
+#include "platform/pictures.h"
+#include "platform/spreadsheet/package.h"
+
+namespace docx = platform::docx;
+namespace xlsx = platform::xlsx;
+
+namespace {
+
+constexpr const char* kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr const char* kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr const char* kR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+std::string jpeg() {
+  forms::Picture p;
+  p.width = 16;
+  p.height = 8;
+  for (int i = 0; i < 16 * 8; ++i) p.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(i * 0x010203));
+  return platform::encodeJpeg(p).value_or(std::string());
+}
+
+// The instruction document the XML inputs go into.
+const xlsx::Package& instructionDocument() {
+  static const xlsx::Package pkg = [] {
+    const std::string head = kHead, w = kW, r = kR;
+    xlsx::Package p;
+    p.set("[Content_Types].xml", head + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+          "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+          "<Default Extension=\"xml\" ContentType=\"application/xml\"/><Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>"
+          "<Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+          "</Types>");
+    p.set("_rels/.rels", head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"" + r + "/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+    p.set("word/_rels/document.xml.rels", head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" Type=\"" + r + "/styles\" Target=\"styles.xml\"/>"
+          "<Relationship Id=\"rId2\" Type=\"" + r + "/numbering\" Target=\"numbering.xml\"/>"
+          "<Relationship Id=\"rId5\" Type=\"" + r + "/image\" Target=\"media/photo.jpeg\"/>"
+          "<Relationship Id=\"rId7\" Type=\"" + r + "/hyperlink\" Target=\"https://example.com/\" TargetMode=\"External\"/>"
+          "</Relationships>");
+    p.set("word/styles.xml", head + "<w:styles xmlns:w=\"" + w + "\">"
+          "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"a\"><w:name w:val=\"Normal\"/></w:style>"
+          "<w:style w:type=\"paragraph\" w:styleId=\"1\"><w:name w:val=\"heading 1\"/><w:basedOn w:val=\"a\"/></w:style>"
+          "<w:style w:type=\"paragraph\" w:styleId=\"Heading2\"><w:name w:val=\"Custom Title\"/><w:basedOn w:val=\"a\"/>"
+          "<w:pPr><w:numPr><w:numId w:val=\"1\"/></w:numPr></w:pPr></w:style></w:styles>");
+    p.set("word/numbering.xml", head + "<w:numbering xmlns:w=\"" + w + "\"><w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\">"
+          "<w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
+          "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>");
+    p.set("word/media/photo.jpeg", jpeg());
+    p.set("word/document.xml", head + "<w:document xmlns:w=\"" + w + "\" xmlns:r=\"" + r + "\"><w:body>"
+          "<w:p><w:pPr><w:pStyle w:val=\"1\"/></w:pPr><w:r><w:t>第###章、说明</w:t></w:r></w:p>"
+          "<w:sectPr/></w:body></w:document>");
+    return p;
+  }();
+  return pkg;
+}
+
+// The start of a technical document: styles, header and footer, a heading,
+// a table of contents, a table and a picture.
+docx::Document technicalDocument() {
+  docx::Document doc;
+  auto style = [](const char* id, const char* name, int outline) {
+    docx::Style s;
+    s.id = id;
+    s.name = name;
+    s.outlineLevel = outline;
+    s.basedOn = outline ? "Normal" : "";
+    s.next = "Normal";
+    return s;
+  };
+  doc.styles = {style("Normal", "Normal", 0), style("Heading1", "heading 1", 1), style("Heading2", "heading 2", 2)};
+  docx::Paragraph header;
+  header.runs.push_back({docx::Run::Kind::Text, "除湿技术文件", {}, -1, 0, 0});
+  doc.header = {header};
+  docx::Paragraph footer;
+  footer.runs.push_back({docx::Run::Kind::Field, "PAGE  \\* Arabic ", {}, -1, 0, 0});
+  doc.footer = {footer};
+  docx::Writer w(doc);
+  w.insertTableOfContents(1, 4);
+  w.typeText("第1章、公司简介\r");
+  w.applyStyle("Heading1");
+  docx::Table& t = w.insertTable(2, 2);
+  t.appendText(1, 1, "项目");
+  t.appendText(1, 2, "南京");
+  if (auto pic = docx::pictureFromBytes(jpeg())) w.insertPicture(doc.addPicture(std::move(*pic)));
+  w.insertPageBreak();
+  return doc;
+}
+
+// Whether every prefix of an element or attribute name is declared on it
+// or on an element around it, as a reader that knows namespaces requires.
+bool namespacesDeclared(pugi::xml_node root) {
+  auto prefix = [](std::string_view name) {
+    const std::size_t colon = name.find(':');
+    return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+  };
+  auto declares = [](pugi::xml_attribute a) { return std::string_view(a.name()).substr(0, 6) == "xmlns:"; };
+  std::map<std::string, int, std::less<>> inScope{{"xml", 1}};
+  std::vector<std::pair<pugi::xml_node, bool>> stack{{root, false}};
+  while (!stack.empty()) {
+    const auto [n, leaving] = stack.back();
+    stack.pop_back();
+    if (n.type() != pugi::node_element) continue;
+    if (leaving) {
+      for (pugi::xml_attribute a : n.attributes())
+        if (declares(a)) --inScope[std::string(a.name() + 6)];
+      continue;
+    }
+    for (pugi::xml_attribute a : n.attributes())
+      if (declares(a)) ++inScope[std::string(a.name() + 6)];
+    auto known = [&](std::string_view p) {
+      auto it = inScope.find(p);
+      return p.empty() || p == "xmlns" || (it != inScope.end() && it->second > 0);
+    };
+    if (!known(prefix(n.name()))) return false;
+    for (pugi::xml_attribute a : n.attributes())
+      if (!known(prefix(a.name()))) return false;
+    stack.emplace_back(n, true);
+    for (pugi::xml_node c = n.last_child(); c; c = c.previous_sibling()) stack.emplace_back(c, false);
+  }
+  return true;
+}
+
+xlsx::Package readBack(const std::string& bytes) {
+  xlsx::Package p;
+  if (!xlsx::readPackage(bytes, p)) std::abort();
+  return p;
+}
+
+pugi::xml_document parse(const xlsx::Package& p, const std::string& part) {
+  pugi::xml_document x;
+  const std::string* b = p.find(part);
+  if (!b || !x.load_buffer(b->data(), b->size())) std::abort();  // a part we wrote that no reader takes
+  return x;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view in(reinterpret_cast<const char*>(data), size);
+  std::string wrapped;
+  bool namespacesSound = false;  // the main text given declares every prefix it uses
+  if (!in.empty() && in[0] == '<') {
+    xlsx::Package p = instructionDocument();
+    const char* parts[] = {"word/document.xml", "word/styles.xml", "word/numbering.xml", "word/_rels/document.xml.rels"};
+    std::size_t at = 0;
+    for (const char* part : parts) {
+      const std::size_t end = std::min(in.find('\0', at), in.size());
+      p.set(part, std::string(in.substr(at, end - at)));
+      if (end >= in.size()) break;
+      at = end + 1;
+    }
+    pugi::xml_document given;
+    const std::string* text = p.find("word/document.xml");
+    namespacesSound = given.load_buffer(text->data(), text->size()) && namespacesDeclared(given.document_element());
+    auto bytes = xlsx::writePackage(p, false);
+    if (!bytes) return 0;
+    wrapped = std::move(*bytes);
+    in = wrapped;
+  }
+
+  docx::Document doc = technicalDocument();
+  const std::size_t before = doc.body.size(), pictures = doc.pictures.size();
+  std::string error;
+  if (!doc.appendDocument(in, "###", "2", &error)) {
+    if (error.empty() || doc.body.size() != before || doc.pictures.size() != pictures) std::abort();
+    return 0;
+  }
+  docx::Writer w(doc);
+  w.typeParagraph();
+  w.insertPageBreak();
+  w.removeTrailingPageBreak();
+  doc.refreshTableOfContents();
+  const std::string saved = doc.packageBytes();
+  if (saved.empty()) std::abort();
+
+  // What was saved: every part well-formed, every reference of the main
+  // text to a relationship resolved.
+  const xlsx::Package p = readBack(saved);
+  for (const char* part : {"[Content_Types].xml", "_rels/.rels", "word/_rels/document.xml.rels", "word/styles.xml"})
+    (void)parse(p, part);
+  if (p.find("word/numbering.xml")) (void)parse(p, "word/numbering.xml");
+  const pugi::xml_document main = parse(p, "word/document.xml");
+  if (namespacesSound && !namespacesDeclared(main.document_element())) std::abort();
+  const pugi::xml_document rels = parse(p, "word/_rels/document.xml.rels");
+  std::set<std::string> ids;
+  for (pugi::xml_node r : rels.document_element().children()) ids.insert(r.attribute("Id").value());
+  for (pugi::xpath_node n : main.select_nodes("//*[@r:embed or @r:id or @r:link]"))
+    for (pugi::xml_attribute a = n.node().first_attribute(); a; a = a.next_attribute())
+      if (std::string_view(a.name()).substr(0, 2) == "r:" && !ids.count(a.value())) std::abort();
+
+  // And it reads back as an instruction document, block for block.
+  std::size_t blocks = 0;
+  for (pugi::xml_node b : main.document_element().child("w:body").children())
+    if (std::string_view(b.name()) == "w:p" || std::string_view(b.name()) == "w:tbl") ++blocks;
+  docx::Document again;
+  if (!again.appendDocument(saved, "", "", &error) || again.body.size() != blocks) std::abort();
+  return 0;
+}
