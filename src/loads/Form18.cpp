@@ -558,8 +558,8 @@ void Form18::wire() {
   const std::pair<forms::ComboBox*, std::pair<forms::TextBox*, forms::TextBox*>> appliances[4] = {
       {&Combo10, {&Text33, &Text87}}, {&Combo11, {&Text34, &Text88}}, {&Combo12, {&Text35, &Text89}},
       {&Combo13, {&Text36, &Text91}}};
-  for (auto [combo, boxes] : appliances)
-    combo->onClick = [combo, boxes] {
+  for (const auto& appliance : appliances)
+    appliance.first->onClick = [combo = appliance.first, boxes = appliance.second] {
       for (const Appliance& a : kAppliances)
         if (combo->text() == a.name) {
           boxes.first->setText(a.heat);

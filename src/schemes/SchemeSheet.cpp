@@ -77,9 +77,6 @@ struct RoomColumn {
   int handbook, traditional;
 };
 
-// The activity column of the room tables is written in its short form.
-constexpr int kHandbookActivity = 15, kTraditionalActivity = 11;
-
 const RoomColumn kDehumidifierRoomColumns[] = {
     {"A", 107, 95}, {"E", 6, 6},     {"F", 7, 7},     {"G", 8, 8},     {"H", 96, 84},   {"I", 12, 9},
     {"J", 14, 10},  {"K", 15, 11},   {"L", 106, 94},  {"M", 20, 15},   {"N", 23, 18},   {"O", 24, 19},

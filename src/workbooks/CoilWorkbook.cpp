@@ -73,7 +73,7 @@ constexpr double kBandRows[9] = {10, 20, 30, 40, 60, 80, 100, 120, 140};
 // SteamPropertySheet rows: the tenths of a megapascal sit where the table of
 // hundredths would put them (0.10 MPa in row 3, 1.00 MPa in row 93); the
 // 1.1 MPa row lies below the look-up row.
-constexpr int kSteamFirstRow = 3, kSteamLastRow = 93, kSteamExtraRow = 99, kSteamLookupRow = 97;
+constexpr int kSteamFirstRow = 3, kSteamLastRow = 93, kSteamExtraRow = 99;
 int steamRow(double p) {
   const long hundredths = std::lround(p * 100);
   if (hundredths == 110) return kSteamExtraRow;
