@@ -476,6 +476,12 @@ class LineInput : public QLineEdit, public EditHost {
     QStyleOptionFrame o;
     initStyleOption(&o);
     const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &o, this);
+    const QFontMetrics& fm = fontMetrics();
+    const int lineHeight = std::max(fm.boundingRect(text()).height(), fm.height());
+    if (contents == placedIn_ && lineHeight == placedHeight_ && font() == placedFont_) return;
+    placedIn_ = contents;
+    placedHeight_ = lineHeight;
+    placedFont_ = font();
     const QMargins m = lineEditMargins(contents, font(), text());
     if (m != textMargins()) setTextMargins(m);
   }
@@ -567,6 +573,9 @@ class LineInput : public QLineEdit, public EditHost {
  private:
   bool double_ = false, startShown_ = false;
   QString modelText_;
+  QRect placedIn_;
+  int placedHeight_ = -1;
+  QFont placedFont_;
 };
 
 class TextView : public LineInput, public ControlView {
