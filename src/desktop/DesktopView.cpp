@@ -5,11 +5,15 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFontMetricsF>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPainter>
 #include <QScreen>
 #include <QWheelEvent>
 #include <QWindow>
 
+#include "desktop/TextLayout.h"
 #include "desktop/Widgets.h"
 
 namespace desktop {
@@ -529,6 +533,9 @@ void DesktopView::processEvents() {
   flush();
 }
 
+// A window's picture shows what it holds, not the state of editing: the
+// control with the focus gives it up while the picture is taken (so no
+// caret, focus frame or selected text is drawn) and takes it back after.
 forms::PicturePtr DesktopView::capture(Form& f, const Control* area) {
   if (!f.loaded()) return nullptr;
   FormWindow* w = ensureWindow(f);
@@ -539,7 +546,29 @@ forms::PicturePtr DesktopView::capture(Form& f, const Control* area) {
     if (!aw) return nullptr;
     r = QRect(aw->mapTo(w, QPoint(0, 0)), aw->size());
   }
-  return toPicture(renderLogical(w, r), f.name());
+  capturing_ = true;
+  QPointer<QWidget> focused = w->focusWidget();
+  if (focused) focused->clearFocus();
+  // Boxes keep no selection on the picture either.
+  std::vector<std::pair<QLineEdit*, std::pair<int, int>>> selections;
+  for (QLineEdit* e : w->findChildren<QLineEdit*>())
+    if (e->hasSelectedText()) {
+      selections.push_back({e, {e->selectionStart(), e->selectionLength()}});
+      e->deselect();
+    }
+  std::vector<std::pair<QPlainTextEdit*, QTextCursor>> memos;
+  for (QPlainTextEdit* e : w->findChildren<QPlainTextEdit*>()) {
+    memos.push_back({e, e->textCursor()});
+    QTextCursor c = e->textCursor();
+    c.clearSelection();
+    e->setTextCursor(c);
+  }
+  forms::PicturePtr picture = toPicture(renderLogical(w, r), f.name());
+  for (auto& [e, sel] : memos) e->setTextCursor(sel);
+  for (auto& [e, sel] : selections) e->setSelection(sel.first, sel.second);
+  if (focused && focused->isVisible()) focused->setFocus(Qt::OtherFocusReason);
+  capturing_ = false;
+  return picture;
 }
 
 // Only an X11 session lets a program read the screen directly; Wayland and
@@ -558,9 +587,11 @@ forms::PicturePtr DesktopView::captureScreen() {
 bool DesktopView::measureText(const std::string& text, const forms::Font& font, double& widthTwips,
                               double& heightTwips) {
   if (!qApp) return false;
-  QFontMetricsF fm(qtFont(font));
+  // A line is one em high (the text layout of the windows).
+  const QFont f = qtFont(font);
+  QFontMetricsF fm(f);
   widthTwips = fm.horizontalAdvance(QString::fromStdString(text)) * 15.0;
-  heightTwips = fm.height() * 15.0;
+  heightTwips = emBox(f).size * 15.0;
   return true;
 }
 

@@ -119,6 +119,8 @@ class DesktopView : public QObject, public forms::ViewService, public forms::Clo
   void markFormDirty(forms::Form& f);
   const QImage& imageOf(const forms::PicturePtr& p);
   FormWindow* ensureWindow(forms::Form& f);
+  // A window's picture is being taken: focus moves then are not the user's.
+  bool capturing() const { return capturing_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -142,6 +144,7 @@ class DesktopView : public QObject, public forms::ViewService, public forms::Clo
   std::map<const forms::Form*, QEventLoop*> modalLoops_;
   bool flushScheduled_ = false;
   bool flushing_ = false;
+  bool capturing_ = false;
   QTimer flushTimer_;
 
   struct ImageEntry {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "desktop/DesktopView.h"
+#include "desktop/TextLayout.h"
 
 namespace desktop {
 
@@ -221,9 +222,9 @@ void paintOps(QPainter& p, QImage* image, const std::vector<forms::DrawOp>& ops,
           p.setFont(qtFont(op.font));
           lastFont = &op.font;
         }
+        // The text's line from the current point down, by the em box.
         p.setPen(c);
-        p.drawText(QRectF(at(op.x1), at(op.y1), 32767, 32767), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                   QString::fromStdString(op.text));
+        p.drawText(QPointF(at(op.x1), at(op.y1) + emBox(p.font()).ascent), QString::fromStdString(op.text));
         break;
       }
       case forms::DrawKind::Picture: {

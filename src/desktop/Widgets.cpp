@@ -17,10 +17,14 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyleOptionFrame>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
+
+#include "desktop/TextLayout.h"
 
 #ifdef ARIDEX_HAVE_WEBENGINE
 #include <QWebEngineView>
@@ -183,6 +187,14 @@ void ControlView::sync() {
   w->update();
 }
 
+// A disabled control shows its caption in the system's grey text colour,
+// whatever its own text colour.
+static void greyWhenDisabled(QPalette& p) {
+  const QColor grey = qtColor(forms::systemColor(forms::GrayText));
+  for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(QPalette::Disabled, r, grey);
+}
+
 void ControlView::applyColors(const QColor& fore, const QColor& back) {
   QWidget* w = widget();
   QPalette p = w->palette();
@@ -191,6 +203,7 @@ void ControlView::applyColors(const QColor& fore, const QColor& back) {
   p.setColor(QPalette::Base, back);
   p.setColor(QPalette::Text, fore);
   p.setColor(QPalette::ButtonText, fore);
+  greyWhenDisabled(p);
   w->setPalette(p);
 }
 
@@ -231,7 +244,7 @@ std::u32string ControlView::keyPress(QKeyEvent* e) {
 
 void ControlView::focusIn() {
   Control* c = control_;
-  if (!c || !view_.program()) return;
+  if (!c || !view_.program() || view_.capturing()) return;
   if (view_.program()->focusedControl() == c) return;
   view_.deliver([c] { c->program().setFocus(*c); });
 }
@@ -457,8 +470,68 @@ class LineInput : public QLineEdit, public EditHost {
     }
   }
   void baseKey(QKeyEvent* e) override { QLineEdit::keyPressEvent(e); }
+  // The line sits where the em box centred in the box puts it (the edit
+  // itself would centre the face's taller line).
+  void placeLine() {
+    QStyleOptionFrame o;
+    initStyleOption(&o);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &o, this);
+    const QFontMetrics& fm = fontMetrics();
+    const int lineHeight = std::max(fm.boundingRect(text()).height(), fm.height());
+    if (contents == placedIn_ && lineHeight == placedHeight_ && font() == placedFont_) return;
+    placedIn_ = contents;
+    placedHeight_ = lineHeight;
+    placedFont_ = font();
+    const QMargins m = lineEditMargins(contents, font(), text());
+    if (m != textMargins()) setTextMargins(m);
+  }
+  // Shows the runtime's text and caret.
+  void showModel(const QString& t, long selStart, long selLength) {
+    if (t != text()) setText(t);
+    if (t != modelText_) {
+      modelText_ = t;
+      startShown_ = !hasFocus();
+    }
+    placeLine();
+    showSelection(t, selStart, selLength);
+  }
+  void showSelection(const QString& t, long selStart, long selLength) {
+    int s = utf16Index(t, selStart);
+    int e = utf16Index(t, selStart + selLength);
+    if (e > s) {
+      setSelection(s, e - s);
+    } else {
+      if (hasSelectedText()) deselect();
+      setCursorPosition(s);
+    }
+  }
+  // The runtime's caret and selection (focus given by code or the window).
+  virtual void modelSelection(long& start, long& length) = 0;
 
  protected:
+  int contentWidth() {
+    QStyleOptionFrame o;
+    initStyleOption(&o);
+    QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &o, this).marginsRemoved(textMargins());
+    return r.width() - 4;
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QLineEdit::resizeEvent(e);
+    placeLine();
+  }
+  // A box without the focus whose text was set and does not fit shows the
+  // text's start, as the original's boxes do; the runtime keeps its caret,
+  // which the box takes when it gets the focus.
+  void paintEvent(QPaintEvent* e) override {
+    if (startShown_ && !hasFocus() && !hasSelectedText() && cursorPosition() != 0 &&
+        fontMetrics().horizontalAdvance(text()) > contentWidth())
+      setCursorPosition(0);
+    QLineEdit::paintEvent(e);
+  }
+  void changeEvent(QEvent* e) override {
+    QLineEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) placeLine();
+  }
   void keyPressEvent(QKeyEvent* e) override { routeKey(*this, e, false); }
   void keyReleaseEvent(QKeyEvent* e) override { owner().keyUp(e); }
   void inputMethodEvent(QInputMethodEvent* e) override { routeInputMethod(*this, this, e); }
@@ -486,11 +559,23 @@ class LineInput : public QLineEdit, public EditHost {
   }
   void focusInEvent(QFocusEvent* e) override {
     QLineEdit::focusInEvent(e);
+    startShown_ = false;
+    // A click places the caret itself; Tab selects the whole text.
+    const Qt::FocusReason r = e->reason();
+    if (r != Qt::MouseFocusReason && r != Qt::TabFocusReason && r != Qt::BacktabFocusReason && owner().control()) {
+      long s = 0, l = 0;
+      modelSelection(s, l);
+      showSelection(text(), s, l);
+    }
     owner().focusIn();
   }
 
  private:
-  bool double_ = false;
+  bool double_ = false, startShown_ = false;
+  QString modelText_;
+  QRect placedIn_;
+  int placedHeight_ = -1;
+  QFont placedFont_;
 };
 
 class TextView : public LineInput, public ControlView {
@@ -529,22 +614,18 @@ class TextView : public LineInput, public ControlView {
     b->setSelStart(cs);
     b->setSelLength(cl);
   }
+  void modelSelection(long& start, long& length) override {
+    start = box()->selStart();
+    length = box()->selLength();
+  }
 
  protected:
   void syncKind() override {
     forms::TextBox* b = box();
-    QString t = qs(b->text());
-    if (t != text()) setText(t);
     if (hasFrame() != (b->borderStyle() == 1)) setFrame(b->borderStyle() == 1);
     setEchoMode(b->passwordChar().empty() ? QLineEdit::Normal : QLineEdit::Password);
     setAlignment(textAlignment(b->alignment()) | Qt::AlignVCenter);
-    int s = utf16Index(t, b->selStart());
-    int e = utf16Index(t, b->selStart() + b->selLength());
-    if (e > s) setSelection(s, e - s);
-    else {
-      if (hasSelectedText()) deselect();
-      setCursorPosition(s);
-    }
+    showModel(qs(b->text()), b->selStart(), b->selLength());
   }
 };
 
@@ -669,20 +750,19 @@ class LabelView : public MouseForwarding<QWidget> {
       // The caption is shown whole; the window's own geometry stays as the
       // code set it.
       int pad = border_ ? 4 : 0;
-      int flags = static_cast<int>(Qt::AlignLeft | Qt::AlignTop) | Qt::TextShowMnemonic |
-                  (l->wordWrap() ? static_cast<int>(Qt::TextWordWrap) : 0);
-      QRect br = QFontMetrics(font()).boundingRect(QRect(0, 0, l->wordWrap() ? width() : 32767, 32767), flags, caption_);
-      QSize want(std::max(width(), br.width() + pad), std::max(height(), br.height() + pad));
+      QSize text = textSize(font(), caption_, l->wordWrap() ? width() - pad : 32767, true);
+      QSize want(std::max(width(), text.width() + pad), std::max(height(), text.height() + pad));
       if (want != size()) resize(want);
     }
   }
+  // The caption from the top of the label, its lines broken at the width.
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     if (opaque_) p.fillRect(rect(), palette().color(QPalette::Window));
-    p.setPen(isEnabled() ? palette().color(QPalette::WindowText) : QColor(109, 109, 109));
+    p.setPen(palette().color(QPalette::WindowText));
     p.setFont(font());
-    p.drawText(rect().adjusted(border_ ? 2 : 0, border_ ? 2 : 0, 0, 0),
-               static_cast<int>(align_ | Qt::AlignTop) | Qt::TextWordWrap | Qt::TextShowMnemonic, caption_);
+    const int pad = border_ ? 2 : 0;
+    drawText(p, rect().adjusted(pad, pad, -pad, -pad), align_ | Qt::AlignTop, caption_, true);
     if (border_) drawBorder(p, rect());
   }
 
@@ -754,12 +834,62 @@ class ButtonView : public ButtonInput<QPushButton> {
     QPalette p = palette();
     p.setColor(QPalette::ButtonText, fore);
     if (static_cast<forms::CommandButton*>(control())->style() == 1) p.setColor(QPalette::Button, back);
+    greyWhenDisabled(p);
     setPalette(p);
+  }
+  // The face and focus as the style draws them; the picture and the
+  // caption inside the bevel, the caption wrapped over as many lines as it
+  // needs and the block centred, as the original's buttons show it.
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter p(this);
+    QStyleOptionButton o;
+    initStyleOption(&o);
+    const QString caption = o.text;
+    const QIcon icon = o.icon;
+    o.text.clear();
+    o.icon = QIcon();
+    p.drawControl(QStyle::CE_PushButton, o);
+    QRect r = rect().adjusted(3, 3, -3, -3);
+    if (!icon.isNull()) {
+      const QPixmap pm = icon.pixmap(iconSize(), isEnabled() ? QIcon::Normal : QIcon::Disabled);
+      const QSize s = pm.deviceIndependentSize().toSize();
+      const int top = caption.isEmpty() ? r.top() + (r.height() - s.height()) / 2 : r.top();
+      p.drawPixmap(QPoint(r.left() + (r.width() - s.width()) / 2, top), pm);
+      if (!caption.isEmpty()) r.setTop(top + s.height());
+    }
+    if (caption.isEmpty()) return;
+    p.setFont(font());
+    p.setPen(palette().color(QPalette::ButtonText));
+    drawText(p, r, Qt::AlignCenter, caption, true);
   }
 
  private:
   forms::PicturePtr picture_;
 };
+
+// A check box or option button: the style's mark, the caption beside it by
+// the em box, the focus frame around the caption.
+template <class W>
+void paintMarkAndCaption(W& w, QStyleOptionButton& o, bool radio) {
+  QStylePainter p(&w);
+  QStyle* st = w.style();
+  QStyleOptionButton mark = o;
+  mark.rect = st->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &o, &w);
+  p.drawPrimitive(radio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, mark);
+  const QRect text = st->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &o, &w);
+  p.setFont(w.font());
+  p.setPen(w.palette().color(QPalette::WindowText));
+  drawText(p, text, Qt::AlignLeft | Qt::AlignVCenter, o.text, false);
+  if ((o.state & QStyle::State_HasFocus) && !o.text.isEmpty()) {
+    QStyleOptionFocusRect f;
+    f.QStyleOption::operator=(o);
+    const EmBox em = emBox(w.font());
+    const int width = QFontMetrics(w.font()).horizontalAdvance(withoutMnemonics(o.text));
+    const int top = firstBaseline(text, Qt::AlignVCenter, em, 1) - em.ascent;
+    f.rect = QRect(text.left(), top, width, em.size).adjusted(-1, -1, 1, 1).intersected(w.rect());
+    p.drawPrimitive(QStyle::PE_FrameFocusRect, f);
+  }
+}
 
 // Check boxes and option buttons never change themselves: a click asks the
 // runtime, and the widget then shows the runtime's value. They are filled
@@ -774,6 +904,11 @@ class CheckView : public ButtonInput<QCheckBox> {
 
  protected:
   void nextCheckState() override { deliverClick(); }
+  void paintEvent(QPaintEvent*) override {
+    QStyleOptionButton o;
+    initStyleOption(&o);
+    paintMarkAndCaption(*this, o, false);
+  }
   void syncKind() override {
     auto* b = static_cast<forms::CheckBox*>(control());
     QString c = qs(b->caption());
@@ -793,6 +928,11 @@ class OptionView : public ButtonInput<QRadioButton> {
 
  protected:
   void nextCheckState() override { deliverClick(); }
+  void paintEvent(QPaintEvent*) override {
+    QStyleOptionButton o;
+    initStyleOption(&o);
+    paintMarkAndCaption(*this, o, true);
+  }
   void syncKind() override {
     auto* b = static_cast<forms::OptionButton*>(control());
     QString c = qs(b->caption());
@@ -817,6 +957,7 @@ class ComboEdit : public LineInput {
   void edit(const QString& t, int caret) override;
   void pushSelection() override;
   bool keyDownRaised() override;
+  void modelSelection(long& start, long& length) override;
 
  private:
   ComboView& combo_;
@@ -828,7 +969,8 @@ class ComboView : public QComboBox, public ControlView {
     editable_ = c.style() != forms::ComboBox::DropdownList;
     if (editable_) {
       setEditable(true);
-      setLineEdit(new ComboEdit(*this, this));
+      edit_ = new ComboEdit(*this, this);
+      setLineEdit(edit_);
       setInsertPolicy(QComboBox::NoInsert);
       setCompleter(nullptr);
     }
@@ -872,19 +1014,7 @@ class ComboView : public QComboBox, public ControlView {
     if (QAbstractItemView* v = view(); v && v->isVisible() && b->listIndex() >= 0 &&
                                        v->currentIndex().row() != b->listIndex())
       v->setCurrentIndex(model()->index(b->listIndex(), modelColumn()));
-    if (editable_ && lineEdit()) {
-      QLineEdit* le = lineEdit();
-      QString t = qs(b->text());
-      if (le->text() != t) le->setText(t);
-      int s = utf16Index(t, b->selStart());
-      int e = utf16Index(t, b->selStart() + b->selLength());
-      if (e > s) {
-        le->setSelection(s, e - s);
-      } else {
-        if (le->hasSelectedText()) le->deselect();
-        le->setCursorPosition(s);
-      }
-    }
+    if (editable_ && edit_) edit_->showModel(qs(b->text()), b->selStart(), b->selLength());
   }
   // Characters typed on a list-only box go through the runtime (KeyPress,
   // then the pick by the first character) instead of Qt's own search; the
@@ -929,6 +1059,28 @@ class ComboView : public QComboBox, public ControlView {
     if (!editable_) keyUp(e);
     QComboBox::keyReleaseEvent(e);
   }
+  // A list-only box draws its choice by the em box (an editable one shows
+  // it in its edit part).
+  void paintEvent(QPaintEvent* e) override {
+    if (editable_) {
+      QComboBox::paintEvent(e);
+      return;
+    }
+    QStylePainter p(this);
+    p.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox o;
+    initStyleOption(&o);
+    const QString text = o.currentText;
+    o.currentText.clear();
+    p.drawComplexControl(QStyle::CC_ComboBox, o);
+    p.drawControl(QStyle::CE_ComboBoxLabel, o);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, this).adjusted(1, 0, -1, 0);
+    p.setClipRect(field);
+    p.setFont(font());
+    p.setPen(palette().color(QPalette::ButtonText));
+    drawText(p, field, Qt::AlignLeft | Qt::AlignVCenter, text, false);
+  }
   // A closed list does not change its choice under the wheel.
   void wheelEvent(QWheelEvent* e) override { e->ignore(); }
   void focusInEvent(QFocusEvent* e) override {
@@ -939,6 +1091,7 @@ class ComboView : public QComboBox, public ControlView {
  private:
   bool editable_ = false;
   bool inKey_ = false;
+  ComboEdit* edit_ = nullptr;
   std::vector<std::string> items_;
 };
 
@@ -964,6 +1117,11 @@ void ComboEdit::edit(const QString& t, int caret) {
   if (combo_.control()) combo_.desk().markDirty(*combo_.control());
 }
 bool ComboEdit::keyDownRaised() { return combo_.inKey(); }
+void ComboEdit::modelSelection(long& start, long& length) {
+  forms::ComboBox* b = combo_.combo();
+  start = b ? b->selStart() : 0;
+  length = b ? b->selLength() : 0;
+}
 void ComboEdit::pushSelection() {
   forms::ComboBox* b = combo_.combo();
   if (!b) return;
@@ -977,9 +1135,47 @@ void ComboEdit::pushSelection() {
 
 // ---------------------------------------------------------------- ListBox
 
+// A list line as the original's list boxes draw it: one em high, the text
+// from the line's left edge, cut (not shortened) where the list ends.
+class ListLineDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QString text = index.data(Qt::DisplayRole).toString();
+    return {QFontMetrics(option.font).horizontalAdvance(text) + 2 * kTextLeft, emBox(option.font).size};
+  }
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem o = option;
+    initStyleOption(&o, index);
+    const QString text = o.text;
+    o.text.clear();
+    const QWidget* w = o.widget;
+    QStyle* st = w ? w->style() : QApplication::style();
+    st->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, p, w);
+    p->save();
+    p->setClipRect(o.rect);
+    p->setFont(o.font);
+    const QPalette::ColorGroup g = !(o.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                   : (o.state & QStyle::State_Active) ? QPalette::Active
+                                                                      : QPalette::Inactive;
+    p->setPen(o.palette.color(g, (o.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+    drawText(*p, o.rect.adjusted(kTextLeft, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, text, false);
+    p->restore();
+    if (o.state & QStyle::State_HasFocus) {
+      QStyleOptionFocusRect f;
+      f.QStyleOption::operator=(o);
+      st->drawPrimitive(QStyle::PE_FrameFocusRect, &f, p, w);
+    }
+  }
+
+ private:
+  static constexpr int kTextLeft = 2;
+};
+
 class ListView : public QListWidget, public ControlView {
  public:
   ListView(DesktopView& v, forms::ListBox& c) : QListWidget(v.containerWidget(c)), ControlView(v, c, WindowedLayer) {
+    setItemDelegate(new ListLineDelegate(this));
     setSelectionMode(QAbstractItemView::MultiSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -1022,8 +1218,26 @@ class ListView : public QListWidget, public ControlView {
     }
     if (b->listIndex() >= 0 && b->listIndex() < count())
       setCurrentRow(b->listIndex(), QItemSelectionModel::NoUpdate);
+    // A line selected by code is scrolled into view, as the original's
+    // lists do; the runtime's top line follows.
+    if (b->listIndex() != shownIndex_) {
+      shownIndex_ = b->listIndex();
+      if (shownIndex_ >= 0 && !userKey_) {
+        const int rows = visibleRows(), top = b->topIndex();
+        int want = top;
+        if (shownIndex_ < top) want = shownIndex_;
+        else if (shownIndex_ >= top + rows) want = shownIndex_ - rows + 1;
+        if (want != top) b->followSelection(want);
+      }
+    }
     if (verticalScrollBar()->value() != b->topIndex()) verticalScrollBar()->setValue(b->topIndex());
     syncing_ = false;
+  }
+  // Whole lines the list shows (at least one).
+  int visibleRows() {
+    doItemsLayout();
+    const int line = count() > 0 ? std::max(1, sizeHintForRow(0)) : std::max(1, emBox(font()).size);
+    return std::max(1, viewport()->height() / line);
   }
   void mousePressEvent(QMouseEvent* e) override {
     mouse(0, e);
@@ -1046,7 +1260,7 @@ class ListView : public QListWidget, public ControlView {
     keyDown(e);
     forms::ListBox* b = list();
     if (!b) return;
-    int cur = b->listIndex(), n = b->listCount(), page = std::max(1, viewport()->height() / std::max(1, sizeHintForRow(0)));
+    int cur = b->listIndex(), n = b->listCount(), page = visibleRows();
     int next = -1;
     switch (e->key()) {
       case Qt::Key_Up: next = cur - 1; break;
@@ -1061,7 +1275,10 @@ class ListView : public QListWidget, public ControlView {
     }
     next = std::clamp(next, 0, n - 1);
     if (n > 0 && next != cur) {
+      // The keys scroll the list as the user's own scrolling.
+      userKey_ = true;
       desk().deliver([b, next] { b->userSelect(next); });
+      userKey_ = false;
       if (control()) {
         if (next < b->topIndex()) desk().deliver([b, next] { b->userScroll(next); });
         else if (next >= b->topIndex() + page) desk().deliver([b, next, page] { b->userScroll(next - page + 1); });
@@ -1075,7 +1292,8 @@ class ListView : public QListWidget, public ControlView {
   }
 
  private:
-  bool syncing_ = false;
+  bool syncing_ = false, userKey_ = false;
+  int shownIndex_ = -1;
   std::vector<std::string> items_;
 };
 
@@ -1094,22 +1312,23 @@ class FrameView : public MouseForwarding<QWidget> {
   void paintEvent(QPaintEvent*) override {
     // Without a border the frame shows neither its line nor its caption.
     if (!border_) return;
+    // The line runs through the middle of the caption's em box.
     QPainter p(this);
-    QFontMetrics fm(font());
-    int top = fm.height() / 2;
+    const EmBox em = emBox(font());
+    int top = em.size / 2;
     QRect r = rect().adjusted(0, top, -1, -1);
     p.setPen(QColor(220, 220, 220));
     p.drawRect(r.translated(1, 1));
     p.setPen(QColor(160, 160, 160));
     p.drawRect(r);
     if (!caption_.isEmpty()) {
-      QString shown = caption_;
-      shown.remove(QChar('&'));
-      int w = fm.horizontalAdvance(shown);
-      QRect tr(8, 0, w + 4, fm.height());
+      QString shown = withoutMnemonics(caption_);
+      int w = QFontMetrics(font()).horizontalAdvance(shown);
+      QRect tr(8, 0, w + 4, em.size);
       p.fillRect(tr, palette().color(QPalette::Window));
-      p.setPen(isEnabled() ? palette().color(QPalette::WindowText) : QColor(109, 109, 109));
-      p.drawText(tr, Qt::AlignCenter, shown);
+      p.setPen(palette().color(QPalette::WindowText));
+      p.setFont(font());
+      drawText(p, tr, Qt::AlignCenter, shown, false);
     }
   }
 

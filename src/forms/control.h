@@ -446,6 +446,9 @@ class ListBox : public Control, public ListPart {
   bool userSelect(int i);  // selects i and raises Click
   bool userDblClickItem(int i);
   void userScroll(int topIndex);
+  // The view scrolled the selected line into sight (the original's list
+  // does so when code sets ListIndex): the top row follows, raising nothing.
+  void followSelection(int topIndex);
 
   std::function<void()> onScroll;
 

@@ -696,6 +696,13 @@ bool ListBox::userDblClickItem(int i) {
   return true;
 }
 
+void ListBox::followSelection(int top) {
+  top = std::clamp(top, 0, std::max(0, listCount() - 1));
+  if (top == topIndex_) return;
+  topIndex_ = top;
+  changed();
+}
+
 void ListBox::userScroll(int top) {
   if (!canTakeInput()) return;
   setTopIndex(top);

@@ -25,6 +25,7 @@
 
 #include "desktop/Desktop.h"
 #include "desktop/DesktopView.h"
+#include "desktop/TextLayout.h"
 #include "qt_app.h"
 #include "support/headless.h"
 
@@ -1158,6 +1159,178 @@ TEST(DesktopWindows, BorderStylesAndBackColoursOfBoxesFramesAndButtons) {
   EXPECT_EQ(other, 0);  // Frame2: neither line nor caption
   EXPECT_EQ(at(160, 110), 0xFF00FFu);
   EXPECT_EQ(at(352, 110), 0xFF00FFu);
+}
+
+// ---- the text layout: lines of one em, captions broken as the original's
+
+TEST(DesktopText, LinesAreOneEmHighWithTheBaselineAtTheIdeographicBox) {
+  app();
+  for (double pt : {8.0, 9.0, 10.5, 12.0}) {
+    QFont f = desktop::qtFont(forms::Font{"宋体", pt});
+    const desktop::EmBox em = desktop::emBox(f);
+    EXPECT_EQ(em.size, f.pixelSize()) << pt;
+    // 0.88 em, and no higher than an ideograph's top needs.
+    EXPECT_NEAR(em.ascent, 0.88 * em.size, 1.0) << pt;
+    EXPECT_GE(em.ascent, std::ceil(0.86 * em.size)) << pt;
+  }
+  // A window's TextHeight is one line of the layout.
+  desktop::DesktopView view;
+  double w = 0, h = 0;
+  ASSERT_TRUE(view.measureText("焓湿图", forms::Font{"宋体", 9}, w, h));
+  EXPECT_EQ(h, 12 * 15.0);
+  EXPECT_EQ(w, QFontMetricsF(desktop::qtFont(forms::Font{"宋体", 9})).horizontalAdvance("焓湿图") * 15.0);
+}
+
+TEST(DesktopText, CaptionsBreakAtBlanksAndBetweenTwoCjkCharacters) {
+  app();
+  const QFont f = desktop::qtFont(forms::Font{"宋体", 10.5});  // 14 px
+  struct Case {
+    const char* text;
+    int width;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {"下一页", 27, {"下", "一", "页"}},            // an upright button: one character a line
+      {"下一页", 29, {"下一", "页"}},
+      {"下一页", 200, {"下一页"}},
+      {"风量 m3/h", 40, {"风量", "m3/h"}},            // at the blank, which the line end swallows
+      {"含湿量g/kg", 40, {"含湿", "量g/kg"}},        // not between a CJK character and a Latin one
+      {"DRV23.3-2331D-130PLUS", 40, {"DRV23.3-2331D-130PLUS"}},  // a word wider than the line stays whole
+      {"注：此页\n已知", 200, {"注：此页", "已知"}},  // line ends
+      {"&保存", 200, {"保存"}},                       // mnemonic marks are not shown
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(desktop::textLines(QString::fromUtf8(c.text), f, c.width, true), c.lines) << c.text << " " << c.width;
+  EXPECT_EQ(desktop::textLines("下一页", f, 10, false), QStringList{"下一页"});
+}
+
+// The darkest pixel of a widget's text (the pixels that change with the
+// text colour of its palette).
+QColor textColour(QWidget* w) {
+  auto render = [w](const QPalette& p) {
+    const QPalette saved = w->palette();
+    w->setPalette(p);
+    QImage img(w->size(), QImage::Format_RGB32);
+    img.fill(QColor(255, 255, 255));
+    w->render(&img, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    w->setPalette(saved);
+    return img;
+  };
+  QPalette marked = w->palette();
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+      marked.setColor(g, r, QColor(255, 0, 255));
+  const QImage shown = render(w->palette()), other = render(marked);
+  QColor darkest(255, 255, 255);
+  auto sum = [](const QColor& c) { return c.red() + c.green() + c.blue(); };
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (shown.pixel(x, y) != other.pixel(x, y) && sum(shown.pixelColor(x, y)) < sum(darkest))
+        darkest = shown.pixelColor(x, y);
+  return darkest;
+}
+
+TEST_F(DesktopTest, DisabledControlsShowTheSystemGreyText) {
+  const QColor grey(109, 109, 109);  // COLOR_GRAYTEXT of the Windows 10 colour table
+  f->Text1.setText("12000");
+  f->Combo1.setListIndex(0);
+  f->Label1.setForeColor(forms::vbRed);
+  f->Label1.setBackStyle(1);
+  f->Option1.setForeColor(forms::vbBlue);
+  const std::vector<forms::Control*> controls = {&f->Command1, &f->Text1, &f->Check1, &f->Option1,
+                                                 &f->Combo1,   &f->Label1, &f->Frame1};
+  for (forms::Control* c : controls) c->setEnabled(false);
+  d.view->flush();
+  for (forms::Control* c : controls) EXPECT_EQ(textColour(d.view->widgetOf(*c)), grey) << c->name();
+  // Enabled again, each shows its own colour.
+  for (forms::Control* c : controls) c->setEnabled(true);
+  d.view->flush();
+  EXPECT_EQ(textColour(d.view->widgetOf(f->Command1)), QColor(0, 0, 0));
+  EXPECT_EQ(textColour(d.view->widgetOf(f->Text1)), QColor(0, 0, 0));
+  EXPECT_EQ(textColour(d.view->widgetOf(f->Label1)), QColor(255, 0, 0));
+  EXPECT_EQ(textColour(d.view->widgetOf(f->Option1)), QColor(0, 0, 255));
+}
+
+TEST_F(DesktopTest, ALineSelectedByCodeIsScrolledIntoView) {
+  auto* list = widget<QListWidget>(d, f->List1);
+  int scrolls = 0;
+  f->List1.onScroll = [&] { ++scrolls; };
+  auto inView = [&](int row) { return list->viewport()->rect().contains(list->visualItemRect(list->item(row))); };
+  const int rows = list->viewport()->height() / list->sizeHintForRow(0);
+  ASSERT_GT(rows, 2);
+  ASSERT_LT(rows, 25);
+  // Down the list: the line ends up as the last whole line.
+  f->List1.setListIndex(25);
+  d.view->flush();
+  EXPECT_TRUE(inView(25));
+  EXPECT_EQ(f->List1.topIndex(), 25 - rows + 1);
+  EXPECT_EQ(list->verticalScrollBar()->value(), f->List1.topIndex());
+  // A line already in view scrolls nothing; one above comes to the top.
+  f->List1.setListIndex(24);
+  d.view->flush();
+  EXPECT_EQ(f->List1.topIndex(), 25 - rows + 1);
+  f->List1.setListIndex(2);
+  d.view->flush();
+  EXPECT_EQ(f->List1.topIndex(), 2);
+  EXPECT_TRUE(inView(2));
+  // The list was not scrolled by the user: no Scroll event.
+  EXPECT_EQ(scrolls, 0);
+  // The user's keys still scroll it as the user's own scrolling.
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Up);
+  QTest::keyClick(list, Qt::Key_Up);
+  QTest::keyClick(list, Qt::Key_Up);
+  EXPECT_EQ(f->List1.listIndex(), 0);
+  EXPECT_EQ(f->List1.topIndex(), 0);
+  EXPECT_EQ(scrolls, 2);
+}
+
+TEST_F(DesktopTest, APictureOfTheWindowShowsNoCaretFocusOrSelection) {
+  f->Text1.setText("12000");
+  d.program->setFocus(f->Text1);
+  f->Text1.setSelStart(1);
+  f->Text1.setSelLength(3);
+  d.view->flush();
+  auto* edit = widget<QLineEdit>(d, f->Text1);
+  ASSERT_TRUE(edit->hasSelectedText());
+  const QColor highlight = edit->palette().color(QPalette::Active, QPalette::Highlight);
+  const QColor inactive = edit->palette().color(QPalette::Inactive, QPalette::Highlight);
+  const QImage shot = desktop::qtImage(*d.view->capture(*f, &f->Text1));
+  int lit = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) {
+      const QRgb c = shot.pixel(x, y) | 0xFF000000u;
+      lit += c == highlight.rgb() || c == inactive.rgb();
+    }
+  EXPECT_EQ(lit, 0);
+  // The box keeps its focus and selection, and the runtime heard nothing.
+  EXPECT_EQ(d.program->focusedControl(), &f->Text1);
+  EXPECT_EQ(edit->window()->focusWidget(), edit);
+  EXPECT_TRUE(edit->hasSelectedText());
+  EXPECT_EQ(edit->selectionStart(), 1);
+  EXPECT_EQ(f->Text1.selStart(), 1);
+  EXPECT_EQ(f->Text1.selLength(), 3);
+}
+
+TEST_F(DesktopTest, PrintedTextHangsFromTheCurrentPointByItsEmBox) {
+  f->Picture1.setFont(forms::Font{"宋体", 9});
+  f->Picture1.setCurrentX(0);
+  f->Picture1.setCurrentY(300);  // 20 px
+  f->Picture1.print("国国");
+  const QImage shot = desktop::qtImage(*d.view->capture(*f, &f->Picture1));
+  int top = -1, bottom = -1;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < 40; ++x)
+      if (qRed(shot.pixel(x, y)) < 128) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+  // The line of 12 px from 20 px down holds the ideographs.
+  EXPECT_GE(top, 20);
+  EXPECT_LE(bottom, 32);
+  EXPECT_GE(bottom - top + 1, 10);
+  // The next line starts one em further down.
+  EXPECT_DOUBLE_EQ(f->Picture1.currentY(), 300 + 12 * 15.0);
 }
 
 // A screenshot of a window with Chinese captions for the documentation:

@@ -1,10 +1,11 @@
 // Pictures of the weather look-up (广州 picked), of the handbook load
-// window after two rooms and of the building load window's envelope and
-// window pages, the internal loads and the fresh air and doors, each page
-// confirmed into the summary, as the user sees them, written as PNG.
+// window as it opens with 广州 and after two rooms and of the building load
+// window's envelope and window pages, the internal loads and the fresh air
+// and doors, each page confirmed into the summary, as the user sees them,
+// written as PNG.
 //
 //   QT_QPA_PLATFORM=offscreen load_window_pictures <folder>
-//   -> <folder>/weather-window.png, <folder>/handbook-load-window.png,
+//   -> <folder>/weather-window.png, <folder>/desktop-form12.png, <folder>/handbook-load-window.png,
 //      <folder>/building-load-envelope.png, <folder>/building-load-windows.png,
 //      <folder>/building-load-internal.png, <folder>/building-load-fresh-air-doors.png
 
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
 
   weather.Command1.press();  // 广州 to the load window
   auto& loads = program.form<aridex::Form12>();
+  ok = pictures.save(loads, out / "desktop-form12.png") && ok;
   loads.Text4.setText("30");
   loads.Command3.press();
   loads.Text84.setText("房间2");

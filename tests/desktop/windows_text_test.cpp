@@ -1,0 +1,459 @@
+// The text of every window as the desktop draws it (offscreen).
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "components/Form17.h"
+#include "components/Form2.h"
+#include "components/Form3.h"
+#include "components/Form38.h"
+#include "components/Form4.h"
+#include "components/Form5.h"
+#include "components/Form6.h"
+#include "desktop/DesktopView.h"
+#include "envelope/Form19.h"
+#include "envelope/Form20.h"
+#include "envelope/Form21.h"
+#include "envelope/Form22.h"
+#include "envelope/Form27.h"
+#include "loads/Form12.h"
+#include "loads/Form14.h"
+#include "loads/Form18.h"
+#include "loads/Form26.h"
+#include "loads/Form33.h"
+#include "psychro/Form10.h"
+#include "psychro/Form11.h"
+#include "psychro/Form25.h"
+#include "psychro/Form41.h"
+#include "psychro/Form9.h"
+#include "qt_app.h"
+#include "schemes/Form34.h"
+#include "schemes/Form35.h"
+#include "schemes/Form37.h"
+#include "selection/Form13.h"
+#include "selection/Form15.h"
+#include "selection/Form23.h"
+#include "selection/SelectionWindow.h"
+#include "shell/WindowFlags.h"
+#include "shell/Form1.h"
+#include "shell/Form24.h"
+#include "shell/Form39.h"
+#include "support/headless.h"
+#include "workbooks/Form7.h"
+#include "workbooks/Form8.h"
+
+namespace {
+
+using namespace aridex;
+
+struct Desk {
+  Desk() {
+    desktoptest::app();
+    settings->values["driveD"] = drive.path().string();
+    view = std::make_shared<desktop::DesktopView>();
+    program = std::make_unique<forms::Program>(forms::ProgramServices{dialogs, view, view, process, settings},
+                                               "Aridex软件");
+    view->setProgram(program.get());
+  }
+  ~Desk() {
+    program.reset();
+    view.reset();
+  }
+  // Shows what the runtime holds now.
+  void settle() {
+    view->flush();
+    QCoreApplication::processEvents();
+    view->flush();
+  }
+  testsupport::TempDir drive{"aridex-window-text"};
+  std::shared_ptr<testsupport::ScriptedDialogs> dialogs = std::make_shared<testsupport::ScriptedDialogs>();
+  std::shared_ptr<testsupport::RecordingProcess> process = std::make_shared<testsupport::RecordingProcess>();
+  std::shared_ptr<testsupport::MapSettings> settings = std::make_shared<testsupport::MapSettings>();
+  std::shared_ptr<desktop::DesktopView> view;
+  std::unique_ptr<forms::Program> program;
+};
+
+// The widget drawn alone (no children), the text roles of its palette's
+// owner (the widget itself, or the list of a list's viewport) in one colour.
+QImage renderText(QWidget* w, const QColor& text, QWidget* owner = nullptr) {
+  if (!owner) owner = w;
+  const QPalette saved = owner->palette();
+  QPalette p = saved;
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
+      p.setColor(g, r, text);
+  owner->setPalette(p);
+  QImage img(w->size(), QImage::Format_RGB32);
+  img.fill(QColor(255, 255, 255));
+  w->render(&img, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+  owner->setPalette(saved);
+  return img;
+}
+
+// The rows of an area holding text ink: the pixels that change with the
+// text colour.
+struct Ink {
+  int top = -1, bottom = -1;  // rows, inclusive
+  int rows() const { return top < 0 ? 0 : bottom - top + 1; }
+};
+Ink inkRows(const QImage& black, const QImage& red, const QRect& area) {
+  Ink ink;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* ra = reinterpret_cast<const QRgb*>(black.constScanLine(y));
+    const auto* rb = reinterpret_cast<const QRgb*>(red.constScanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (qRed(ra[x]) + 40 < qRed(rb[x])) {
+        if (ink.top < 0) ink.top = y;
+        ink.bottom = y;
+        break;
+      }
+  }
+  return ink;
+}
+
+// The ink rows of a line of text drawn whole, counting only the rows of its
+// em box (the line's height and, in a control, the row below, which an
+// ideograph's edge may shade; in a list that row is the next line's): Latin
+// descenders and brackets reach further down, where a control only as high
+// as its line has no room for them, as on the original.
+struct Em {
+  int size, ascent;
+};
+// The em box of a window font: one line is the font's pixel size high, its
+// baseline 0.88 em below its top (but low enough for an ideograph's top,
+// 0.86 em above the baseline).
+Em emOf(const QFont& font) {
+  const int size = font.pixelSize();
+  return {size, std::max(static_cast<int>(std::lround(size * 0.88)), static_cast<int>(std::ceil(size * 0.86)))};
+}
+
+int wholeInkRows(const QFont& font, const QString& text, bool listLine = false) {
+  const Em em = emOf(font);
+  const int baseline = 2 * em.size;
+  QImage img(QFontMetrics(font).horizontalAdvance(text) + 4 * em.size, 4 * em.size, QImage::Format_RGB32);
+  img.fill(QColor(255, 255, 255));
+  {
+    QPainter p(&img);
+    p.setFont(font);
+    p.setPen(QColor(0, 0, 0));
+    p.drawText(QPointF(em.size, baseline), text);
+  }
+  int top = -1, bottom = -1;
+  for (int y = baseline - em.ascent; y < baseline - em.ascent + em.size + (listLine ? 0 : 1); ++y) {
+    const auto* r = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < img.width(); ++x)
+      if (qRed(r[x]) < 215) {
+        if (top < 0) top = y;
+        bottom = y;
+        break;
+      }
+  }
+  return top < 0 ? 0 : bottom - top + 1;
+}
+
+// The text a control's widget shows on one line, or nothing.
+std::optional<QString> shownLine(forms::Control& c, QWidget* w) {
+  QString t;
+  switch (c.kind()) {
+    case forms::Kind::Label: t = QString::fromStdString(static_cast<forms::Label&>(c).caption()); break;
+    case forms::Kind::Frame:
+      if (static_cast<forms::Frame&>(c).borderStyle() != 1) return std::nullopt;
+      t = QString::fromStdString(static_cast<forms::Frame&>(c).caption());
+      break;
+    case forms::Kind::CommandButton:
+    case forms::Kind::CheckBox:
+    case forms::Kind::OptionButton: t = static_cast<QAbstractButton*>(w)->text(); break;
+    case forms::Kind::TextBox:
+      if (static_cast<forms::TextBox&>(c).multiLine()) return std::nullopt;
+      t = static_cast<QLineEdit*>(w)->displayText();
+      break;
+    case forms::Kind::ComboBox: t = static_cast<QComboBox*>(w)->currentText(); break;
+    default: return std::nullopt;
+  }
+  t.remove(QChar('&')).remove(QChar('\r'));
+  if (t.trimmed().isEmpty() || t.contains(QChar('\n'))) return std::nullopt;
+  return t;
+}
+
+std::string nameOf(const forms::Control& c) {
+  return c.name() + (c.index() >= 0 ? "(" + std::to_string(c.index()) + ")" : "");
+}
+
+// Every visible single-line caption, box and list line of a shown window:
+// its ink reaches as far as the same text drawn whole, so nothing of it is
+// cut at the control's top or bottom edge. Gives the number checked.
+int checkWindow(Desk& d, forms::Form& f, const std::string& state, std::vector<std::string>& cut) {
+  d.settle();
+  int checked = 0;
+  const bool report = std::getenv("ARIDEX_TEXT_REPORT") != nullptr;
+  auto check = [&](const std::string& what, const QString& text, const QFont& font, int rows, int height,
+                   bool listLine = false) {
+    ++checked;
+    const int whole = wholeInkRows(font, text, listLine);
+    const bool bad = rows < whole;
+    if (report || bad)
+      std::printf("%s %s %s \"%s\" h=%d px=%d ink=%d whole=%d%s\n", f.name().c_str(), state.c_str(), what.c_str(),
+                  text.toStdString().c_str(), height, font.pixelSize(), rows, whole, bad ? " CUT" : "");
+    if (bad) cut.push_back(f.name() + " " + state + " " + what + " \"" + text.toStdString() + "\"");
+  };
+  for (forms::Control* c : f.controls()) {
+    QWidget* w = d.view->widgetOf(*c);
+    if (!w || !w->isVisibleTo(w->window()) || w->width() <= 0 || w->height() <= 0) continue;
+    if (c->kind() == forms::Kind::ListBox) {
+      auto* list = static_cast<QListWidget*>(w);
+      QWidget* port = list->viewport();
+      const QImage black = renderText(port, QColor(0, 0, 0), list), red = renderText(port, QColor(255, 0, 0), list);
+      for (int i = 0; i < list->count(); ++i) {
+        const QRect line = list->visualItemRect(list->item(i));
+        if (line.isEmpty() || !port->rect().contains(line) || list->item(i)->text().trimmed().isEmpty()) continue;
+        check(nameOf(*c) + " line " + std::to_string(i), list->item(i)->text(), list->font(),
+              inkRows(black, red, line).rows(), line.height(), true);
+      }
+      continue;
+    }
+    QWidget* textWidget = w;
+    if (c->kind() == forms::Kind::ComboBox)
+      if (QLineEdit* le = static_cast<QComboBox*>(w)->lineEdit()) textWidget = le;
+    std::optional<QString> line = shownLine(*c, w);
+    if (!line) continue;
+    const QFont font = textWidget->font();
+    // A caption wider than its label wraps over more lines.
+    if (c->kind() == forms::Kind::Label && QFontMetrics(font).horizontalAdvance(*line) > w->width()) continue;
+    const QImage black = renderText(textWidget, QColor(0, 0, 0)), red = renderText(textWidget, QColor(255, 0, 0));
+    check(nameOf(*c), *line, font, inkRows(black, red, textWidget->rect()).rows(), textWidget->height());
+  }
+  return checked;
+}
+
+struct WindowState {
+  std::string name;
+  std::function<forms::Form&(forms::Program&)> show;
+};
+
+template <class F>
+WindowState shown(const char* name) {
+  return {name, [](forms::Program& p) -> forms::Form& {
+            F& f = p.form<F>();
+            f.show();
+            return f;
+          }};
+}
+
+// The building load window on one of its pages.
+WindowState buildingLoadPage(const char* name, forms::Image Form18::*page) {
+  return {name, [page](forms::Program& p) -> forms::Form& {
+            Form18& f = p.form<Form18>();
+            f.show();
+            (f.*page).onClick();
+            return f;
+          }};
+}
+
+// Every window with text (the material catalogue, the web view and the
+// brochure show pictures only).
+TEST(WindowText, EveryCaptionBoxAndListLineShowsItsTextWhole) {
+  const std::vector<WindowState> states = {
+      shown<Form1>("Form1"),   shown<Form2>("Form2"),   shown<Form3>("Form3"),   shown<Form4>("Form4"),
+      shown<Form5>("Form5"),   shown<Form6>("Form6"),   shown<Form9>("Form9"),   shown<Form10>("Form10"),
+      shown<Form11>("Form11"), shown<Form12>("Form12"), shown<Form13>("Form13"), shown<Form14>("Form14"),
+      shown<Form15>("Form15"), shown<Form17>("Form17"), shown<Form19>("Form19"), shown<Form20>("Form20"),
+      shown<Form21>("Form21"), shown<Form22>("Form22"), shown<Form23>("Form23"), shown<Form24>("Form24"),
+      shown<Form25>("Form25"), shown<Form26>("Form26"), shown<Form27>("Form27"), shown<Form33>("Form33"),
+      shown<Form35>("Form35"), shown<Form37>("Form37"), shown<aridex::Form38>("Form38"), shown<Form39>("Form39"),
+      shown<Form41>("Form41"),
+      buildingLoadPage("Form18 envelope", &Form18::Image1), buildingLoadPage("Form18 windows", &Form18::Image4),
+      buildingLoadPage("Form18 internal", &Form18::Image5), buildingLoadPage("Form18 fresh air", &Form18::Image6),
+      {"Form27 layer editor",
+       [](forms::Program& p) -> forms::Form& {
+         Form27& f = p.form<Form27>();
+         f.show();
+         f.setLayout(Form27::Layout::LayerEditorOpen);
+         return f;
+       }},
+      // The chart with the point list filled from the air-state window.
+      {"Form41 points",
+       [](forms::Program& p) -> forms::Form& {
+         Form25& calc = p.form<Form25>();
+         calc.show();
+         for (auto [i, v] : {std::pair{0, "34"}, std::pair{3, "60"}}) {
+           calc.Check1[i].setValue(1);
+           calc.Text1[i].setText(v);
+         }
+         for (auto [i, v] : {std::pair{0, "24"}, std::pair{3, "50"}}) {
+           calc.Check2[i].setValue(1);
+           calc.Text4[i].setText(v);
+         }
+         calc.Text3[1].setText("2000");
+         calc.Command5.press();
+         calc.Command6.press();
+         return p.form<Form41>();
+       }},
+      // The scheme panel titled with a long model code (the title row is
+      // 17 px high, the font 12 pt).
+      {"Form34 title",
+       [](forms::Program& p) -> forms::Form& {
+         Form34& f = p.form<Form34>();
+         f.Label1.setCaption("DRV23.3-2331D-130PLUS");
+         f.show();
+         return f;
+       }},
+  };
+  std::vector<std::string> cut;
+  for (const WindowState& s : states) {
+    Desk d;
+    forms::Form& f = s.show(*d.program);
+    EXPECT_GT(checkWindow(d, f, s.name, cut), 0) << s.name;
+  }
+  EXPECT_TRUE(cut.empty()) << cut.size() << " texts cut, the first: " << (cut.empty() ? "" : cut.front());
+}
+
+
+// The darkest pixel of a widget's caption (the pixels that change with its
+// text colour).
+QColor captionColour(QWidget* w) {
+  QImage shown(w->size(), QImage::Format_RGB32);
+  shown.fill(QColor(255, 255, 255));
+  w->render(&shown, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+  const QImage marked = renderText(w, QColor(255, 0, 255));
+  QColor darkest(255, 255, 255);
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      const QColor c = shown.pixelColor(x, y);
+      if (shown.pixel(x, y) != marked.pixel(x, y) && c.red() + c.green() + c.blue() < darkest.red() + darkest.green() + darkest.blue())
+        darkest = c;
+    }
+  return darkest;
+}
+
+TEST(WindowText, DisabledButtonsOfTheChartShowTheSystemGreyText) {
+  Desk d;
+  Form41& chart = d.program->form<Form41>();
+  chart.show();
+  d.settle();
+  ASSERT_FALSE(chart.Command1.enabled());
+  ASSERT_FALSE(chart.Command2.enabled());
+  ASSERT_TRUE(chart.Command4.enabled());
+  // COLOR_GRAYTEXT of the Windows 10 colour table; the enabled "清除点" stays black.
+  EXPECT_EQ(captionColour(d.view->widgetOf(chart.Command1)), QColor(109, 109, 109));
+  EXPECT_EQ(captionColour(d.view->widgetOf(chart.Command2)), QColor(109, 109, 109));
+  EXPECT_EQ(captionColour(d.view->widgetOf(chart.Command4)), QColor(0, 0, 0));
+}
+
+// The rows of a widget's caption ink, in bands of touching rows.
+std::vector<std::pair<int, int>> inkBands(QWidget* w) {
+  const QImage black = renderText(w, QColor(0, 0, 0)), red = renderText(w, QColor(255, 0, 0));
+  std::vector<std::pair<int, int>> bands;
+  for (int y = 0; y < black.height(); ++y) {
+    if (inkRows(black, red, QRect(0, y, black.width(), 1)).rows() == 0) continue;
+    if (!bands.empty() && bands.back().second == y - 1) bands.back().second = y;
+    else bands.push_back({y, y});
+  }
+  return bands;
+}
+
+TEST(WindowText, CataloguePageButtonsWrapTheirCaptionOneCharacterALine) {
+  Desk d;
+  Form19& wall1 = d.program->form<Form19>();
+  wall1.show();
+  d.settle();
+  // "下一页" on an upright button 33 px wide: three lines, each whole.
+  QWidget* next = d.view->widgetOf(wall1.Command2);
+  ASSERT_EQ(next->width(), 33);
+  const auto bands = inkBands(next);
+  ASSERT_EQ(bands.size(), 3u);
+  const QFont font = next->font();
+  const char* lines[] = {"下", "一", "页"};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_GE(bands[i].second - bands[i].first + 1, wholeInkRows(font, QString::fromUtf8(lines[i])) - 1) << lines[i];
+  wall1.Command2.press();
+  Form21& wall2 = d.program->form<Form21>();
+  d.settle();
+  EXPECT_EQ(inkBands(d.view->widgetOf(wall2.Command1)).size(), 3u);  // "上一页"
+}
+
+TEST(WindowText, AProvinceClickedOnTheMapShowsItsLineInTheList) {
+  Desk d;
+  Form14& weather = d.program->form<Form14>();
+  weather.show();
+  d.settle();
+  auto* list = static_cast<QListWidget*>(d.view->widgetOf(weather.List1));
+  auto inView = [&](int row) { return list->viewport()->rect().contains(list->visualItemRect(list->item(row))); };
+  // The window opens on 广东省, the twentieth line, below the lines the list holds.
+  EXPECT_EQ(weather.List1.text(), "广东省");
+  EXPECT_TRUE(inView(weather.List1.listIndex()));
+  int scrolls = 0;
+  weather.List1.onScroll = [&] { ++scrolls; };
+  // Every province label of the map, from the map's first to its last: the
+  // line comes into view and the runtime's top line follows the list,
+  // without a Scroll event.
+  for (int n = 29; n <= 60; ++n) {
+    weather.provinceLabel(n).onClick();
+    d.settle();
+    const int row = weather.List1.listIndex();
+    EXPECT_TRUE(inView(row)) << n << " " << weather.List1.text();
+    EXPECT_EQ(weather.List1.topIndex(), list->verticalScrollBar()->value()) << n;
+  }
+  weather.List1.setListIndex(0);
+  d.settle();
+  EXPECT_EQ(weather.List1.topIndex(), 0);
+  EXPECT_EQ(scrolls, 0);
+}
+
+// A picture of the scheme panel shows the boxes' values, not a selected
+// box, a caret or a focus frame.
+TEST(WindowText, SchemePictureShowsNoEditingState) {
+  Desk d;
+  forms::Program& p = *d.program;
+  p.form<Form12>().Check6.setValue(1);
+  Form15& ldp = p.form<Form15>();
+  for (int i = 1; i <= 11; ++i)
+    if (auto* t = dynamic_cast<forms::TextBox*>(ldp.control("Text" + std::to_string(i))))
+      t->setText(forms::format(i * 1.7, "0.0"));
+  ldp.show();
+  exportSchemeSnapshot(p, ldp, flag::Form15, 2);
+  Form34& snap = p.form<Form34>();
+  d.settle();
+  snap.Timer1.setTimerEnabled(false);
+  // The panel's first box ("1.7") holds the focus with its text selected.
+  forms::TextBox& first = *static_cast<forms::TextBox*>(snap.panelControl("Text28"));
+  ASSERT_EQ(first.text(), "1.7");
+  auto* box = static_cast<QLineEdit*>(d.view->widgetOf(first));
+  p.setFocus(first);
+  first.setSelStart(0);
+  first.setSelLength(3);
+  d.settle();
+  ASSERT_TRUE(box->hasSelectedText());
+  const QColor highlight = box->palette().color(QPalette::Active, QPalette::Highlight);
+  const QColor inactive = box->palette().color(QPalette::Inactive, QPalette::Highlight);
+  const QImage picture = desktop::qtImage(*d.view->capture(snap, nullptr));
+  int lit = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb c = picture.pixel(x, y) & 0xFFFFFFu;
+      if (c == (highlight.rgb() & 0xFFFFFFu) || c == (inactive.rgb() & 0xFFFFFFu)) ++lit;
+    }
+  EXPECT_EQ(lit, 0);
+  // The box is as it was: its focus and its selection.
+  d.settle();
+  EXPECT_EQ(p.focusedControl(), &first);
+  EXPECT_TRUE(box->hasFocus() || !box->window()->isActiveWindow());
+  EXPECT_TRUE(box->hasSelectedText());
+  EXPECT_EQ(first.selLength(), 3);
+}
+
+}  // namespace
