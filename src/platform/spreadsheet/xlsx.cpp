@@ -21,6 +21,7 @@
 #include "platform/spreadsheet/compoundfile.h"
 #include "platform/spreadsheet/formulas.h"
 #include "platform/spreadsheet/package.h"
+#include "platform/spreadsheet/partreader.h"
 #include "platform/spreadsheet/refs.h"
 
 namespace platform::xlsx {
@@ -302,6 +303,8 @@ struct Worksheet::Impl {
   std::string pfx;
   pugi::xml_node sheetData;
   std::map<int, pugi::xml_node> rows;
+  // Until the sheet is loaded, reads go through its rows as a stream.
+  std::unique_ptr<ElementView> view;
 
   // Element names with the document's prefix, kept for the life of the
   // sheet (pugixml's child ranges hold on to the name they were given).
@@ -324,13 +327,19 @@ class WorkbookImpl {
   std::string password;
   bool wasEncrypted = false;
   bool closed = false;
-  Package pkg;
+  LazyPackage pkg;
+  // What the streamed sheets and the streamed string table keep parsed.
+  ViewBudget sheetBudget, stringBudget;
   std::string wbPart, wbRelsPart, sstPart;
   pugi::xml_document ct, wb, wbRels, sst;
   std::string wbPfx, sstPfx;
   bool ctDirty = false, wbDirty = false, relsDirty = false, sstDirty = false, cellsChanged = false;
   // Set by every change of cells or formulas: cached formula values may be stale.
   bool valuesStale = false;
+  // The string table, read whole once a write needs it; until then its
+  // items are read as a stream, as far as cells ask for them.
+  bool stringsLoaded = false;
+  std::unique_ptr<ElementView> stringView;
   std::vector<std::string> strings;
   std::unordered_map<std::string, int> stringIndex;
   std::vector<std::unique_ptr<Worksheet>> sheets, graveyard;
@@ -343,7 +352,7 @@ class WorkbookImpl {
   mutable std::map<std::string, std::string> names;
 
   Status load(std::string_view bytes) {
-    if (!readPackage(bytes, pkg)) return Failure::NotWorkbook;
+    if (!pkg.open(std::string(bytes))) return Failure::NotWorkbook;
     pugi::xml_document rootRels;
     if (!parseXml(rootRels, pkg.find("_rels/.rels"))) return Failure::NotWorkbook;
     for (auto r : rootRels.first_element_by_path("Relationships").children("Relationship"))
@@ -368,6 +377,7 @@ class WorkbookImpl {
       if (endsWith(type, "sheet")) targets[r.attribute("Id").as_string()] = target;
       if (endsWith(type, "/sharedStrings")) sstPart = target;
     }
+    std::set<std::string> parts;
     for (auto s : root.child(wn("sheets")).children(wn("sheet"))) {
       auto impl = std::make_unique<Worksheet::Impl>();
       impl->wb = this;
@@ -375,23 +385,51 @@ class WorkbookImpl {
       auto it = targets.find(relIdAttribute(s).as_string());
       if (it == targets.end()) return Failure::NotWorkbook;
       impl->part = it->second;
-      for (auto& other : sheets)  // two sheets in one part: a damaged file
-        if (Lower()(other->impl_->part) == Lower()(impl->part)) return Failure::NotWorkbook;
+      if (!parts.insert(Lower()(impl->part)).second) return Failure::NotWorkbook;  // two sheets in one part: a damaged file
       sheets.push_back(std::unique_ptr<Worksheet>(new Worksheet(std::move(impl))));
     }
     if (sheets.empty()) return Failure::NotWorkbook;
-    if (!sstPart.empty() && pkg.find(sstPart)) {
-      if (!parseXml(sst, pkg.find(sstPart))) return Failure::NotWorkbook;
+    if (!sstPart.empty() && !pkg.contains(sstPart)) sstPart.clear();
+    return Status();
+  }
+
+  // The text of a shared string; nullopt for an index the table lacks (or
+  // a table that cannot be read that far).
+  std::optional<std::string> sharedText(double index) {
+    if (index < 0 || index >= 2147483647.0) return std::nullopt;
+    const long i = static_cast<long>(index);
+    if (stringsLoaded) {
+      if (static_cast<std::size_t>(i) >= strings.size()) return std::nullopt;
+      return strings[static_cast<std::size_t>(i)];
+    }
+    if (sstPart.empty()) return std::nullopt;
+    if (!stringView)
+      stringView = std::make_unique<ElementView>(pkg, sstPart, "", "si", 0, [](pugi::xml_node, long previous) {
+        return previous + 1;
+      }, stringBudget);
+    pugi::xml_node si = stringView->find(i);
+    if (!si) return std::nullopt;
+    return itemText(si, stringView->prefix());
+  }
+
+  // The whole string table with its index, as a write of a text needs it;
+  // false when the table cannot be read.
+  bool loadStrings() {
+    if (stringsLoaded) return true;
+    if (!sstPart.empty()) {
+      std::string bytes;
+      if (!pkg.read(sstPart, bytes) || !sst.load_buffer(bytes.data(), bytes.size(), kParse, pugi::encoding_utf8))
+        return false;
       sstPfx = prefixOf(sst.document_element());
       const std::string siName = sstPfx + "si";
       for (auto si : sst.document_element().children(siName.c_str())) {
         strings.push_back(itemText(si, sstPfx));
         stringIndex.emplace(strings.back(), static_cast<int>(strings.size() - 1));
       }
-    } else {
-      sstPart.clear();
     }
-    return Status();
+    stringView.reset();
+    stringsLoaded = true;
+    return true;
   }
 
   pugi::xml_node sheetNode(int pos) {
@@ -408,6 +446,8 @@ class WorkbookImpl {
     return -1;
   }
 
+  // The index of a text in the string table, added when new (the table is
+  // loaded: loadStrings() came first).
   int sharedString(std::string_view text) {
     std::string key(text);
     auto it = stringIndex.find(key);
@@ -489,10 +529,41 @@ class WorkbookImpl {
 
 namespace {
 
+int cellColumn(pugi::xml_node c) {
+  int r, col;
+  return parseCellRef(c.attribute("r").as_string(), r, col) ? col : 0;
+}
+
+// Rows and cells without their position get it (they are numbered in
+// order): the number of the row, given the number of the row before it.
+int numberRow(pugi::xml_node row, int lastRow) {
+  int r = row.attribute("r").as_int();
+  if (r <= lastRow || r > kMaxRow) {
+    r = lastRow + 1;
+    if (!row.attribute("r")) row.append_attribute("r");
+    row.attribute("r").set_value(r);
+  }
+  std::string cName(row.name());
+  cName.replace(cName.size() - 3, 3, "c");  // "x:row" -> "x:c"
+  int lastCol = 0;
+  for (auto c : row.children(cName.c_str())) {
+    int rr, cc;
+    if (!parseCellRef(c.attribute("r").as_string(), rr, cc) || rr != r || cc <= lastCol) {
+      cc = lastCol + 1;
+      if (!c.attribute("r")) c.append_attribute("r");
+      c.attribute("r").set_value(cellRef(r, cc).c_str());
+    }
+    lastCol = cc;
+  }
+  return r;
+}
+
 bool loadSheet(Worksheet::Impl& s) {
   if (s.loaded) return true;
   if (s.isDeleted || !s.wb) return false;
-  if (!parseXml(s.doc, s.wb->pkg.find(s.part))) {
+  s.view.reset();
+  std::string bytes;
+  if (!s.wb->pkg.read(s.part, bytes) || !parseXml(s.doc, &bytes)) {
     // A sheet part that is missing or unreadable reads as an empty sheet
     // and is written anew only when changed.
     s.doc.reset();
@@ -513,35 +584,32 @@ bool loadSheet(Worksheet::Impl& s) {
     s.sheetData = after ? root.insert_child_after(s.n("sheetData"), after)
                         : root.prepend_child(s.n("sheetData"));
   }
-  // Rows and cells without their position get it (they are numbered in order).
   int lastRow = 0;
   for (auto row : s.sheetData.children(s.n("row"))) {
-    int r = row.attribute("r").as_int();
-    if (r <= lastRow || r > kMaxRow) {
-      r = lastRow + 1;
-      if (!row.attribute("r")) row.append_attribute("r");
-      row.attribute("r").set_value(r);
-    }
-    lastRow = r;
-    s.rows[r] = row;
-    int lastCol = 0;
-    for (auto c : row.children(s.n("c"))) {
-      int rr, cc;
-      if (!parseCellRef(c.attribute("r").as_string(), rr, cc) || rr != r || cc <= lastCol) {
-        cc = lastCol + 1;
-        if (!c.attribute("r")) c.append_attribute("r");
-        c.attribute("r").set_value(cellRef(r, cc).c_str());
-      }
-      lastCol = cc;
-    }
+    lastRow = numberRow(row, lastRow);
+    s.rows[lastRow] = row;
   }
   s.loaded = true;
   return true;
 }
 
-int cellColumn(pugi::xml_node c) {
-  int r, col;
-  return parseCellRef(c.attribute("r").as_string(), r, col) ? col : 0;
+// A cell of a sheet not loaded, from the rows streamed so far (empty when
+// the part is missing or cannot be read that far, as a sheet that cannot
+// be parsed reads empty).
+pugi::xml_node streamedCell(Worksheet::Impl& s, int row, int col) {
+  if (!s.view)
+    s.view = std::make_unique<ElementView>(s.wb->pkg, s.part, "sheetData", "row", 1, [](pugi::xml_node r, long previous) {
+      return static_cast<long>(numberRow(r, static_cast<int>(previous)));
+    }, s.wb->sheetBudget);
+  pugi::xml_node r = s.view->find(row);
+  if (!r) return {};
+  if (s.pfx != s.view->prefix()) s.setPrefix(s.view->prefix());
+  for (auto c : r.children(s.n("c"))) {
+    const int cc = cellColumn(c);
+    if (cc == col) return c;
+    if (cc > col) break;
+  }
+  return {};
 }
 
 // A new cell takes the format of its row, or else of its column, as the
@@ -618,8 +686,9 @@ Value readCell(Worksheet::Impl& s, pugi::xml_node c) {
   std::string_view text = v.text().get();
   if (t == "s") {
     double idx;
-    if (!readNumber(text, idx) || idx < 0 || idx >= static_cast<double>(s.wb->strings.size())) return Value::error("#REF!");
-    return Value::ofText(s.wb->strings[static_cast<std::size_t>(idx)]);
+    std::optional<std::string> shared;
+    if (!readNumber(text, idx) || !(shared = s.wb->sharedText(idx))) return Value::error("#REF!");
+    return Value::ofText(std::move(*shared));
   }
   if (t == "str" || t == "d") return Value::ofText(unescapeText(text));
   if (t == "e") return Value::error(std::string(text));
@@ -725,7 +794,13 @@ Cell Worksheet::range(std::string_view address) {
 
 Value Worksheet::value(int row, int col) {
   Impl& s = *impl_;
-  if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol || s.wb->closed || !loadSheet(s)) return {};
+  if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol || s.wb->closed || s.isDeleted) return {};
+  if (!s.loaded) {
+    // A sheet only read is not built whole.
+    pugi::xml_node c = streamedCell(s, row, col);
+    if (!(c.child(s.n("f")) && s.wb->valuesStale)) return readCell(s, c);
+  }
+  if (!loadSheet(s)) return {};
   pugi::xml_node c = findCell(s, row, col, false);
   // A formula shows its value after the latest changes.
   if (c.child(s.n("f")) && s.wb->valuesStale) {
@@ -753,6 +828,7 @@ Status Worksheet::setValue(int row, int col, const Value& v) {
   if (s.wb->closed) return Failure::Closed;
   if (s.isDeleted) return Failure::MissingSheet;
   if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol) return Failure::BadCell;
+  if (v.isText() && !s.wb->loadStrings()) return Failure::NotWorkbook;
   loadSheet(s);
   auto c = findCell(s, row, col, !v.isEmpty());
   if (!c) return Status();
@@ -877,8 +953,11 @@ Status Worksheet::remove() {
   std::vector<std::string> doomed{s.part};
   std::set<std::string> gone;
   auto usedElsewhere = [&](const std::string& target) {
-    for (const auto& [name, bytes] : w.pkg.parts) {
+    for (const std::string& name : w.pkg.names()) {
       if (!endsWith(name, ".rels") || name == w.wbRelsPart) continue;
+      const std::string* found = w.pkg.find(name);
+      if (!found) continue;
+      const std::string& bytes = *found;
       if (bytes.find(target.substr(target.rfind('/') + 1)) == std::string::npos) continue;
       pugi::xml_document rels;
       if (!rels.load_buffer(bytes.data(), bytes.size())) continue;
@@ -955,8 +1034,8 @@ void WorkbookImpl::rewriteFromOtherSheets(const Worksheet* self, const std::stri
   for (auto& sh : sheets) {
     if (sh.get() == self) continue;
     Worksheet::Impl& o = *sh->impl_;
-    const std::string* raw = o.loaded ? nullptr : pkg.find(o.part);
-    if (!o.loaded && (!raw || Lower()(*raw).find(meLower) == std::string::npos)) continue;
+    std::string raw;
+    if (!o.loaded && (!pkg.read(o.part, raw) || Lower()(raw).find(meLower) == std::string::npos)) continue;
     loadSheet(o);
     for (auto& [r, row] : o.rows)
       for (auto c : row.children(o.n("c")))
@@ -1439,8 +1518,8 @@ void WorkbookImpl::rewriteAllFormulas(const RefRewriter& rw, const std::function
   for (auto& sh : sheets) {
     if (sh.get() == skip) continue;
     Worksheet::Impl& o = *sh->impl_;
-    const std::string* raw = o.loaded ? nullptr : pkg.find(o.part);
-    if (!o.loaded && (!raw || !mayContain(*raw))) continue;
+    std::string raw;
+    if (!o.loaded && (!pkg.read(o.part, raw) || !mayContain(raw))) continue;
     loadSheet(o);
     for (auto& [r, row] : o.rows)
       for (auto c : row.children(o.n("c")))
@@ -1471,7 +1550,7 @@ std::string WorkbookImpl::uniquePartName(const std::string& like) {
   std::string stem = file.substr(0, dot);
   while (!stem.empty() && std::isdigit(static_cast<unsigned char>(stem.back()))) stem.pop_back();
   auto taken = [&](const std::string& cand) {
-    if (pkg.find(cand)) return true;
+    if (pkg.contains(cand)) return true;
     for (auto& sh : sheets)  // a sheet whose part is missing still owns its name
       if (Lower()(sh->impl_->part) == Lower()(cand)) return true;
     return false;
@@ -1769,16 +1848,15 @@ void WorkbookImpl::flushParts() {
 
 std::optional<std::string> WorkbookImpl::packageBytes() {
   flushParts();
+  // A part that proved damaged is not written over.
+  if (pkg.damaged()) return std::nullopt;
   // The content types first, as office programs write them.
-  Package ordered;
-  if (auto* c = pkg.find("[Content_Types].xml")) ordered.parts.emplace_back("[Content_Types].xml", *c);
-  for (auto& p : pkg.parts)
-    if (p.first != "[Content_Types].xml") ordered.parts.push_back(p);
-  return writePackage(ordered);
+  return pkg.write("[Content_Types].xml");
 }
 
 Status WorkbookImpl::save(const std::filesystem::path& target) {
   if (closed) return Failure::Closed;
+  if (pkg.damaged()) return Failure::NotWorkbook;  // a part read proved damaged
   std::error_code ec;
   if (std::filesystem::exists(target, ec) && ::access(target.c_str(), W_OK) != 0) return Failure::Locked;
   auto bytes = packageBytes();
@@ -1863,7 +1941,10 @@ void Workbook::close() {
     s->impl_->rows.clear();
     s->impl_->loaded = false;
   }
-  impl_->pkg.parts.clear();
+  impl_->stringView.reset();
+  for (auto& s : impl_->sheets) s->impl_->view.reset();
+  for (auto& s : impl_->graveyard) s->impl_->view.reset();
+  impl_->pkg.clear();
 }
 
 std::unique_ptr<Workbook> Workbook::fromBytes(std::string_view bytes, std::string_view password, Status& status) {
