@@ -37,4 +37,16 @@ struct FormulaCells {
 // The formula (without "=") evaluated; nullopt when it cannot be.
 std::optional<FormulaValue> evaluateFormula(std::string_view formula, const FormulaCells& cells);
 
+// A rectangle of cells a formula refers to; `sheet` is empty for the
+// formula's own sheet.
+struct FormulaRange {
+  std::string sheet;
+  int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+};
+
+// Every reference of the formula, whatever its cells hold (both branches
+// of IF included): what its value can depend on. False when the formula
+// cannot be evaluated whatever its cells hold (the cases the header names).
+bool formulaReferences(std::string_view formula, const std::function<void(const FormulaRange&)>& visit);
+
 }  // namespace platform::xlsx

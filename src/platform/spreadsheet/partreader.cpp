@@ -298,21 +298,35 @@ ElementView::~ElementView() {
   budget_.views.erase(std::remove(budget_.views.begin(), budget_.views.end(), this), budget_.views.end());
 }
 
-pugi::xml_node ElementView::find(long key) {
-  if (broken_) return {};
-  auto lookup = [&](Chunk& c) -> pugi::xml_node {
-    if (key < c.first || (!c.doc && !load(c))) return {};
-    c.lastUse = ++budget_.clock;
-    auto it = std::lower_bound(c.keyed.begin(), c.keyed.end(), key,
-                               [](const std::pair<long, pugi::xml_node>& p, long k) { return p.first < k; });
-    return it != c.keyed.end() && it->first == key ? it->second : pugi::xml_node();
-  };
+ElementView::Chunk* ElementView::chunkFor(long key) {
+  if (broken_) return nullptr;
   auto it = std::upper_bound(chunks_.begin(), chunks_.end(), key,
                              [](long k, const std::unique_ptr<Chunk>& c) { return k < c->end; });
-  if (it != chunks_.end()) return lookup(**it);
-  while (!ended_ && !broken_ && readChunk())
-    if (key < chunks_.back()->end) return lookup(*chunks_.back());
-  return {};
+  Chunk* c = it != chunks_.end() ? it->get() : nullptr;
+  while (!c && !ended_ && !broken_ && readChunk())
+    if (key < chunks_.back()->end) c = chunks_.back().get();
+  if (!c || key < c->first || (!c->doc && !load(*c))) return nullptr;
+  c->lastUse = ++budget_.clock;
+  return c;
+}
+
+pugi::xml_node ElementView::find(long key) {
+  Chunk* c = chunkFor(key);
+  if (!c) return {};
+  auto it = std::lower_bound(c->keyed.begin(), c->keyed.end(), key,
+                             [](const std::pair<long, pugi::xml_node>& p, long k) { return p.first < k; });
+  return it != c->keyed.end() && it->first == key ? it->second : pugi::xml_node();
+}
+
+bool ElementView::visit(long from, long to, const std::function<bool(long key, pugi::xml_node element)>& fn) {
+  for (long key = from; key <= to;) {
+    Chunk* c = chunkFor(key);
+    if (!c) return true;
+    for (const auto& [k, e] : c->keyed)
+      if (k >= key && k <= to && !fn(k, e)) return false;
+    key = c->end;
+  }
+  return true;
 }
 
 bool ElementView::readChunk() {
@@ -390,6 +404,43 @@ void ElementView::evict(Chunk& c) {
   c.doc.reset();
   std::vector<std::pair<long, pugi::xml_node>>().swap(c.keyed);
   budget_.used -= c.length;
+}
+
+bool elementMayOccur(LazyPackage& pkg, const std::string& part, const std::string& local) {
+  std::unique_ptr<LazyPackage::Stream> in = pkg.stream(part);
+  if (!in) return false;
+  std::string buf, pattern;
+  char piece[kRead];
+  for (bool last = false; !last;) {
+    const long r = in->read(piece, sizeof piece);
+    if (r < 0) return true;  // the caller finds the damage when it reads the part
+    last = r == 0;
+    buf.append(piece, static_cast<std::size_t>(std::max(0L, r)));
+    std::size_t from = 0;
+    if (pattern.empty()) {
+      // The document element's prefix: the first tag that is no declaration.
+      std::size_t i = 0;
+      while ((i = buf.find('<', i)) != std::string::npos && i + 1 < buf.size() && (buf[i + 1] == '?' || buf[i + 1] == '!'))
+        ++i;
+      const std::size_t end = i == std::string::npos || i + 1 >= buf.size() ? std::string::npos
+                                                                             : buf.find_first_of(" \t\r\n/>", i);
+      if (end == std::string::npos) {
+        if (buf.size() > (1u << 20)) return true;
+        continue;
+      }
+      const std::string name = buf.substr(i + 1, end - i - 1);
+      const auto colon = name.find(':');
+      pattern = "<" + (colon == std::string::npos ? std::string() : name.substr(0, colon + 1)) + local;
+      from = i;
+    }
+    for (std::size_t i = buf.find(pattern, from); i != std::string::npos; i = buf.find(pattern, i + 1)) {
+      const std::size_t after = i + pattern.size();
+      if (after == buf.size()) break;
+      if (std::strchr(" \t\r\n/>", buf[after])) return true;
+    }
+    if (buf.size() > pattern.size()) buf.erase(0, buf.size() - pattern.size());
+  }
+  return false;
 }
 
 }  // namespace platform::xlsx

@@ -50,6 +50,9 @@ class ElementView {
   // The element of that key; null when there is none. The node stays valid
   // until the next call on a view of the same budget.
   pugi::xml_node find(long key);
+  // The elements whose keys lie in [from, to], in order, until `fn` says
+  // false (then false).
+  bool visit(long from, long to, const std::function<bool(long key, pugi::xml_node element)>& fn);
   // The document element's prefix ("" or "x:"); known after the first find.
   const std::string& prefix() const { return prefix_; }
   // The part could not be read as far as asked (damaged, malformed or an
@@ -59,6 +62,7 @@ class ElementView {
  private:
   struct Chunk;
   class Scanner;
+  Chunk* chunkFor(long key);
   bool readChunk();
   bool load(Chunk& c);
   bool parse(Chunk& c, const std::string& text);
@@ -75,5 +79,10 @@ class ElementView {
   std::string prefix_;
   bool ended_ = false, broken_ = false;
 };
+
+// Whether an element of that local name (with the document element's
+// prefix) may occur in the part: false only when the streamed text holds
+// none, or the part is missing.
+bool elementMayOccur(LazyPackage& pkg, const std::string& part, const std::string& local);
 
 }  // namespace platform::xlsx
