@@ -8,11 +8,15 @@
 
 #include <zlib.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "hostile_packages.h"
+#include "platform/spreadsheet/xlsx.h"
 
 namespace largebooks {
 
@@ -92,7 +96,7 @@ inline hostile::Entry schemeSheet(const std::string& part, int rooms, const std:
       x = x * 1103515245u + 12345u;
       row += "<c r=\"";
       row += static_cast<char>('A' + c);
-      row += rs + "\"><v>" + std::to_string(x % 100000) + "</v></c>";
+      row += rs + "\"><v>" + std::to_string(x % 1000000) + "</v></c>";
     }
     row += "</row>";
     out << row;
@@ -154,7 +158,7 @@ inline std::string workbook(std::vector<SheetPart> sheets) {
 inline std::string sheetPart(int n) { return "xl/worksheets/sheet" + std::to_string(n) + ".xml"; }
 
 // A project of one scheme sheet followed by a million rows of `columns`
-// numbers each (about 9 MB on disk for one column, 34 MB for four).
+// numbers each (about 10 MB on disk for one column, 33 MB for four).
 inline std::string millionRowProject(int columns = 1) {
   std::vector<SheetPart> sheets;
   sheets.push_back({"大方案", schemeSheet(sheetPart(1), 3, "组合机", "ZK-1", 1'000'000 - 9, columns)});
@@ -169,5 +173,44 @@ inline std::string emptySheetsProject(int count) {
   for (int i = 1; i <= count; ++i) sheets.push_back({"方案" + std::to_string(i), emptySheet(sheetPart(i))});
   return workbook(std::move(sheets));
 }
+
+// A chain of `count` formulas in one column from row `top` down, each
+// adding 1 to the next one of the chain: the one below it (step 1) or the
+// one above it (step -1). The end of the chain (the bottom cell, or the
+// top one) adds 1 to `source` (a cell of another sheet, as "sheet2!R69"),
+// so that a change of the source runs through all of them.
+inline bool addFormulaChain(platform::xlsx::Worksheet& ws, int column, int top, int count, int step,
+                            const std::string& source) {
+  const std::string col = platform::columnName(column);
+  const int bottom = top + count - 1;
+  for (int r = top; r <= bottom; ++r) {
+    const int next = r + step;
+    const std::string read = next < top || next > bottom ? source : col + std::to_string(next);
+    if (!ws.setFormula(r, column, read + "+1", platform::CellValue::of(0))) return false;
+  }
+  return true;
+}
+
+// What this process holds resident beyond the start, at its highest: the
+// kernel's high-water mark is reset at the start where it lets us (else
+// the growth beyond the peak so far is what counts).
+class PeakMemory {
+ public:
+  PeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    start_ = status("VmHWM:");
+  }
+  long grownKilobytes() const { return status("VmHWM:") - start_; }
+
+ private:
+  static long status(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
+    return 0;
+  }
+  long start_ = 0;
+};
 
 }  // namespace largebooks

@@ -2086,11 +2086,10 @@ std::optional<std::string> WorkbookImpl::packageBytes() {
 
 Status WorkbookImpl::save(const std::filesystem::path& target) {
   if (closed) return Failure::Closed;
-  if (pkg.damaged()) return Failure::NotWorkbook;  // a part read proved damaged
   std::error_code ec;
   if (std::filesystem::exists(target, ec) && ::access(target.c_str(), W_OK) != 0) return Failure::Locked;
   auto bytes = packageBytes();
-  if (!bytes) return Failure::WriteFailed;
+  if (!bytes) return pkg.damaged() ? Failure::NotWorkbook : Failure::WriteFailed;  // a part read proved damaged
   std::string file = password.empty() ? std::move(*bytes) : encryptPackage(*bytes, password);
   if (file.empty()) return Failure::WriteFailed;
   if (!writeFileAtomic(target, file)) return Failure::WriteFailed;
