@@ -6,6 +6,7 @@
 // user-data workbook whose sheet holds a long chain of formulas. Parts are
 // deflated as they are written, so no file is ever held inflated.
 
+#include <malloc.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -192,11 +193,13 @@ inline bool addFormulaChain(platform::xlsx::Worksheet& ws, int column, int top, 
 }
 
 // What this process holds resident beyond the start, at its highest: the
-// kernel's high-water mark is reset at the start where it lets us (else
-// the growth beyond the peak so far is what counts).
+// memory freed before is handed back first, and the kernel's high-water
+// mark is reset where it lets us (else the growth beyond the peak so far is
+// what counts).
 class PeakMemory {
  public:
   PeakMemory() {
+    ::malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     start_ = status("VmHWM:");
   }
