@@ -101,6 +101,31 @@ TEST(LargeWorkbooks, FifteenThousandSheetsOpenWithoutReadingThem) {
   EXPECT_LE(memory.grownKilobytes(), 200 * 1024);
 }
 
+// The workbook part, its relationships and the content types are read
+// whole at open: one far beyond what any workbook needs (here 150 000
+// defined names, 10 MB) is refused, not built.
+TEST(LargeWorkbooks, AWorkbookPartBeyondAnyWorkbookIsRefused) {
+  const std::string one = largebooks::workbook({{"方案", largebooks::emptySheet(largebooks::sheetPart(1))}});
+  Package p;
+  ASSERT_TRUE(readPackage(one, p));
+  std::string book = *p.find("xl/workbook.xml");
+  std::string names = "<definedNames>";
+  for (int i = 0; i < 150'000; ++i)
+    names += "<definedName name=\"名称" + std::to_string(i) + "\">'方案'!$A$" + std::to_string(i % 1000 + 1) +
+             "</definedName>";
+  names += "</definedNames>";
+  book.insert(book.find("<calcPr"), names);
+  p.set("xl/workbook.xml", book);
+  const std::string bytes = *writePackage(p);
+  ASSERT_GT(p.find("xl/workbook.xml")->size(), 8u << 20);
+  EXPECT_LT(bytes.size(), 2u << 20);
+  largebooks::PeakMemory memory;
+  Status st;
+  EXPECT_EQ(Workbook::fromBytes(bytes, {}, st), nullptr);
+  EXPECT_EQ(st.reason(), "文件已损坏或不是工作簿");
+  EXPECT_LT(memory.grownKilobytes(), 30 * 1024);
+}
+
 // ------------------------------------------------------------ streamed reads
 
 // A sheet of every kind of cell and markup a reader meets, with `padding`

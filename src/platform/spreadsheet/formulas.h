@@ -5,7 +5,9 @@
 // percent, comparisons, and SUM, ROUND, IF, MIN, MAX, AVERAGE, ABS, AND,
 // OR, NOT. Anything else (another function, a defined name, a whole-column
 // range, an array, a reference cycle) cannot be evaluated: such a cell
-// loses its cached value so that a spreadsheet program computes it.
+// loses its cached value so that a spreadsheet program computes it. A
+// reference cycle is one by the references the formulas hold, whichever
+// branch of an IF the values would take.
 
 #include <functional>
 #include <optional>

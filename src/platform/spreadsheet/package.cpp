@@ -374,7 +374,10 @@ const std::string* LazyPackage::find(std::string_view name) {
   Part* p = part(name);
   if (!p) return nullptr;
   if (!p->changed && !p->kept) {
-    if (!inflate(*p, p->bytes)) return nullptr;
+    if (p->unreadable || !inflate(*p, p->bytes)) {
+      p->unreadable = true;
+      return nullptr;
+    }
     p->kept = true;
   }
   return &p->bytes;

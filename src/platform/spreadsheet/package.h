@@ -83,7 +83,7 @@ class LazyPackage {
     std::string name;
     std::uint64_t index = 0;     // in the source archive
     std::uint64_t declared = 0;  // inflated size
-    bool inSource = false, changed = false, removed = false, kept = false;
+    bool inSource = false, changed = false, removed = false, kept = false, unreadable = false;
     std::string bytes;           // when changed or kept
   };
   Part* part(std::string_view name);

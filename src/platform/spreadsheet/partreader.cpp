@@ -87,6 +87,10 @@ class ElementView::Scanner {
     if (first == kNone) return false;
     text.assign(buf_, static_cast<std::size_t>(first - base_), static_cast<std::size_t>(last - first));
     offset = first;
+    // Only what follows is kept while the view waits for its next chunk.
+    buf_.erase(0, static_cast<std::size_t>(pos_ - base_));
+    base_ = floor_ = pos_;
+    if (buf_.capacity() > buf_.size() + 2 * kRead) buf_.shrink_to_fit();
     return true;
   }
 
@@ -224,23 +228,38 @@ class ElementView::Scanner {
       return true;
     }
     t.kind = Start;
+    // The name, then the first '>' outside quoted attribute values; the
+    // text is scanned where it lies and read on as it runs out.
     j = i + 1;
-    while (need(j, 1) && !std::strchr(" \t\r\n/>", at(j))) ++j;
-    if (j == i + 1 || !need(j, 1)) return false;
+    for (bool more = true; more;) {
+      if (!need(j, 1)) return false;
+      const char* p = buf_.data() + (j - base_);
+      const char* e = buf_.data() + buf_.size();
+      while (p < e && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != '/' && *p != '>') ++p;
+      more = p == e;
+      j = base_ + static_cast<std::uint64_t>(p - buf_.data());
+    }
+    if (j == i + 1) return false;
     t.name.assign(buf_, static_cast<std::size_t>(i + 1 - base_), static_cast<std::size_t>(j - i - 1));
     char quote = 0;
-    for (;; ++j) {
+    for (bool more = true; more;) {
       if (!need(j, 1)) return false;
-      const char ch = at(j);
-      if (quote) {
-        if (ch == quote) quote = 0;
-      } else if (ch == '"' || ch == '\'') {
-        quote = ch;
-      } else if (ch == '<') {
-        return false;
-      } else if (ch == '>') {
-        break;
+      const char* p = buf_.data() + (j - base_);
+      const char* e = buf_.data() + buf_.size();
+      for (; p < e; ++p) {
+        const char ch = *p;
+        if (quote) {
+          if (ch == quote) quote = 0;
+        } else if (ch == '"' || ch == '\'') {
+          quote = ch;
+        } else if (ch == '>') {
+          break;
+        } else if (ch == '<') {
+          return false;
+        }
       }
+      more = p == e;
+      j = base_ + static_cast<std::uint64_t>(p - buf_.data());
     }
     t.empty = at(j - 1) == '/';
     t.end = j + 1;

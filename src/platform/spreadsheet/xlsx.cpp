@@ -387,19 +387,27 @@ class WorkbookImpl {
   }
   mutable std::map<std::string, std::string> names;
 
+  // The parts read whole at open (the relationships, the content types,
+  // the workbook part): one far beyond what 20 000 parts need is a damaged
+  // file, not built.
+  const std::string* workbookPart(std::string_view name) {
+    constexpr std::uint64_t kMaxWorkbookPart = 8u << 20;
+    return pkg.declaredSize(name) > kMaxWorkbookPart ? nullptr : pkg.find(name);
+  }
+
   Status load(std::string_view bytes) {
     if (!pkg.open(std::string(bytes))) return Failure::NotWorkbook;
     pugi::xml_document rootRels;
-    if (!parseXml(rootRels, pkg.find("_rels/.rels"))) return Failure::NotWorkbook;
+    if (!parseXml(rootRels, workbookPart("_rels/.rels"))) return Failure::NotWorkbook;
     for (auto r : rootRels.first_element_by_path("Relationships").children("Relationship"))
       if (endsWith(r.attribute("Type").as_string(), "/officeDocument")) {
         wbPart = resolveTarget("", r.attribute("Target").as_string());
         break;
       }
-    if (wbPart.empty() || !parseXml(wb, pkg.find(wbPart)) || !parseXml(ct, pkg.find("[Content_Types].xml")))
+    if (wbPart.empty() || !parseXml(wb, workbookPart(wbPart)) || !parseXml(ct, workbookPart("[Content_Types].xml")))
       return Failure::NotWorkbook;
     wbRelsPart = relsPartOf(wbPart);
-    if (!parseXml(wbRels, pkg.find(wbRelsPart))) return Failure::NotWorkbook;
+    if (!parseXml(wbRels, workbookPart(wbRelsPart))) return Failure::NotWorkbook;
     pugi::xml_node root = wb.document_element();
     wbPfx = prefixOf(root);
     if (std::string_view(root.name()) != wn("workbook")) return Failure::NotWorkbook;
