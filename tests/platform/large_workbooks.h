@@ -21,6 +21,15 @@
 
 namespace largebooks {
 
+// The time and memory bounds are those of the optimised build: a debug
+// build with the address sanitizer runs several times slower and keeps
+// what it frees for a while.
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+constexpr bool kBoundsApply = true;
+#else
+constexpr bool kBoundsApply = false;
+#endif
+
 // One zip entry deflated from pieces of text as they come.
 class DeflatedPart {
  public:

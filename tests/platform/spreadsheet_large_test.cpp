@@ -60,14 +60,18 @@ TEST(LargeWorkbooks, AMillionRowsCostTheRowsRead) {
     EXPECT_EQ(big.range("V9").text(), "1台");
     EXPECT_EQ(big.range("T9").text(), "ZK-1");
     EXPECT_EQ(o.workbook->worksheet(2)->range("T5").text(), "空调箱");
-    EXPECT_LE(seconds(t0), 1.0);
-    EXPECT_LE(memory.grownKilobytes(), 200 * 1024);
+    if (largebooks::kBoundsApply) {
+      EXPECT_LE(seconds(t0), 1.0);
+      EXPECT_LE(memory.grownKilobytes(), 200 * 1024);
+    }
     // Deep rows are read right, and rows that are not there read empty.
     EXPECT_EQ(big.cells(1'000'000, 1).text(), generatedNumber(1, 1'000'000, 1));
     EXPECT_EQ(big.cells(12, 1).text(), generatedNumber(1, 12, 1));
     EXPECT_TRUE(big.range("A2").value().isEmpty());
     EXPECT_TRUE(big.cells(1'000'001, 1).value().isEmpty());
-    EXPECT_LE(memory.grownKilobytes(), 200 * 1024);
+    if (largebooks::kBoundsApply) {
+      EXPECT_LE(memory.grownKilobytes(), 200 * 1024);
+    }
 
     // A write to the small sheet: the big sheet is saved as it was stored.
     ASSERT_TRUE(o.workbook->worksheet(2)->range("B3").setValue(7.5));
@@ -97,8 +101,10 @@ TEST(LargeWorkbooks, FifteenThousandSheetsOpenWithoutReadingThem) {
     for (const char* a : {"T4", "T5", "V9", "T9"}) EXPECT_TRUE(ws.range(a).value().isEmpty());
   }
   EXPECT_EQ(o.workbook->worksheet("方案15000")->index(), 15000);
-  EXPECT_LE(seconds(t0), 1.0);
-  EXPECT_LE(memory.grownKilobytes(), 200 * 1024);
+  if (largebooks::kBoundsApply) {
+    EXPECT_LE(seconds(t0), 1.0);
+    EXPECT_LE(memory.grownKilobytes(), 200 * 1024);
+  }
 }
 
 // The workbook part, its relationships and the content types are read
@@ -123,7 +129,9 @@ TEST(LargeWorkbooks, AWorkbookPartBeyondAnyWorkbookIsRefused) {
   Status st;
   EXPECT_EQ(Workbook::fromBytes(bytes, {}, st), nullptr);
   EXPECT_EQ(st.reason(), "文件已损坏或不是工作簿");
-  EXPECT_LT(memory.grownKilobytes(), 30 * 1024);
+  if (largebooks::kBoundsApply) {
+    EXPECT_LT(memory.grownKilobytes(), 30 * 1024);
+  }
 }
 
 // ------------------------------------------------------------ streamed reads

@@ -212,7 +212,9 @@ TEST(FormulaChains, TwentyThousandFormulasOfTheUserDataSaveWithinASecond) {
       for (int c = 19; c <= 22; ++c) ASSERT_TRUE(slots.cells(69, c).setValue(c * 10.0));
       const Status st = o.workbook->save();
       ASSERT_TRUE(st) << st.reason();
-      EXPECT_LE(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 1.0);
+      if (largebooks::kBoundsApply) {
+        EXPECT_LE(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 1.0);
+      }
     }
     Application app;
     Opened o = app.open(file, password);
