@@ -63,9 +63,10 @@ bool readDirectory(zip_t* za, std::vector<zip_stat_t>& stats) {
       stored += st.comp_size;
       // Many small entries together count as one.
       auto bomb = [](zip_uint64_t size, zip_uint64_t comp) { return size > kRatioFloor && size / kMaxRatio > comp; };
-      // Deflating never grows data by more than a few bytes a block: an
-      // entry stored larger than it declares to inflate to lies about its size.
-      const bool liar = st.comp_size > st.size + st.size / 256 + 1024;
+      // Compressing never grows data by more than a little (deflate a few
+      // bytes a block, the other methods a percent or so): an entry stored
+      // larger than it declares to inflate to lies about its size.
+      const bool liar = st.comp_size > st.size + st.size / 64 + 1024;
       if (st.size > kMaxPart || declared > kMaxTotal || bomb(st.size, st.comp_size) || bomb(declared, stored) || liar)
         return false;
     }
