@@ -254,6 +254,7 @@ ReadResult readWhole(const std::filesystem::path& p, std::string& out) {
     return ReadResult::TooLarge;
   }
   out.clear();
+  out.reserve(static_cast<std::size_t>(st.st_size));  // one buffer, not a series of doublings
   char buf[65536];
   for (;;) {
     ssize_t r = ::read(fd, buf, sizeof buf);
