@@ -1,5 +1,7 @@
 #include "schemes/Form37.h"
 
+#include <algorithm>
+
 #include "loads/EmptyRoomTables.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
@@ -274,7 +276,8 @@ void Form37::setSchemeCount(int n) {
 // ---- state boxes ----
 
 void Form37::Text1_Change() {
-  const int n = state(Text1);
+  // The numbers run beside the listed schemes, at most 50 of them.
+  const int n = std::min(state(Text1), kMaxSchemes);
   List1[1].clear();
   for (int i = 1; i <= n; ++i) List1[1].addItem(" " + forms::format(i, "00"));
 }
@@ -526,7 +529,9 @@ void Form37::Command4_Click() {
 
 void Form37::discardOpenProject() { session_.reset(); }
 
-// "导入项目": every sheet of a saved project becomes a line of the list.
+// "导入项目": the sheets of a saved project become lines of the list, the
+// first 50 of them; the count counts them all (a project of more is
+// refused at the hand-over), and the sheets after the 50th are not read.
 void Form37::Command6_Click() {
   forms::Program& p = program();
   const std::string chosen = openFileDialog(kProjectFolder, "xlsx文件 (*.xlsx)|*.xlsx");
@@ -549,8 +554,9 @@ void Form37::Command6_Click() {
     return;
   }
   xl::Workbook& wb = *opened.workbook;
+  const int sheets = wb.count();
   std::vector<std::pair<std::string, std::string>> rows;  // line, sheet name
-  for (int i = 1; i <= wb.count(); ++i) {
+  for (int i = 1; i <= std::min(sheets, kMaxSchemes); ++i) {
     xl::Worksheet& ws = *wb.worksheet(i);
     std::string units = ws.range("V9").text();
     if (long at = forms::inStrRev(units, "台"); at > 0) units = forms::leftChars(units, at - 1);
@@ -568,14 +574,14 @@ void Form37::Command6_Click() {
   Text3.setText("0");
   Text4.setText("1");
   Text5.setText(platform::utf8(file));
-  setSchemeCount(static_cast<int>(rows.size()));
+  setSchemeCount(sheets);
   Text6.setText(project);
   for (const auto& [line, name] : rows) {
     List1[0].addItem(line);
     List1[2].addItem(name);
   }
   Image1.setVisible(true);
-  if (rows.size() > kMaxSchemes) p.msgBox(kTooManySheets, forms::vbOKOnly);
+  if (sheets > kMaxSchemes) p.msgBox(kTooManySheets, forms::vbOKOnly);
 }
 
 // "清除项目".

@@ -32,14 +32,15 @@ TEST(HostilePackages, ZipBombsAreRefusedBeforeTheyInflate) {
   struct Case {
     const char* what;
     hostile::Entry entry;
+    bool directoryTells;  // the directory alone gives the bomb away
   };
   hostile::Entry liar = hostile::bomb("xl/media/image9.png", 300);
   liar.size = 4096;  // declares 4 KB, inflates to 300 MB
   hostile::Entry tiny = hostile::bomb("xl/media/image8.png", 300);
   tiny.size = static_cast<std::uint64_t>(tiny.data.size());  // declares no compression at all
-  Case cases[] = {{"declares 600 MB", hostile::bomb("xl/media/image7.png", 600)},
-                  {"declares 4 KB", liar},
-                  {"declares its stored size", tiny}};
+  Case cases[] = {{"declares 600 MB", hostile::bomb("xl/media/image7.png", 600), true},
+                  {"declares 4 KB", liar, true},
+                  {"declares its stored size", tiny, false}};
   for (Case& c : cases) {
     const std::string bytes = hostile::workbookWith(c.entry);
     EXPECT_LT(bytes.size(), 700u << 10) << c.what;
@@ -47,10 +48,25 @@ TEST(HostilePackages, ZipBombsAreRefusedBeforeTheyInflate) {
     Package p;
     EXPECT_FALSE(readPackage(bytes, p)) << c.what;
     Status st;
-    EXPECT_EQ(Workbook::fromBytes(bytes, {}, st), nullptr) << c.what;
-    EXPECT_EQ(st.reason(), "文件已损坏或不是工作簿") << c.what;
-    // Refused before inflating: the peak memory grows by far less than 50 MB
-    // (the benchmark gives the time).
+    auto wb = Workbook::fromBytes(bytes, {}, st);
+    if (c.directoryTells) {
+      EXPECT_EQ(wb, nullptr) << c.what;
+      EXPECT_EQ(st.reason(), "文件已损坏或不是工作簿") << c.what;
+    } else {
+      // Only inflating tells: the workbook opens as long as nothing reads
+      // the part; a read stops at the declared size and marks the package
+      // damaged.
+      ASSERT_NE(wb, nullptr) << c.what;
+      EXPECT_EQ(wb->worksheet(1)->range("B3").value(), Value::of(12.5));
+      LazyPackage lazy;
+      ASSERT_TRUE(lazy.open(bytes));
+      EXPECT_NE(lazy.find("xl/workbook.xml"), nullptr);
+      EXPECT_FALSE(lazy.damaged());
+      EXPECT_EQ(lazy.find(c.entry.name), nullptr) << c.what;
+      EXPECT_TRUE(lazy.damaged());
+    }
+    // Refused or stopped before inflating: the peak memory grows by far less
+    // than 50 MB (the benchmark gives the time).
     EXPECT_LT(peakKilobytes() - before, 50 * 1024) << c.what;
   }
   // Well-compressed parts of honest size still open.

@@ -160,14 +160,15 @@ TEST_F(Window, FiftySchemesThenTheFiftyFirstAndAnImportOfMore) {
   save("大项目");
   ASSERT_EQ(sheetNames(projectFile("大项目")).size(), 54u);
 
-  // The saved file still holds the four template sheets: 54 sheets, all
-  // listed, then the message; the hand-over refuses them.
+  // The saved file still holds the four template sheets: 54 sheets, the
+  // first 50 listed, then the message; the hand-over refuses them.
   h.dialogs().answerFile(platform::utf8(projectFile("大项目")));
   f.Command6.press();
   EXPECT_EQ(f.Text1.text(), "54");
-  EXPECT_EQ(f.List1[0].listCount(), 54);
-  EXPECT_EQ(f.List1[1].list(53), " 54");
-  EXPECT_EQ(f.List1[2].list(53), "负荷计算");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(f.List1[i].listCount(), 50) << i;
+  EXPECT_EQ(f.List1[1].list(49), " 50");
+  EXPECT_EQ(f.List1[2].list(0), "方案50");  // newest first
+  EXPECT_EQ(f.List1[2].list(49), "方案1");
   EXPECT_EQ(h.dialogs().last().text, "工程数超过50，只能取前50个工程");
   realUserData();
   ASSERT_TRUE(f.Image1.userClick());

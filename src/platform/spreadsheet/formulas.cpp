@@ -94,6 +94,10 @@ double roundDecimal(double x, double digits) {
 class Evaluator {
  public:
   Evaluator(std::string_view f, const FormulaCells& cells) : f_(f), cells_(cells) {}
+  // Reads no cell and records every reference instead: the whole formula
+  // is read as the branch IF does not take is.
+  Evaluator(std::string_view f, const FormulaCells& cells, std::vector<FormulaRange>& refs)
+      : f_(f), cells_(cells), refs_(&refs), skipping_(true) {}
 
   V run() {
     V v = expression();
@@ -325,6 +329,7 @@ class Evaluator {
       v.c1 = std::min(v.c1, c);
       v.c2 = std::max(v.c2, c);
     }
+    if (refs_) refs_->push_back({sheet, v.r1, v.c1, v.r2, v.c2});
     return v;
   }
 
@@ -552,6 +557,7 @@ class Evaluator {
 
   std::string_view f_;
   const FormulaCells& cells_;
+  std::vector<FormulaRange>* refs_ = nullptr;
   std::size_t pos_ = 0;
   int depth_ = 0;
   bool skipping_ = false;
@@ -578,6 +584,18 @@ std::optional<FormulaValue> evaluateFormula(std::string_view formula, const Form
   } catch (const Unsupported&) {
     return std::nullopt;
   }
+}
+
+bool formulaReferences(std::string_view formula, const std::function<void(const FormulaRange&)>& visit) {
+  std::vector<FormulaRange> refs;
+  const FormulaCells none;
+  try {
+    Evaluator(formula, none, refs).run();
+  } catch (const Unsupported&) {
+    return false;
+  }
+  for (const FormulaRange& r : refs) visit(r);
+  return true;
 }
 
 }  // namespace platform::xlsx

@@ -5,7 +5,9 @@
 // percent, comparisons, and SUM, ROUND, IF, MIN, MAX, AVERAGE, ABS, AND,
 // OR, NOT. Anything else (another function, a defined name, a whole-column
 // range, an array, a reference cycle) cannot be evaluated: such a cell
-// loses its cached value so that a spreadsheet program computes it.
+// loses its cached value so that a spreadsheet program computes it. A
+// reference cycle is one by the references the formulas hold, whichever
+// branch of an IF the values would take.
 
 #include <functional>
 #include <optional>
@@ -36,5 +38,17 @@ struct FormulaCells {
 
 // The formula (without "=") evaluated; nullopt when it cannot be.
 std::optional<FormulaValue> evaluateFormula(std::string_view formula, const FormulaCells& cells);
+
+// A rectangle of cells a formula refers to; `sheet` is empty for the
+// formula's own sheet.
+struct FormulaRange {
+  std::string sheet;
+  int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+};
+
+// Every reference of the formula, whatever its cells hold (both branches
+// of IF included): what its value can depend on. False when the formula
+// cannot be evaluated whatever its cells hold (the cases the header names).
+bool formulaReferences(std::string_view formula, const std::function<void(const FormulaRange&)>& visit);
 
 }  // namespace platform::xlsx

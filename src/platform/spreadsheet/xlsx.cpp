@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/xlsx.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <unordered_map>
 #include <utility>
@@ -21,6 +23,7 @@
 #include "platform/spreadsheet/compoundfile.h"
 #include "platform/spreadsheet/formulas.h"
 #include "platform/spreadsheet/package.h"
+#include "platform/spreadsheet/partreader.h"
 #include "platform/spreadsheet/refs.h"
 #include "platform/spreadsheet/styles.h"
 
@@ -254,6 +257,7 @@ ReadResult readWhole(const std::filesystem::path& p, std::string& out) {
     return ReadResult::TooLarge;
   }
   out.clear();
+  out.reserve(static_cast<std::size_t>(st.st_size));  // one buffer, not a series of doublings
   char buf[65536];
   for (;;) {
     ssize_t r = ::read(fd, buf, sizeof buf);
@@ -305,6 +309,10 @@ struct Worksheet::Impl {
   std::string pfx;
   pugi::xml_node sheetData;
   std::map<int, pugi::xml_node> rows;
+  // Until the sheet is loaded, reads go through its rows as a stream.
+  std::unique_ptr<ElementView> view;
+  // Whether the part as stored holds formulas (-1 not known yet).
+  int storedFormulas = -1;
 
   // Element names with the document's prefix, kept for the life of the
   // sheet (pugixml's child ranges hold on to the name they were given).
@@ -330,13 +338,51 @@ class WorkbookImpl {
   PasswordSalt passwordSalt;
   bool wasEncrypted = false;
   bool closed = false;
-  Package pkg;
+  LazyPackage pkg;
+  // What the streamed sheets and the streamed string table keep parsed.
+  ViewBudget sheetBudget, stringBudget;
   std::string wbPart, wbRelsPart, sstPart;
   pugi::xml_document ct, wb, wbRels, sst;
   std::string wbPfx, sstPfx;
   bool ctDirty = false, wbDirty = false, relsDirty = false, sstDirty = false, cellsChanged = false;
   // Set by every change of cells or formulas: cached formula values may be stale.
   bool valuesStale = false;
+  // Cells written since the formulas were last computed; a change of the
+  // sheets themselves (rows, copies, deletions) has every formula computed.
+  std::set<std::tuple<Worksheet::Impl*, int, int>> changedCells;
+  bool recalcAll = false;
+  // The formula cells of the live sheets with what each reads, built when
+  // formulas are first computed and kept until a formula is set or removed
+  // or the sheets change.
+  struct FormulaGraph {
+    struct Node {
+      Worksheet::Impl* sheet = nullptr;
+      pugi::xml_node cell;
+      int row = 0, col = 0;
+      std::optional<std::string> text;
+      bool opaque = false;  // never computed: a kind not evaluated, an unknown function or name, a missing sheet
+      bool cyclic = false;  // in a reference cycle
+      std::vector<int> reads, readBy;  // the formula cells it reads, and those that read it
+    };
+    struct Area {  // a rectangle of more than one cell a formula reads
+      Worksheet::Impl* sheet;
+      int r1, c1, r2, c2;
+      int node;
+    };
+    std::vector<Node> nodes;
+    std::map<Worksheet::Impl*, std::map<int, std::vector<std::pair<int, int>>>> at;  // sheet -> row -> (column, node)
+    std::map<std::tuple<Worksheet::Impl*, int, int>, std::vector<int>> readersOf;  // single cells read
+    std::vector<Area> areas;
+    std::vector<int> order;  // what a formula reads before it
+    bool ordered = true;     // false: too large to order; everything is computed as it is read
+    int find(Worksheet::Impl* sheet, int row, int col) const;
+  };
+  std::unique_ptr<FormulaGraph> graph;
+  void buildGraph(const std::vector<Worksheet::Impl*>& live);
+  // The string table, read whole once a write needs it; until then its
+  // items are read as a stream, as far as cells ask for them.
+  bool stringsLoaded = false;
+  std::unique_ptr<ElementView> stringView;
   std::vector<std::string> strings;
   std::unordered_map<std::string, int> stringIndex;
   std::vector<std::unique_ptr<Worksheet>> sheets, graveyard;
@@ -352,19 +398,27 @@ class WorkbookImpl {
   }
   mutable std::map<std::string, std::string> names;
 
+  // The parts read whole at open (the relationships, the content types,
+  // the workbook part): one far beyond what 20 000 parts need is a damaged
+  // file, not built.
+  const std::string* workbookPart(std::string_view name) {
+    constexpr std::uint64_t kMaxWorkbookPart = 8u << 20;
+    return pkg.declaredSize(name) > kMaxWorkbookPart ? nullptr : pkg.find(name);
+  }
+
   Status load(std::string_view bytes) {
-    if (!readPackage(bytes, pkg)) return Failure::NotWorkbook;
+    if (!pkg.open(std::string(bytes))) return Failure::NotWorkbook;
     pugi::xml_document rootRels;
-    if (!parseXml(rootRels, pkg.find("_rels/.rels"))) return Failure::NotWorkbook;
+    if (!parseXml(rootRels, workbookPart("_rels/.rels"))) return Failure::NotWorkbook;
     for (auto r : rootRels.first_element_by_path("Relationships").children("Relationship"))
       if (endsWith(r.attribute("Type").as_string(), "/officeDocument")) {
         wbPart = resolveTarget("", r.attribute("Target").as_string());
         break;
       }
-    if (wbPart.empty() || !parseXml(wb, pkg.find(wbPart)) || !parseXml(ct, pkg.find("[Content_Types].xml")))
+    if (wbPart.empty() || !parseXml(wb, workbookPart(wbPart)) || !parseXml(ct, workbookPart("[Content_Types].xml")))
       return Failure::NotWorkbook;
     wbRelsPart = relsPartOf(wbPart);
-    if (!parseXml(wbRels, pkg.find(wbRelsPart))) return Failure::NotWorkbook;
+    if (!parseXml(wbRels, workbookPart(wbRelsPart))) return Failure::NotWorkbook;
     pugi::xml_node root = wb.document_element();
     wbPfx = prefixOf(root);
     if (std::string_view(root.name()) != wn("workbook")) return Failure::NotWorkbook;
@@ -379,6 +433,7 @@ class WorkbookImpl {
       if (endsWith(type, "/sharedStrings")) sstPart = target;
       if (endsWith(type, "/styles")) stylesPart = target;
     }
+    std::set<std::string> parts;
     for (auto s : root.child(wn("sheets")).children(wn("sheet"))) {
       auto impl = std::make_unique<Worksheet::Impl>();
       impl->wb = this;
@@ -386,23 +441,51 @@ class WorkbookImpl {
       auto it = targets.find(relIdAttribute(s).as_string());
       if (it == targets.end()) return Failure::NotWorkbook;
       impl->part = it->second;
-      for (auto& other : sheets)  // two sheets in one part: a damaged file
-        if (Lower()(other->impl_->part) == Lower()(impl->part)) return Failure::NotWorkbook;
+      if (!parts.insert(Lower()(impl->part)).second) return Failure::NotWorkbook;  // two sheets in one part: a damaged file
       sheets.push_back(std::unique_ptr<Worksheet>(new Worksheet(std::move(impl))));
     }
     if (sheets.empty()) return Failure::NotWorkbook;
-    if (!sstPart.empty() && pkg.find(sstPart)) {
-      if (!parseXml(sst, pkg.find(sstPart))) return Failure::NotWorkbook;
+    if (!sstPart.empty() && !pkg.contains(sstPart)) sstPart.clear();
+    return Status();
+  }
+
+  // The text of a shared string; nullopt for an index the table lacks (or
+  // a table that cannot be read that far).
+  std::optional<std::string> sharedText(double index) {
+    if (index < 0 || index >= 2147483647.0) return std::nullopt;
+    const long i = static_cast<long>(index);
+    if (stringsLoaded) {
+      if (static_cast<std::size_t>(i) >= strings.size()) return std::nullopt;
+      return strings[static_cast<std::size_t>(i)];
+    }
+    if (sstPart.empty()) return std::nullopt;
+    if (!stringView)
+      stringView = std::make_unique<ElementView>(pkg, sstPart, "", "si", 0, [](pugi::xml_node, long previous) {
+        return previous + 1;
+      }, stringBudget);
+    pugi::xml_node si = stringView->find(i);
+    if (!si) return std::nullopt;
+    return itemText(si, stringView->prefix());
+  }
+
+  // The whole string table with its index, as a write of a text needs it;
+  // false when the table cannot be read.
+  bool loadStrings() {
+    if (stringsLoaded) return true;
+    if (!sstPart.empty()) {
+      std::string bytes;
+      if (!pkg.read(sstPart, bytes) || !sst.load_buffer(bytes.data(), bytes.size(), kParse, pugi::encoding_utf8))
+        return false;
       sstPfx = prefixOf(sst.document_element());
       const std::string siName = sstPfx + "si";
       for (auto si : sst.document_element().children(siName.c_str())) {
         strings.push_back(itemText(si, sstPfx));
         stringIndex.emplace(strings.back(), static_cast<int>(strings.size() - 1));
       }
-    } else {
-      sstPart.clear();
     }
-    return Status();
+    stringView.reset();
+    stringsLoaded = true;
+    return true;
   }
 
   pugi::xml_node sheetNode(int pos) {
@@ -419,6 +502,8 @@ class WorkbookImpl {
     return -1;
   }
 
+  // The index of a text in the string table, added when new (the table is
+  // loaded: loadStrings() came first).
   int sharedString(std::string_view text) {
     std::string key(text);
     auto it = stringIndex.find(key);
@@ -520,10 +605,41 @@ class WorkbookImpl {
 
 namespace {
 
+int cellColumn(pugi::xml_node c) {
+  int r, col;
+  return parseCellRef(c.attribute("r").as_string(), r, col) ? col : 0;
+}
+
+// Rows and cells without their position get it (they are numbered in
+// order): the number of the row, given the number of the row before it.
+int numberRow(pugi::xml_node row, int lastRow) {
+  int r = row.attribute("r").as_int();
+  if (r <= lastRow || r > kMaxRow) {
+    r = lastRow + 1;
+    if (!row.attribute("r")) row.append_attribute("r");
+    row.attribute("r").set_value(r);
+  }
+  std::string cName(row.name());
+  cName.replace(cName.size() - 3, 3, "c");  // "x:row" -> "x:c"
+  int lastCol = 0;
+  for (auto c : row.children(cName.c_str())) {
+    int rr, cc;
+    if (!parseCellRef(c.attribute("r").as_string(), rr, cc) || rr != r || cc <= lastCol) {
+      cc = lastCol + 1;
+      if (!c.attribute("r")) c.append_attribute("r");
+      c.attribute("r").set_value(cellRef(r, cc).c_str());
+    }
+    lastCol = cc;
+  }
+  return r;
+}
+
 bool loadSheet(Worksheet::Impl& s) {
   if (s.loaded) return true;
   if (s.isDeleted || !s.wb) return false;
-  if (!parseXml(s.doc, s.wb->pkg.find(s.part))) {
+  s.view.reset();
+  std::string bytes;
+  if (!s.wb->pkg.read(s.part, bytes) || !parseXml(s.doc, &bytes)) {
     // A sheet part that is missing or unreadable reads as an empty sheet
     // and is written anew only when changed.
     s.doc.reset();
@@ -544,35 +660,32 @@ bool loadSheet(Worksheet::Impl& s) {
     s.sheetData = after ? root.insert_child_after(s.n("sheetData"), after)
                         : root.prepend_child(s.n("sheetData"));
   }
-  // Rows and cells without their position get it (they are numbered in order).
   int lastRow = 0;
   for (auto row : s.sheetData.children(s.n("row"))) {
-    int r = row.attribute("r").as_int();
-    if (r <= lastRow || r > kMaxRow) {
-      r = lastRow + 1;
-      if (!row.attribute("r")) row.append_attribute("r");
-      row.attribute("r").set_value(r);
-    }
-    lastRow = r;
-    s.rows[r] = row;
-    int lastCol = 0;
-    for (auto c : row.children(s.n("c"))) {
-      int rr, cc;
-      if (!parseCellRef(c.attribute("r").as_string(), rr, cc) || rr != r || cc <= lastCol) {
-        cc = lastCol + 1;
-        if (!c.attribute("r")) c.append_attribute("r");
-        c.attribute("r").set_value(cellRef(r, cc).c_str());
-      }
-      lastCol = cc;
-    }
+    lastRow = numberRow(row, lastRow);
+    s.rows[lastRow] = row;
   }
   s.loaded = true;
   return true;
 }
 
-int cellColumn(pugi::xml_node c) {
-  int r, col;
-  return parseCellRef(c.attribute("r").as_string(), r, col) ? col : 0;
+// A cell of a sheet not loaded, from the rows streamed so far (empty when
+// the part is missing or cannot be read that far, as a sheet that cannot
+// be parsed reads empty).
+pugi::xml_node streamedCell(Worksheet::Impl& s, int row, int col) {
+  if (!s.view)
+    s.view = std::make_unique<ElementView>(s.wb->pkg, s.part, "sheetData", "row", 1, [](pugi::xml_node r, long previous) {
+      return static_cast<long>(numberRow(r, static_cast<int>(previous)));
+    }, s.wb->sheetBudget);
+  pugi::xml_node r = s.view->find(row);
+  if (s.pfx != s.view->prefix()) s.setPrefix(s.view->prefix());
+  if (!r) return {};
+  for (auto c : r.children(s.n("c"))) {
+    const int cc = cellColumn(c);
+    if (cc == col) return c;
+    if (cc > col) break;
+  }
+  return {};
 }
 
 // A new cell takes the format of its row, or else of its column, as the
@@ -649,8 +762,9 @@ Value readCell(Worksheet::Impl& s, pugi::xml_node c) {
   std::string_view text = v.text().get();
   if (t == "s") {
     double idx;
-    if (!readNumber(text, idx) || idx < 0 || idx >= static_cast<double>(s.wb->strings.size())) return Value::error("#REF!");
-    return Value::ofText(s.wb->strings[static_cast<std::size_t>(idx)]);
+    std::optional<std::string> shared;
+    if (!readNumber(text, idx) || !(shared = s.wb->sharedText(idx))) return Value::error("#REF!");
+    return Value::ofText(std::move(*shared));
   }
   if (t == "str" || t == "d") return Value::ofText(unescapeText(text));
   if (t == "e") return Value::error(std::string(text));
@@ -756,7 +870,13 @@ Cell Worksheet::range(std::string_view address) {
 
 Value Worksheet::value(int row, int col) {
   Impl& s = *impl_;
-  if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol || s.wb->closed || !loadSheet(s)) return {};
+  if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol || s.wb->closed || s.isDeleted) return {};
+  if (!s.loaded) {
+    // A sheet only read is not built whole.
+    pugi::xml_node c = streamedCell(s, row, col);
+    if (!(c.child(s.n("f")) && s.wb->valuesStale)) return readCell(s, c);
+  }
+  if (!loadSheet(s)) return {};
   pugi::xml_node c = findCell(s, row, col, false);
   // A formula shows its value after the latest changes.
   if (c.child(s.n("f")) && s.wb->valuesStale) {
@@ -784,9 +904,12 @@ Status Worksheet::setValue(int row, int col, const Value& v) {
   if (s.wb->closed) return Failure::Closed;
   if (s.isDeleted) return Failure::MissingSheet;
   if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol) return Failure::BadCell;
+  if (v.isText() && !s.wb->loadStrings()) return Failure::NotWorkbook;
   loadSheet(s);
   auto c = findCell(s, row, col, !v.isEmpty());
   if (!c) return Status();
+  if (c.child(s.n("f"))) s.wb->graph.reset();  // a formula goes
+  s.wb->changedCells.emplace(&s, row, col);
   clearContent(s, c);
   if (v.isEmpty() && (!c.attribute("s") || std::string_view(c.attribute("s").as_string()) == "0")) {
     c.parent().remove_child(c);
@@ -808,6 +931,8 @@ Status Worksheet::setFormula(int row, int col, std::string_view formula, const V
   if (formula.empty()) return setValue(row, col, cached);
   loadSheet(s);
   auto c = findCell(s, row, col, true);
+  s.wb->graph.reset();
+  s.wb->changedCells.emplace(&s, row, col);
   clearContent(s, c);
   c.append_child(s.n("f")).text().set(std::string(formula).c_str());
   if (cached.isText()) {
@@ -853,6 +978,7 @@ Status Worksheet::rename(std::string_view newName) {
   w.sheetNode(w.position(this)).attribute("name").set_value(fresh.c_str());
   s.name = fresh;
   w.wbDirty = true;
+  w.graph.reset();  // references by name now find other sheets
   RefRewriter rw;
   rw.sheet = [&](const std::string& sh) -> std::optional<std::string> {
     if (sameSheetName(sh, old)) return sheetPrefix(fresh);
@@ -926,8 +1052,11 @@ Status Worksheet::remove() {
   std::vector<std::string> doomed{s.part};
   std::set<std::string> gone;
   auto usedElsewhere = [&](const std::string& target) {
-    for (const auto& [name, bytes] : w.pkg.parts) {
+    for (const std::string& name : w.pkg.names()) {
       if (!endsWith(name, ".rels") || name == w.wbRelsPart) continue;
+      const std::string* found = w.pkg.find(name);
+      if (!found) continue;
+      const std::string& bytes = *found;
       if (bytes.find(target.substr(target.rfind('/') + 1)) == std::string::npos) continue;
       pugi::xml_document rels;
       if (!rels.load_buffer(bytes.data(), bytes.size())) continue;
@@ -990,6 +1119,8 @@ Status Worksheet::remove() {
   w.wbDirty = w.relsDirty = true;
   w.cellsChanged = true;
   w.valuesStale = true;
+  w.recalcAll = true;  // the sheets themselves changed
+  w.graph.reset();
   s.isDeleted = true;
   w.graveyard.push_back(std::move(w.sheets[static_cast<std::size_t>(pos)]));
   w.sheets.erase(w.sheets.begin() + pos);
@@ -1004,8 +1135,8 @@ void WorkbookImpl::rewriteFromOtherSheets(const Worksheet* self, const std::stri
   for (auto& sh : sheets) {
     if (sh.get() == self) continue;
     Worksheet::Impl& o = *sh->impl_;
-    const std::string* raw = o.loaded ? nullptr : pkg.find(o.part);
-    if (!o.loaded && (!raw || Lower()(*raw).find(meLower) == std::string::npos)) continue;
+    std::string raw;
+    if (!o.loaded && (!pkg.read(o.part, raw) || Lower()(raw).find(meLower) == std::string::npos)) continue;
     loadSheet(o);
     for (auto& [r, row] : o.rows)
       for (auto c : row.children(o.n("c")))
@@ -1135,6 +1266,8 @@ Status Worksheet::insertRow(int at) {
   s.dirty = true;
   w.cellsChanged = true;
   w.valuesStale = true;
+  w.recalcAll = true;  // the sheets themselves changed
+  w.graph.reset();
 
   // Pictures anchored at or below the new row move down with their cells;
   // one that spans it grows.
@@ -1335,6 +1468,8 @@ Status Worksheet::deleteRow(int at) {
   s.dirty = true;
   w.cellsChanged = true;
   w.valuesStale = true;
+  w.recalcAll = true;  // the sheets themselves changed
+  w.graph.reset();
 
   w.rewriteFromOtherSheets(this, me, here, elsewhere);
   return Status();
@@ -1454,6 +1589,8 @@ Worksheet* Worksheet::copyBefore(Worksheet& before) {
   w.wbDirty = w.relsDirty = true;
   w.cellsChanged = true;
   w.valuesStale = true;
+  w.recalcAll = true;  // the sheets themselves changed
+  w.graph.reset();
   return w.sheets[static_cast<std::size_t>(pos)].get();
 }
 
@@ -1488,8 +1625,8 @@ void WorkbookImpl::rewriteAllFormulas(const RefRewriter& rw, const std::function
   for (auto& sh : sheets) {
     if (sh.get() == skip) continue;
     Worksheet::Impl& o = *sh->impl_;
-    const std::string* raw = o.loaded ? nullptr : pkg.find(o.part);
-    if (!o.loaded && (!raw || !mayContain(*raw))) continue;
+    std::string raw;
+    if (!o.loaded && (!pkg.read(o.part, raw) || !mayContain(raw))) continue;
     loadSheet(o);
     for (auto& [r, row] : o.rows)
       for (auto c : row.children(o.n("c")))
@@ -1520,7 +1657,7 @@ std::string WorkbookImpl::uniquePartName(const std::string& like) {
   std::string stem = file.substr(0, dot);
   while (!stem.empty() && std::isdigit(static_cast<unsigned char>(stem.back()))) stem.pop_back();
   auto taken = [&](const std::string& cand) {
-    if (pkg.find(cand)) return true;
+    if (pkg.contains(cand)) return true;
     for (auto& sh : sheets)  // a sheet whose part is missing still owns its name
       if (Lower()(sh->impl_->part) == Lower()(cand)) return true;
     return false;
@@ -1666,32 +1803,77 @@ FormulaValue cellInput(Worksheet::Impl& s, pugi::xml_node c) {
 
 }  // namespace
 
-void WorkbookImpl::recalculate() {
-  valuesStale = false;
-  constexpr int kMaxChain = 200;  // formulas that refer to formulas, in a row
-  struct Shared {
-    std::string text;
-    int row = 0, col = 0;
+namespace {
+
+// A shared formula group: the text of its first cell, and that cell.
+struct SharedGroup {
+  std::string text;
+  int row = 0, col = 0;
+};
+
+// The formula text of a cell, a shared one moved to its cell; nullopt for
+// kinds that are not evaluated (arrays, tables, a group without its first
+// cell).
+std::optional<std::string> formulaText(Worksheet::Impl& o, pugi::xml_node c,
+                                       const std::map<std::string, SharedGroup>& shared) {
+  auto f = c.child(o.n("f"));
+  const std::string_view kind = f.attribute("t").as_string();
+  if (kind.empty() || kind == "normal") return std::string(f.text().get());
+  if (kind != "shared") return std::nullopt;
+  if (f.attribute("ref")) return std::string(f.text().get());
+  auto it = shared.find(f.attribute("si").as_string());
+  if (it == shared.end()) return std::nullopt;
+  int r = 0, col = 0;
+  parseCellRef(c.attribute("r").as_string(), r, col);
+  const int dr = r - it->second.row, dc = col - it->second.col;
+  RefRewriter rw;
+  rw.ref = [dr, dc](const std::optional<std::string>&, Ref& ref) {
+    if (!ref.rowAbs) ref.row += dr;
+    if (ref.col > 0 && !ref.colAbs) ref.col += dc;
+    return ref.row >= 1 && ref.row <= kMaxRow && ref.col >= 0 && ref.col <= kMaxCol;
   };
-  struct SheetState {
-    std::map<std::string, Shared> shared;  // shared formula groups by si
-    std::map<std::pair<int, int>, std::optional<FormulaValue>> done;
-    std::set<std::pair<int, int>> running;
-  };
-  std::map<Worksheet::Impl*, SheetState> state;
-  std::vector<Worksheet::Impl*> live;
-  for (auto& sh : sheets) {
-    Worksheet::Impl& o = *sh->impl_;
-    if (o.isDeleted || !loadSheet(o)) continue;
-    live.push_back(&o);
-    SheetState& st = state[&o];
-    for (auto& [r, row] : o.rows)
-      for (auto c : row.children(o.n("c")))
-        if (auto f = c.child(o.n("f")); f && std::string_view(f.attribute("t").as_string()) == "shared" &&
-                                        f.attribute("ref")) {
-          Shared& g = st.shared[f.attribute("si").as_string()];
-          g.text = f.text().get();
-          parseCellRef(c.attribute("r").as_string(), g.row, g.col);
+  return rewriteRefs(it->second.text, rw);
+}
+
+}  // namespace
+
+int WorkbookImpl::FormulaGraph::find(Worksheet::Impl* sheet, int row, int col) const {
+  auto s = at.find(sheet);
+  if (s == at.end()) return -1;
+  auto r = s->second.find(row);
+  if (r == s->second.end()) return -1;
+  auto c = std::lower_bound(r->second.begin(), r->second.end(), std::make_pair(col, -1));
+  return c != r->second.end() && c->first == col ? c->second : -1;
+}
+
+void WorkbookImpl::buildGraph(const std::vector<Worksheet::Impl*>& live) {
+  // Formula cells read by more formulas than this in all are not ordered:
+  // they are computed as they are read, with a bounded depth.
+  constexpr std::size_t kMaxEdges = 4'000'000;
+  graph = std::make_unique<FormulaGraph>();
+  FormulaGraph& g = *graph;
+  for (Worksheet::Impl* o : live) {
+    std::map<std::string, SharedGroup> shared;
+    for (auto& [r, row] : o->rows)
+      for (auto c : row.children(o->n("c")))
+        if (auto f = c.child(o->n("f")); f && std::string_view(f.attribute("t").as_string()) == "shared" &&
+                                         f.attribute("ref")) {
+          SharedGroup& grp = shared[f.attribute("si").as_string()];
+          grp.text = f.text().get();
+          parseCellRef(c.attribute("r").as_string(), grp.row, grp.col);
+        }
+    auto& cells = g.at[o];
+    for (auto& [r, row] : o->rows)
+      for (auto c : row.children(o->n("c")))
+        if (c.child(o->n("f"))) {
+          FormulaGraph::Node n;
+          n.sheet = o;
+          n.cell = c;
+          n.row = r;
+          n.col = cellColumn(c);
+          n.text = formulaText(*o, c, shared);
+          cells[r].emplace_back(n.col, static_cast<int>(g.nodes.size()));
+          g.nodes.push_back(std::move(n));
         }
   }
   auto sheetNamed = [&](Worksheet::Impl* own, std::string_view name) -> Worksheet::Impl* {
@@ -1700,95 +1882,231 @@ void WorkbookImpl::recalculate() {
       if (sameSheetName(o->name, name)) return o;
     return nullptr;
   };
-  // The formula text of a cell ("" when it has none), shared ones moved to
-  // their cell; nullopt for kinds that are not evaluated (arrays, tables).
-  auto formulaOf = [&](Worksheet::Impl& o, pugi::xml_node c) -> std::optional<std::string> {
-    auto f = c.child(o.n("f"));
-    if (!f) return std::string();
-    const std::string_view kind = f.attribute("t").as_string();
-    if (kind.empty() || kind == "normal") return std::string(f.text().get());
-    if (kind != "shared") return std::nullopt;
-    if (f.attribute("ref")) return std::string(f.text().get());
-    auto it = state[&o].shared.find(f.attribute("si").as_string());
-    if (it == state[&o].shared.end()) return std::nullopt;
-    int r = 0, col = 0;
-    parseCellRef(c.attribute("r").as_string(), r, col);
-    const int dr = r - it->second.row, dc = col - it->second.col;
-    RefRewriter rw;
-    rw.ref = [dr, dc](const std::optional<std::string>&, Ref& ref) {
-      if (!ref.rowAbs) ref.row += dr;
-      if (ref.col > 0 && !ref.colAbs) ref.col += dc;
-      return ref.row >= 1 && ref.row <= kMaxRow && ref.col >= 0 && ref.col <= kMaxCol;
-    };
-    return rewriteRefs(it->second.text, rw);
+  const int count = static_cast<int>(g.nodes.size());
+  std::size_t edges = 0;
+  for (int v = 0; v < count && g.ordered; ++v) {
+    FormulaGraph::Node& n = g.nodes[static_cast<std::size_t>(v)];
+    std::vector<FormulaRange> refs;
+    if (!n.text || !formulaReferences(*n.text, [&](const FormulaRange& r) { refs.push_back(r); })) {
+      n.opaque = true;
+      continue;
+    }
+    for (const FormulaRange& ref : refs) {
+      Worksheet::Impl* sheet = sheetNamed(n.sheet, ref.sheet);
+      if (!sheet) {  // a sheet that does not exist: never computed
+        n.opaque = true;
+        break;
+      }
+      if (ref.r1 == ref.r2 && ref.c1 == ref.c2) g.readersOf[{sheet, ref.r1, ref.c1}].push_back(v);
+      else g.areas.push_back({sheet, ref.r1, ref.c1, ref.r2, ref.c2, v});
+      const auto& rows = g.at[sheet];
+      for (auto it = rows.lower_bound(ref.r1); it != rows.end() && it->first <= ref.r2; ++it)
+        for (auto c = std::lower_bound(it->second.begin(), it->second.end(), std::make_pair(ref.c1, -1));
+             c != it->second.end() && c->first <= ref.c2; ++c) {
+          n.reads.push_back(c->second);
+          g.nodes[static_cast<std::size_t>(c->second)].readBy.push_back(v);
+          ++edges;
+        }
+      if (edges > kMaxEdges) {
+        g.ordered = false;
+        break;
+      }
+    }
+  }
+  if (!g.ordered) {
+    for (int v = 0; v < count; ++v) g.order.push_back(v);
+    return;
+  }
+  // What a formula reads comes before it (strongly connected components,
+  // found without recursion); the cells of a reference cycle are marked.
+  std::vector<int> index(static_cast<std::size_t>(count), -1), low(static_cast<std::size_t>(count), 0), stack;
+  std::vector<char> onStack(static_cast<std::size_t>(count), 0);
+  std::vector<std::pair<int, std::size_t>> calls;
+  int counter = 0;
+  auto enter = [&](int v) {
+    index[static_cast<std::size_t>(v)] = low[static_cast<std::size_t>(v)] = counter++;
+    stack.push_back(v);
+    onStack[static_cast<std::size_t>(v)] = 1;
+    calls.emplace_back(v, 0);
   };
+  for (int root = 0; root < count; ++root) {
+    if (index[static_cast<std::size_t>(root)] >= 0) continue;
+    enter(root);
+    while (!calls.empty()) {
+      const int v = calls.back().first;
+      const std::vector<int>& reads = g.nodes[static_cast<std::size_t>(v)].reads;
+      if (calls.back().second < reads.size()) {
+        const int w = reads[calls.back().second++];
+        if (index[static_cast<std::size_t>(w)] < 0) enter(w);
+        else if (onStack[static_cast<std::size_t>(w)])
+          low[static_cast<std::size_t>(v)] = std::min(low[static_cast<std::size_t>(v)], index[static_cast<std::size_t>(w)]);
+        continue;
+      }
+      calls.pop_back();
+      if (!calls.empty()) {
+        const int parent = calls.back().first;
+        low[static_cast<std::size_t>(parent)] = std::min(low[static_cast<std::size_t>(parent)], low[static_cast<std::size_t>(v)]);
+      }
+      if (low[static_cast<std::size_t>(v)] != index[static_cast<std::size_t>(v)]) continue;
+      std::size_t from = stack.size();
+      while (stack[--from] != v) {
+      }
+      const bool cycle = stack.size() - from > 1 || std::count(reads.begin(), reads.end(), v) > 0;
+      for (std::size_t k = from; k < stack.size(); ++k) {
+        const int w = stack[k];
+        onStack[static_cast<std::size_t>(w)] = 0;
+        g.nodes[static_cast<std::size_t>(w)].cyclic = cycle;
+        g.order.push_back(w);
+      }
+      stack.resize(from);
+    }
+  }
+}
+
+void WorkbookImpl::recalculate() {
+  valuesStale = false;
+  constexpr int kMaxChain = 200;  // formulas that refer to formulas, in a row, when not ordered
+  // Sheets with formulas are built; the others are read as streams.
+  std::vector<Worksheet::Impl*> live;
+  for (auto& sh : sheets) {
+    Worksheet::Impl& o = *sh->impl_;
+    if (o.isDeleted) continue;
+    if (!o.loaded && o.storedFormulas < 0) o.storedFormulas = elementMayOccur(pkg, o.part, "f") ? 1 : 0;
+    if (o.loaded || o.storedFormulas == 0 || loadSheet(o)) live.push_back(&o);
+  }
+  if (!graph) buildGraph(live);
+  FormulaGraph& g = *graph;
+  const std::size_t count = g.nodes.size();
+
+  // The formulas to compute: those that read a changed cell, and what reads
+  // them in turn; those that hold no value yet or can never be computed.
+  const bool all = recalcAll || !g.ordered;
+  std::vector<char> dirty(count, all ? 1 : 0);
+  if (!all) {
+    std::vector<int> queue;
+    auto mark = [&](int v) {
+      if (v >= 0 && !dirty[static_cast<std::size_t>(v)]) {
+        dirty[static_cast<std::size_t>(v)] = 1;
+        queue.push_back(v);
+      }
+    };
+    for (std::size_t v = 0; v < count; ++v) {
+      const FormulaGraph::Node& n = g.nodes[v];
+      if (n.opaque || n.cyclic || !n.cell.child(n.sheet->n("v"))) mark(static_cast<int>(v));
+    }
+    std::map<Worksheet::Impl*, std::map<int, std::set<int>>> changedAt;  // sheet -> column -> rows
+    for (const auto& [sheet, r, c] : changedCells) {
+      changedAt[sheet][c].insert(r);
+      mark(g.find(sheet, r, c));
+      if (auto it = g.readersOf.find({sheet, r, c}); it != g.readersOf.end())
+        for (int v : it->second) mark(v);
+    }
+    for (const FormulaGraph::Area& a : g.areas) {
+      auto sheet = changedAt.find(a.sheet);
+      if (dirty[static_cast<std::size_t>(a.node)] || sheet == changedAt.end()) continue;
+      for (auto col = sheet->second.lower_bound(a.c1); col != sheet->second.end() && col->first <= a.c2; ++col)
+        if (auto r = col->second.lower_bound(a.r1); r != col->second.end() && *r <= a.r2) {
+          mark(a.node);
+          break;
+        }
+    }
+    while (!queue.empty()) {
+      const int v = queue.back();
+      queue.pop_back();
+      for (int d : g.nodes[static_cast<std::size_t>(v)].readBy) mark(d);
+    }
+  }
+  changedCells.clear();
+  recalcAll = false;
+
+  // Each formula to compute is computed once, after what it reads; one not
+  // to compute gives its stored value.
+  std::vector<std::optional<FormulaValue>> result(count);
+  std::vector<char> state(count, 0);  // 0 open, 1 being computed, 2 done
   int chain = 0;
   // Cells read in all: a workbook of formulas over large ranges stops here;
   // what is left loses its cached value.
   long budget = 4'000'000;
-  std::function<std::optional<FormulaValue>(Worksheet::Impl&, pugi::xml_node)> evaluate;
-  auto valueOf = [&](Worksheet::Impl& o, pugi::xml_node c) -> std::optional<FormulaValue> {
+  std::function<std::optional<FormulaValue>(int)> evaluate;
+  auto valueOf = [&](Worksheet::Impl& o, pugi::xml_node c, int r, int col) -> std::optional<FormulaValue> {
     if (--budget < 0) return std::nullopt;
     if (!c) return FormulaValue{};
     if (!c.child(o.n("f"))) return cellInput(o, c);
-    return evaluate(o, c);
+    const int v = g.find(&o, r, col);
+    if (v < 0) return std::nullopt;
+    if (!dirty[static_cast<std::size_t>(v)] && c.child(o.n("v"))) return cellInput(o, c);
+    return evaluate(v);
+  };
+  auto sheetNamed = [&](Worksheet::Impl* own, std::string_view name) -> Worksheet::Impl* {
+    if (name.empty()) return own;
+    for (Worksheet::Impl* o : live)
+      if (sameSheetName(o->name, name)) return o;
+    return nullptr;
   };
   FormulaCells cells;
   Worksheet::Impl* current = nullptr;
   cells.cell = [&](std::string_view sheet, int r, int col) -> std::optional<FormulaValue> {
     Worksheet::Impl* o = sheetNamed(current, sheet);
     if (!o) return std::nullopt;
-    return valueOf(*o, findCell(*o, r, col, false));
+    return valueOf(*o, o->loaded ? findCell(*o, r, col, false) : streamedCell(*o, r, col), r, col);
   };
   cells.each = [&](std::string_view sheet, int r1, int c1, int r2, int c2,
                    const std::function<void(const FormulaValue&)>& visit) {
     Worksheet::Impl* o = sheetNamed(current, sheet);
     if (!o) return false;
-    for (auto it = o->rows.lower_bound(r1); it != o->rows.end() && it->first <= r2; ++it)
-      for (auto c : it->second.children(o->n("c"))) {
+    auto row = [&](int r, pugi::xml_node node) {
+      for (auto c : node.children(o->n("c"))) {
         if (--budget < 0) return false;
         const int cc = cellColumn(c);
         if (cc < c1 || cc > c2) continue;
-        std::optional<FormulaValue> v = valueOf(*o, c);
+        std::optional<FormulaValue> v = valueOf(*o, c, r, cc);
         if (!v) return false;
         visit(*v);
       }
+      return true;
+    };
+    if (!o->loaded) {
+      streamedCell(*o, r1, c1);  // the view and its prefix
+      return o->view->visit(r1, r2, [&](long r, pugi::xml_node node) { return row(static_cast<int>(r), node); });
+    }
+    for (auto it = o->rows.lower_bound(r1); it != o->rows.end() && it->first <= r2; ++it)
+      if (!row(it->first, it->second)) return false;
     return true;
   };
-  evaluate = [&](Worksheet::Impl& o, pugi::xml_node c) -> std::optional<FormulaValue> {
-    int r = 0, col = 0;
-    parseCellRef(c.attribute("r").as_string(), r, col);
-    SheetState& st = state[&o];
-    const std::pair<int, int> key{r, col};
-    if (auto it = st.done.find(key); it != st.done.end()) return it->second;
-    if (st.running.count(key) || chain >= kMaxChain) return std::nullopt;  // a cycle, or too deep
-    std::optional<FormulaValue> result;
-    if (std::optional<std::string> text = formulaOf(o, c)) {
-      st.running.insert(key);
-      ++chain;
-      Worksheet::Impl* outer = std::exchange(current, &o);
-      result = evaluateFormula(*text, cells);
-      current = outer;
-      --chain;
-      st.running.erase(key);
+  evaluate = [&](int v) -> std::optional<FormulaValue> {
+    const std::size_t k = static_cast<std::size_t>(v);
+    if (state[k] == 2) return result[k];
+    const FormulaGraph::Node& n = g.nodes[k];
+    if (n.opaque || n.cyclic) {  // never computed: a reference cycle, or what the evaluator lacks
+      state[k] = 2;
+      return result[k] = std::nullopt;
     }
+    if (state[k] == 1 || chain >= kMaxChain) return std::nullopt;  // a cycle, or too deep
+    state[k] = 1;
+    ++chain;
+    Worksheet::Impl* outer = std::exchange(current, n.sheet);
+    std::optional<FormulaValue> r = evaluateFormula(*n.text, cells);
+    current = outer;
+    --chain;
+    state[k] = 0;
     // A result that rests on a cut chain is not final: it stays open for
     // its own turn.
-    if (result || chain == 0) st.done[key] = result;
-    return result;
+    if (r || chain == 0) {
+      state[k] = 2;
+      result[k] = r;
+    }
+    return r;
   };
-  for (Worksheet::Impl* o : live) {
-    std::vector<pugi::xml_node> formulas;
-    for (auto& [r, row] : o->rows)
-      for (auto c : row.children(o->n("c")))
-        if (c.child(o->n("f"))) formulas.push_back(c);
-    for (pugi::xml_node c : formulas) storeResult(*o, c, storedResult(evaluate(*o, c)));
-  }
+  for (int v : g.order)
+    if (dirty[static_cast<std::size_t>(v)]) {
+      const FormulaGraph::Node& n = g.nodes[static_cast<std::size_t>(v)];
+      storeResult(*n.sheet, n.cell, storedResult(evaluate(v)));
+    }
 }
 
 void WorkbookImpl::flushParts() {
   if (cellsChanged) {
-    recalculate();
+    if (valuesStale) recalculate();
     removeCalcChain();
     setFullCalcOnLoad();
   }
@@ -1820,12 +2138,10 @@ void WorkbookImpl::flushParts() {
 
 std::optional<std::string> WorkbookImpl::packageBytes() {
   flushParts();
+  // A part that proved damaged is not written over.
+  if (pkg.damaged()) return std::nullopt;
   // The content types first, as office programs write them.
-  Package ordered;
-  if (auto* c = pkg.find("[Content_Types].xml")) ordered.parts.emplace_back("[Content_Types].xml", *c);
-  for (auto& p : pkg.parts)
-    if (p.first != "[Content_Types].xml") ordered.parts.push_back(p);
-  return writePackage(ordered);
+  return pkg.write("[Content_Types].xml");
 }
 
 Status WorkbookImpl::save(const std::filesystem::path& target) {
@@ -1833,7 +2149,7 @@ Status WorkbookImpl::save(const std::filesystem::path& target) {
   std::error_code ec;
   if (std::filesystem::exists(target, ec) && ::access(target.c_str(), W_OK) != 0) return Failure::Locked;
   auto bytes = packageBytes();
-  if (!bytes) return Failure::WriteFailed;
+  if (!bytes) return pkg.damaged() ? Failure::NotWorkbook : Failure::WriteFailed;  // a part read proved damaged
   std::string file = password.empty() ? std::move(*bytes) : encryptPackage(*bytes, password, {}, &passwordSalt);
   if (file.empty()) return Failure::WriteFailed;
   if (!writeFileAtomic(target, file)) return Failure::WriteFailed;
@@ -1920,7 +2236,10 @@ void Workbook::close() {
     s->impl_->rows.clear();
     s->impl_->loaded = false;
   }
-  impl_->pkg.parts.clear();
+  impl_->stringView.reset();
+  for (auto& s : impl_->sheets) s->impl_->view.reset();
+  for (auto& s : impl_->graveyard) s->impl_->view.reset();
+  impl_->pkg.clear();
 }
 
 std::unique_ptr<Workbook> Workbook::fromBytes(std::string_view bytes, std::string_view password, Status& status) {

@@ -1,0 +1,465 @@
+#include "platform/spreadsheet/partreader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace platform::xlsx {
+namespace {
+
+constexpr unsigned kParse = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
+// Text parsed at a time, and the most one chunk may hold (a single row or
+// string item larger than this is beyond any workbook of the program).
+constexpr std::size_t kChunkText = 256u << 10;
+constexpr std::uint64_t kMaxChunkText = 16u << 20;
+constexpr std::size_t kRead = 64u << 10;
+
+}  // namespace
+
+// Finds the wanted elements in the inflated text as it comes: markup is
+// told apart (declarations, comments, character data, end and start tags
+// with their quoted attributes), elements are followed to their end tags,
+// and only the text of the current run of wanted elements is kept.
+class ElementView::Scanner {
+ public:
+  Scanner(LazyPackage& pkg, const std::string& part, const std::string& container, const std::string& child)
+      : pkg_(pkg), part_(part), container_(container), child_(child) {}
+
+  // From the part's start into the container; its prefix found.
+  bool start(std::string& prefix) {
+    if (!open(0)) return false;
+    Tag t;
+    do {
+      if (!nextTag(pos_, t)) return fail();
+      pos_ = t.end;
+    } while (t.kind == Other);
+    if (t.kind != Start) return fail();
+    const auto colon = t.name.find(':');
+    prefix = colon == std::string::npos ? std::string() : t.name.substr(0, colon + 1);
+    wanted_ = prefix + child_;
+    if (t.empty) return end();
+    if (container_.empty()) return true;
+    const std::string holder = prefix + container_;
+    for (;;) {
+      if (!nextTag(pos_, t)) return fail();
+      pos_ = t.end;
+      if (t.kind == Other) continue;
+      if (t.kind == End) return end();  // the document element holds no container
+      if (t.name == holder) return t.empty ? end() : true;
+      if (!t.empty && !skip(pos_)) return false;
+    }
+  }
+
+  // At an offset between two wanted elements found before.
+  bool resume(std::uint64_t offset, const std::string& prefix) {
+    wanted_ = prefix + child_;
+    return open(offset);
+  }
+
+  // The next run of wanted elements, from the first one's start tag to the
+  // last one's end, at least `want` bytes unless the container ends first.
+  bool chunk(std::size_t want, std::string& text, std::uint64_t& offset) {
+    if (ended_ || failed_) return false;
+    std::uint64_t first = kNone, last = 0, i = pos_;
+    for (;;) {
+      floor_ = first == kNone ? i : first;
+      Tag t;
+      if (!nextTag(i, t)) return fail();
+      if (t.kind == Other) {
+        i = t.end;
+        continue;
+      }
+      if (t.kind == End) {  // the container closes
+        ended_ = true;
+        break;
+      }
+      const bool wanted = t.name == wanted_;
+      std::uint64_t e = t.end;
+      if (!t.empty && !skip(e, first != kNone ? first : wanted ? t.begin : kNone)) return false;
+      if (wanted) {
+        if (first == kNone) first = t.begin;
+        last = e;
+      }
+      i = e;
+      if (first != kNone && last - first >= want) break;
+    }
+    pos_ = i;
+    if (first == kNone) return false;
+    text.assign(buf_, static_cast<std::size_t>(first - base_), static_cast<std::size_t>(last - first));
+    offset = first;
+    // Only what follows is kept while the view waits for its next chunk.
+    buf_.erase(0, static_cast<std::size_t>(pos_ - base_));
+    base_ = floor_ = pos_;
+    if (buf_.capacity() > buf_.size() + 2 * kRead) buf_.shrink_to_fit();
+    return true;
+  }
+
+  // The next n bytes as they stand (a chunk read again).
+  bool raw(std::size_t n, std::string& out) {
+    if (!need(pos_, n)) return fail();
+    out.assign(buf_, static_cast<std::size_t>(pos_ - base_), n);
+    return true;
+  }
+
+  bool ended() const { return ended_; }
+  bool failed() const { return failed_; }
+
+ private:
+  static constexpr std::uint64_t kNone = ~0ull;
+  enum Kind { Start, End, Other };
+  struct Tag {
+    Kind kind = Other;
+    std::string name;
+    bool empty = false;
+    std::uint64_t begin = 0, end = 0;
+  };
+
+  bool fail() {
+    failed_ = true;
+    return false;
+  }
+  bool end() {
+    ended_ = true;
+    return true;
+  }
+
+  bool open(std::uint64_t offset) {
+    in_ = pkg_.stream(part_);
+    if (!in_) return fail();
+    buf_.clear();
+    base_ = 0;
+    pos_ = floor_ = 0;
+    eof_ = false;
+    // A stream cannot seek: what lies before the offset is inflated and dropped.
+    while (base_ < offset) {
+      char scratch[kRead];
+      const long r = in_->read(scratch, static_cast<std::size_t>(std::min<std::uint64_t>(kRead, offset - base_)));
+      if (r <= 0) return fail();
+      base_ += static_cast<std::uint64_t>(r);
+    }
+    pos_ = floor_ = offset;
+    return true;
+  }
+
+  // More text; what lies before the floor is dropped first.
+  bool more() {
+    if (eof_ || failed_) return false;
+    if (floor_ > base_ && floor_ - base_ >= (1u << 20)) {
+      buf_.erase(0, static_cast<std::size_t>(floor_ - base_));
+      base_ = floor_;
+    }
+    const std::size_t at = buf_.size();
+    buf_.resize(at + kRead);
+    const long r = in_->read(buf_.data() + at, kRead);
+    buf_.resize(at + static_cast<std::size_t>(std::max(0L, r)));
+    if (r < 0) return fail();
+    if (r == 0) eof_ = true;
+    return r > 0;
+  }
+  // The n bytes from offset i are at hand.
+  bool need(std::uint64_t i, std::size_t n) {
+    while (base_ + buf_.size() < i + n)
+      if (!more()) return false;
+    return true;
+  }
+  char at(std::uint64_t i) const { return buf_[static_cast<std::size_t>(i - base_)]; }
+  bool startsWith(std::uint64_t i, std::string_view s) {
+    return need(i, s.size()) && std::string_view(buf_).substr(static_cast<std::size_t>(i - base_), s.size()) == s;
+  }
+  // The offset of the next `c` at or after i.
+  bool findChar(std::uint64_t& i, char c) {
+    for (;;) {
+      if (i < base_ + buf_.size()) {
+        const char* from = buf_.data() + (i - base_);
+        const void* hit = std::memchr(from, c, buf_.size() - static_cast<std::size_t>(i - base_));
+        if (hit) {
+          i += static_cast<std::uint64_t>(static_cast<const char*>(hit) - from);
+          return true;
+        }
+        i = base_ + buf_.size();
+      }
+      if (!more()) return false;
+    }
+  }
+  bool findText(std::uint64_t& i, std::string_view s) {
+    for (;;) {
+      if (!findChar(i, s.front())) return false;
+      if (startsWith(i, s)) return true;
+      if (failed_ || !need(i, s.size())) return false;
+      ++i;
+    }
+  }
+
+  // The markup at or after i; false at the end of the text or when it is
+  // malformed.
+  bool nextTag(std::uint64_t i, Tag& t) {
+    if (!findChar(i, '<')) return false;
+    t.begin = i;
+    t.empty = false;
+    t.name.clear();
+    if (!need(i, 2)) return false;
+    const char c = at(i + 1);
+    std::uint64_t j = i + 2;
+    if (c == '?' || c == '!') {
+      t.kind = Other;
+      std::string_view close = "?>";
+      std::size_t skipOpen = 2;
+      if (c == '!' && startsWith(i, "<!--")) {
+        close = "-->";
+        skipOpen = 4;
+      } else if (c == '!' && startsWith(i, "<![CDATA[")) {
+        close = "]]>";
+        skipOpen = 9;
+      } else if (c == '!') {
+        close = ">";  // a declaration; one with an internal subset is not read
+      }
+      j = i + skipOpen;
+      if (!findText(j, close)) return false;
+      if (close == ">")
+        for (std::uint64_t k = i; k < j; ++k)
+          if (at(k) == '[') return false;
+      t.end = j + close.size();
+      return true;
+    }
+    if (c == '/') {
+      t.kind = End;
+      if (!findChar(j, '>')) return false;
+      t.end = j + 1;
+      return true;
+    }
+    t.kind = Start;
+    // The name, then the first '>' outside quoted attribute values; the
+    // text is scanned where it lies and read on as it runs out.
+    j = i + 1;
+    for (bool more = true; more;) {
+      if (!need(j, 1)) return false;
+      const char* p = buf_.data() + (j - base_);
+      const char* e = buf_.data() + buf_.size();
+      while (p < e && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != '/' && *p != '>') ++p;
+      more = p == e;
+      j = base_ + static_cast<std::uint64_t>(p - buf_.data());
+    }
+    if (j == i + 1) return false;
+    t.name.assign(buf_, static_cast<std::size_t>(i + 1 - base_), static_cast<std::size_t>(j - i - 1));
+    char quote = 0;
+    for (bool more = true; more;) {
+      if (!need(j, 1)) return false;
+      const char* p = buf_.data() + (j - base_);
+      const char* e = buf_.data() + buf_.size();
+      for (; p < e; ++p) {
+        const char ch = *p;
+        if (quote) {
+          if (ch == quote) quote = 0;
+        } else if (ch == '"' || ch == '\'') {
+          quote = ch;
+        } else if (ch == '>') {
+          break;
+        } else if (ch == '<') {
+          return false;
+        }
+      }
+      more = p == e;
+      j = base_ + static_cast<std::uint64_t>(p - buf_.data());
+    }
+    t.empty = at(j - 1) == '/';
+    t.end = j + 1;
+    return true;
+  }
+
+  // From just after a start tag to just after its end tag. Text kept from
+  // `keepFrom` on (a run being gathered) may not grow past the bound.
+  bool skip(std::uint64_t& i, std::uint64_t keepFrom = kNone) {
+    int depth = 1;
+    while (depth > 0) {
+      if (keepFrom == kNone) floor_ = i;
+      Tag t;
+      if (!nextTag(i, t)) return fail();
+      if (t.kind == Start && !t.empty) ++depth;
+      if (t.kind == End) --depth;
+      i = t.end;
+      if (keepFrom != kNone && i - keepFrom > kMaxChunkText) return fail();
+    }
+    return true;
+  }
+
+  LazyPackage& pkg_;
+  const std::string part_, container_, child_;
+  std::string wanted_;
+  std::unique_ptr<LazyPackage::Stream> in_;
+  std::string buf_;
+  std::uint64_t base_ = 0, pos_ = 0, floor_ = 0;
+  bool eof_ = false, ended_ = false, failed_ = false;
+};
+
+struct ElementView::Chunk {
+  std::uint64_t offset = 0, length = 0;
+  long first = 0, end = 0;  // the keys it covers: [first, end)
+  std::unique_ptr<pugi::xml_document> doc;
+  std::vector<std::pair<long, pugi::xml_node>> keyed;
+  std::uint64_t lastUse = 0;
+};
+
+ElementView::ElementView(LazyPackage& pkg, std::string part, std::string container, std::string child, long firstKey,
+                         Keys keys, ViewBudget& budget)
+    : pkg_(pkg),
+      part_(std::move(part)),
+      container_(std::move(container)),
+      child_(std::move(child)),
+      firstKey_(firstKey),
+      keys_(std::move(keys)),
+      budget_(budget) {
+  budget_.views.push_back(this);
+}
+
+ElementView::~ElementView() {
+  for (auto& c : chunks_)
+    if (c->doc) budget_.used -= c->length;
+  budget_.views.erase(std::remove(budget_.views.begin(), budget_.views.end(), this), budget_.views.end());
+}
+
+ElementView::Chunk* ElementView::chunkFor(long key) {
+  if (broken_) return nullptr;
+  auto it = std::upper_bound(chunks_.begin(), chunks_.end(), key,
+                             [](long k, const std::unique_ptr<Chunk>& c) { return k < c->end; });
+  Chunk* c = it != chunks_.end() ? it->get() : nullptr;
+  while (!c && !ended_ && !broken_ && readChunk())
+    if (key < chunks_.back()->end) c = chunks_.back().get();
+  if (!c || key < c->first || (!c->doc && !load(*c))) return nullptr;
+  c->lastUse = ++budget_.clock;
+  return c;
+}
+
+pugi::xml_node ElementView::find(long key) {
+  Chunk* c = chunkFor(key);
+  if (!c) return {};
+  auto it = std::lower_bound(c->keyed.begin(), c->keyed.end(), key,
+                             [](const std::pair<long, pugi::xml_node>& p, long k) { return p.first < k; });
+  return it != c->keyed.end() && it->first == key ? it->second : pugi::xml_node();
+}
+
+bool ElementView::visit(long from, long to, const std::function<bool(long key, pugi::xml_node element)>& fn) {
+  for (long key = from; key <= to;) {
+    Chunk* c = chunkFor(key);
+    if (!c) return true;
+    for (const auto& [k, e] : c->keyed)
+      if (k >= key && k <= to && !fn(k, e)) return false;
+    key = c->end;
+  }
+  return true;
+}
+
+bool ElementView::readChunk() {
+  auto stop = [&](bool broken) {
+    (broken ? broken_ : ended_) = true;
+    scanner_.reset();
+    return false;
+  };
+  if (!scanner_) {
+    scanner_ = std::make_unique<Scanner>(pkg_, part_, container_, child_);
+    const bool ok = chunks_.empty()
+                        ? scanner_->start(prefix_)
+                        : scanner_->resume(chunks_.back()->offset + chunks_.back()->length, prefix_);
+    if (!ok) return stop(true);
+  }
+  auto c = std::make_unique<Chunk>();
+  std::string text;
+  if (!scanner_->chunk(kChunkText, text, c->offset)) return stop(scanner_->failed());
+  c->length = text.size();
+  c->first = chunks_.empty() ? firstKey_ : chunks_.back()->end;
+  if (!parse(*c, text)) return stop(true);
+  chunks_.push_back(std::move(c));
+  charge(*chunks_.back());
+  if (scanner_->ended()) {
+    ended_ = true;
+    scanner_.reset();
+  }
+  return true;
+}
+
+bool ElementView::parse(Chunk& c, const std::string& text) {
+  c.doc = std::make_unique<pugi::xml_document>();
+  c.keyed.clear();
+  if (!c.doc->load_buffer(text.data(), text.size(), kParse | pugi::parse_fragment, pugi::encoding_utf8)) {
+    c.doc.reset();
+    return false;
+  }
+  const std::string name = prefix_ + child_;
+  long key = c.first - 1;
+  for (pugi::xml_node e : c.doc->children(name.c_str())) {
+    key = keys_(e, key);
+    c.keyed.emplace_back(key, e);
+  }
+  c.end = key + 1;
+  return true;
+}
+
+bool ElementView::load(Chunk& c) {
+  Scanner again(pkg_, part_, container_, child_);
+  std::string text;
+  if (!again.resume(c.offset, prefix_) || !again.raw(static_cast<std::size_t>(c.length), text) || !parse(c, text)) {
+    broken_ = true;
+    return false;
+  }
+  charge(c);
+  return true;
+}
+
+void ElementView::charge(Chunk& c) {
+  budget_.used += c.length;
+  c.lastUse = ++budget_.clock;
+  while (budget_.used > budget_.limit) {
+    Chunk* oldest = nullptr;
+    for (ElementView* v : budget_.views)
+      for (auto& o : v->chunks_)
+        if (o->doc && o.get() != &c && (!oldest || o->lastUse < oldest->lastUse)) oldest = o.get();
+    if (!oldest) break;
+    for (ElementView* v : budget_.views)
+      for (auto& o : v->chunks_)
+        if (o.get() == oldest) v->evict(*o);
+  }
+}
+
+void ElementView::evict(Chunk& c) {
+  c.doc.reset();
+  std::vector<std::pair<long, pugi::xml_node>>().swap(c.keyed);
+  budget_.used -= c.length;
+}
+
+bool elementMayOccur(LazyPackage& pkg, const std::string& part, const std::string& local) {
+  std::unique_ptr<LazyPackage::Stream> in = pkg.stream(part);
+  if (!in) return false;
+  std::string buf, pattern;
+  char piece[kRead];
+  for (bool last = false; !last;) {
+    const long r = in->read(piece, sizeof piece);
+    if (r < 0) return true;  // the caller finds the damage when it reads the part
+    last = r == 0;
+    buf.append(piece, static_cast<std::size_t>(std::max(0L, r)));
+    std::size_t from = 0;
+    if (pattern.empty()) {
+      // The document element's prefix: the first tag that is no declaration.
+      std::size_t i = 0;
+      while ((i = buf.find('<', i)) != std::string::npos && i + 1 < buf.size() && (buf[i + 1] == '?' || buf[i + 1] == '!'))
+        ++i;
+      const std::size_t end = i == std::string::npos || i + 1 >= buf.size() ? std::string::npos
+                                                                             : buf.find_first_of(" \t\r\n/>", i);
+      if (end == std::string::npos) {
+        if (buf.size() > (1u << 20)) return true;
+        continue;
+      }
+      const std::string name = buf.substr(i + 1, end - i - 1);
+      const auto colon = name.find(':');
+      pattern = "<" + (colon == std::string::npos ? std::string() : name.substr(0, colon + 1)) + local;
+      from = i;
+    }
+    for (std::size_t i = buf.find(pattern, from); i != std::string::npos; i = buf.find(pattern, i + 1)) {
+      const std::size_t after = i + pattern.size();
+      if (after == buf.size()) break;
+      if (std::strchr(" \t\r\n/>", buf[after])) return true;
+    }
+    if (buf.size() > pattern.size()) buf.erase(0, buf.size() - pattern.size());
+  }
+  return false;
+}
+
+}  // namespace platform::xlsx

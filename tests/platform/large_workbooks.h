@@ -1,0 +1,228 @@
+#pragma once
+// Large and many-sheeted workbooks written by code, small on disk: a
+// project workbook whose scheme sheets carry the cells the project import
+// reads (T4 rooms, T5 type, V9 units, T9 model) and, on request, a million
+// rows of numbers after them; a project of thousands of empty sheets; a
+// user-data workbook whose sheet holds a long chain of formulas. Parts are
+// deflated as they are written, so no file is ever held inflated.
+
+#include <malloc.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hostile_packages.h"
+#include "platform/spreadsheet/xlsx.h"
+
+namespace largebooks {
+
+// The time and memory bounds are those of the optimised build: a debug
+// build with the address sanitizer runs several times slower and keeps
+// what it frees for a while.
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+constexpr bool kBoundsApply = true;
+#else
+constexpr bool kBoundsApply = false;
+#endif
+
+// One zip entry deflated from pieces of text as they come.
+class DeflatedPart {
+ public:
+  explicit DeflatedPart(std::string name, int level = 1) {
+    entry_.name = std::move(name);
+    deflateInit2(&z_, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  }
+  ~DeflatedPart() {
+    if (!finished_) deflateEnd(&z_);
+  }
+  DeflatedPart(const DeflatedPart&) = delete;
+  DeflatedPart& operator=(const DeflatedPart&) = delete;
+
+  DeflatedPart& operator<<(std::string_view text) {
+    pending_ += text;
+    if (pending_.size() >= (1u << 20)) flush(false);
+    return *this;
+  }
+  hostile::Entry finish() {
+    flush(true);
+    deflateEnd(&z_);
+    finished_ = true;
+    return std::move(entry_);
+  }
+
+ private:
+  void flush(bool last) {
+    entry_.crc = static_cast<std::uint32_t>(
+        ::crc32(entry_.crc, reinterpret_cast<const Bytef*>(pending_.data()), static_cast<uInt>(pending_.size())));
+    entry_.size += pending_.size();
+    z_.next_in = reinterpret_cast<Bytef*>(pending_.data());
+    z_.avail_in = static_cast<uInt>(pending_.size());
+    char buf[1 << 16];
+    do {
+      z_.next_out = reinterpret_cast<Bytef*>(buf);
+      z_.avail_out = sizeof buf;
+      deflate(&z_, last ? Z_FINISH : Z_NO_FLUSH);
+      entry_.data.append(buf, sizeof buf - z_.avail_out);
+    } while (z_.avail_out == 0);
+    pending_.clear();
+  }
+  z_stream z_{};
+  hostile::Entry entry_;
+  std::string pending_;
+  bool finished_ = false;
+};
+
+constexpr const char* kSheetHead =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><dimension ref="A1"/><sheetData>)";
+constexpr const char* kSheetTail = "</sheetData></worksheet>";
+
+inline std::string inlineText(const std::string& ref, const std::string& text) {
+  return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+}
+
+// A scheme sheet as the import reads it: T4 the room count, T5 the type, V9
+// the unit count ("1台"), T9 the model, each in its row; then, when asked,
+// `extraRows` rows from row 10 on of `columns` numbers each (A, B, …).
+inline hostile::Entry schemeSheet(const std::string& part, int rooms, const std::string& type,
+                                  const std::string& model, int extraRows = 0, int columns = 1) {
+  DeflatedPart out(part);
+  out << kSheetHead;
+  out << "<row r=\"4\"><c r=\"T4\"><v>" << std::to_string(rooms) << "</v></c></row>";
+  out << "<row r=\"5\">" << inlineText("T5", type) << "</row>";
+  out << "<row r=\"9\">" << inlineText("T9", model) << inlineText("V9", "1台") << "</row>";
+  unsigned x = 12345;
+  std::string row;
+  for (int r = 10; r < 10 + extraRows; ++r) {
+    const std::string rs = std::to_string(r);
+    row = "<row r=\"" + rs + "\">";
+    for (int c = 0; c < columns; ++c) {
+      x = x * 1103515245u + 12345u;
+      row += "<c r=\"";
+      row += static_cast<char>('A' + c);
+      row += rs + "\"><v>" + std::to_string(x % 1000000) + "</v></c>";
+    }
+    row += "</row>";
+    out << row;
+  }
+  out << kSheetTail;
+  return out.finish();
+}
+
+// An empty sheet, stored.
+inline hostile::Entry emptySheet(const std::string& part) {
+  return hostile::stored(part, std::string(kSheetHead) + kSheetTail);
+}
+
+struct SheetPart {
+  std::string name;     // the sheet's name
+  hostile::Entry part;  // its part, named "xl/worksheets/sheetN.xml"
+};
+
+// A workbook package of the sheets, in their order.
+inline std::string workbook(std::vector<SheetPart> sheets) {
+  std::string types =
+      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+      "\n"
+      R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)";
+  std::string book =
+      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+      "\n"
+      R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)";
+  std::string rels =
+      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+      "\n"
+      R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    const std::string& part = sheets[i].part.name;
+    types += "<Override PartName=\"/" + part +
+             "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+    book += "<sheet name=\"" + sheets[i].name + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+    rels += "<Relationship Id=\"rId" + n +
+            "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"/" +
+            part + "\"/>";
+  }
+  types += "</Types>";
+  book += "</sheets><calcPr calcId=\"191029\"/></workbook>";
+  rels += "</Relationships>";
+  std::vector<hostile::Entry> entries;
+  entries.push_back(hostile::stored("[Content_Types].xml", types));
+  entries.push_back(hostile::stored(
+      "_rels/.rels",
+      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+      "\n"
+      R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)"));
+  entries.push_back(hostile::stored("xl/workbook.xml", book));
+  entries.push_back(hostile::stored("xl/_rels/workbook.xml.rels", rels));
+  for (SheetPart& s : sheets) entries.push_back(std::move(s.part));
+  return hostile::zip(entries);
+}
+
+inline std::string sheetPart(int n) { return "xl/worksheets/sheet" + std::to_string(n) + ".xml"; }
+
+// A project of one scheme sheet followed by a million rows of `columns`
+// numbers each (about 10 MB on disk for one column, 33 MB for four).
+inline std::string millionRowProject(int columns = 1) {
+  std::vector<SheetPart> sheets;
+  sheets.push_back({"大方案", schemeSheet(sheetPart(1), 3, "组合机", "ZK-1", 1'000'000 - 9, columns)});
+  sheets.push_back({"方案二", schemeSheet(sheetPart(2), 2, "空调箱", "KT-2")});
+  return workbook(std::move(sheets));
+}
+
+// A project of `count` sheets, none of which holds a cell.
+inline std::string emptySheetsProject(int count) {
+  std::vector<SheetPart> sheets;
+  sheets.reserve(static_cast<std::size_t>(count));
+  for (int i = 1; i <= count; ++i) sheets.push_back({"方案" + std::to_string(i), emptySheet(sheetPart(i))});
+  return workbook(std::move(sheets));
+}
+
+// A chain of `count` formulas in one column from row `top` down, each
+// adding 1 to the next one of the chain: the one below it (step 1) or the
+// one above it (step -1). The end of the chain (the bottom cell, or the
+// top one) adds 1 to `source` (a cell of another sheet, as "sheet2!R69"),
+// so that a change of the source runs through all of them.
+inline bool addFormulaChain(platform::xlsx::Worksheet& ws, int column, int top, int count, int step,
+                            const std::string& source) {
+  const std::string col = platform::columnName(column);
+  const int bottom = top + count - 1;
+  for (int r = top; r <= bottom; ++r) {
+    const int next = r + step;
+    const std::string read = next < top || next > bottom ? source : col + std::to_string(next);
+    if (!ws.setFormula(r, column, read + "+1", platform::CellValue::of(0))) return false;
+  }
+  return true;
+}
+
+// What this process holds resident beyond the start, at its highest: the
+// memory freed before is handed back first, and the kernel's high-water
+// mark is reset where it lets us (else the growth beyond the peak so far is
+// what counts).
+class PeakMemory {
+ public:
+  PeakMemory() {
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    start_ = status("VmHWM:");
+  }
+  long grownKilobytes() const { return status("VmHWM:") - start_; }
+
+ private:
+  static long status(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
+    return 0;
+  }
+  long start_ = 0;
+};
+
+}  // namespace largebooks

@@ -1,0 +1,314 @@
+// Workbooks far larger than the program writes, built here (small on
+// disk): a sheet of a million rows, one of 15 000 empty sheets. Opening one
+// to read a few cells costs what is read; a sheet read as a stream gives
+// what the built sheet gives; what is never changed is saved as stored.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <random>
+
+#include "large_workbooks.h"
+#include "platform/files.h"
+#include "platform/spreadsheet/package.h"
+#include "platform/spreadsheet/xlsx.h"
+#include "support/headless.h"
+
+namespace {
+
+using namespace platform::xlsx;
+namespace fs = std::filesystem;
+
+double seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The number largebooks::schemeSheet writes in column `col` of row `row`.
+std::string generatedNumber(int columns, int row, int col) {
+  unsigned x = 12345;
+  for (int r = 10; r <= row; ++r)
+    for (int c = 1; c <= columns; ++c) {
+      x = x * 1103515245u + 12345u;
+      if (r == row && c == col) return std::to_string(x % 1000000);
+    }
+  return {};
+}
+
+// (The same with four columns, 33 MB on disk, goes through the project
+// import's own test and benchmark.)
+TEST(LargeWorkbooks, AMillionRowsCostTheRowsRead) {
+  testsupport::TempDir dir("xlsx-large");
+  const fs::path file = dir.path() / "百万行.xlsx";
+  std::string middle;  // of the big sheet's stored bytes
+  {
+    std::vector<largebooks::SheetPart> sheets;
+    sheets.push_back({"大方案", largebooks::schemeSheet(largebooks::sheetPart(1), 3, "组合机", "ZK-1", 1'000'000 - 9)});
+    sheets.push_back({"方案二", largebooks::schemeSheet(largebooks::sheetPart(2), 2, "空调箱", "KT-2")});
+    middle = sheets[0].part.data.substr(sheets[0].part.data.size() / 2, 1 << 16);
+    ASSERT_TRUE(platform::writeFileAtomic(file, largebooks::workbook(std::move(sheets))));
+  }
+  {
+    Application app;
+    largebooks::PeakMemory memory;
+    const auto t0 = std::chrono::steady_clock::now();
+    Opened o = app.open(file);
+    ASSERT_TRUE(o) << o.status.reason();
+    Worksheet& big = *o.workbook->worksheet(1);
+    EXPECT_EQ(big.range("T4").value(), Value::of(3));
+    EXPECT_EQ(big.range("T5").text(), "组合机");
+    EXPECT_EQ(big.range("V9").text(), "1台");
+    EXPECT_EQ(big.range("T9").text(), "ZK-1");
+    EXPECT_EQ(o.workbook->worksheet(2)->range("T5").text(), "空调箱");
+    if (largebooks::kBoundsApply) {
+      EXPECT_LE(seconds(t0), 1.0);
+      EXPECT_LE(memory.grownKilobytes(), 200 * 1024);
+    }
+    // Deep rows are read right, and rows that are not there read empty.
+    EXPECT_EQ(big.cells(1'000'000, 1).text(), generatedNumber(1, 1'000'000, 1));
+    EXPECT_EQ(big.cells(12, 1).text(), generatedNumber(1, 12, 1));
+    EXPECT_TRUE(big.range("A2").value().isEmpty());
+    EXPECT_TRUE(big.cells(1'000'001, 1).value().isEmpty());
+    if (largebooks::kBoundsApply) {
+      EXPECT_LE(memory.grownKilobytes(), 200 * 1024);
+    }
+
+    // A write to the small sheet: the big sheet is saved as it was stored.
+    ASSERT_TRUE(o.workbook->worksheet(2)->range("B3").setValue(7.5));
+    ASSERT_TRUE(o.workbook->save());
+  }
+  EXPECT_NE(platform::readFile(file)->find(middle), std::string::npos);
+  Application app;
+  Opened again = app.open(file);
+  ASSERT_TRUE(again) << again.status.reason();
+  EXPECT_EQ(again.workbook->worksheet(2)->range("B3").value(), Value::of(7.5));
+  EXPECT_EQ(again.workbook->worksheet(1)->cells(999'999, 1).text(), generatedNumber(1, 999'999, 1));
+}
+
+TEST(LargeWorkbooks, FifteenThousandSheetsOpenWithoutReadingThem) {
+  testsupport::TempDir dir("xlsx-sheets");
+  const fs::path file = dir.path() / "一万五千表.xlsx";
+  ASSERT_TRUE(platform::writeFileAtomic(file, largebooks::emptySheetsProject(15000)));
+  Application app;
+  largebooks::PeakMemory memory;
+  const auto t0 = std::chrono::steady_clock::now();
+  Opened o = app.open(file);
+  ASSERT_TRUE(o) << o.status.reason();
+  EXPECT_EQ(o.workbook->count(), 15000);
+  for (int i = 1; i <= 50; ++i) {
+    Worksheet& ws = *o.workbook->worksheet(i);
+    EXPECT_EQ(ws.name(), "方案" + std::to_string(i));
+    for (const char* a : {"T4", "T5", "V9", "T9"}) EXPECT_TRUE(ws.range(a).value().isEmpty());
+  }
+  EXPECT_EQ(o.workbook->worksheet("方案15000")->index(), 15000);
+  if (largebooks::kBoundsApply) {
+    EXPECT_LE(seconds(t0), 1.0);
+    EXPECT_LE(memory.grownKilobytes(), 200 * 1024);
+  }
+}
+
+// The workbook part, its relationships and the content types are read
+// whole at open: one far beyond what any workbook needs (here 150 000
+// defined names, 10 MB) is refused, not built.
+TEST(LargeWorkbooks, AWorkbookPartBeyondAnyWorkbookIsRefused) {
+  const std::string one = largebooks::workbook({{"方案", largebooks::emptySheet(largebooks::sheetPart(1))}});
+  Package p;
+  ASSERT_TRUE(readPackage(one, p));
+  std::string book = *p.find("xl/workbook.xml");
+  std::string names = "<definedNames>";
+  for (int i = 0; i < 150'000; ++i)
+    names += "<definedName name=\"名称" + std::to_string(i) + "\">'方案'!$A$" + std::to_string(i % 1000 + 1) +
+             "</definedName>";
+  names += "</definedNames>";
+  book.insert(book.find("<calcPr"), names);
+  p.set("xl/workbook.xml", book);
+  const std::string bytes = *writePackage(p);
+  ASSERT_GT(p.find("xl/workbook.xml")->size(), 8u << 20);
+  EXPECT_LT(bytes.size(), 2u << 20);
+  largebooks::PeakMemory memory;
+  Status st;
+  EXPECT_EQ(Workbook::fromBytes(bytes, {}, st), nullptr);
+  EXPECT_EQ(st.reason(), "文件已损坏或不是工作簿");
+  if (largebooks::kBoundsApply) {
+    EXPECT_LT(memory.grownKilobytes(), 30 * 1024);
+  }
+}
+
+// ------------------------------------------------------------ streamed reads
+
+// A sheet of every kind of cell and markup a reader meets, with `padding`
+// rows of numbers between its first and its last rows, under the prefix
+// (empty or "x:") of its document element.
+std::string mixedSheet(const std::string& x, int padding) {
+  const std::string ns = x.empty() ? "xmlns" : "xmlns:" + x.substr(0, x.size() - 1);
+  std::string s = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                  "\n<!-- <" + x + "row r=\"7\"> in a comment -->"
+                  "<" + x + "worksheet " + ns + "=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                  "<" + x + "sheetPr><" + x + "sheetData/></" + x + "sheetPr>"
+                  "<" + x + "dimension ref=\"A1:F9\"/><" + x + "sheetData>";
+  auto c = [&](const std::string& attrs, const std::string& body) {
+    return "<" + x + "c " + attrs + (body.empty() ? "/>" : ">" + body + "</" + x + "c>");
+  };
+  auto v = [&](const std::string& t) { return "<" + x + "v>" + t + "</" + x + "v>"; };
+  s += "<" + x + "row r=\"1\" spans=\"1:9\">" + c("r=\"A1\" t=\"s\"", v("0")) + c("r=\"B1\" t=\"s\"", v("1")) +
+       c("r=\"C1\" t=\"inlineStr\"", "<" + x + "is><" + x + "t>行内 &amp; &#x4E00;</" + x + "t></" + x + "is>") +
+       c("r=\"D1\" t=\"b\"", v("1")) + c("r=\"E1\" t=\"e\"", v("#DIV/0!")) +
+       c("r=\"F1\"", "<" + x + "f>B9*2</" + x + "f>" + v("12.5")) + c("r=\"G1\" t=\"str\"", v("a_x000D_b")) +
+       c("r=\"H1\" s=\"3\" note=\"a>b/\"", v("-0.25")) + c("r=\"I1\"", v("")) + c("r=\"J1\" t=\"s\"", v("19999")) +
+       "</" + x + "row>";
+  s += "<?pi <" + x + "row r=\"5\"/> ?><![CDATA[<" + x + "row r=\"6\">]]>";
+  s += "<" + x + "row>" + c("", v("21")) + c("", v("22")) + "</" + x + "row>";  // row 2, cells A and B
+  s += "<" + x + "row r=\"2\">" + c("r=\"C2\"", v("23")) + "</" + x + "row>";  // out of order: row 3, cell A3
+  s += "<" + x + "row r=\"4\"/>";
+  for (int r = 10; r < 10 + padding; ++r)
+    s += "<" + x + "row r=\"" + std::to_string(r) + "\">" + c("r=\"A" + std::to_string(r) + "\"", v(std::to_string(r * 3))) +
+         c("r=\"C" + std::to_string(r) + "\" t=\"s\"", v(std::to_string(r % 20000))) + "</" + x + "row>";
+  const std::string last = std::to_string(10 + padding);
+  s += "<" + x + "row r=\"" + last + "\">" + c("r=\"B" + last + "\"", v("99")) + "</" + x + "row>";
+  s += "</" + x + "sheetData><" + x + "pageMargins left=\"0.7\"/></" + x + "worksheet>";
+  return s;
+}
+
+std::string mixedStrings(int count) {
+  std::string s = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                  "\n<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                  "<si><t>技术参数表</t></si><si><r><t>风量</t></r><r><t xml:space=\"preserve\"> m3/h</t></r>"
+                  "<rPh sb=\"0\" eb=\"1\"><t>ふう</t></rPh></si>";
+  for (int i = 2; i < count; ++i) s += "<si><t>项" + std::to_string(i) + "</t></si>";
+  return s + "</sst>";
+}
+
+TEST(StreamedSheets, ReadAsTheBuiltSheetReads) {
+  testsupport::TempDir dir("xlsx-stream");
+  const fs::path file = dir.path() / "混合.xlsx";
+  // Padding beyond what the views keep (8 MB), so that rows are parsed
+  // again after they were let go.
+  const int padding = 140'000;
+  Package p;
+  p.set("[Content_Types].xml",
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        "\n"
+        R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/></Types>)");
+  p.set("_rels/.rels",
+        R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)");
+  p.set("xl/workbook.xml",
+        R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="平" sheetId="1" r:id="rId1"/><sheet name="前缀" sheetId="2" r:id="rId2"/></sheets></workbook>)");
+  p.set("xl/_rels/workbook.xml.rels",
+        R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet2.xml"/><Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>)");
+  p.set("xl/sharedStrings.xml", mixedStrings(20000));
+  p.set("xl/worksheets/sheet1.xml", mixedSheet("", padding));
+  p.set("xl/worksheets/sheet2.xml", mixedSheet("x:", 2000));
+  ASSERT_TRUE(platform::writeFileAtomic(file, *writePackage(p)));
+
+  // The cells to compare, in an order that jumps back and forth.
+  std::vector<std::pair<int, int>> probes;
+  for (int r = 1; r <= 12; ++r)
+    for (int col = 1; col <= 11; ++col) probes.emplace_back(r, col);
+  for (int r : {padding / 2, padding + 8, padding + 9, padding + 10, padding + 11, 5000, 60'000, 130'000})
+    for (int col = 1; col <= 3; ++col) probes.emplace_back(r, col);
+  std::mt19937 shuffle(7);
+  std::shuffle(probes.begin(), probes.end(), shuffle);
+  probes.insert(probes.end(), probes.begin(), probes.end());  // and once more, from what is kept or parsed again
+
+  for (const char* sheet : {"平", "前缀"}) {
+    SCOPED_TRACE(sheet);
+    Application streamed, built;
+    Opened a = streamed.open(file), b = built.open(file);
+    ASSERT_TRUE(a && b);
+    Worksheet& sa = *a.workbook->worksheet(sheet);
+    Worksheet& sb = *b.workbook->worksheet(sheet);
+    EXPECT_EQ(sb.formula(1, 6), "B9*2");  // reading a formula builds the sheet
+    for (const auto& [r, col] : probes)
+      EXPECT_EQ(sa.value(r, col), sb.value(r, col)) << platform::cellAddress(r, col) << " " << sa.value(r, col).toText();
+    // What the kinds read as.
+    EXPECT_EQ(sa.range("A1").text(), "技术参数表");
+    EXPECT_EQ(sa.range("B1").text(), "风量 m3/h");
+    EXPECT_EQ(sa.range("C1").text(), "行内 & 一");
+    EXPECT_EQ(sa.range("D1").text(), "TRUE");
+    EXPECT_EQ(sa.range("E1").value(), Value::error("#DIV/0!"));
+    EXPECT_EQ(sa.range("F1").value(), Value::of(12.5));
+    EXPECT_EQ(sa.range("G1").text(), "a\rb");
+    EXPECT_EQ(sa.range("H1").value(), Value::of(-0.25));
+    EXPECT_TRUE(sa.range("I1").value().isEmpty());
+    EXPECT_EQ(sa.range("J1").text(), "项19999");
+    EXPECT_EQ(sa.range("B2").value(), Value::of(22));
+    EXPECT_EQ(sa.range("A3").value(), Value::of(23));  // renumbered: its row was out of order
+    for (const char* none : {"A5", "A6", "A7", "A4", "A9"}) EXPECT_TRUE(sa.range(none).value().isEmpty()) << none;
+  }
+}
+
+// Sheets that cannot be read: data that does not inflate, a checksum that
+// does not match (known once the part has been read to its end), a part
+// cut short. What was read stands; a workbook whose part proved damaged is
+// not saved over.
+TEST(StreamedSheets, DamagedSheetsAreNotSavedOver) {
+  testsupport::TempDir dir("xlsx-damaged");
+  const std::string rows = largebooks::kSheetHead + std::string("<row r=\"1\"><c r=\"A1\"><v>5</v></c></row>") +
+                           largebooks::kSheetTail;
+  hostile::Entry garbage = hostile::stored(largebooks::sheetPart(1), rows);
+  garbage.method = 8;
+  garbage.data = std::string(200, '\xff');
+  hostile::Entry wrongSum = hostile::stored(largebooks::sheetPart(1), rows);
+  wrongSum.crc ^= 1;
+  struct Case {
+    const char* what;
+    hostile::Entry part;
+    const char* a1;     // what A1 reads
+    const char* saved;  // the reason the save gives, "" for none
+  } cases[] = {{"data that does not inflate", garbage, "", "文件已损坏或不是工作簿"},
+               {"a wrong checksum", wrongSum, "5", "文件已损坏或不是工作簿"},
+               {"cut short", hostile::stored(largebooks::sheetPart(1), rows.substr(0, rows.size() - 30)), "", ""}};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = dir.path() / "坏.xlsx";
+    std::vector<largebooks::SheetPart> sheets;
+    sheets.push_back({"坏", c.part});
+    sheets.push_back({"好", largebooks::schemeSheet(largebooks::sheetPart(2), 2, "空调箱", "KT-2")});
+    const std::string bytes = largebooks::workbook(std::move(sheets));
+    ASSERT_TRUE(platform::writeFileAtomic(file, bytes));
+    Application app;
+    Opened o = app.open(file);
+    ASSERT_TRUE(o) << o.status.reason();
+    EXPECT_EQ(o.workbook->worksheet(1)->range("A1").text(), c.a1);
+    EXPECT_EQ(o.workbook->worksheet(2)->range("T5").text(), "空调箱");
+    ASSERT_TRUE(o.workbook->worksheet(2)->range("B3").setValue(1.0));
+    EXPECT_EQ(o.workbook->save().reason(), c.saved);
+    if (*c.saved) {
+      EXPECT_EQ(*platform::readFile(file), bytes);
+    }
+  }
+}
+
+// A formula that reads a sheet without formulas: that sheet is read as a
+// stream, not built, and saved as stored.
+TEST(StreamedSheets, FormulasReadSheetsThatAreNotBuilt) {
+  testsupport::TempDir dir("xlsx-refs");
+  const fs::path file = dir.path() / "引用.xlsx";
+  std::vector<largebooks::SheetPart> sheets;
+  sheets.push_back({"数据", largebooks::schemeSheet(largebooks::sheetPart(1), 4, "组合机", "ZK-1", 300'000, 2)});
+  sheets.push_back({"汇总", largebooks::emptySheet(largebooks::sheetPart(2))});
+  const std::string middle = sheets[0].part.data.substr(sheets[0].part.data.size() / 2, 1 << 14);
+  ASSERT_TRUE(platform::writeFileAtomic(file, largebooks::workbook(std::move(sheets))));
+  const double a10 = std::stod(generatedNumber(2, 10, 1)), b12 = std::stod(generatedNumber(2, 12, 2));
+  {
+    Application app;
+    Opened o = app.open(file);
+    ASSERT_TRUE(o);
+    Worksheet& sum = *o.workbook->worksheet("汇总");
+    ASSERT_TRUE(sum.range("A1").setFormula("SUM(数据!A10:B12)+数据!T4", Value::of(0)));
+    ASSERT_TRUE(sum.range("A2").setFormula("数据!B12*2", Value::of(0)));
+    double total = 4;
+    for (int r = 10; r <= 12; ++r)
+      for (int col = 1; col <= 2; ++col) total += std::stod(generatedNumber(2, r, col));
+    EXPECT_EQ(sum.range("A1").value(), Value::of(total));
+    EXPECT_EQ(sum.range("A2").value(), Value::of(b12 * 2));
+    ASSERT_TRUE(o.workbook->save());
+  }
+  EXPECT_NE(platform::readFile(file)->find(middle), std::string::npos);
+  Application app;
+  Opened o = app.open(file);
+  EXPECT_EQ(o.workbook->worksheet("汇总")->range("A2").value(), Value::of(b12 * 2));
+  EXPECT_EQ(o.workbook->worksheet("数据")->range("A10").value(), Value::of(a10));
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// Formulas computed again after writes: only those that read a changed
+// cell (and what reads them), each once, after what it reads; the results
+// are those of a full recalculation on every template the program ships;
+// a chain of 20 000 formulas in the user data saves within a second, and a
+// reference cycle keeps no value.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "large_workbooks.h"
+#include "platform/files.h"
+#include "platform/settings.h"
+#include "platform/spreadsheet/formulas.h"
+#include "platform/spreadsheet/xlsx.h"
+#include "support/headless.h"
+
+namespace {
+
+using namespace platform::xlsx;
+namespace fs = std::filesystem;
+
+std::string templatePassword() {
+  platform::IniSettings ini;
+  ini.merge(fs::path(ARIDEX_SOURCE_DIR) / "data/Aridex.ini");
+  return workbookPassword(ini);
+}
+
+struct FormulaCell {
+  std::string sheet;
+  int row = 0, col = 0;
+  std::string text;
+};
+
+// The formulas a template description gives ("sheet <name>", then
+// "formula <cell> <formula> <value>").
+std::vector<FormulaCell> describedFormulas(const std::string& description) {
+  std::ifstream in(fs::path(ARIDEX_SOURCE_DIR) / "data/templates" / description);
+  std::vector<FormulaCell> out;
+  std::string line, sheet;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string cmd, cell, text;
+    words >> cmd;
+    if (cmd == "sheet") words >> sheet;
+    if (cmd != "formula") continue;
+    FormulaCell f;
+    words >> cell >> f.text;
+    f.sheet = sheet;
+    if (platform::parseCellAddress(cell, f.row, f.col)) out.push_back(f);
+  }
+  return out;
+}
+
+// The cells of a workbook as a formula reads them: the value of a formula
+// cell is the value it keeps (none when it keeps none).
+FormulaCells cellsOf(Workbook& wb, const std::string& own) {
+  FormulaCells cells;
+  cells.cell = [&wb, own](std::string_view sheet, int r, int c) -> std::optional<FormulaValue> {
+    Worksheet* ws = wb.worksheet(sheet.empty() ? own : std::string(sheet));
+    if (!ws) return std::nullopt;
+    const Value v = ws->value(r, c);
+    if (v.isEmpty() && !ws->formula(r, c).empty()) return std::nullopt;
+    return FormulaValue{v};
+  };
+  cells.each = [cell = cells.cell](std::string_view sheet, int r1, int c1, int r2, int c2,
+                                   const std::function<void(const FormulaValue&)>& visit) {
+    for (int r = r1; r <= r2; ++r)
+      for (int c = c1; c <= c2; ++c) {
+        std::optional<FormulaValue> v = cell(sheet, r, c);
+        if (!v) return false;
+        visit(*v);
+      }
+    return true;
+  };
+  return cells;
+}
+
+std::string shown(const std::optional<FormulaValue>& v) {
+  if (!v) return "(none)";
+  return v->isBool ? (v->truth ? "TRUE" : "FALSE") : v->value.toText();
+}
+
+struct Input {
+  std::string sheet;
+  int row, col;
+};
+
+TEST(IncrementalRecalculation, GivesTheResultsOfAFullRecalculationOnEveryTemplate) {
+  struct Template {
+    const char* file;
+    const char* description;
+  } templates[] = {{"用户数据.xlsx", "user_data.txt"}, {"工程模板.xlsx", "project_template.txt"},
+                   {"模板.xlsx", "load_export_template.txt"}};
+  const std::string password = templatePassword();
+  testsupport::TempDir dir("xlsx-templates");
+  for (const Template& t : templates) {
+    SCOPED_TRACE(t.file);
+    const std::vector<FormulaCell> formulas = describedFormulas(t.description);
+    // The inputs: every cell a formula reads that holds no formula.
+    std::set<std::tuple<std::string, int, int>> isFormula;
+    for (const FormulaCell& f : formulas) isFormula.emplace(f.sheet, f.row, f.col);
+    std::vector<Input> inputs;
+    std::set<std::tuple<std::string, int, int>> seen;
+    for (const FormulaCell& f : formulas)
+      ASSERT_TRUE(formulaReferences(f.text, [&](const FormulaRange& r) {
+        const std::string sheet = r.sheet.empty() ? f.sheet : r.sheet;
+        for (int row = r.r1; row <= r.r2; ++row)
+          for (int col = r.c1; col <= r.c2; ++col)
+            if (!isFormula.count({sheet, row, col}) && seen.emplace(sheet, row, col).second)
+              inputs.push_back({sheet, row, col});
+      })) << f.text;
+    Application probe;
+    Opened shipped = probe.open(fs::path(ARIDEX_BIN_DIR) / fs::u8path(t.file), password);
+    ASSERT_TRUE(shipped) << shipped.status.reason();
+    const std::string first = shipped.workbook->worksheet(1)->name();
+    if (inputs.empty()) inputs = {{first, 3, 2}, {first, 40, 9}};  // a template without formulas
+    const std::size_t expectedFormulas = formulas.size();
+    probe.quit();
+
+    // Two rounds of writes: all inputs, then every third of them again.
+    auto write = [&](Workbook& wb, int round) {
+      for (std::size_t k = 0; k < inputs.size(); ++k) {
+        if (round == 2 && k % 3 != 0) continue;
+        const double x = round == 1 ? 1.5 + 0.25 * static_cast<double>(k) : 100.0 + static_cast<double>(k);
+        ASSERT_TRUE(wb.worksheet(inputs[k].sheet)->cells(inputs[k].row, inputs[k].col).setValue(x));
+      }
+    };
+    const fs::path incremental = dir.path() / "incremental.xlsx", full = dir.path() / "full.xlsx";
+    for (const fs::path& f : {incremental, full})
+      fs::copy_file(fs::path(ARIDEX_BIN_DIR) / fs::u8path(t.file), f, fs::copy_options::overwrite_existing);
+    for (int round = 1; round <= 2; ++round) {
+      Application app;
+      Opened o = app.open(incremental, password);
+      ASSERT_TRUE(o) << o.status.reason();
+      write(*o.workbook, round);
+      ASSERT_TRUE(o.workbook->save());
+    }
+    {
+      // A copy of a sheet has every formula of the workbook computed again.
+      Application app;
+      Opened o = app.open(full, password);
+      ASSERT_TRUE(o);
+      write(*o.workbook, 1);
+      write(*o.workbook, 2);
+      ASSERT_NE(o.workbook->worksheet(1)->copyBefore(*o.workbook->worksheet(1)), nullptr);
+      ASSERT_TRUE(o.workbook->save());
+    }
+
+    Application app;
+    Opened a = app.open(incremental, password), b = app.open(full, password);
+    ASSERT_TRUE(a && b);
+    std::size_t moved = 0;
+    for (const FormulaCell& f : formulas) {
+      const std::string where = f.sheet + "!" + platform::cellAddress(f.row, f.col);
+      Worksheet& ws = *a.workbook->worksheet(f.sheet);
+      const Value kept = ws.value(f.row, f.col);
+      // Cell for cell the values of the full recalculation ...
+      EXPECT_EQ(kept, b.workbook->worksheet(f.sheet)->value(f.row, f.col)) << where;
+      // ... which is what each formula gives from the values it reads.
+      EXPECT_EQ(kept.toText(), shown(evaluateFormula(f.text, cellsOf(*a.workbook, f.sheet)))) << where;
+      if (kept != Value::of(0)) ++moved;
+    }
+    EXPECT_EQ(formulas.size(), expectedFormulas);
+    if (!formulas.empty()) {
+      EXPECT_GT(moved, formulas.size() / 2);  // the inputs reached the formulas
+    }
+  }
+}
+
+// A user-data workbook holding chains of 20 000 formulas that all rest on a
+// cell the construction library writes (sheet2, row 69, the first slot's
+// heat-transfer coefficient), one reading downwards and one upwards, with
+// a reference cycle beside them. Every save of the slot, as the
+// construction window makes it, computes the chains once each, within a
+// second, with the values a spreadsheet program gives.
+TEST(FormulaChains, TwentyThousandFormulasOfTheUserDataSaveWithinASecond) {
+  const std::string password = templatePassword();
+  testsupport::TempDir dir("xlsx-chain");
+  const fs::path file = dir.path() / "用户数据.xlsx";
+  constexpr int kCount = 20'000, kTop = 100, kZ = 26, kAB = 28;
+  {
+    Application app;
+    Opened o = app.open(fs::path(ARIDEX_BIN_DIR) / fs::u8path("用户数据.xlsx"), password);
+    ASSERT_TRUE(o) << o.status.reason();
+    Worksheet& ws = *o.workbook->worksheet("sheet1");
+    ASSERT_TRUE(largebooks::addFormulaChain(ws, kZ, kTop, kCount, 1, "sheet2!R69"));
+    ASSERT_TRUE(largebooks::addFormulaChain(ws, kAB, kTop, kCount, -1, "sheet2!R69"));
+    ASSERT_TRUE(ws.range("AA1").setFormula("AA2+1", Value::of(5)));  // a cycle of two
+    ASSERT_TRUE(ws.range("AA2").setFormula("AA1+1", Value::of(6)));
+    ASSERT_TRUE(ws.range("AA3").setFormula("AA1*2", Value::of(7)));  // reads the cycle
+    // A cycle counts as one even through the branch IF does not take.
+    ASSERT_TRUE(ws.range("AA4").setFormula("IF(B3>0,1,AA4)", Value::of(1)));
+    ASSERT_TRUE(o.workbook->saveAs(file));
+  }
+  for (double coefficient : {1.75, 0.58}) {
+    SCOPED_TRACE(coefficient);
+    {
+      const auto t0 = std::chrono::steady_clock::now();
+      Application app;
+      Opened o = app.open(file, password);
+      ASSERT_TRUE(o) << o.status.reason();
+      Worksheet& slots = *o.workbook->worksheet("sheet2");
+      for (int i = 1; i <= 12; ++i) ASSERT_TRUE(slots.cells(2 + 1, i + 1).setValue(std::string_view("砖")));
+      ASSERT_TRUE(slots.cells(69, 15).setValue(Value::ofText("砖墙")));
+      ASSERT_TRUE(slots.cells(69, 16).setValue(Value::ofText("外墙")));
+      ASSERT_TRUE(slots.cells(69, 17).setValue(240.0));
+      ASSERT_TRUE(slots.cells(69, 18).setValue(coefficient));
+      for (int c = 19; c <= 22; ++c) ASSERT_TRUE(slots.cells(69, c).setValue(c * 10.0));
+      const Status st = o.workbook->save();
+      ASSERT_TRUE(st) << st.reason();
+      if (largebooks::kBoundsApply) {
+        EXPECT_LE(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 1.0);
+      }
+    }
+    Application app;
+    Opened o = app.open(file, password);
+    ASSERT_TRUE(o);
+    Worksheet& ws = *o.workbook->worksheet("sheet1");
+    EXPECT_EQ(ws.cells(kTop, kZ).value(), Value::of(coefficient + kCount));
+    EXPECT_EQ(ws.cells(kTop + kCount - 1, kZ).value(), Value::of(coefficient + 1));
+    EXPECT_EQ(ws.cells(kTop + kCount - 1, kAB).value(), Value::of(coefficient + kCount));
+    EXPECT_EQ(ws.cells(kTop + 5000, kAB).value(), Value::of(coefficient + 5001));
+    for (const char* a : {"AA1", "AA2", "AA3", "AA4"}) EXPECT_TRUE(ws.range(a).value().isEmpty()) << a;
+    EXPECT_EQ(ws.range("AA1").formula(), "AA2+1");
+    EXPECT_EQ(ws.range("B3").value(), Value::of(400));  // the filter defaults stay
+  }
+}
+
+}  // namespace
