@@ -185,9 +185,11 @@ namespace scrivexfixture {
 // (one named as ours, one whose id clashes with ours), a numbered list, a
 // chapter number "###" split across runs, a table, a picture, a chart the
 // layer does not take over, a header with "###" and its own section.
-inline std::string instructionDocument(const std::string& title) {
+// The parts every hand-made instruction document starts with: the content
+// types (XML, relationships, JPEG, the main document) and the package's
+// relationship to word/document.xml.
+inline platform::xlsx::Package documentPackageSkeleton() {
   const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-  const std::string w = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
   const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
   platform::xlsx::Package p;
   p.set("[Content_Types].xml", head + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -197,6 +199,14 @@ inline std::string instructionDocument(const std::string& title) {
         "</Types>");
   p.set("_rels/.rels", head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
         "<Relationship Id=\"rId1\" Type=\"" + rel + "/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+  return p;
+}
+
+inline std::string instructionDocument(const std::string& title) {
+  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+  const std::string w = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  platform::xlsx::Package p = documentPackageSkeleton();
   p.set("word/_rels/document.xml.rels", head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
         "<Relationship Id=\"rId1\" Type=\"" + rel + "/styles\" Target=\"styles.xml\"/>"
         "<Relationship Id=\"rId2\" Type=\"" + rel + "/numbering\" Target=\"numbering.xml\"/>"

@@ -183,12 +183,7 @@ TEST_F(BuildingLoadSave, FullRoomRowsAndHeader) {
                 .code,
             0);
   const fs::path profile = office.path() / "profile";
-  fs::create_directories(profile / "user");
-  std::ofstream(profile / "user/registrymodifications.xcu")
-      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
-         "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
-         "oor:op=\"fuse\"><value>0</value></prop></item></oor:items>\n";
+  ASSERT_TRUE(testsupport::writeRecalculatingOfficeProfile(profile));
   const testsupport::ShellResult convert = runShell(
       "soffice --headless --norestore -env:UserInstallation=file://" + profile.string() +
       " --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 --outdir " + shellQuoted(office.path().string()) + " " +

@@ -283,12 +283,7 @@ TEST_F(Sheets, SavedProjectReadsBackInOtherPrograms) {
   // LibreOffice, one start, recalculating on load.
   testsupport::TempDir dir("project-peers");
   const fs::path profile = dir.path() / "profile", out = dir.path() / "out";
-  fs::create_directories(profile / "user");
-  std::ofstream(profile / "user/registrymodifications.xcu")
-      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
-         "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
-         "oor:op=\"fuse\"><value>0</value></prop></item></oor:items>\n";
+  ASSERT_TRUE(testsupport::writeRecalculatingOfficeProfile(profile));
   ASSERT_EQ(testsupport::runShell("command -v soffice").code, 0) << "test peer missing: Debian package libreoffice-calc-nogui";
   testsupport::ShellResult lo = testsupport::runShell("soffice --headless --norestore -env:UserInstallation=file://" + profile.string() +
                           " --convert-to xlsx --outdir " + testsupport::shellQuoted(out.string()) + " " + testsupport::shellQuoted(file.string()));

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 
@@ -128,6 +129,17 @@ std::string shellQuoted(const std::string& text) {
   std::string q = "'";
   for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
+}
+
+bool writeRecalculatingOfficeProfile(const std::filesystem::path& profile) {
+  std::error_code ec;
+  std::filesystem::create_directories(profile / "user", ec);
+  std::ofstream out(profile / "user/registrymodifications.xcu");
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+         "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
+         "oor:op=\"fuse\"><value>0</value></prop></item></oor:items>\n";
+  return static_cast<bool>(out.flush());
 }
 
 TempDir::TempDir(const std::string& tag) {

@@ -144,6 +144,10 @@ struct ShellResult {
 ShellResult runShell(const std::string& command);
 // A text quoted for the shell as one word.
 std::string shellQuoted(const std::string& text);
+// Writes a LibreOffice user profile into `profile` that recalculates
+// workbooks when it loads them (by default LibreOffice keeps the values
+// another program stored); pass it as -env:UserInstallation=file://<profile>.
+bool writeRecalculatingOfficeProfile(const std::filesystem::path& profile);
 
 // A temporary folder removed at the end of the test.
 class TempDir {

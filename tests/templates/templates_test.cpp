@@ -205,13 +205,7 @@ TEST(TemplatePeers, ASchemeSheetSumsItsRoomRows) {
   // A profile of its own that recalculates workbooks when it loads them
   // (LibreOffice keeps the stored values of other programs' files by default).
   const fs::path profile = dir.path() / "profile", out = dir.path() / "out";
-  ASSERT_TRUE(platform::createFolder(profile / "user"));
-  ASSERT_TRUE(platform::writeFileAtomic(
-      profile / "user/registrymodifications.xcu",
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
-      "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
-      "oor:op=\"fuse\"><value>0</value></prop></item></oor:items>\n"));
+  ASSERT_TRUE(testsupport::writeRecalculatingOfficeProfile(profile));
   Result r = run("soffice --headless --norestore -env:UserInstallation=file://" + profile.string() +
                  " --convert-to xlsx --outdir " + quoted(out.string()) + " " + quoted(project.string()));
   ASSERT_EQ(r.code, 0) << r.out;

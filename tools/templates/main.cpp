@@ -36,6 +36,7 @@
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "platform/spreadsheet/package.h"
+#include "platform/spreadsheet/styles.h"
 #include "platform/spreadsheet/xlsx.h"
 
 namespace fs = std::filesystem;
@@ -126,18 +127,7 @@ std::optional<std::string> emptyWorkbookPackage(const std::vector<SheetDescripti
                            "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
   p.set("xl/workbook.xml", wb);
   p.set("xl/_rels/workbook.xml.rels", rels);
-  p.set("xl/styles.xml",
-        std::string(kXmlHead) +
-            "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-            "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"宋体\"/><family val=\"2\"/><charset val=\"134\"/>"
-            "</font></fonts>"
-            "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
-            "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
-            "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-            "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-            "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
-            "<cellStyles count=\"1\"><cellStyle name=\"常规\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-            "</styleSheet>");
+  p.set("xl/styles.xml", xl::styles::emptyStyleSheet());
   return xl::writePackage(p);
 }
 

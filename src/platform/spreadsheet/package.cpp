@@ -75,6 +75,25 @@ bool readDirectory(zip_t* za, std::vector<zip_stat_t>& stats) {
   return true;
 }
 
+// The bytes of a package that zip_close has written into `mem`, which it
+// then frees.
+std::optional<std::string> takeWritten(zip_source_t* mem) {
+  std::optional<std::string> out;
+  if (zip_source_open(mem) == 0) {
+    zip_source_seek(mem, 0, SEEK_END);
+    zip_int64_t size = zip_source_tell(mem);
+    zip_source_seek(mem, 0, SEEK_SET);
+    if (size >= 0) {
+      std::string data(static_cast<std::size_t>(size), '\0');
+      zip_int64_t got = size ? zip_source_read(mem, data.data(), static_cast<zip_uint64_t>(size)) : 0;
+      if (got == size) out = std::move(data);
+    }
+    zip_source_close(mem);
+  }
+  zip_source_free(mem);
+  return out;
+}
+
 }  // namespace
 
 const std::string* Package::find(std::string_view name) const {
@@ -202,20 +221,7 @@ std::optional<std::string> writePackage(const Package& p, bool compress) {
     zip_source_free(mem);
     return std::nullopt;
   }
-  std::optional<std::string> out;
-  if (zip_source_open(mem) == 0) {
-    zip_source_seek(mem, 0, SEEK_END);
-    zip_int64_t size = zip_source_tell(mem);
-    zip_source_seek(mem, 0, SEEK_SET);
-    if (size >= 0) {
-      std::string data(static_cast<std::size_t>(size), '\0');
-      zip_int64_t got = size ? zip_source_read(mem, data.data(), static_cast<zip_uint64_t>(size)) : 0;
-      if (got == size) out = std::move(data);
-    }
-    zip_source_close(mem);
-  }
-  zip_source_free(mem);
-  return out;
+  return takeWritten(mem);
 }
 
 }  // namespace platform::xlsx
@@ -480,20 +486,7 @@ std::optional<std::string> LazyPackage::write(std::string_view first) {
     zip_source_free(mem);
     return std::nullopt;
   }
-  std::optional<std::string> out;
-  if (zip_source_open(mem) == 0) {
-    zip_source_seek(mem, 0, SEEK_END);
-    zip_int64_t size = zip_source_tell(mem);
-    zip_source_seek(mem, 0, SEEK_SET);
-    if (size >= 0) {
-      std::string data(static_cast<std::size_t>(size), '\0');
-      zip_int64_t got = size ? zip_source_read(mem, data.data(), static_cast<zip_uint64_t>(size)) : 0;
-      if (got == size) out = std::move(data);
-    }
-    zip_source_close(mem);
-  }
-  zip_source_free(mem);
-  return out;
+  return takeWritten(mem);
 }
 
 }  // namespace platform::xlsx
