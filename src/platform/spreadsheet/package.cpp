@@ -75,6 +75,27 @@ bool readDirectory(zip_t* za, std::vector<zip_stat_t>& stats) {
   return true;
 }
 
+// A new, empty archive written into memory; `mem` holds what zip_close
+// writes (read it with takeWritten). Null when either cannot be made.
+zip_t* openWriter(zip_source_t*& mem) {
+  zip_error_t err;
+  zip_error_init(&err);
+  mem = zip_source_buffer_create(nullptr, 0, 0, &err);
+  if (!mem) {
+    zip_error_fini(&err);
+    return nullptr;
+  }
+  zip_source_keep(mem);
+  zip_t* za = zip_open_from_source(mem, ZIP_TRUNCATE, &err);
+  zip_error_fini(&err);
+  if (!za) {
+    zip_source_free(mem);
+    zip_source_free(mem);
+    mem = nullptr;
+  }
+  return za;
+}
+
 // The bytes of a package that zip_close has written into `mem`, which it
 // then frees.
 std::optional<std::string> takeWritten(zip_source_t* mem) {
@@ -180,21 +201,9 @@ bool readPackage(std::string_view bytes, Package& out) {
 }
 
 std::optional<std::string> writePackage(const Package& p, bool compress) {
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* mem = zip_source_buffer_create(nullptr, 0, 0, &err);
-  if (!mem) {
-    zip_error_fini(&err);
-    return std::nullopt;
-  }
-  zip_source_keep(mem);
-  zip_t* za = zip_open_from_source(mem, ZIP_TRUNCATE, &err);
-  zip_error_fini(&err);
-  if (!za) {
-    zip_source_free(mem);
-    zip_source_free(mem);
-    return std::nullopt;
-  }
+  zip_source_t* mem = nullptr;
+  zip_t* za = openWriter(mem);
+  if (!za) return std::nullopt;
   bool ok = true;
   for (const auto& [name, data] : p.parts) {
     zip_source_t* s = zip_source_buffer(za, data.data(), data.size(), 0);
@@ -444,21 +453,9 @@ std::unique_ptr<LazyPackage::Stream> LazyPackage::stream(std::string_view name) 
 }
 
 std::optional<std::string> LazyPackage::write(std::string_view first) {
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* mem = zip_source_buffer_create(nullptr, 0, 0, &err);
-  if (!mem) {
-    zip_error_fini(&err);
-    return std::nullopt;
-  }
-  zip_source_keep(mem);
-  zip_t* za = zip_open_from_source(mem, ZIP_TRUNCATE, &err);
-  zip_error_fini(&err);
-  if (!za) {
-    zip_source_free(mem);
-    zip_source_free(mem);
-    return std::nullopt;
-  }
+  zip_source_t* mem = nullptr;
+  zip_t* za = openWriter(mem);
+  if (!za) return std::nullopt;
   std::vector<const Part*> order;
   if (const Part* f = part(first)) order.push_back(f);
   for (const Part& p : parts_)
