@@ -313,10 +313,20 @@ struct Worksheet::Impl {
   std::unique_ptr<ElementView> view;
   // Whether the part as stored holds formulas (-1 not known yet).
   int storedFormulas = -1;
+  // Whether the loaded sheet's shared formulas have been made single ones
+  // (nothing here writes a shared formula, so once is enough).
+  bool sharedExpanded = false;
+  // The cell found last: a value and then its format go to the same cell.
+  // Forgotten whenever cells or rows move or go.
+  struct { int row = 0, col = 0; pugi::xml_node node; } lastCell;
+  void forgetCell() { lastCell = {}; }
 
   // Element names with the document's prefix, kept for the life of the
   // sheet (pugixml's child ranges hold on to the name they were given).
+  // `local` is a literal: without a prefix, which is the common case, it is
+  // the name itself.
   const char* n(const char* local) const {
+    if (pfx.empty()) return local;
     auto& v = names[local];
     if (v.empty()) v = pfx + local;
     return v.c_str();
@@ -391,7 +401,8 @@ class WorkbookImpl {
   pugi::xml_document styles;
   bool stylesLoaded = false, stylesDirty = false;
 
-  const char* wn(const char* local) const {
+  const char* wn(const char* local) const {  // as Worksheet::Impl::n
+    if (wbPfx.empty()) return local;
     auto& v = names[local];
     if (v.empty()) v = wbPfx + local;
     return v.c_str();
@@ -665,6 +676,8 @@ bool loadSheet(Worksheet::Impl& s) {
     lastRow = numberRow(row, lastRow);
     s.rows[lastRow] = row;
   }
+  s.sharedExpanded = false;
+  s.forgetCell();
   s.loaded = true;
   return true;
 }
@@ -702,7 +715,7 @@ void inheritStyle(Worksheet::Impl& s, pugi::xml_node row, pugi::xml_node c, int 
   if (!style.empty() && style != "0") c.append_attribute("s") = style.c_str();
 }
 
-pugi::xml_node findCell(Worksheet::Impl& s, int row, int col, bool create) {
+pugi::xml_node findCellInRow(Worksheet::Impl& s, int row, int col, bool create) {
   auto it = s.rows.find(row);
   pugi::xml_node rowNode;
   if (it == s.rows.end()) {
@@ -730,6 +743,13 @@ pugi::xml_node findCell(Worksheet::Impl& s, int row, int col, bool create) {
   inheritStyle(s, rowNode, nc, col);
   rowNode.remove_attribute("spans");  // a hint that no longer holds
   return nc;
+}
+
+pugi::xml_node findCell(Worksheet::Impl& s, int row, int col, bool create) {
+  if (s.lastCell.node && s.lastCell.row == row && s.lastCell.col == col) return s.lastCell.node;
+  pugi::xml_node c = findCellInRow(s, row, col, create);
+  if (c) s.lastCell = {row, col, c};
+  return c;
 }
 
 // The used range of a changed sheet.
@@ -912,6 +932,7 @@ Status Worksheet::setValue(int row, int col, const Value& v) {
   s.wb->changedCells.emplace(&s, row, col);
   clearContent(s, c);
   if (v.isEmpty() && (!c.attribute("s") || std::string_view(c.attribute("s").as_string()) == "0")) {
+    s.forgetCell();
     c.parent().remove_child(c);
   } else {
     putValue(s, c, v);
@@ -1163,6 +1184,8 @@ void WorkbookImpl::rewriteFromOtherSheets(const Worksheet* self, const std::stri
 namespace {
 // Shared formulas become single ones, so that every formula moves alone.
 void expandAllShared(Worksheet::Impl& s) {
+  if (s.sharedExpanded) return;
+  s.sharedExpanded = true;
   std::set<std::string> groups;
   for (auto& [r, row] : s.rows)
     for (auto c : row.children(s.n("c")))
@@ -1180,6 +1203,7 @@ Status Worksheet::insertRow(int at) {
   if (at < 1 || at > kMaxRow) return Failure::BadCell;
   loadSheet(s);
   expandAllShared(s);
+  s.forgetCell();
 
   const std::string me = s.name;
   RefRewriter here;  // references inside this sheet
@@ -1343,6 +1367,7 @@ Status Worksheet::deleteRow(int at) {
   if (at < 1 || at > kMaxRow) return Failure::BadCell;
   loadSheet(s);
   expandAllShared(s);
+  s.forgetCell();
 
   const std::string me = s.name;
   auto mine = [&](const std::optional<std::string>& sheet, bool here) { return sheet ? sameSheetName(*sheet, me) : here; };
@@ -2234,6 +2259,7 @@ void Workbook::close() {
   for (auto& s : impl_->sheets) {
     s->impl_->doc.reset();
     s->impl_->rows.clear();
+    s->impl_->forgetCell();
     s->impl_->loaded = false;
   }
   impl_->stringView.reset();
