@@ -1,6 +1,5 @@
 // Bounds where the road is: a project of more schemes than the hand-over
-// passes is refused before any of its sheets is read or anything written
-// (its own executable: the 15 000-sheet workbook takes its time to open).
+// passes is refused before any of its sheets is read or anything written.
 
 #include <gtest/gtest.h>
 
