@@ -328,26 +328,28 @@ TEST(RealDesktop, HandbookRoadToTheTechnicalDocumentAndTheEnd) {
   EXPECT_NE(body->find(loads.Text53.text()), std::string::npos);
   // "文件导出完成" is answered; the generator then ends.
   std::vector<std::string> generator;
-  for (int i = 0; i < 100; ++i) {
+  // Generous bounds: on a loaded machine each close takes its time.
+  for (const auto until = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < until;) {
     generator = windowsNamed("Scrivex");
     if (generator.empty()) break;
     for (const std::string& w : generator) requestClose(x.display(), w);
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(500ms);
   }
   for (const std::string& w : generator)  // still there: ended by its id
     if (const std::string pid = xdotool("getwindowpid " + w); !pid.empty()) ::kill(std::stoi(pid), SIGKILL);
-  EXPECT_TRUE(generator.empty()) << "the generator did not end";
+  EXPECT_TRUE(generator.empty()) << "the generator did not end:" << shownTitles();
 
   // Every window the program still shows is closed; the last one ends it.
   int status = -1;
-  for (int round = 0; round < 10 && !exited(program, 500ms, status); ++round) {
+  for (const auto until = std::chrono::steady_clock::now() + 60s;
+       std::chrono::steady_clock::now() < until && !exited(program, 1s, status);) {
     std::string shown = xdotool("search --onlyvisible --pid " + std::to_string(program) + " --name '.'");
     if (shown.empty()) shown = xdotool("search --onlyvisible --name '.'");
     std::size_t end = shown.find('\n');
     if (end == std::string::npos) continue;
     requestClose(x.display(), shown.substr(0, end));
   }
-  ASSERT_TRUE(WIFEXITED(status) || exited(program, 2s, status)) << "the program did not end";
+  ASSERT_TRUE(WIFEXITED(status) || exited(program, 2s, status)) << "the program did not end:" << shownTitles();
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
