@@ -13,35 +13,27 @@
 
 namespace {
 
-void BM_GradeLoad(benchmark::State& state) {
+// G4 and F5 picked in turn: every pick loads its defaults from the user
+// data. With `cold`, each pick is the first open of the process: the spun
+// password is forgotten before it.
+void gradeLoads(benchmark::State& state, bool cold) {
   testsupport::HeadlessProgram h;
   form3test::installTemplate(h);
   aridex::Form3& f = h.program().form<aridex::Form3>();
   f.show();
   int grade = 0;
   for (auto _ : state) {
-    f.Combo13.pick(grade);
-    grade = 1 - grade;  // G4 and F5 in turn: every pick loads
-  }
-  if (!h.dialogs().messages().empty()) state.SkipWithError("a message was shown");
-}
-BENCHMARK(BM_GradeLoad)->Unit(benchmark::kMillisecond);
-
-// Every pick as the first open of the process: the spun password forgotten
-// before it.
-void BM_GradeLoadFirstInProcess(benchmark::State& state) {
-  testsupport::HeadlessProgram h;
-  form3test::installTemplate(h);
-  aridex::Form3& f = h.program().form<aridex::Form3>();
-  f.show();
-  int grade = 0;
-  for (auto _ : state) {
-    platform::xlsx::SpunHashCache::process().clear();
+    if (cold) platform::xlsx::SpunHashCache::process().clear();
     f.Combo13.pick(grade);
     grade = 1 - grade;
   }
   if (!h.dialogs().messages().empty()) state.SkipWithError("a message was shown");
 }
+
+void BM_GradeLoad(benchmark::State& state) { gradeLoads(state, false); }
+BENCHMARK(BM_GradeLoad)->Unit(benchmark::kMillisecond);
+
+void BM_GradeLoadFirstInProcess(benchmark::State& state) { gradeLoads(state, true); }
 BENCHMARK(BM_GradeLoadFirstInProcess)->Unit(benchmark::kMillisecond);
 
 void BM_LowDewPointSequence(benchmark::State& state) {

@@ -58,10 +58,7 @@ struct Running {
 
 // A state the calculator could not compute ends the rating: it has said why
 // when it refused the inputs; an empty input gets the window's message.
-bool computed(forms::Program& p, const AirStateTexts& s) {
-  if (!s.ok && !s.refused) p.msgBox(kWrongInput);
-  return s.ok;
-}
+bool computed(forms::Program& p, const AirStateTexts& s) { return stateOrSay(p, s, kWrongInput); }
 
 }  // namespace
 

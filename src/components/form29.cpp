@@ -26,10 +26,7 @@ double val(const std::string& t) { return forms::val(t); }
 
 // A state the calculator could not compute ends the calculation: it has said
 // why when it refused the inputs; an empty input gets the window's message.
-bool computed(forms::Program& p, const AirStateTexts& s) {
-  if (!s.ok && !s.refused) p.msgBox(kInputError);
-  return s.ok;
-}
+bool computed(forms::Program& p, const AirStateTexts& s) { return stateOrSay(p, s, kInputError); }
 
 }  // namespace
 

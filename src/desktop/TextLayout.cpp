@@ -54,6 +54,10 @@ void breakParagraph(const std::u32string& text, const QFontMetricsF& fm, qreal w
     while (to > from && isBlank(text[to - 1])) --to;
     return to;
   };
+  // A line may break before i: after blanks, or between two CJK characters.
+  auto breakBefore = [&](std::size_t i) {
+    return (isBlank(text[i - 1]) && !isBlank(text[i])) || (isCjk(text[i - 1]) && isCjk(text[i]));
+  };
   std::size_t start = 0;
   const std::size_t n = text.size();
   while (start < n) {
@@ -62,15 +66,13 @@ void breakParagraph(const std::u32string& text, const QFontMetricsF& fm, qreal w
     std::size_t i = start;
     bool broke = false;
     for (; i < n; ++i) {
-      // A break before i: after blanks, or between two CJK characters.
-      if (i > start && ((isBlank(text[i - 1]) && !isBlank(text[i])) || (isCjk(text[i - 1]) && isCjk(text[i]))))
-        lastBreak = i;
+      if (i > start && breakBefore(i)) lastBreak = i;
       if (fm.horizontalAdvance(str(start, trimmedEnd(start, i + 1))) > width && i > start) {
         std::size_t end = lastBreak > start ? lastBreak : std::string::npos;
         if (end == std::string::npos) {
           // A word wider than the line: whole, up to the next break.
           std::size_t j = i;
-          while (j < n && !(isBlank(text[j - 1]) && !isBlank(text[j])) && !(isCjk(text[j - 1]) && isCjk(text[j]))) ++j;
+          while (j < n && !breakBefore(j)) ++j;
           end = j;
         }
         lines << str(start, trimmedEnd(start, end));

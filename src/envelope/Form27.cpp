@@ -391,9 +391,8 @@ void Form27::Command7_Click() {
     AirStateSession air(program(), AirProperty::DryBulb, AirProperty::RelativeHumidity);
     auto state = [&](const std::string& t, const std::string& rh, int item, std::string& out) {
       const AirStateTexts r = air.compute(t, rh);
-      if (!r.ok && !r.refused) program().msgBox(kBadInput);
       out = r[static_cast<std::size_t>(item)];
-      return r.ok;
+      return stateOrSay(program(), r, kBadInput);
     };
     std::string summerPv, winterPv;
     if (!state(summerT, summerRh, air::VapourPressure, summerPv) ||

@@ -453,6 +453,7 @@ class ListBox : public Control, public ListPart {
   std::function<void()> onScroll;
 
  private:
+  bool moveTop(int topIndex);  // false when it stays
   int listIndex_ = -1;
   int topIndex_ = 0;
   int multiSelect_ = 0;

@@ -670,12 +670,16 @@ void ListBox::setSelected(int i, bool b) {
 
 int ListBox::selCount() const { return static_cast<int>(std::count(sel_.begin(), sel_.end(), true)); }
 
-void ListBox::setTopIndex(int i) {
+bool ListBox::moveTop(int i) {
   i = std::clamp(i, 0, std::max(0, listCount() - 1));
-  if (i == topIndex_) return;
+  if (i == topIndex_) return false;
   topIndex_ = i;
   changed();
-  raise(onScroll);
+  return true;
+}
+
+void ListBox::setTopIndex(int i) {
+  if (moveTop(i)) raise(onScroll);
 }
 
 bool ListBox::userSelect(int i) {
@@ -696,12 +700,7 @@ bool ListBox::userDblClickItem(int i) {
   return true;
 }
 
-void ListBox::followSelection(int top) {
-  top = std::clamp(top, 0, std::max(0, listCount() - 1));
-  if (top == topIndex_) return;
-  topIndex_ = top;
-  changed();
-}
+void ListBox::followSelection(int top) { moveTop(top); }
 
 void ListBox::userScroll(int top) {
   if (!canTakeInput()) return;

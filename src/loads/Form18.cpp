@@ -112,8 +112,7 @@ bool roomHumidityProperty(const std::string& kind, AirProperty& p) {
 bool airState(forms::Program& p, AirProperty second, const std::string& t, const std::string& x, AirStateTexts& out,
               bool tellEmpty = true) {
   out = computeAirState(p, second, t, x);
-  if (!out.ok && !out.refused && tellEmpty) p.msgBox("请输入正确参数");
-  return out.ok;
+  return stateOrSay(p, out, tellEmpty ? "请输入正确参数" : "");
 }
 
 }  // namespace
@@ -832,10 +831,9 @@ void Form18::Command2_Click() {
   }
   // Vapour pressures of the room and of the other side in both seasons: a
   // state the calculator cannot form adds no element.
-  AirProperty second = AirProperty::RelativeHumidity;
-  const bool roomKnown = roomHumidityProperty(Combo17.text(), second);
+  bool roomKnown = false;
   AirStateTexts room, sideSummer, sideWinter;
-  if ((roomKnown && !airState(program(), second, Text5.text(), Text6.text(), room)) ||
+  if (!roomState(room, roomKnown) ||
       !airState(program(), AirProperty::RelativeHumidity, Text10.text(), Text74.text(), sideSummer) ||
       !airState(program(), AirProperty::RelativeHumidity, Text75.text(), Text76.text(), sideWinter)) {
     wb.close();
@@ -1087,11 +1085,10 @@ void Form18::Command8_Click() {
   if (windowCount == 15) return refuse("内窗+天窗+内窗 最多添加15个");
   // Moisture contents of the room and of the other side: a state the
   // calculator cannot form adds no window.
-  AirProperty second = AirProperty::RelativeHumidity;
   const bool roomGiven = Combo17.text() == "含湿量g/kg";
-  const bool roomKnown = !roomGiven && roomHumidityProperty(Combo17.text(), second);
+  bool roomKnown = false;
   AirStateTexts room, sideSummer, sideWinter;
-  if ((roomKnown && !airState(program(), second, Text5.text(), Text6.text(), room)) ||
+  if ((!roomGiven && !roomState(room, roomKnown)) ||
       !airState(program(), AirProperty::RelativeHumidity, inner ? Text84.text() : Text13.text(),
                 inner ? Text85.text() : Text58.text(), sideSummer) ||
       !airState(program(), AirProperty::RelativeHumidity, inner ? Text105.text() : Text71.text(),
@@ -1324,10 +1321,9 @@ void Form18::Command11_Click() {
     return;
   }
   // The room state first: one the calculator cannot form computes nothing.
-  AirProperty second = AirProperty::RelativeHumidity;
-  const bool roomKnown = roomHumidityProperty(Combo17.text(), second);
+  bool roomKnown = false;
   AirStateTexts room;
-  if (roomKnown && !airState(program(), second, Text5.text(), Text6.text(), room)) return;
+  if (!roomState(room, roomKnown)) return;
   InternalValues& v = internalValues;
   auto n = [](const forms::TextBox& b) { return val(b.text()); };
   // Crowd factor, over ten persons by workplace.
@@ -1440,11 +1436,10 @@ void Form18::Command6_Click() {
   // The outdoor and room states: when the calculator cannot form one, the
   // fresh-air loads are not recomputed. Typing starts this calculation, so
   // an input still empty is not told.
-  AirProperty second = AirProperty::RelativeHumidity;
-  const bool roomKnown = roomHumidityProperty(Combo17.text(), second);
+  bool roomKnown = false;
   AirStateTexts summer, room, winter;
   if (!airState(program(), AirProperty::RelativeHumidity, Text13.text(), Text58.text(), summer, false) ||
-      (roomKnown && !airState(program(), second, Text5.text(), Text6.text(), room, false)) ||
+      !roomState(room, roomKnown, false) ||
       !airState(program(), AirProperty::RelativeHumidity, Text71.text(), Text72.text(), winter, false))
     return;
   // Moisture contents and enthalpies, each with two decimals.
@@ -1539,11 +1534,16 @@ std::string Form18::roomMoistureText() {
     if (Text6.text().empty()) program().msgBox("请输入正确参数");
     return Text6.text();
   }
-  AirProperty second = AirProperty::RelativeHumidity;
-  if (!roomHumidityProperty(Combo17.text(), second)) return "0";
+  bool known = false;
   AirStateTexts room;
-  if (!airState(program(), second, Text5.text(), Text6.text(), room)) return {};
-  return formatText(room[air::MoistureContent], "0.00");
+  if (!roomState(room, known)) return {};
+  return known ? formatText(room[air::MoistureContent], "0.00") : "0";
+}
+
+bool Form18::roomState(AirStateTexts& room, bool& known, bool tellEmpty) {
+  AirProperty second = AirProperty::RelativeHumidity;
+  known = roomHumidityProperty(Combo17.text(), second);
+  return !known || airState(program(), second, Text5.text(), Text6.text(), room, tellEmpty);
 }
 
 void Form18::readDoorTotals() {
@@ -1561,11 +1561,10 @@ void Form18::Command18_Click() {
     numeric = numeric && isNumericText(b->text());
   // The room and outdoor states of the door: one the calculator cannot form
   // adds no door.
-  AirProperty second = AirProperty::RelativeHumidity;
-  const bool roomKnown = roomHumidityProperty(Combo17.text(), second);
+  bool roomKnown = false;
   AirStateTexts room, summer, winter;
   auto doorStates = [&] {
-    return (!roomKnown || airState(program(), second, Text5.text(), Text6.text(), room)) &&
+    return roomState(room, roomKnown) &&
            airState(program(), AirProperty::RelativeHumidity, Text103.text(), Text104.text(), summer) &&
            airState(program(), AirProperty::RelativeHumidity, Text111.text(), Text112.text(), winter);
   };

@@ -20,6 +20,8 @@ class Sheet;
 
 namespace aridex {
 
+struct AirStateTexts;
+
 class Form18 : public forms::Form {
  public:
   explicit Form18(forms::Program& p);
@@ -388,8 +390,14 @@ class Form18 : public forms::Form {
   void readDoorTotals();
   std::string doorTotalLine() const;
   // The room's moisture content for the door block and the summary: the
-  // typed value for "含湿量g/kg", else the calculator's with two decimals.
+  // typed value for "含湿量g/kg", else the calculator's with two decimals;
+  // empty when there is none (the user has been told why).
   std::string roomMoistureText();
+  // The room's air state from its humidity kind and Text5/Text6; `known`
+  // false for a kind that gives none (nothing computed). False when the
+  // calculator formed none: it has said why when it refused the inputs; for
+  // an empty input the window says so unless `tellEmpty` is off.
+  bool roomState(AirStateTexts& room, bool& known, bool tellEmpty = true);
   // Summary.
   void winterMoistureRule();
   void saveEnablingRule();

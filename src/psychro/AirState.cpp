@@ -65,4 +65,9 @@ AirStateTexts computeAirState(forms::Program& program, AirProperty second, std::
   return computeAirState(program, AirProperty::DryBulb, dryBulb, second, secondValue);
 }
 
+bool stateOrSay(forms::Program& program, const AirStateTexts& s, std::string_view emptyInputMessage) {
+  if (!s.ok && !s.refused && !emptyInputMessage.empty()) program.msgBox(std::string(emptyInputMessage));
+  return s.ok;
+}
+
 }  // namespace aridex

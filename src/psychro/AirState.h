@@ -105,4 +105,9 @@ AirStateTexts computeAirState(forms::Program& program, AirProperty a, std::strin
 AirStateTexts computeAirState(forms::Program& program, AirProperty second, std::string_view dryBulb,
                               std::string_view secondValue);
 
+// Whether `s` is a state. When it is none and the calculator has said
+// nothing (an input was empty), the window's own `emptyInputMessage` is
+// shown; an empty message shows nothing.
+bool stateOrSay(forms::Program& program, const AirStateTexts& s, std::string_view emptyInputMessage);
+
 }  // namespace aridex

@@ -41,7 +41,6 @@ const char* const kNoLatentHeat = "蒸汽汽化潜热为空，请选择蒸汽压
 const char* const kRunning = "计算中，请稍候...";
 const char* const kDone = "计算完成";
 const char* const kDesignStatus = "计算中 请稍候";
-const char* const kSupplyTooWet = "送风含湿量高于房间要求，无法满足除湿要求";
 const char* const kRoomHeader =
     "序 号  房间尺寸(长x宽x高)m  房间送风量m3/h  房间回风量m3/h  影响送风最大因素  实际制冷量kw  实际除湿量g/h  "
     "预计温度℃  预计含湿量g/kg  预计相对湿度%  制冷量偏差%  除湿量偏差%   ";

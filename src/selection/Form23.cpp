@@ -32,7 +32,6 @@ constexpr const char* kMsgOverload = "房间负荷太大，导致回风负荷大
 constexpr const char* kMsgNoConvergence = "计算不收敛，请检查参数";
 constexpr const char* kMsgInput = "请输入正确参数";
 constexpr const char* kMsgNegativeReturn = "新风量大于送风量，请检查参数";
-constexpr const char* kMsgSupplyTooWet = "送风含湿量高于房间要求，无法满足除湿要求";
 
 // The coil outlet's design point.
 constexpr const char* kDesignT = "13";
@@ -545,7 +544,7 @@ void Form23::Command1_Click() {
   Run run(*this);
   try {
     run();
-    Label37.setCaption(run.supplyTooWet_ ? std::string(kStatusDone) + " " + kMsgSupplyTooWet : kStatusDone);
+    Label37.setCaption(run.supplyTooWet_ ? std::string(kStatusDone) + " " + kSupplyTooWet : kStatusDone);
     Command4.setEnabled(true);
   } catch (const RunStopped& stop) {
     if (loaded()) clearResults();

@@ -14,6 +14,7 @@
 #include "selection/Form15.h"
 #include "selection/LowDewPointRules.h"
 #include "selection/MotorRating.h"
+#include "selection/SelectionWindow.h"
 #include "workbooks/Form7.h"
 #include "workbooks/Form8.h"
 #include "workbooks/RotorSelectionWorkbook.h"
@@ -35,7 +36,6 @@ const char* const kNoSupply = "送风量为0，无法计算，请检查房间体
 const char* const kLowestVelocity = "前转轮风速已到最低档";
 const char* const kDone = "计算完成 ";
 const char* const kBadInput = "请输入正确参数";
-const char* const kSupplyTooWet = "送风含湿量高于房间要求，无法满足除湿要求";
 
 // A run that cannot go on: the status it leaves, and whether the user has
 // been told already (no message box then).

@@ -1,7 +1,7 @@
 #pragma once
 // What the three unit-selection windows share: the way back to the load
-// window that routed to them, the hand-over to the scheme snapshot and the
-// close of a design window.
+// window that routed to them, the hand-over to the scheme snapshot, the
+// close of a design window, and the word on a run that cannot hold the room.
 
 #include "forms/forms.h"
 
@@ -19,5 +19,9 @@ void showLoadWindow(forms::Program& p, forms::Form& own, int ownFlag);
 void exportSchemeSnapshot(forms::Program& p, forms::Form& own, int ownFlag, int schemeType);
 // The unload of a design window: empty the room tables, then the close rule.
 void closeDesignWindow(forms::Program& p, int ownFlag);
+
+// Said after "计算完成" when a completed run's supply air is wetter than the
+// room's design moisture content (the figures stand).
+inline constexpr const char* kSupplyTooWet = "送风含湿量高于房间要求，无法满足除湿要求";
 
 }  // namespace aridex

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "forms/text.h"
 #include "platform/files.h"
 #include "platform/pictures.h"
 #include "platform/spreadsheet/package.h"
@@ -539,14 +540,7 @@ constexpr double kNarrowEm = 0.7;
 
 double textEm(std::string_view s) {
   double em = 0;
-  for (std::size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    const std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    // Lead bytes from E2 BA (U+2E80) on start the CJK and full-width blocks.
-    const bool wide = len >= 3 && (c > 0xE2 || (i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0xBA));
-    em += wide ? 1.0 : kNarrowEm;
-    i += len;
-  }
+  for (char32_t c : forms::toU32(s)) em += c >= 0x2E80 ? 1.0 : kNarrowEm;  // the CJK and full-width blocks from U+2E80
   return em;
 }
 

@@ -7,6 +7,16 @@
 #include <sstream>
 #include <vector>
 
+namespace platform::xlsx {
+
+std::string prefixOf(const pugi::xml_node& root) {
+  std::string_view n = root.name();
+  auto p = n.find(':');
+  return p == std::string_view::npos ? std::string() : std::string(n.substr(0, p + 1));
+}
+
+}  // namespace platform::xlsx
+
 namespace platform::xlsx::styles {
 
 namespace {
@@ -19,12 +29,6 @@ constexpr const char* kOrder[] = {"numFmts", "fonts", "fills", "borders", "cellS
 constexpr std::pair<int, const char*> kBuiltIn[] = {
     {0, "General"}, {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"}, {9, "0%"}, {10, "0.00%"},
     {11, "0.00E+00"}, {12, "# ?/?"}, {49, "@"}};
-
-std::string prefixOf(pugi::xml_node root) {
-  std::string_view n = root.name();
-  auto p = n.find(':');
-  return p == std::string_view::npos ? std::string() : std::string(n.substr(0, p + 1));
-}
 
 // The child `local` of the style sheet, made in its place when missing.
 pugi::xml_node section(pugi::xml_node root, const std::string& pfx, const char* local) {

@@ -8,6 +8,14 @@
 #include <string>
 #include <string_view>
 
+namespace platform::xlsx {
+
+// The prefix ("" or "x:") under which a part's document element writes its
+// main namespace.
+std::string prefixOf(const pugi::xml_node& root);
+
+}  // namespace platform::xlsx
+
 namespace platform::xlsx::styles {
 
 // A style sheet with the one default cell format, for a workbook without one.

@@ -99,13 +99,6 @@ std::string relativeTarget(std::string_view sourcePart, std::string_view part) {
   return up + std::string(part.substr(folder.size()));
 }
 
-// The prefix ("" or "x:") under which a document writes its main namespace.
-std::string prefixOf(const pugi::xml_node& root) {
-  std::string_view n = root.name();
-  auto p = n.find(':');
-  return p == std::string_view::npos ? std::string() : std::string(n.substr(0, p + 1));
-}
-
 pugi::xml_attribute relIdAttribute(pugi::xml_node n) {
   for (auto a : n.attributes()) {
     std::string_view name = a.name();
@@ -389,6 +382,12 @@ class WorkbookImpl {
   };
   std::unique_ptr<FormulaGraph> graph;
   void buildGraph(const std::vector<Worksheet::Impl*>& live);
+  // The sheets themselves changed (rows, copies, deletions): every formula
+  // is computed anew and the graph built again.
+  void sheetsChanged() {
+    cellsChanged = valuesStale = recalcAll = true;
+    graph.reset();
+  }
   // The string table, read whole once a write needs it; until then its
   // items are read as a stream, as far as cells ask for them.
   bool stringsLoaded = false;
@@ -682,6 +681,20 @@ bool loadSheet(Worksheet::Impl& s) {
   return true;
 }
 
+// The cell of a row in that column; null when there is none, with `before`
+// (when asked for) the first cell to its right.
+pugi::xml_node cellOfRow(const Worksheet::Impl& s, pugi::xml_node row, int col, pugi::xml_node* before = nullptr) {
+  for (auto c : row.children(s.n("c"))) {
+    const int cc = cellColumn(c);
+    if (cc == col) return c;
+    if (cc > col) {
+      if (before) *before = c;
+      break;
+    }
+  }
+  return {};
+}
+
 // A cell of a sheet not loaded, from the rows streamed so far (empty when
 // the part is missing or cannot be read that far, as a sheet that cannot
 // be parsed reads empty).
@@ -692,13 +705,7 @@ pugi::xml_node streamedCell(Worksheet::Impl& s, int row, int col) {
     }, s.wb->sheetBudget);
   pugi::xml_node r = s.view->find(row);
   if (s.pfx != s.view->prefix()) s.setPrefix(s.view->prefix());
-  if (!r) return {};
-  for (auto c : r.children(s.n("c"))) {
-    const int cc = cellColumn(c);
-    if (cc == col) return c;
-    if (cc > col) break;
-  }
-  return {};
+  return r ? cellOfRow(s, r, col) : pugi::xml_node();
 }
 
 // A new cell takes the format of its row, or else of its column, as the
@@ -729,14 +736,7 @@ pugi::xml_node findCellInRow(Worksheet::Impl& s, int row, int col, bool create) 
     rowNode = it->second;
   }
   pugi::xml_node before;
-  for (auto c : rowNode.children(s.n("c"))) {
-    int cc = cellColumn(c);
-    if (cc == col) return c;
-    if (cc > col) {
-      before = c;
-      break;
-    }
-  }
+  if (pugi::xml_node c = cellOfRow(s, rowNode, col, &before)) return c;
   if (!create) return {};
   auto nc = before ? rowNode.insert_child_before(s.n("c"), before) : rowNode.append_child(s.n("c"));
   nc.append_attribute("r") = cellRef(row, col).c_str();
@@ -1138,10 +1138,7 @@ Status Worksheet::remove() {
     }
   }
   w.wbDirty = w.relsDirty = true;
-  w.cellsChanged = true;
-  w.valuesStale = true;
-  w.recalcAll = true;  // the sheets themselves changed
-  w.graph.reset();
+  w.sheetsChanged();
   s.isDeleted = true;
   w.graveyard.push_back(std::move(w.sheets[static_cast<std::size_t>(pos)]));
   w.sheets.erase(w.sheets.begin() + pos);
@@ -1288,10 +1285,7 @@ Status Worksheet::insertRow(int at) {
       shiftRangeAttr(sel.attribute("sqref"), here);
     }
   s.dirty = true;
-  w.cellsChanged = true;
-  w.valuesStale = true;
-  w.recalcAll = true;  // the sheets themselves changed
-  w.graph.reset();
+  w.sheetsChanged();
 
   // Pictures anchored at or below the new row move down with their cells;
   // one that spans it grows.
@@ -1491,10 +1485,7 @@ Status Worksheet::deleteRow(int at) {
       if (moved) w.pkg.set(part, serialize(drawing));
     }
   s.dirty = true;
-  w.cellsChanged = true;
-  w.valuesStale = true;
-  w.recalcAll = true;  // the sheets themselves changed
-  w.graph.reset();
+  w.sheetsChanged();
 
   w.rewriteFromOtherSheets(this, me, here, elsewhere);
   return Status();
@@ -1612,10 +1603,7 @@ Worksheet* Worksheet::copyBefore(Worksheet& before) {
   impl->part = part;
   w.sheets.insert(w.sheets.begin() + pos, std::unique_ptr<Worksheet>(new Worksheet(std::move(impl))));
   w.wbDirty = w.relsDirty = true;
-  w.cellsChanged = true;
-  w.valuesStale = true;
-  w.recalcAll = true;  // the sheets themselves changed
-  w.graph.reset();
+  w.sheetsChanged();
   return w.sheets[static_cast<std::size_t>(pos)].get();
 }
 
@@ -1830,6 +1818,14 @@ FormulaValue cellInput(Worksheet::Impl& s, pugi::xml_node c) {
 
 namespace {
 
+// The live sheet a formula names; its own sheet for no name.
+Worksheet::Impl* sheetNamed(const std::vector<Worksheet::Impl*>& live, Worksheet::Impl* own, std::string_view name) {
+  if (name.empty()) return own;
+  for (Worksheet::Impl* o : live)
+    if (sameSheetName(o->name, name)) return o;
+  return nullptr;
+}
+
 // A shared formula group: the text of its first cell, and that cell.
 struct SharedGroup {
   std::string text;
@@ -1901,12 +1897,6 @@ void WorkbookImpl::buildGraph(const std::vector<Worksheet::Impl*>& live) {
           g.nodes.push_back(std::move(n));
         }
   }
-  auto sheetNamed = [&](Worksheet::Impl* own, std::string_view name) -> Worksheet::Impl* {
-    if (name.empty()) return own;
-    for (Worksheet::Impl* o : live)
-      if (sameSheetName(o->name, name)) return o;
-    return nullptr;
-  };
   const int count = static_cast<int>(g.nodes.size());
   std::size_t edges = 0;
   for (int v = 0; v < count && g.ordered; ++v) {
@@ -1917,7 +1907,7 @@ void WorkbookImpl::buildGraph(const std::vector<Worksheet::Impl*>& live) {
       continue;
     }
     for (const FormulaRange& ref : refs) {
-      Worksheet::Impl* sheet = sheetNamed(n.sheet, ref.sheet);
+      Worksheet::Impl* sheet = sheetNamed(live, n.sheet, ref.sheet);
       if (!sheet) {  // a sheet that does not exist: never computed
         n.opaque = true;
         break;
@@ -2062,22 +2052,16 @@ void WorkbookImpl::recalculate() {
     if (!dirty[static_cast<std::size_t>(v)] && c.child(o.n("v"))) return cellInput(o, c);
     return evaluate(v);
   };
-  auto sheetNamed = [&](Worksheet::Impl* own, std::string_view name) -> Worksheet::Impl* {
-    if (name.empty()) return own;
-    for (Worksheet::Impl* o : live)
-      if (sameSheetName(o->name, name)) return o;
-    return nullptr;
-  };
   FormulaCells cells;
   Worksheet::Impl* current = nullptr;
   cells.cell = [&](std::string_view sheet, int r, int col) -> std::optional<FormulaValue> {
-    Worksheet::Impl* o = sheetNamed(current, sheet);
+    Worksheet::Impl* o = sheetNamed(live, current, sheet);
     if (!o) return std::nullopt;
     return valueOf(*o, o->loaded ? findCell(*o, r, col, false) : streamedCell(*o, r, col), r, col);
   };
   cells.each = [&](std::string_view sheet, int r1, int c1, int r2, int c2,
                    const std::function<void(const FormulaValue&)>& visit) {
-    Worksheet::Impl* o = sheetNamed(current, sheet);
+    Worksheet::Impl* o = sheetNamed(live, current, sheet);
     if (!o) return false;
     auto row = [&](int r, pugi::xml_node node) {
       for (auto c : node.children(o->n("c"))) {
