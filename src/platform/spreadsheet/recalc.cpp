@@ -1,0 +1,392 @@
+// The formula graph and the recalculation: which formula cells read which
+// cells, the order to compute them in, and the cached values a save stores
+// (none for a formula the evaluator cannot compute).
+#include <algorithm>
+#include <cmath>
+
+#include "platform/spreadsheet/formulas.h"
+#include "platform/spreadsheet/workbookimpl.h"
+
+namespace platform::xlsx {
+
+using namespace detail;
+
+namespace {
+
+// The cached value a formula result is stored as: the cell type ("" for a
+// number) and the text of <v>; no value when the formula cannot be
+// evaluated.
+struct StoredResult {
+  bool present = false;
+  std::string type, text;
+};
+
+StoredResult storedResult(const std::optional<FormulaValue>& r) {
+  StoredResult out;
+  if (!r) return out;
+  out.present = true;
+  if (r->isBool) {
+    out.type = "b";
+    out.text = r->truth ? "1" : "0";
+    return out;
+  }
+  const Value& v = r->value;
+  switch (v.type) {
+    case Value::Type::Empty: out.text = "0"; break;
+    case Value::Type::Number:
+      if (std::isfinite(v.number)) {
+        out.text = storedNumber(v.number);
+      } else {
+        out.type = "e";
+        out.text = "#NUM!";
+      }
+      break;
+    case Value::Type::Text:
+      out.type = "str";
+      out.text = escapeText(v.text);
+      break;
+    case Value::Type::Error:
+      out.type = "e";
+      out.text = v.text;
+      break;
+  }
+  return out;
+}
+
+// Whether the cell already holds that result (a number that reads back the
+// same counts as the same, however it is spelt).
+bool holdsResult(Worksheet::Impl& s, pugi::xml_node c, const StoredResult& r) {
+  auto v = c.child(s.n("v"));
+  const std::string type = c.attribute("t").as_string();
+  if (!r.present) return !v && type.empty();
+  if (!v || type != r.type) return false;
+  const std::string_view old = v.text().get();
+  if (old == r.text) return true;
+  double a = 0, b = 0;
+  return r.type.empty() && readNumber(old, a) && readNumber(r.text, b) && a == b;
+}
+
+void storeResult(Worksheet::Impl& s, pugi::xml_node c, const StoredResult& r) {
+  if (holdsResult(s, c, r)) return;
+  while (auto v = c.child(s.n("v"))) c.remove_child(v);
+  c.remove_attribute("t");
+  if (r.present) {
+    if (!r.type.empty()) c.append_attribute("t") = r.type.c_str();
+    c.append_child(s.n("v")).text().set(r.text.c_str());
+  }
+  s.dirty = true;
+}
+
+// The cell value a formula reads from a stored cell.
+FormulaValue cellInput(Worksheet::Impl& s, pugi::xml_node c) {
+  FormulaValue f;
+  if (std::string_view(c.attribute("t").as_string()) == "b") {
+    f.isBool = true;
+    const std::string_view t = c.child(s.n("v")).text().get();
+    f.truth = t == "1" || t == "true";
+    return f;
+  }
+  f.value = readCell(s, c);
+  return f;
+}
+
+}  // namespace
+
+namespace {
+
+// The live sheet a formula names; its own sheet for no name.
+Worksheet::Impl* sheetNamed(const std::vector<Worksheet::Impl*>& live, Worksheet::Impl* own, std::string_view name) {
+  if (name.empty()) return own;
+  for (Worksheet::Impl* o : live)
+    if (sameSheetName(o->name, name)) return o;
+  return nullptr;
+}
+
+// A shared formula group: the text of its first cell, and that cell.
+struct SharedGroup {
+  std::string text;
+  int row = 0, col = 0;
+};
+
+// The formula text of a cell, a shared one moved to its cell; nullopt for
+// kinds that are not evaluated (arrays, tables, a group without its first
+// cell).
+std::optional<std::string> formulaText(Worksheet::Impl& o, pugi::xml_node c,
+                                       const std::map<std::string, SharedGroup>& shared) {
+  auto f = c.child(o.n("f"));
+  const std::string_view kind = f.attribute("t").as_string();
+  if (kind.empty() || kind == "normal") return std::string(f.text().get());
+  if (kind != "shared") return std::nullopt;
+  if (f.attribute("ref")) return std::string(f.text().get());
+  auto it = shared.find(f.attribute("si").as_string());
+  if (it == shared.end()) return std::nullopt;
+  int r = 0, col = 0;
+  parseCellRef(c.attribute("r").as_string(), r, col);
+  const int dr = r - it->second.row, dc = col - it->second.col;
+  RefRewriter rw;
+  rw.ref = [dr, dc](const std::optional<std::string>&, Ref& ref) {
+    if (!ref.rowAbs) ref.row += dr;
+    if (ref.col > 0 && !ref.colAbs) ref.col += dc;
+    return ref.row >= 1 && ref.row <= kMaxRow && ref.col >= 0 && ref.col <= kMaxCol;
+  };
+  return rewriteRefs(it->second.text, rw);
+}
+
+}  // namespace
+
+int WorkbookImpl::FormulaGraph::find(Worksheet::Impl* sheet, int row, int col) const {
+  auto s = at.find(sheet);
+  if (s == at.end()) return -1;
+  auto r = s->second.find(row);
+  if (r == s->second.end()) return -1;
+  auto c = std::lower_bound(r->second.begin(), r->second.end(), std::make_pair(col, -1));
+  return c != r->second.end() && c->first == col ? c->second : -1;
+}
+
+void WorkbookImpl::buildGraph(const std::vector<Worksheet::Impl*>& live) {
+  // Formula cells read by more formulas than this in all are not ordered:
+  // they are computed as they are read, with a bounded depth.
+  constexpr std::size_t kMaxEdges = 4'000'000;
+  graph = std::make_unique<FormulaGraph>();
+  FormulaGraph& g = *graph;
+  for (Worksheet::Impl* o : live) {
+    std::map<std::string, SharedGroup> shared;
+    for (auto& [r, row] : o->rows)
+      for (auto c : row.children(o->n("c")))
+        if (auto f = c.child(o->n("f")); f && std::string_view(f.attribute("t").as_string()) == "shared" &&
+                                         f.attribute("ref")) {
+          SharedGroup& grp = shared[f.attribute("si").as_string()];
+          grp.text = f.text().get();
+          parseCellRef(c.attribute("r").as_string(), grp.row, grp.col);
+        }
+    auto& cells = g.at[o];
+    for (auto& [r, row] : o->rows)
+      for (auto c : row.children(o->n("c")))
+        if (c.child(o->n("f"))) {
+          FormulaGraph::Node n;
+          n.sheet = o;
+          n.cell = c;
+          n.row = r;
+          n.col = cellColumn(c);
+          n.text = formulaText(*o, c, shared);
+          cells[r].emplace_back(n.col, static_cast<int>(g.nodes.size()));
+          g.nodes.push_back(std::move(n));
+        }
+  }
+  const int count = static_cast<int>(g.nodes.size());
+  std::size_t edges = 0;
+  for (int v = 0; v < count && g.ordered; ++v) {
+    FormulaGraph::Node& n = g.nodes[static_cast<std::size_t>(v)];
+    std::vector<FormulaRange> refs;
+    if (!n.text || !formulaReferences(*n.text, [&](const FormulaRange& r) { refs.push_back(r); })) {
+      n.opaque = true;
+      continue;
+    }
+    for (const FormulaRange& ref : refs) {
+      Worksheet::Impl* sheet = sheetNamed(live, n.sheet, ref.sheet);
+      if (!sheet) {  // a sheet that does not exist: never computed
+        n.opaque = true;
+        break;
+      }
+      if (ref.r1 == ref.r2 && ref.c1 == ref.c2) g.readersOf[{sheet, ref.r1, ref.c1}].push_back(v);
+      else g.areas.push_back({sheet, ref.r1, ref.c1, ref.r2, ref.c2, v});
+      const auto& rows = g.at[sheet];
+      for (auto it = rows.lower_bound(ref.r1); it != rows.end() && it->first <= ref.r2; ++it)
+        for (auto c = std::lower_bound(it->second.begin(), it->second.end(), std::make_pair(ref.c1, -1));
+             c != it->second.end() && c->first <= ref.c2; ++c) {
+          n.reads.push_back(c->second);
+          g.nodes[static_cast<std::size_t>(c->second)].readBy.push_back(v);
+          ++edges;
+        }
+      if (edges > kMaxEdges) {
+        g.ordered = false;
+        break;
+      }
+    }
+  }
+  if (!g.ordered) {
+    for (int v = 0; v < count; ++v) g.order.push_back(v);
+    return;
+  }
+  // What a formula reads comes before it (strongly connected components,
+  // found without recursion); the cells of a reference cycle are marked.
+  std::vector<int> index(static_cast<std::size_t>(count), -1), low(static_cast<std::size_t>(count), 0), stack;
+  std::vector<char> onStack(static_cast<std::size_t>(count), 0);
+  std::vector<std::pair<int, std::size_t>> calls;
+  int counter = 0;
+  auto enter = [&](int v) {
+    index[static_cast<std::size_t>(v)] = low[static_cast<std::size_t>(v)] = counter++;
+    stack.push_back(v);
+    onStack[static_cast<std::size_t>(v)] = 1;
+    calls.emplace_back(v, 0);
+  };
+  for (int root = 0; root < count; ++root) {
+    if (index[static_cast<std::size_t>(root)] >= 0) continue;
+    enter(root);
+    while (!calls.empty()) {
+      const int v = calls.back().first;
+      const std::vector<int>& reads = g.nodes[static_cast<std::size_t>(v)].reads;
+      if (calls.back().second < reads.size()) {
+        const int w = reads[calls.back().second++];
+        if (index[static_cast<std::size_t>(w)] < 0) enter(w);
+        else if (onStack[static_cast<std::size_t>(w)])
+          low[static_cast<std::size_t>(v)] = std::min(low[static_cast<std::size_t>(v)], index[static_cast<std::size_t>(w)]);
+        continue;
+      }
+      calls.pop_back();
+      if (!calls.empty()) {
+        const int parent = calls.back().first;
+        low[static_cast<std::size_t>(parent)] = std::min(low[static_cast<std::size_t>(parent)], low[static_cast<std::size_t>(v)]);
+      }
+      if (low[static_cast<std::size_t>(v)] != index[static_cast<std::size_t>(v)]) continue;
+      std::size_t from = stack.size();
+      while (stack[--from] != v) {
+      }
+      const bool cycle = stack.size() - from > 1 || std::count(reads.begin(), reads.end(), v) > 0;
+      for (std::size_t k = from; k < stack.size(); ++k) {
+        const int w = stack[k];
+        onStack[static_cast<std::size_t>(w)] = 0;
+        g.nodes[static_cast<std::size_t>(w)].cyclic = cycle;
+        g.order.push_back(w);
+      }
+      stack.resize(from);
+    }
+  }
+}
+
+void WorkbookImpl::recalculate() {
+  valuesStale = false;
+  constexpr int kMaxChain = 200;  // formulas that refer to formulas, in a row, when not ordered
+  // Sheets with formulas are built; the others are read as streams.
+  std::vector<Worksheet::Impl*> live;
+  for (auto& sh : sheets) {
+    Worksheet::Impl& o = *sh->impl_;
+    if (o.isDeleted) continue;
+    if (!o.loaded && o.storedFormulas < 0) o.storedFormulas = elementMayOccur(pkg, o.part, "f") ? 1 : 0;
+    if (o.loaded || o.storedFormulas == 0 || loadSheet(o)) live.push_back(&o);
+  }
+  if (!graph) buildGraph(live);
+  FormulaGraph& g = *graph;
+  const std::size_t count = g.nodes.size();
+
+  // The formulas to compute: those that read a changed cell, and what reads
+  // them in turn; those that hold no value yet or can never be computed.
+  const bool all = recalcAll || !g.ordered;
+  std::vector<char> dirty(count, all ? 1 : 0);
+  if (!all) {
+    std::vector<int> queue;
+    auto mark = [&](int v) {
+      if (v >= 0 && !dirty[static_cast<std::size_t>(v)]) {
+        dirty[static_cast<std::size_t>(v)] = 1;
+        queue.push_back(v);
+      }
+    };
+    for (std::size_t v = 0; v < count; ++v) {
+      const FormulaGraph::Node& n = g.nodes[v];
+      if (n.opaque || n.cyclic || !n.cell.child(n.sheet->n("v"))) mark(static_cast<int>(v));
+    }
+    std::map<Worksheet::Impl*, std::map<int, std::set<int>>> changedAt;  // sheet -> column -> rows
+    for (const auto& [sheet, r, c] : changedCells) {
+      changedAt[sheet][c].insert(r);
+      mark(g.find(sheet, r, c));
+      if (auto it = g.readersOf.find({sheet, r, c}); it != g.readersOf.end())
+        for (int v : it->second) mark(v);
+    }
+    for (const FormulaGraph::Area& a : g.areas) {
+      auto sheet = changedAt.find(a.sheet);
+      if (dirty[static_cast<std::size_t>(a.node)] || sheet == changedAt.end()) continue;
+      for (auto col = sheet->second.lower_bound(a.c1); col != sheet->second.end() && col->first <= a.c2; ++col)
+        if (auto r = col->second.lower_bound(a.r1); r != col->second.end() && *r <= a.r2) {
+          mark(a.node);
+          break;
+        }
+    }
+    while (!queue.empty()) {
+      const int v = queue.back();
+      queue.pop_back();
+      for (int d : g.nodes[static_cast<std::size_t>(v)].readBy) mark(d);
+    }
+  }
+  changedCells.clear();
+  recalcAll = false;
+
+  // Each formula to compute is computed once, after what it reads; one not
+  // to compute gives its stored value.
+  std::vector<std::optional<FormulaValue>> result(count);
+  std::vector<char> state(count, 0);  // 0 open, 1 being computed, 2 done
+  int chain = 0;
+  // Cells read in all: a workbook of formulas over large ranges stops here;
+  // what is left loses its cached value.
+  long budget = 4'000'000;
+  std::function<std::optional<FormulaValue>(int)> evaluate;
+  auto valueOf = [&](Worksheet::Impl& o, pugi::xml_node c, int r, int col) -> std::optional<FormulaValue> {
+    if (--budget < 0) return std::nullopt;
+    if (!c) return FormulaValue{};
+    if (!c.child(o.n("f"))) return cellInput(o, c);
+    const int v = g.find(&o, r, col);
+    if (v < 0) return std::nullopt;
+    if (!dirty[static_cast<std::size_t>(v)] && c.child(o.n("v"))) return cellInput(o, c);
+    return evaluate(v);
+  };
+  FormulaCells cells;
+  Worksheet::Impl* current = nullptr;
+  cells.cell = [&](std::string_view sheet, int r, int col) -> std::optional<FormulaValue> {
+    Worksheet::Impl* o = sheetNamed(live, current, sheet);
+    if (!o) return std::nullopt;
+    return valueOf(*o, o->loaded ? findCell(*o, r, col, false) : streamedCell(*o, r, col), r, col);
+  };
+  cells.each = [&](std::string_view sheet, int r1, int c1, int r2, int c2,
+                   const std::function<void(const FormulaValue&)>& visit) {
+    Worksheet::Impl* o = sheetNamed(live, current, sheet);
+    if (!o) return false;
+    auto row = [&](int r, pugi::xml_node node) {
+      for (auto c : node.children(o->n("c"))) {
+        if (--budget < 0) return false;
+        const int cc = cellColumn(c);
+        if (cc < c1 || cc > c2) continue;
+        std::optional<FormulaValue> v = valueOf(*o, c, r, cc);
+        if (!v) return false;
+        visit(*v);
+      }
+      return true;
+    };
+    if (!o->loaded) {
+      streamedCell(*o, r1, c1);  // the view and its prefix
+      return o->view->visit(r1, r2, [&](long r, pugi::xml_node node) { return row(static_cast<int>(r), node); });
+    }
+    for (auto it = o->rows.lower_bound(r1); it != o->rows.end() && it->first <= r2; ++it)
+      if (!row(it->first, it->second)) return false;
+    return true;
+  };
+  evaluate = [&](int v) -> std::optional<FormulaValue> {
+    const std::size_t k = static_cast<std::size_t>(v);
+    if (state[k] == 2) return result[k];
+    const FormulaGraph::Node& n = g.nodes[k];
+    if (n.opaque || n.cyclic) {  // never computed: a reference cycle, or what the evaluator lacks
+      state[k] = 2;
+      return result[k] = std::nullopt;
+    }
+    if (state[k] == 1 || chain >= kMaxChain) return std::nullopt;  // a cycle, or too deep
+    state[k] = 1;
+    ++chain;
+    Worksheet::Impl* outer = std::exchange(current, n.sheet);
+    std::optional<FormulaValue> r = evaluateFormula(*n.text, cells);
+    current = outer;
+    --chain;
+    state[k] = 0;
+    // A result that rests on a cut chain is not final: it stays open for
+    // its own turn.
+    if (r || chain == 0) {
+      state[k] = 2;
+      result[k] = r;
+    }
+    return r;
+  };
+  for (int v : g.order)
+    if (dirty[static_cast<std::size_t>(v)]) {
+      const FormulaGraph::Node& n = g.nodes[static_cast<std::size_t>(v)];
+      storeResult(*n.sheet, n.cell, storedResult(evaluate(v)));
+    }
+}
+
+}  // namespace platform::xlsx

@@ -1,0 +1,660 @@
+// Sheet-structure edits: rename, remove, insert and delete rows, copy a
+// sheet. Each rewrites the references that follow it: formulas of every
+// sheet, defined names, merged areas, validations, conditional formats,
+// selections and the anchors of pictures.
+#include <algorithm>
+#include <cctype>
+
+#include "forms/text.h"
+#include "platform/spreadsheet/styles.h"
+#include "platform/spreadsheet/workbookimpl.h"
+
+namespace platform::xlsx {
+
+using namespace detail;
+
+namespace {
+
+// Attribute lists of ranges ("A1:B2 C3") and single references.
+void shiftRangeAttr(pugi::xml_attribute a, const RefRewriter& rw) {
+  if (!a) return;
+  std::string v = rewriteRefs(a.as_string(), rw);
+  a.set_value(v.c_str());
+}
+
+}  // namespace
+
+Status Worksheet::rename(std::string_view newName) {
+  Impl& s = *impl_;
+  WorkbookImpl& w = *s.wb;
+  if (w.closed) return Failure::Closed;
+  if (s.isDeleted) return Failure::MissingSheet;
+  if (!validSheetName(newName)) return Failure::BadName;
+  if (newName == s.name) return Status();
+  if (w.nameTaken(newName, this)) return Failure::DuplicateName;
+  std::string old = s.name;
+  std::string fresh(newName);
+  w.sheetNode(w.position(this)).attribute("name").set_value(fresh.c_str());
+  s.name = fresh;
+  w.wbDirty = true;
+  w.graph.reset();  // references by name now find other sheets
+  RefRewriter rw;
+  rw.sheet = [&](const std::string& sh) -> std::optional<std::string> {
+    if (sameSheetName(sh, old)) return sheetPrefix(fresh);
+    return std::nullopt;
+  };
+  w.rewriteAllFormulas(rw, [&](std::string_view f) { return f.find(old) != std::string_view::npos ||
+                                                            Lower()(f).find(Lower()(old)) != std::string::npos; });
+  return Status();
+}
+
+Status Worksheet::remove() {
+  Impl& s = *impl_;
+  WorkbookImpl& w = *s.wb;
+  if (w.closed) return Failure::Closed;
+  if (s.isDeleted) return Failure::MissingSheet;
+  if (w.sheets.size() <= 1) return Failure::LastSheet;
+  int pos = w.position(this);
+  auto node = w.sheetNode(pos);
+  std::string rid = relIdAttribute(node).as_string();
+  node.parent().remove_child(node);
+  for (auto r : w.wbRels.child("Relationships").children("Relationship"))
+    if (rid == r.attribute("Id").as_string()) {
+      w.wbRels.child("Relationships").remove_child(r);
+      break;
+    }
+  // The sheet's part, its relationships and the parts only it used (a
+  // picture or printer settings shared with a copy stays).
+  std::vector<std::string> doomed{s.part};
+  std::set<std::string> gone;
+  auto usedElsewhere = [&](const std::string& target) {
+    for (const std::string& name : w.pkg.names()) {
+      if (!endsWith(name, ".rels") || name == w.wbRelsPart) continue;
+      const std::string* found = w.pkg.find(name);
+      if (!found) continue;
+      const std::string& bytes = *found;
+      if (bytes.find(target.substr(target.rfind('/') + 1)) == std::string::npos) continue;
+      pugi::xml_document rels;
+      if (!rels.load_buffer(bytes.data(), bytes.size())) continue;
+      // The part the relationships belong to: "a/_rels/b.xml.rels" -> "a/b.xml".
+      std::string folder = folderOf(name);
+      std::string owner = folder.substr(0, folder.size() - std::string("_rels/").size()) +
+                          name.substr(folder.size(), name.size() - folder.size() - 5);
+      for (auto r : rels.child("Relationships").children("Relationship"))
+        if (resolveTarget(owner, r.attribute("Target").as_string()) == target) return true;
+    }
+    for (auto r : w.wbRels.child("Relationships").children("Relationship"))
+      if (resolveTarget(w.wbPart, r.attribute("Target").as_string()) == target) return true;
+    return false;
+  };
+  while (!doomed.empty()) {
+    std::string p = doomed.back();
+    doomed.pop_back();
+    if (gone.count(p)) continue;
+    if (p != s.part && usedElsewhere(p)) continue;
+    gone.insert(p);
+    pugi::xml_document rels;
+    std::string relsName = relsPartOf(p);
+    if (parseXml(rels, w.pkg.find(relsName))) {
+      for (auto r : rels.child("Relationships").children("Relationship"))
+        if (std::string_view(r.attribute("TargetMode").as_string()) != "External")
+          doomed.push_back(resolveTarget(p, r.attribute("Target").as_string()));
+    }
+    w.pkg.remove(relsName);
+    w.pkg.remove(p);
+    w.removeOverride(p);
+  }
+  // Defined names: the sheet's own go, later positions move up, global
+  // names that pointed into the sheet become #REF!.
+  w.adjustLocalNames(pos, -1, pos);
+  std::string old = s.name;
+  for (auto dn : w.wb.document_element().child(w.wn("definedNames")).children(w.wn("definedName"))) {
+    bool hit = false;
+    RefRewriter rw;
+    rw.sheet = [&](const std::string& sh) -> std::optional<std::string> {
+      if (sameSheetName(sh, old)) hit = true;
+      return std::nullopt;
+    };
+    rewriteRefs(dn.text().get(), rw);
+    if (hit) dn.text().set("#REF!");
+  }
+  RefRewriter toRefError;
+  toRefError.ref = [&](const std::optional<std::string>& sheet, Ref&) { return !(sheet && sameSheetName(*sheet, old)); };
+  w.rewriteAllFormulas(toRefError, [&](std::string_view f) { return Lower()(f).find(Lower()(old)) != std::string::npos; }, this);
+  if (auto view = w.wb.document_element().child(w.wn("bookViews")).child(w.wn("workbookView"))) {
+    int count = static_cast<int>(w.sheets.size()) - 1;
+    for (const char* a : {"activeTab", "firstSheet"}) {
+      auto at = view.attribute(a);
+      if (!at) continue;
+      int v = at.as_int();
+      if (v > pos) --v;
+      if (v >= count) v = count - 1;
+      at.set_value(v);
+    }
+  }
+  w.wbDirty = w.relsDirty = true;
+  w.sheetsChanged();
+  s.isDeleted = true;
+  w.graveyard.push_back(std::move(w.sheets[static_cast<std::size_t>(pos)]));
+  w.sheets.erase(w.sheets.begin() + pos);
+  return Status();
+}
+
+// After rows of one sheet moved: the formulas of the other sheets that name
+// it, and the defined names (local ones of that sheet with its own rules).
+void WorkbookImpl::rewriteFromOtherSheets(const Worksheet* self, const std::string& me, const RefRewriter& here,
+                                          const RefRewriter& elsewhere) {
+  std::string meLower = Lower()(me);
+  for (auto& sh : sheets) {
+    if (sh.get() == self) continue;
+    Worksheet::Impl& o = *sh->impl_;
+    std::string raw;
+    if (!o.loaded && (!pkg.read(o.part, raw) || Lower()(raw).find(meLower) == std::string::npos)) continue;
+    loadSheet(o);
+    for (auto& [r, row] : o.rows)
+      for (auto c : row.children(o.n("c")))
+        if (auto f = c.child(o.n("f"))) {
+          std::string before = f.text().get();
+          if (Lower()(before).find(meLower) == std::string::npos) continue;
+          std::string t = rewriteRefs(before, elsewhere);
+          if (t != before) {
+            f.text().set(t.c_str());
+            o.dirty = true;
+          }
+        }
+  }
+  for (auto dn : wb.document_element().child(wn("definedNames")).children(wn("definedName"))) {
+    bool local = dn.attribute("localSheetId") && dn.attribute("localSheetId").as_int() == position(self);
+    std::string t = rewriteRefs(dn.text().get(), local ? here : elsewhere);
+    if (t != dn.text().get()) {
+      dn.text().set(t.c_str());
+      wbDirty = true;
+    }
+  }
+}
+
+namespace {
+// Shared formulas become single ones, so that every formula moves alone.
+void expandAllShared(Worksheet::Impl& s) {
+  if (s.sharedExpanded) return;
+  s.sharedExpanded = true;
+  std::set<std::string> groups;
+  for (auto& [r, row] : s.rows)
+    for (auto c : row.children(s.n("c")))
+      if (auto f = c.child(s.n("f")); f && std::string_view(f.attribute("t").as_string()) == "shared")
+        groups.insert(f.attribute("si").as_string());
+  for (auto& g : groups) expandShared(s, g);
+}
+}  // namespace
+
+Status Worksheet::insertRow(int at) {
+  Impl& s = *impl_;
+  WorkbookImpl& w = *s.wb;
+  if (w.closed) return Failure::Closed;
+  if (s.isDeleted) return Failure::MissingSheet;
+  if (at < 1 || at > kMaxRow) return Failure::BadCell;
+  loadSheet(s);
+  expandAllShared(s);
+  s.forgetCell();
+
+  const std::string me = s.name;
+  RefRewriter here;  // references inside this sheet
+  here.ref = [&](const std::optional<std::string>& sheet, Ref& r) {
+    if ((!sheet || sameSheetName(*sheet, me)) && r.row >= at) ++r.row;
+    return true;
+  };
+  RefRewriter elsewhere;  // references from other sheets and names
+  elsewhere.ref = [&](const std::optional<std::string>& sheet, Ref& r) {
+    if (sheet && sameSheetName(*sheet, me) && r.row >= at) ++r.row;
+    return true;
+  };
+
+  // Rows from the bottom up.
+  std::vector<std::pair<int, pugi::xml_node>> moving;
+  for (auto it = s.rows.lower_bound(at); it != s.rows.end(); ++it) moving.emplace_back(it->first, it->second);
+  for (auto it = moving.rbegin(); it != moving.rend(); ++it) {
+    int nr = it->first + 1;
+    if (nr > kMaxRow) {
+      s.sheetData.remove_child(it->second);
+      s.rows.erase(it->first);
+      continue;
+    }
+    it->second.attribute("r").set_value(nr);
+    for (auto c : it->second.children(s.n("c"))) c.attribute("r").set_value(cellRef(nr, cellColumn(c)).c_str());
+    s.rows.erase(it->first);
+    s.rows[nr] = it->second;
+  }
+  // Formulas of this sheet.
+  for (auto& [r, row] : s.rows)
+    for (auto c : row.children(s.n("c")))
+      if (auto f = c.child(s.n("f"))) {
+        std::string t = rewriteRefs(f.text().get(), here);
+        f.text().set(t.c_str());
+        shiftRangeAttr(f.attribute("ref"), here);
+      }
+  // The new row takes the formats of the row above.
+  if (at > 1) {
+    auto above = s.rows.find(at - 1);
+    if (above != s.rows.end()) {
+      pugi::xml_node nr;
+      for (auto c : above->second.children(s.n("c"))) {
+        auto st = c.attribute("s");
+        if (!st || std::string_view(st.as_string()) == "0") continue;
+        if (!nr) {
+          nr = s.sheetData.insert_child_after(s.n("row"), above->second);
+          nr.append_attribute("r") = at;
+          s.rows[at] = nr;
+        }
+        auto nc = nr.append_child(s.n("c"));
+        nc.append_attribute("r") = cellRef(at, cellColumn(c)).c_str();
+        nc.append_attribute("s") = st.as_string();
+      }
+      if (above->second.attribute("customFormat").as_bool()) {
+        if (!nr) {
+          nr = s.sheetData.insert_child_after(s.n("row"), above->second);
+          nr.append_attribute("r") = at;
+          s.rows[at] = nr;
+        }
+        nr.append_attribute("s") = above->second.attribute("s").as_string();
+        nr.append_attribute("customFormat") = "1";
+      }
+    }
+  }
+  // Ranges held in the sheet's other elements.
+  auto root = s.doc.document_element();
+  shiftRangeAttr(root.child(s.n("dimension")).attribute("ref"), here);
+  for (auto m : root.child(s.n("mergeCells")).children(s.n("mergeCell"))) shiftRangeAttr(m.attribute("ref"), here);
+  for (auto cf : root.children(s.n("conditionalFormatting"))) {
+    shiftRangeAttr(cf.attribute("sqref"), here);
+    for (auto rule : cf.children(s.n("cfRule")))
+      for (auto fm : rule.children(s.n("formula"))) fm.text().set(rewriteRefs(fm.text().get(), here).c_str());
+  }
+  for (auto dv : root.child(s.n("dataValidations")).children(s.n("dataValidation"))) shiftRangeAttr(dv.attribute("sqref"), here);
+  for (auto h : root.child(s.n("hyperlinks")).children(s.n("hyperlink"))) shiftRangeAttr(h.attribute("ref"), here);
+  shiftRangeAttr(root.child(s.n("autoFilter")).attribute("ref"), here);
+  for (auto b : root.child(s.n("rowBreaks")).children(s.n("brk")))
+    if (b.attribute("id").as_int() >= at) b.attribute("id").set_value(static_cast<long long>(b.attribute("id").as_int()) + 1);
+  for (auto sv : root.child(s.n("sheetViews")).children(s.n("sheetView")))
+    for (auto sel : sv.children(s.n("selection"))) {
+      shiftRangeAttr(sel.attribute("activeCell"), here);
+      shiftRangeAttr(sel.attribute("sqref"), here);
+    }
+  s.dirty = true;
+  w.sheetsChanged();
+
+  // Pictures anchored at or below the new row move down with their cells;
+  // one that spans it grows.
+  pugi::xml_document sheetRels;
+  if (parseXml(sheetRels, w.pkg.find(relsPartOf(s.part))))
+    for (auto r : sheetRels.child("Relationships").children("Relationship")) {
+      if (!endsWith(r.attribute("Type").as_string(), "/drawing")) continue;
+      std::string part = resolveTarget(s.part, r.attribute("Target").as_string());
+      pugi::xml_document drawing;
+      if (!parseXml(drawing, w.pkg.find(part))) continue;
+      bool moved = false;
+      const int at0 = at - 1;  // anchors count rows from 0
+      for (auto anchor : drawing.document_element().children()) {
+        if (anchor.type() != pugi::node_element) continue;
+        pugi::xml_node from, to;
+        for (auto c : anchor.children()) {
+          std::string_view n = c.name();
+          if (endsWith(n, ":from") || n == "from") from = c;
+          if (endsWith(n, ":to") || n == "to") to = c;
+        }
+        auto rowOf = [](pugi::xml_node pos) {
+          for (auto c : pos.children())
+            if (std::string_view(c.name()) == "row" || endsWith(c.name(), ":row")) return c;
+          return pugi::xml_node();
+        };
+        auto fr = rowOf(from), tr = rowOf(to);
+        bool fromMoves = fr && fr.text().as_int() >= at0;
+        if (fromMoves) {
+          fr.text().set(static_cast<long long>(fr.text().as_int()) + 1);
+          moved = true;
+        }
+        if (tr && (fromMoves || tr.text().as_int() >= at0) &&
+            std::string_view(anchor.attribute("editAs").as_string()) != "absolute") {
+          tr.text().set(static_cast<long long>(tr.text().as_int()) + 1);
+          moved = true;
+        }
+      }
+      if (moved) w.pkg.set(part, serialize(drawing));
+    }
+
+  // Other sheets and the defined names.
+  w.rewriteFromOtherSheets(this, me, here, elsewhere);
+  return Status();
+}
+
+namespace {
+
+// Ranges of an attribute list ("A1:B2 C3"), with the parts that became
+// #REF! left out; false when none is left.
+bool rewriteRangeList(pugi::xml_attribute a, const RefRewriter& rw) {
+  if (!a) return true;
+  std::string out;
+  std::string_view v = a.as_string();
+  std::size_t i = 0;
+  while (i < v.size()) {
+    std::size_t j = v.find(' ', i);
+    if (j == std::string_view::npos) j = v.size();
+    std::string item = rewriteRefs(v.substr(i, j - i), rw);
+    if (!item.empty() && item.find("#REF!") == std::string::npos) out += (out.empty() ? "" : " ") + item;
+    i = j + 1;
+  }
+  a.set_value(out.c_str());
+  return !out.empty();
+}
+
+}  // namespace
+
+Status Worksheet::deleteRow(int at) {
+  Impl& s = *impl_;
+  WorkbookImpl& w = *s.wb;
+  if (w.closed) return Failure::Closed;
+  if (s.isDeleted) return Failure::MissingSheet;
+  if (at < 1 || at > kMaxRow) return Failure::BadCell;
+  loadSheet(s);
+  expandAllShared(s);
+  s.forgetCell();
+
+  const std::string me = s.name;
+  auto mine = [&](const std::optional<std::string>& sheet, bool here) { return sheet ? sameSheetName(*sheet, me) : here; };
+  auto makeRewriter = [&](bool here) {
+    RefRewriter rw;
+    rw.ref = [=, &mine](const std::optional<std::string>& sheet, Ref& r) {
+      if (!mine(sheet, here)) return true;
+      if (r.row == at) return false;
+      if (r.row > at) --r.row;
+      return true;
+    };
+    rw.range = [=, &mine](const std::optional<std::string>& sheet, Ref& a, Ref& b) {
+      if (!mine(sheet, here)) return true;
+      Ref& lo = a.row <= b.row ? a : b;
+      Ref& hi = a.row <= b.row ? b : a;
+      int first = lo.row > at ? lo.row - 1 : lo.row;
+      int last = hi.row >= at ? hi.row - 1 : hi.row;
+      if (last < first) return false;
+      lo.row = first;
+      hi.row = last;
+      return true;
+    };
+    return rw;
+  };
+  const RefRewriter here = makeRewriter(true), elsewhere = makeRewriter(false);
+
+  // The row goes; the rows below move up.
+  if (auto it = s.rows.find(at); it != s.rows.end()) {
+    s.sheetData.remove_child(it->second);
+    s.rows.erase(it);
+  }
+  std::vector<std::pair<int, pugi::xml_node>> moving;
+  for (auto it = s.rows.upper_bound(at); it != s.rows.end(); ++it) moving.emplace_back(it->first, it->second);
+  for (auto& [r, node] : moving) {
+    node.attribute("r").set_value(r - 1);
+    for (auto c : node.children(s.n("c"))) c.attribute("r").set_value(cellRef(r - 1, cellColumn(c)).c_str());
+    s.rows.erase(r);
+    s.rows[r - 1] = node;
+  }
+  for (auto& [r, row] : s.rows)
+    for (auto c : row.children(s.n("c")))
+      if (auto f = c.child(s.n("f"))) {
+        f.text().set(rewriteRefs(f.text().get(), here).c_str());
+        if (auto ref = f.attribute("ref"); ref && !rewriteRangeList(ref, here)) f.remove_attribute("ref");
+      }
+  auto root = s.doc.document_element();
+  auto dropEmpty = [&](pugi::xml_node parent, const char* child) {
+    std::vector<pugi::xml_node> gone;
+    for (auto e : parent.children(s.n(child))) {
+      const char* attr = e.attribute("sqref") ? "sqref" : "ref";
+      if (!rewriteRangeList(e.attribute(attr), here)) gone.push_back(e);
+    }
+    for (auto e : gone) parent.remove_child(e);
+    if (parent.attribute("count")) {
+      int k = 0;
+      for (auto e : parent.children(s.n(child))) (void)e, ++k;
+      parent.attribute("count").set_value(k);
+    }
+    if (!parent.child(s.n(child))) parent.parent().remove_child(parent);
+  };
+  if (auto m = root.child(s.n("mergeCells"))) dropEmpty(m, "mergeCell");
+  if (auto d = root.child(s.n("dataValidations"))) dropEmpty(d, "dataValidation");
+  if (auto h = root.child(s.n("hyperlinks"))) dropEmpty(h, "hyperlink");
+  {
+    std::vector<pugi::xml_node> gone;
+    for (auto cf : root.children(s.n("conditionalFormatting"))) {
+      if (!rewriteRangeList(cf.attribute("sqref"), here)) gone.push_back(cf);
+      for (auto rule : cf.children(s.n("cfRule")))
+        for (auto fm : rule.children(s.n("formula"))) fm.text().set(rewriteRefs(fm.text().get(), here).c_str());
+    }
+    for (auto cf : gone) root.remove_child(cf);
+  }
+  if (auto af = root.child(s.n("autoFilter")); af && !rewriteRangeList(af.attribute("ref"), here)) root.remove_child(af);
+  if (auto rb = root.child(s.n("rowBreaks"))) {
+    std::vector<pugi::xml_node> gone;
+    for (auto b : rb.children(s.n("brk"))) {
+      int id = b.attribute("id").as_int();
+      if (id == at) gone.push_back(b);
+      else if (id > at) b.attribute("id").set_value(id - 1);
+    }
+    for (auto b : gone) rb.remove_child(b);
+  }
+  for (auto sv : root.child(s.n("sheetViews")).children(s.n("sheetView")))
+    for (auto sel : sv.children(s.n("selection"))) {
+      if (!rewriteRangeList(sel.attribute("activeCell"), here)) sel.attribute("activeCell").set_value("A1");
+      if (!rewriteRangeList(sel.attribute("sqref"), here)) sel.attribute("sqref").set_value("A1");
+    }
+  // Pictures below move up; one that spanned the row shrinks.
+  pugi::xml_document sheetRels;
+  if (parseXml(sheetRels, w.pkg.find(relsPartOf(s.part))))
+    for (auto r : sheetRels.child("Relationships").children("Relationship")) {
+      if (!endsWith(r.attribute("Type").as_string(), "/drawing")) continue;
+      std::string part = resolveTarget(s.part, r.attribute("Target").as_string());
+      pugi::xml_document drawing;
+      if (!parseXml(drawing, w.pkg.find(part))) continue;
+      bool moved = false;
+      const int at0 = at - 1;
+      for (auto anchor : drawing.document_element().children()) {
+        if (anchor.type() != pugi::node_element) continue;
+        pugi::xml_node fr, tr;
+        for (auto c : anchor.children()) {
+          std::string_view n = c.name();
+          bool isFrom = endsWith(n, ":from") || n == "from", isTo = endsWith(n, ":to") || n == "to";
+          if (!isFrom && !isTo) continue;
+          for (auto k : c.children())
+            if (std::string_view(k.name()) == "row" || endsWith(k.name(), ":row")) (isFrom ? fr : tr) = k;
+        }
+        int from = fr ? fr.text().as_int() : -1;
+        if (fr && from > at0) {
+          fr.text().set(from - 1);
+          moved = true;
+        }
+        if (tr && std::string_view(anchor.attribute("editAs").as_string()) != "absolute") {
+          int to = tr.text().as_int();
+          if (to >= at0 && to - 1 >= (fr ? fr.text().as_int() : 0)) {
+            tr.text().set(to - 1);
+            moved = true;
+          }
+        }
+      }
+      if (moved) w.pkg.set(part, serialize(drawing));
+    }
+  s.dirty = true;
+  w.sheetsChanged();
+
+  w.rewriteFromOtherSheets(this, me, here, elsewhere);
+  return Status();
+}
+
+Worksheet* Worksheet::copyBefore(Worksheet& before) {
+  Impl& s = *impl_;
+  WorkbookImpl& w = *s.wb;
+  if (w.closed || s.isDeleted || before.impl_->isDeleted || before.impl_->wb != &w) return nullptr;
+  loadSheet(s);
+  // The name the spreadsheet program gives a copy: "<name> (2)", "(3)", …
+  std::string name;
+  for (int k = 2;; ++k) {
+    std::string suffix = " (" + std::to_string(k) + ")";
+    std::string base = s.name;
+    while (forms::charCount(base) + forms::charCount(suffix) > 31) base = forms::leftChars(base, forms::charCount(base) - 1);
+    name = base + suffix;
+    if (!w.nameTaken(name, nullptr)) break;
+  }
+  std::string part = w.uniquePartName(s.part);
+  pugi::xml_document copy;
+  copy.reset(s.doc);
+  auto root = copy.document_element();
+  std::string pfx = prefixOf(root);
+  const std::string svsName = pfx + "sheetViews", svName = pfx + "sheetView";
+  for (auto sv : root.child(svsName.c_str()).children(svName.c_str())) sv.remove_attribute("tabSelected");
+
+  // Related parts: pictures and printer settings are shared, drawings and
+  // comments copied, tables and pivot tables (whose names must be unique)
+  // left out of the copy.
+  pugi::xml_document rels;
+  if (parseXml(rels, w.pkg.find(relsPartOf(s.part)))) {
+    std::map<std::string, std::string> done;
+    std::vector<pugi::xml_node> drop;
+    for (auto r : rels.child("Relationships").children("Relationship")) {
+      std::string type = r.attribute("Type").as_string();
+      if (std::string_view(r.attribute("TargetMode").as_string()) == "External") continue;
+      if (endsWith(type, "/table") || endsWith(type, "/pivotTable") || endsWith(type, "/threadedComment") ||
+          endsWith(type, "/queryTable") || endsWith(type, "/slicer")) {
+        drop.push_back(r);
+        continue;
+      }
+      if (endsWith(type, "/image") || endsWith(type, "/printerSettings") || endsWith(type, "/oleObject") ||
+          endsWith(type, "/package") || endsWith(type, "/hyperlink"))
+        continue;
+      std::string target = resolveTarget(s.part, r.attribute("Target").as_string());
+      std::string cloned = w.clonePart(target, done);
+      r.attribute("Target").set_value(relativeTarget(part, cloned).c_str());
+    }
+    for (auto r : drop) {
+      std::string id = r.attribute("Id").as_string();
+      std::vector<pugi::xml_node> users;
+      for (auto n : copy.select_nodes("//*")) {
+        auto a = relIdAttribute(n.node());
+        if (a && id == a.as_string()) users.push_back(n.node());
+      }
+      for (auto u : users) {
+        auto parent = u.parent();
+        parent.remove_child(u);
+        if (parent.attribute("count")) parent.attribute("count").set_value(static_cast<long long>(parent.attribute("count").as_int()) - 1);
+        if (!parent.find_child([](pugi::xml_node c) { return c.type() == pugi::node_element; }) && parent != root)
+          parent.parent().remove_child(parent);
+      }
+      rels.child("Relationships").remove_child(r);
+    }
+    w.pkg.set(relsPartOf(part), serialize(rels));
+  }
+  w.pkg.set(part, serialize(copy));
+  auto ov = w.findOverride(s.part);
+  w.addOverride(part, ov ? ov.attribute("ContentType").as_string() : kWorksheetCt);
+  std::string rid = w.addRelationship(kWorksheetType, relativeTarget(w.wbPart, part));
+
+  int pos = w.position(&before);
+  int src = w.position(this);
+  unsigned maxId = 0;
+  auto sheetsNode = w.wb.document_element().child(w.wn("sheets"));
+  for (auto sh : sheetsNode.children(w.wn("sheet"))) maxId = std::max(maxId, sh.attribute("sheetId").as_uint());
+  auto node = sheetsNode.insert_child_before(w.wn("sheet"), w.sheetNode(pos));
+  node.append_attribute("name") = name.c_str();
+  node.append_attribute("sheetId") = maxId + 1;
+  std::string relPrefix = "r";
+  for (auto a : w.wb.document_element().attributes()) {
+    std::string_view an = a.name();
+    if (an.substr(0, 6) == "xmlns:" && std::string_view(a.as_string()) == kRelNs) relPrefix = std::string(an.substr(6));
+  }
+  if (relPrefix == "r" && !w.wb.document_element().attribute("xmlns:r"))
+    w.wb.document_element().append_attribute("xmlns:r") = kRelNs;
+  node.append_attribute((relPrefix + ":id").c_str()) = rid.c_str();
+
+  // Names local to a sheet hold its position: later ones move, and the
+  // source's own names (print areas and the like) are copied to the copy.
+  w.adjustLocalNames(pos, +1, -1);
+  if (src >= pos) ++src;
+  auto dns = w.wb.document_element().child(w.wn("definedNames"));
+  std::vector<pugi::xml_node> own;
+  for (auto dn : dns.children(w.wn("definedName")))
+    if (dn.attribute("localSheetId") && dn.attribute("localSheetId").as_int() == src) own.push_back(dn);
+  for (auto dn : own) {
+    auto c = dns.insert_copy_after(dn, dn);
+    c.attribute("localSheetId").set_value(pos);
+    RefRewriter rw;
+    std::string old = s.name;
+    rw.sheet = [&](const std::string& sh) -> std::optional<std::string> {
+      if (sameSheetName(sh, old)) return sheetPrefix(name);
+      return std::nullopt;
+    };
+    c.text().set(rewriteRefs(dn.text().get(), rw).c_str());
+  }
+  if (auto view = w.wb.document_element().child(w.wn("bookViews")).child(w.wn("workbookView")))
+    if (auto at = view.attribute("activeTab"); at && at.as_int() >= pos) at.set_value(static_cast<long long>(at.as_int()) + 1);
+
+  auto impl = std::make_unique<Impl>();
+  impl->wb = &w;
+  impl->name = name;
+  impl->part = part;
+  w.sheets.insert(w.sheets.begin() + pos, std::unique_ptr<Worksheet>(new Worksheet(std::move(impl))));
+  w.wbDirty = w.relsDirty = true;
+  w.sheetsChanged();
+  return w.sheets[static_cast<std::size_t>(pos)].get();
+}
+
+// ---------------------------------------------------------------------------
+// Workbook internals
+
+bool WorkbookImpl::nameTaken(std::string_view name, const Worksheet* except) const {
+  for (auto& sh : sheets)
+    if (sh.get() != except && sameSheetName(sh->impl_->name, name)) return true;
+  // Non-ASCII letters compare as they are; the program's names are Chinese
+  // or ASCII.
+  return false;
+}
+
+void WorkbookImpl::adjustLocalNames(int from, int delta, int removeId) {
+  auto dns = wb.document_element().child(wn("definedNames"));
+  std::vector<pugi::xml_node> remove;
+  for (auto dn : dns.children(wn("definedName"))) {
+    auto a = dn.attribute("localSheetId");
+    if (!a) continue;
+    int id = a.as_int();
+    if (id == removeId) remove.push_back(dn);
+    else if (id >= from && !(delta < 0 && id == from)) a.set_value(static_cast<long long>(id) + delta);
+  }
+  for (auto dn : remove) dns.remove_child(dn);
+  if (dns && !dns.child(wn("definedName"))) wb.document_element().remove_child(dns);
+  wbDirty = true;
+}
+
+void WorkbookImpl::rewriteAllFormulas(const RefRewriter& rw, const std::function<bool(std::string_view)>& mayContain,
+                                      const Worksheet* skip) {
+  for (auto& sh : sheets) {
+    if (sh.get() == skip) continue;
+    Worksheet::Impl& o = *sh->impl_;
+    std::string raw;
+    if (!o.loaded && (!pkg.read(o.part, raw) || !mayContain(raw))) continue;
+    loadSheet(o);
+    for (auto& [r, row] : o.rows)
+      for (auto c : row.children(o.n("c")))
+        if (auto f = c.child(o.n("f"))) {
+          std::string before = f.text().get();
+          if (!mayContain(before)) continue;
+          std::string t = rewriteRefs(before, rw);
+          if (t != before) {
+            f.text().set(t.c_str());
+            o.dirty = true;
+          }
+        }
+  }
+  for (auto dn : wb.document_element().child(wn("definedNames")).children(wn("definedName"))) {
+    std::string t = rewriteRefs(dn.text().get(), rw);
+    if (t != dn.text().get()) {
+      dn.text().set(t.c_str());
+      wbDirty = true;
+    }
+  }
+}
+
+}  // namespace platform::xlsx

@@ -1,0 +1,291 @@
+#pragma once
+// The workbook layer's own view of an open workbook: the parsed parts of a
+// worksheet (Worksheet::Impl) and of the workbook (WorkbookImpl), with the
+// helpers the layer's files share. The layer is four files:
+//   xlsx.cpp      the public objects, opening, cells and the string table;
+//   sheetedit.cpp sheet-structure edits (rename, remove, insert and delete
+//                 rows, copy) with the rewriting of references they need;
+//   recalc.cpp    the formula graph and the recalculation of cached values;
+//   parts.cpp     the package's parts and relationships: reading the
+//                 workbook's structure at open, adding and cloning parts,
+//                 and writing everything back at save.
+// Nothing here is seen outside src/platform/spreadsheet.
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/cells.h"
+#include "platform/spreadsheet/agile.h"
+#include "platform/spreadsheet/package.h"
+#include "platform/spreadsheet/partreader.h"
+#include "platform/spreadsheet/refs.h"
+#include "platform/spreadsheet/xlsx.h"
+
+namespace platform::xlsx {
+
+namespace detail {
+
+inline constexpr const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+inline constexpr const char* kWorksheetType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+inline constexpr const char* kSharedStringsType =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
+inline constexpr const char* kWorksheetCt = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+inline constexpr const char* kSharedStringsCt = "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
+inline constexpr const char* kStylesType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+inline constexpr const char* kStylesCt = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
+inline constexpr unsigned kParse = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
+inline constexpr int kMaxRow = platform::kMaxSheetRow, kMaxCol = platform::kMaxSheetColumn;
+
+bool endsWith(std::string_view s, std::string_view t);
+bool parseXml(pugi::xml_document& doc, const std::string* bytes);
+std::string serialize(const pugi::xml_document& doc);
+
+// Part names and relationship targets.
+std::string folderOf(std::string_view part);
+std::string relsPartOf(std::string_view part);
+// A relationship target as a part name.
+std::string resolveTarget(std::string_view sourcePart, std::string_view target);
+// A part name relative to the folder of another part.
+std::string relativeTarget(std::string_view sourcePart, std::string_view part);
+// The "r:id" attribute of an element, whatever its prefix.
+pugi::xml_attribute relIdAttribute(pugi::xml_node n);
+
+inline bool parseCellRef(std::string_view a, int& row, int& col) { return platform::parseCellAddress(a, row, col); }
+inline std::string cellRef(int row, int col) { return platform::cellAddress(row, col); }
+
+// Numbers as the file stores them: the shortest text that reads back as
+// the same double.
+std::string storedNumber(double x);
+bool readNumber(std::string_view s, double& x);
+
+// "_x000D_" escapes of stored strings.
+std::string unescapeText(std::string_view s);
+std::string escapeText(std::string_view s);
+// The text of a string item: its <t>, or the <t> of its runs (phonetic
+// readings left out).
+std::string itemText(pugi::xml_node si, const std::string& pfx);
+void setTextNode(pugi::xml_node t, std::string_view text);
+
+struct Lower {
+  std::string operator()(std::string_view s) const {
+    std::string r(s);
+    for (auto& c : r)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return r;
+  }
+};
+
+bool validSheetName(std::string_view name);
+
+}  // namespace detail
+
+struct Worksheet::Impl {
+  WorkbookImpl* wb = nullptr;
+  std::string name;
+  std::string part;
+  bool isDeleted = false;
+  bool loaded = false;
+  bool dirty = false;
+  pugi::xml_document doc;
+  std::string pfx;
+  pugi::xml_node sheetData;
+  std::map<int, pugi::xml_node> rows;
+  // Until the sheet is loaded, reads go through its rows as a stream.
+  std::unique_ptr<ElementView> view;
+  // Whether the part as stored holds formulas (-1 not known yet).
+  int storedFormulas = -1;
+  // Whether the loaded sheet's shared formulas have been made single ones
+  // (nothing here writes a shared formula, so once is enough).
+  bool sharedExpanded = false;
+  // The cell found last: a value and then its format go to the same cell.
+  // Forgotten whenever cells or rows move or go.
+  struct { int row = 0, col = 0; pugi::xml_node node; } lastCell;
+  void forgetCell() { lastCell = {}; }
+
+  // Element names with the document's prefix, kept for the life of the
+  // sheet (pugixml's child ranges hold on to the name they were given).
+  // `local` is a literal: without a prefix, which is the common case, it is
+  // the name itself.
+  const char* n(const char* local) const {
+    if (pfx.empty()) return local;
+    auto& v = names[local];
+    if (v.empty()) v = pfx + local;
+    return v.c_str();
+  }
+  void setPrefix(std::string p) {
+    pfx = std::move(p);
+    names.clear();
+  }
+  mutable std::map<std::string, std::string> names;
+};
+class WorkbookImpl {
+ public:
+  Workbook* self = nullptr;
+  std::filesystem::path path;
+  std::string password;
+  // The salt `password` was spun with in the file opened or last saved: a
+  // save keeps it, so neither the save nor a later open spins again.
+  PasswordSalt passwordSalt;
+  bool wasEncrypted = false;
+  bool closed = false;
+  LazyPackage pkg;
+  // What the streamed sheets and the streamed string table keep parsed.
+  ViewBudget sheetBudget, stringBudget;
+  std::string wbPart, wbRelsPart, sstPart;
+  pugi::xml_document ct, wb, wbRels, sst;
+  std::string wbPfx, sstPfx;
+  bool ctDirty = false, wbDirty = false, relsDirty = false, sstDirty = false, cellsChanged = false;
+  // Set by every change of cells or formulas: cached formula values may be stale.
+  bool valuesStale = false;
+  // Cells written since the formulas were last computed; a change of the
+  // sheets themselves (rows, copies, deletions) has every formula computed.
+  std::set<std::tuple<Worksheet::Impl*, int, int>> changedCells;
+  bool recalcAll = false;
+  // The formula cells of the live sheets with what each reads, built when
+  // formulas are first computed and kept until a formula is set or removed
+  // or the sheets change.
+  struct FormulaGraph {
+    struct Node {
+      Worksheet::Impl* sheet = nullptr;
+      pugi::xml_node cell;
+      int row = 0, col = 0;
+      std::optional<std::string> text;
+      bool opaque = false;  // never computed: a kind not evaluated, an unknown function or name, a missing sheet
+      bool cyclic = false;  // in a reference cycle
+      std::vector<int> reads, readBy;  // the formula cells it reads, and those that read it
+    };
+    struct Area {  // a rectangle of more than one cell a formula reads
+      Worksheet::Impl* sheet;
+      int r1, c1, r2, c2;
+      int node;
+    };
+    std::vector<Node> nodes;
+    std::map<Worksheet::Impl*, std::map<int, std::vector<std::pair<int, int>>>> at;  // sheet -> row -> (column, node)
+    std::map<std::tuple<Worksheet::Impl*, int, int>, std::vector<int>> readersOf;  // single cells read
+    std::vector<Area> areas;
+    std::vector<int> order;  // what a formula reads before it
+    bool ordered = true;     // false: too large to order; everything is computed as it is read
+    int find(Worksheet::Impl* sheet, int row, int col) const;
+  };
+  std::unique_ptr<FormulaGraph> graph;
+  void buildGraph(const std::vector<Worksheet::Impl*>& live);
+  // The sheets themselves changed (rows, copies, deletions): every formula
+  // is computed anew and the graph built again.
+  void sheetsChanged() {
+    cellsChanged = valuesStale = recalcAll = true;
+    graph.reset();
+  }
+  // The string table, read whole once a write needs it; until then its
+  // items are read as a stream, as far as cells ask for them.
+  bool stringsLoaded = false;
+  std::unique_ptr<ElementView> stringView;
+  std::vector<std::string> strings;
+  std::unordered_map<std::string, int> stringIndex;
+  std::vector<std::unique_ptr<Worksheet>> sheets, graveyard;
+  // The style sheet, read when a number format is first set.
+  std::string stylesPart;
+  pugi::xml_document styles;
+  bool stylesLoaded = false, stylesDirty = false;
+
+  const char* wn(const char* local) const {  // as Worksheet::Impl::n
+    if (wbPfx.empty()) return local;
+    auto& v = names[local];
+    if (v.empty()) v = wbPfx + local;
+    return v.c_str();
+  }
+  mutable std::map<std::string, std::string> names;
+
+  // The parts read whole at open (the relationships, the content types,
+  // the workbook part): one far beyond what 20 000 parts need is a damaged
+  // file, not built.
+  const std::string* workbookPart(std::string_view name);
+
+  Status load(std::string_view bytes);
+
+  // The text of a shared string; nullopt for an index the table lacks (or
+  // a table that cannot be read that far).
+  std::optional<std::string> sharedText(double index);
+
+  // The whole string table with its index, as a write of a text needs it;
+  // false when the table cannot be read.
+  bool loadStrings();
+
+  pugi::xml_node sheetNode(int pos) {
+    int i = 0;
+    for (auto s : wb.document_element().child(wn("sheets")).children(wn("sheet")))
+      if (i++ == pos) return s;
+    return {};
+  }
+  void rewriteFromOtherSheets(const Worksheet* self, const std::string& me, const RefRewriter& here,
+                              const RefRewriter& elsewhere);
+  int position(const Worksheet* ws) const {
+    for (std::size_t i = 0; i < sheets.size(); ++i)
+      if (sheets[i].get() == ws) return static_cast<int>(i);
+    return -1;
+  }
+
+  // The index of a text in the string table, added when new (the table is
+  // loaded: loadStrings() came first).
+  int sharedString(std::string_view text);
+
+  std::string addRelationship(const char* type, const std::string& target);
+  pugi::xml_node findOverride(std::string_view part);
+  void addOverride(const std::string& part, const std::string& type);
+  void removeOverride(const std::string& part);
+
+  // The style sheet, made when the workbook has none; nullptr when the
+  // workbook's own cannot be read.
+  pugi::xml_document* styleSheet();
+  bool nameTaken(std::string_view name, const Worksheet* except) const;
+  void rewriteAllFormulas(const RefRewriter& rw, const std::function<bool(std::string_view)>& mayContain,
+                          const Worksheet* skip = nullptr);
+  Status save(const std::filesystem::path& target);
+  std::optional<std::string> packageBytes();
+  void flushParts();
+  void setFullCalcOnLoad();
+  // Stores fresh cached values in every formula cell (none where the
+  // formula cannot be evaluated).
+  void recalculate();
+  void removeCalcChain();
+  void adjustLocalNames(int from, int delta, int removeId);
+  std::string uniquePartName(const std::string& like);
+  std::string clonePart(const std::string& part, std::map<std::string, std::string>& done);
+};
+
+namespace detail {
+
+int cellColumn(pugi::xml_node c);
+// Rows and cells without their position get it (they are numbered in
+// order): the number of the row, given the number of the row before it.
+int numberRow(pugi::xml_node row, int lastRow);
+bool loadSheet(Worksheet::Impl& s);
+// The cell of a row in that column; null when there is none, with `before`
+// (when asked for) the first cell to its right.
+pugi::xml_node cellOfRow(const Worksheet::Impl& s, pugi::xml_node row, int col, pugi::xml_node* before = nullptr);
+// A cell of a sheet not loaded, from the rows streamed so far.
+pugi::xml_node streamedCell(Worksheet::Impl& s, int row, int col);
+pugi::xml_node findCell(Worksheet::Impl& s, int row, int col, bool create);
+// The used range of a changed sheet.
+void updateDimension(Worksheet::Impl& s);
+Value readCell(Worksheet::Impl& s, pugi::xml_node c);
+// Turns every cell of a shared-formula group into a formula of its own.
+void expandShared(Worksheet::Impl& s, const std::string& si);
+void clearContent(Worksheet::Impl& s, pugi::xml_node c);
+void putValue(Worksheet::Impl& s, pugi::xml_node c, const Value& v);
+
+}  // namespace detail
+
+}  // namespace platform::xlsx
