@@ -1,5 +1,6 @@
 // The catalogue row data as the pages carry it, and the drawn table
-// pictures: every marker lies inside its own line of the picture.
+// pictures: every marker lies inside its own line of the picture, and no
+// rule runs through a head.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "envelope/CatalogueData.h"
 #include "forms/text.h"
 #include "platform/pictures.h"
+#include "support/table_rules.h"
 
 using namespace aridex;
 
@@ -231,6 +233,20 @@ TEST(CatalogueData, EveryMarkerLiesInsideItsOwnLineOfThePicture) {
     EXPECT_EQ(pic->width, w);
     EXPECT_EQ(pic->height, h);
   }
+}
+
+// The heading strip of the wall and roof pages: twelve heads, 材料 and 厚度
+// under the shared head "保温厚(mm) l"; no rule may run through any of them.
+TEST(CatalogueData, NoRuleRunsThroughAHeadOfTheConstructionPages) {
+  forms::PicturePtr pic =
+      platform::loadPicture(std::filesystem::path(ARIDEX_PICTURES_DIR) / "pictures" / "catalogue-heading.png");
+  ASSERT_TRUE(pic);
+  const int xs[] = {0, 77, 231, 375, 464, 553, 642, 731, 803, 875, 947, 1046, 1118};
+  std::vector<testsupport::TableCell> heads = {{xs[4], 0, xs[6], 33}, {xs[4], 33, xs[5], 66}, {xs[5], 33, xs[6], 66}};
+  for (int c = 0; c < 12; ++c)
+    if (c != 4 && c != 5) heads.push_back({xs[c], 0, xs[c + 1], 66});
+  for (const testsupport::TableCell& h : heads)
+    EXPECT_EQ(testsupport::ruleThrough(*pic, h), "") << "head at x " << h.x0 << ".." << h.x1 << ", y " << h.y0;
 }
 #endif
 

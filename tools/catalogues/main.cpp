@@ -303,7 +303,8 @@ void headings(Script& s) {
   const char* heads[] = {"序号", "构造", "示意", "壁厚δ(mm)", "", "", "导热热阻(m*℃/W)", "传热系数W/m²*℃",
                          "质量(kg/m²)", "热容量kj/m²*℃", "蒸汽渗透阻(M²*h*pa/g)", "类型"};
   for (std::size_t c = 0; c + 1 < xs.size(); ++c) {
-    s.vrule(xs[c], 0, 66);
+    // The rule between 材料 and 厚度 stands under the shared head only.
+    if (c != 5) s.vrule(xs[c], 0, 66);
     if (c == 4 || c == 5) continue;
     const int w = xs[c + 1] - xs[c];
     if (textUnits(heads[c]) * 12 > w - 6) s.para(xs[c] + 4, 8, w - 6, 56, 11, heads[c]);
