@@ -10,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
 
 #include "../../bench/form15/form15_road.h"
+#include "docgen/scrivex_fixture.h"
 #include "forms/text.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
@@ -124,7 +126,7 @@ std::vector<Cell> combinedUnitCells(Form13& u) {
           {"T23", u.Text80.text()},
           {"T15+T16", u.Text71.text(), 1e-9 * std::max(1.0, num(u.Text71))},
           {"V15", u.Text83.visible() ? "旁通风量：" + u.Text83.text() : ""},
-          {"V16", primary + secondary == 0 ? "" : "一次回风量" + u.Text68.text() + "，二次回风量" + u.Text70.text()}};
+          {"V16", primary + secondary == 0 ? "" : "一次" + u.Text68.text() + "，二次" + u.Text70.text()}};
 }
 
 // The summary of a low-dew-point system: the window shows one of its n
@@ -145,10 +147,10 @@ std::vector<Cell> lowDewPointCells(Form15& w, double volume) {
       // Its process side takes in fresh air and return air and gives off
       // the supply and the purge air of the rear regeneration.
       {"T19+T20", printed(n * (box(113) + box(114))), 1e-6},
-      {"V19", prefix + "含PURGE风量" + oneDecimal(n * box(114))},
+      {"V19", prefix + "含PURGE风" + oneDecimal(n * box(114))},
       {"V20", box(111) + box(138) == 0
                   ? ""
-                  : prefix + "回风1风量" + oneDecimal(n * box(111)) + "，回风2风量" + oneDecimal(n * box(138))},
+                  : prefix + "回风1：" + oneDecimal(n * box(111)) + "，回风2：" + oneDecimal(n * box(138))},
       {"V21", total},
       {"V22", total},
       {"V23", total},
@@ -392,6 +394,25 @@ TEST(DocumentSummary, EveryWayTheWindowsRunStoresTheFiguresTheyShow) {
       const auto& [kind, v] = stored[{s.name, c.address}];
       EXPECT_EQ(kind == 'n' ? printed(std::stod(v)) : v, c.text) << "stored " << kind << ":" << v;
     }
+
+  // With ARIDEX_KEEP_DOCUMENTS set, each project's technical document is
+  // written there, the template sheets removed first as the document mode
+  // removes them (the scheme pages of docs/scrivex_*.png are rendered from
+  // these documents).
+  if (const char* keep = std::getenv("ARIDEX_KEEP_DOCUMENTS")) {
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+      roads[i]->p().form<Form37>().Command4.press();
+      scrivexfixture::Generator g;
+      fs::create_directories(g.project().parent_path());
+      fs::copy_file(saved[i].file, g.project());
+      scrivexfixture::Handoff d;
+      d.projectPath = g.project().string();
+      bool written = false;
+      g.start(d, &written);
+      ASSERT_TRUE(written) << saved[i].name;
+      fs::copy_file(g.output(), fs::path(keep) / fs::u8path(saved[i].name + ".docx"), fs::copy_options::overwrite_existing);
+    }
+  }
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(Sheets, CombinedUnitWithThreeHandbookRoomsAndABypass) {
                    {"P15", sumValue(4, 85, 3)}, {"P27", sumValue(4, 82, 3)}});
   EXPECT_EQ(ws.range("T14").formula(), "IF(I41=0,0,ROUND(T17/I41,0))");
   // The remark beside the return air names its two parts.
-  EXPECT_EQ(ws.range("V16").value(), text("一次回风量11.5，二次回风量14.5"));
+  EXPECT_EQ(ws.range("V16").value(), text("一次11.5，二次14.5"));
   EXPECT_EQ(items(store().List1[0]), std::vector<std::string>{" 组合机       01         03      " + model});
   EXPECT_EQ(items(store().List1[2]), std::vector<std::string>{"一号车间"});
   EXPECT_EQ(store().roomRowCounter(), 4);
@@ -162,7 +162,7 @@ TEST_F(Sheets, LowDewPointOfTwoUnitsWithManualLoad) {
   expectCells(ws, {{"I48", num(350.5)}, {"T19", num(2012.5 * 2)}, {"T20", num((2015.5 + 2019.5) * 2)},
                    {"T21", num(2021.5 * 2)}, {"T22", num((2001.5 + 2002.5 + 2003.5) * 2)},
                    {"T27", num((2007.5 + 2008.5) * 2)}, {"T18", num(forms::roundSheet(2021.5 * 2 / 350.5, 0))},
-                   {"V19", text("2台合计，含PURGE风量4045")}, {"V21", text("2台合计")}, {"V27", text("2台合计")}});
+                   {"V19", text("2台合计，含PURGE风4045")}, {"V21", text("2台合计")}, {"V27", text("2台合计")}});
   EXPECT_EQ(ws.range("P15").formula(), "");
   EXPECT_EQ(ws.range("P19").value(), Value());  // manual input keeps the template's
   EXPECT_EQ(items(store().List1[0]),
