@@ -1,9 +1,10 @@
 // The room cooling-load block of the dehumidifier scheme sheets as the
 // technical document prints it: envelope heat transfer, people heat,
-// equipment and lighting heat each from its own room column. One scheme of
-// each type, its rooms with different loads of each kind, stored and saved
-// by the project window, read back by openpyxl and written by the document
-// generator.
+// equipment and lighting heat each from its own room column, summed over
+// the rooms and stored to one decimal as the load window shows its kW. One
+// scheme of each type, its rooms with different loads of each kind, stored
+// and saved by the project window, read back by openpyxl and written by the
+// document generator.
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,8 @@ class DocumentLoadTable : public ProjectFixture {
     }
   }
   // P11 to P15 as the room columns give them: envelope, people, equipment,
-  // lighting and the room cooling load without fresh air, summed.
+  // lighting and the room cooling load without fresh air, summed and
+  // rounded to one decimal ("0.0", as the load window shows them).
   std::vector<double> loads(int sheet, int count) {
     const bool hb = sheet == 4;
     std::vector<double> out;
@@ -56,7 +58,7 @@ class DocumentLoadTable : public ProjectFixture {
         EXPECT_TRUE(v.isNumber()) << sheet << ":" << k << ":" << col << " " << v.toText();
         sum += v.number;
       }
-      out.push_back(sum);
+      out.push_back(forms::val(forms::format(sum, "0.0")));
     }
     return out;
   }

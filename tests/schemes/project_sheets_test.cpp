@@ -125,10 +125,12 @@ TEST_F(Sheets, CombinedUnitWithThreeHandbookRoomsAndABypass) {
   // The template's formulas carry their values.
   const double volume = sumOf(4, 96, 3);
   expectCells(ws, {{"I41", num(volume)}, {"M41", num(sumOf(4, 20, 3))}, {"P7", num(sumOf(4, 14, 3))},
-                   {"T15", num(9.5)}, {"T16", num(11.5)}, {"T17", num(16.5)}, {"T18", num(1.5 + 2.5 + 3.5)},
-                   {"T23", num(6.5)}, {"T14", num(forms::roundSheet(16.5 / volume, 1))},
+                   {"T15", num(9.5)}, {"T16", num(11.5 + 14.5)}, {"T17", num(16.5)}, {"T18", num(1.5 + 2.5 + 3.5)},
+                   {"T23", num(6.5)}, {"T14", num(forms::roundSheet(16.5 / volume, 0))},
                    {"P15", sumValue(4, 85, 3)}, {"P27", sumValue(4, 82, 3)}});
-  EXPECT_EQ(ws.range("T14").formula(), "IF(I41=0,0,ROUND(T17/I41,1))");
+  EXPECT_EQ(ws.range("T14").formula(), "IF(I41=0,0,ROUND(T17/I41,0))");
+  // The remark beside the return air names its two parts.
+  EXPECT_EQ(ws.range("V16").value(), text("一次11.5，二次14.5"));
   EXPECT_EQ(items(store().List1[0]), std::vector<std::string>{" 组合机       01         03      " + model});
   EXPECT_EQ(items(store().List1[2]), std::vector<std::string>{"一号车间"});
   EXPECT_EQ(store().roomRowCounter(), 4);
@@ -157,9 +159,10 @@ TEST_F(Sheets, LowDewPointOfTwoUnitsWithManualLoad) {
                    {"T24", num(0.4)}, {"T25", num(10)}, {"T26", num(15)}, {"W19", text("合计风量")},
                    {"W21", text("合计风量")}, {"W22", text("合计冷量")}, {"W23", text("合计功率")}});
   // Totals of both units; the manual totals replace the template's sums.
-  expectCells(ws, {{"I48", num(350.5)}, {"T19", num(2012.5 * 2)}, {"T20", num(2015.5 * 2)}, {"T21", num(2021.5 * 2)},
-                   {"T22", num((2001.5 + 2002.5 + 2003.5) * 2)}, {"T27", num((2007.5 + 2008.5) * 2)},
-                   {"T18", num(forms::roundSheet(2021.5 * 2 / 350.5, 1))}});
+  expectCells(ws, {{"I48", num(350.5)}, {"T19", num(2012.5 * 2)}, {"T20", num((2015.5 + 2019.5) * 2)},
+                   {"T21", num(2021.5 * 2)}, {"T22", num((2001.5 + 2002.5 + 2003.5) * 2)},
+                   {"T27", num((2007.5 + 2008.5) * 2)}, {"T18", num(forms::roundSheet(2021.5 * 2 / 350.5, 0))},
+                   {"V19", text("2台合计，含PURGE风4045")}, {"V21", text("2台合计")}, {"V27", text("2台合计")}});
   EXPECT_EQ(ws.range("P15").formula(), "");
   EXPECT_EQ(ws.range("P19").value(), Value());  // manual input keeps the template's
   EXPECT_EQ(items(store().List1[0]),
@@ -201,7 +204,7 @@ TEST_F(Sheets, AirHandlingUnitWithTwoTraditionalRooms) {
   const double volume = sumOf(1, 84, 2);
   expectCells(ws, {{"H35", num(volume)}, {"L35", num(sumOf(1, 15, 2))}, {"P7", num(sumOf(1, 10, 2))},
                    {"T11", num(3009.5)}, {"T12", num(3010.5)}, {"T13", num(3030.5)}, {"T14", num(3002.5)},
-                   {"T15", num(3003.5 + 3004.5)}, {"T10", num(forms::roundSheet(3030.5 / volume, 1))}});
+                   {"T15", num(3003.5 + 3004.5)}, {"T10", num(forms::roundSheet(3030.5 / volume, 0))}});
   EXPECT_EQ(items(store().List1[0]), std::vector<std::string>{" 空调箱       01         02      " + model});
 }
 

@@ -130,9 +130,9 @@ TEST(TemplateWorkbooks, ProjectTypeSheetsCarryTheirTypeTextAndRoomTotals) {
     const char* personsSum;
   };
   const Totals kTotals[] = {
-      {"组合机", "I41", "SUM(H31:H40)", "M41", "SUM(M31:M40)", "SUM(J31:J40)"},
-      {"空调箱", "H35", "SUM(G25:G34)", "L35", "SUM(L25:L34)", "SUM(I25:I34)"},
-      {"低露点", "I48", "SUM(H38:H47)", "M48", "SUM(M38:M47)", "SUM(J38:J47)"},
+      {"组合机", "I41", "ROUND(SUM(H31:H40),1)", "M41", "ROUND(SUM(M31:M40),0)", "ROUND(SUM(J31:J40),0)"},
+      {"空调箱", "H35", "ROUND(SUM(G25:G34),1)", "L35", "ROUND(SUM(L25:L34),0)", "ROUND(SUM(I25:I34),0)"},
+      {"低露点", "I48", "ROUND(SUM(H38:H47),1)", "M48", "ROUND(SUM(M38:M47),0)", "ROUND(SUM(J38:J47),0)"},
   };
   Application app;
   Opened o = app.open(kBin / "工程模板.xlsx");
@@ -177,8 +177,9 @@ TEST(TemplatePeers, OtherProgramsReadTheWorkbooks) {
   EXPECT_EQ(user.find("sheet1!B12"), std::string::npos) << user;
   expectLines(inspect(kBin / "模板.xlsx", password()), {"sheets: 负荷计算|组合机|空调箱|低露点"});
   expectLines(inspect(kBin / "工程模板.xlsx"),
-              {"sheets: 组合机|空调箱|低露点|负荷计算", "组合机!T5 = 组合机", "组合机!I41 = =SUM(H31:H40)",
-               "空调箱!T5 = 空调箱", "空调箱!H35 = =SUM(G25:G34)", "低露点!T5 = 低露点", "低露点!M48 = =SUM(M38:M47)"});
+              {"sheets: 组合机|空调箱|低露点|负荷计算", "组合机!T5 = 组合机", "组合机!I41 = =ROUND(SUM(H31:H40),1)",
+               "空调箱!T5 = 空调箱", "空调箱!H35 = =ROUND(SUM(G25:G34),1)", "低露点!T5 = 低露点",
+               "低露点!M48 = =ROUND(SUM(M38:M47),0)"});
 }
 
 // A scheme sheet made as the project window makes it (a copy of the type
