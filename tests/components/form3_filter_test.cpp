@@ -378,13 +378,16 @@ TEST_F(FilterFixture, ASaveWhileAnotherWriterHoldsTheLockWaitsThenChangesNothing
   const fs::path copy = workingCopy(h.driveD());
   const std::string bytes = readAll(copy);
   const fs::path lock = aridex::WorkbookLock::lockPath(copy);
-  std::ofstream(lock) << ::getppid() << "\n";  // a running process holds it
-  f.Combo1.setText("610");
-  f.Command12.press();
-  EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{"无法打开文件：" + copy.string()});
-  EXPECT_EQ(readAll(copy), bytes);
-  EXPECT_TRUE(fs::exists(lock));
-  // A lock left by a process that has ended is taken over.
+  {
+    aridex::WorkbookLock other(copy);  // another writer holds it
+    ASSERT_TRUE(other.held());
+    f.Combo1.setText("610");
+    f.Command12.press();
+    EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{"无法打开文件：" + copy.string()});
+    EXPECT_EQ(readAll(copy), bytes);
+    EXPECT_TRUE(fs::exists(lock));
+  }
+  // A lock file left by a process that has ended is taken over.
   std::ofstream(lock) << 999999999 << "\n";
   h.dialogs().clearLog();
   f.Command12.press();
