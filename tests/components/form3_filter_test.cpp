@@ -373,6 +373,27 @@ TEST_F(FilterFixture, UnusableWorkingCopyIsReportedOnce) {
   }
 }
 
+// A user-data workbook kept private elsewhere, linked in: a grade save
+// writes into it and leaves it private and the link a link.
+TEST_F(FilterFixture, APrivateWorkingCopyBehindALinkStaysPrivateAndLinked) {
+  Form3& f = form();
+  const fs::path copy = workingCopy(h.driveD());
+  const fs::path kept = h.driveD() / "私有" / "用户数据.xlsx";
+  fs::create_directories(kept.parent_path());
+  fs::rename(copy, kept);
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(kept, copy);
+  f.Combo1.setText("610");
+  f.Command12.press();
+  EXPECT_TRUE(h.dialogs().messages().empty());
+  EXPECT_TRUE(fs::is_symlink(copy));
+  EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  f.Combo13.pick(1);
+  f.Combo13.pick(0);
+  EXPECT_EQ(f.Combo1.text(), "610");
+  EXPECT_EQ(std::distance(fs::directory_iterator(kept.parent_path()), fs::directory_iterator()), 1);  // no temporary
+}
+
 TEST_F(FilterFixture, ASaveWhileAnotherWriterHoldsTheLockWaitsThenChangesNothing) {
   Form3& f = form();
   const fs::path copy = workingCopy(h.driveD());
