@@ -17,8 +17,15 @@ bool createFolder(const std::filesystem::path& p, std::string* error = nullptr);
 bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to, bool overwrite,
               std::string* error = nullptr);
 std::optional<std::string> readFile(const std::filesystem::path& p, std::string* error = nullptr);
-// Writes through a temporary file in the same folder and renames it over
-// the target, so a failure leaves the old file whole.
+// Writes through a temporary file "<target>.tmpNNNNNN" in the same folder
+// (made exclusively) and renames it over the target, so a failure leaves the
+// old file whole. A replaced file keeps its permissions (and its owner and
+// group where the process may set them); a new file is made 0644 less the
+// umask. A symbolic link is saved through: its target gets the new data and
+// the link stays. Temporaries that earlier saves of the same file left when
+// they did not finish (unlocked, at least ten seconds old) are removed
+// first. False, with the reason, when any step fails, the sync of the
+// folder after the rename included.
 bool writeFileAtomic(const std::filesystem::path& p, std::string_view bytes, std::string* error = nullptr);
 
 }  // namespace platform

@@ -1,24 +1,25 @@
 #include "platform/workbooklock.h"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 
 namespace aridex {
 namespace {
 
-// A lock left by a process that no longer runs.
-bool staleLock(const std::filesystem::path& lock) {
-  std::ifstream in(lock);
-  long pid = 0;
-  if (!(in >> pid) || pid <= 0) return false;  // being written, or not ours to judge
-  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+// Whether the file open as fd is still the one at the path: a holder removes
+// the lock file before it lets go, so a waiter may lock a file that is no
+// longer there and must try again on the one that is.
+bool stillThere(int fd, const std::filesystem::path& lock) {
+  struct stat held {}, named {};
+  if (::fstat(fd, &held) != 0 || ::lstat(lock.c_str(), &named) != 0) return false;
+  return held.st_nlink > 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 }  // namespace
@@ -32,29 +33,44 @@ std::filesystem::path WorkbookLock::lockPath(const std::filesystem::path& file) 
 WorkbookLock::WorkbookLock(const std::filesystem::path& file, int waitMs) : lock_(lockPath(file)) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   for (;;) {
-    const int fd = ::open(lock_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      const std::string pid = std::to_string(static_cast<long>(::getpid())) + "\n";
-      held_ = ::write(fd, pid.data(), pid.size()) == static_cast<ssize_t>(pid.size());
+    // Never through a link: the marker is written into the file opened.
+    const int fd = ::open(lock_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == EINTR) continue;
+      return;  // the folder cannot take the lock file
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       ::close(fd);
-      if (!held_) std::filesystem::remove(lock_);
       return;
     }
-    if (errno != EEXIST) return;  // the folder cannot take the lock file
-    if (staleLock(lock_)) {
-      std::error_code ec;
-      std::filesystem::remove(lock_, ec);
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      if (stillThere(fd, lock_)) {
+        // The marker: who holds it (a failure to write it changes nothing).
+        const std::string pid = std::to_string(static_cast<long>(::getpid())) + "\n";
+        const bool marked = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) > 0;
+        (void)marked;
+        fd_ = fd;
+        return;
+      }
+      ::close(fd);
+      // The holder removed it as it let go: the next one is free.
+      if (std::chrono::steady_clock::now() >= deadline) return;
       continue;
     }
+    const int err = errno;
+    ::close(fd);
+    if (err != EWOULDBLOCK && err != EINTR) return;  // the file system takes no locks
     if (std::chrono::steady_clock::now() >= deadline) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 
 WorkbookLock::~WorkbookLock() {
-  if (!held_) return;
-  std::error_code ec;
-  std::filesystem::remove(lock_, ec);
+  if (fd_ < 0) return;
+  // Removed while still held, so whoever opened it meanwhile sees it gone.
+  ::unlink(lock_.c_str());
+  ::close(fd_);
 }
 
 }  // namespace aridex

@@ -436,24 +436,26 @@ void Form37::Command1_Click() {
     return;
   }
   const fs::path folder = platform::nativePath(p.settings(), kProjectFolder);
-  const bool folderWasThere = platform::folderExists(folder);
   std::string error;
   if (!platform::ensureFolder(p.settings(), kProjectFolder, &error)) {
     p.msgBox("保存失败，" + error, forms::vbOKOnly);
     return;
   }
   const fs::path file = folder / fs::u8path(name + ".xlsx");
-  if (folderWasThere && platform::fileExists(file)) {
-    p.msgBox("项目名称重复，请修改", forms::vbOKOnly);
-    Text6.setFocus();
-    Text6.setSelStart(static_cast<long>(forms::charCount(name)));
-    Text6.setForeColor(forms::vbRed);
-    return;
-  }
   {
+    // The name is checked and the file written under one lock: a project of
+    // that name that another window or program saves meanwhile is never
+    // written over.
     WorkbookLock lock(file);
     if (!lock.held()) {
       sayCannotOpen(p, file);
+      return;
+    }
+    if (platform::fileExists(file)) {
+      p.msgBox("项目名称重复，请修改", forms::vbOKOnly);
+      Text6.setFocus();
+      Text6.setSelStart(static_cast<long>(forms::charCount(name)));
+      Text6.setForeColor(forms::vbRed);
       return;
     }
     if (xl::Status st = session_->saveAs(file); !st) {

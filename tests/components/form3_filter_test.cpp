@@ -373,18 +373,42 @@ TEST_F(FilterFixture, UnusableWorkingCopyIsReportedOnce) {
   }
 }
 
+// A user-data workbook kept private elsewhere, linked in: a grade save
+// writes into it and leaves it private and the link a link.
+TEST_F(FilterFixture, APrivateWorkingCopyBehindALinkStaysPrivateAndLinked) {
+  Form3& f = form();
+  const fs::path copy = workingCopy(h.driveD());
+  const fs::path kept = h.driveD() / "私有" / "用户数据.xlsx";
+  fs::create_directories(kept.parent_path());
+  fs::rename(copy, kept);
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(kept, copy);
+  f.Combo1.setText("610");
+  f.Command12.press();
+  EXPECT_TRUE(h.dialogs().messages().empty());
+  EXPECT_TRUE(fs::is_symlink(copy));
+  EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  f.Combo13.pick(1);
+  f.Combo13.pick(0);
+  EXPECT_EQ(f.Combo1.text(), "610");
+  EXPECT_EQ(std::distance(fs::directory_iterator(kept.parent_path()), fs::directory_iterator()), 1);  // no temporary
+}
+
 TEST_F(FilterFixture, ASaveWhileAnotherWriterHoldsTheLockWaitsThenChangesNothing) {
   Form3& f = form();
   const fs::path copy = workingCopy(h.driveD());
   const std::string bytes = readAll(copy);
   const fs::path lock = aridex::WorkbookLock::lockPath(copy);
-  std::ofstream(lock) << ::getppid() << "\n";  // a running process holds it
-  f.Combo1.setText("610");
-  f.Command12.press();
-  EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{"无法打开文件：" + copy.string()});
-  EXPECT_EQ(readAll(copy), bytes);
-  EXPECT_TRUE(fs::exists(lock));
-  // A lock left by a process that has ended is taken over.
+  {
+    aridex::WorkbookLock other(copy);  // another writer holds it
+    ASSERT_TRUE(other.held());
+    f.Combo1.setText("610");
+    f.Command12.press();
+    EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{"无法打开文件：" + copy.string()});
+    EXPECT_EQ(readAll(copy), bytes);
+    EXPECT_TRUE(fs::exists(lock));
+  }
+  // A lock file left by a process that has ended is taken over.
   std::ofstream(lock) << 999999999 << "\n";
   h.dialogs().clearLog();
   f.Command12.press();

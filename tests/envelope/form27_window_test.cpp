@@ -294,14 +294,14 @@ TEST(Form27Window, RefusedSavesAndFailuresStoreNothing) {
   f.Combo1.setText("外墙");
   {
     // Another writer holds the lock: one message, the file unchanged.
-    std::ofstream(aridex::WorkbookLock::lockPath(copy)) << ::getpid() << "\n";
+    aridex::WorkbookLock other(copy);
+    ASSERT_TRUE(other.held());
     h.dialogs().clearLog();
     f.Command3.press();
     ASSERT_EQ(h.dialogs().messages().size(), 1u);
     EXPECT_EQ(h.dialogs().last().text, "用户数据文件无法打开");
     f.Command8.press();
     EXPECT_EQ(h.dialogs().last().text, "用户数据文件无法打开");
-    fs::remove(aridex::WorkbookLock::lockPath(copy));
   }
   h.settings().values["workbookPassword"] = "other";
   h.dialogs().clearLog();

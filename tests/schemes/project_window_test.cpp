@@ -2,6 +2,12 @@
 // list, the limit of 50 schemes, import, delete, the close branches and the
 // inputs it refuses without changing anything.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <future>
+#include <thread>
 
 #include "loads/Form33.h"
 #include "platform/files.h"
@@ -272,6 +278,34 @@ TEST_F(Window, RefusedInputsChangeNothing) {
   addScheme(2, "方案三");
   EXPECT_EQ(h.dialogs().texts(), Strings{"无法打开文件：" + platform::utf8(projectFile("项目1"))});
   EXPECT_EQ(f.Text1.text(), "2");
+}
+
+// Another program saves a project of the same name while this window waits
+// for its lock: the name is checked under the lock, so that project stays.
+TEST_F(Window, AProjectSavedMeanwhileUnderTheSameNameIsNotWrittenOver) {
+  addScheme(1, "方案一");
+  const fs::path file = projectFile("项目2");
+  fs::create_directories(file.parent_path());
+  const std::string theirs = "another program's project";
+  std::promise<void> taken;
+  std::thread other([&] {
+    WorkbookLock lock(file);
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ::inotify_add_watch(watch, WorkbookLock::lockPath(file).c_str(), IN_OPEN);
+    taken.set_value();
+    // Saves once the window is waiting (it opens the lock file to try it).
+    pollfd waiting{watch, POLLIN, 0};
+    ::poll(&waiting, 1, 10000);
+    ::close(watch);
+    platform::writeFileAtomic(file, theirs);
+  });
+  taken.get_future().wait();
+  save("项目2");
+  other.join();
+  EXPECT_EQ(h.dialogs().texts(), Strings{"项目名称重复，请修改"});
+  EXPECT_EQ(platform::readFile(file), theirs);
+  EXPECT_EQ(stateBoxes(), (Strings{"1", "0", "1", "0"}));
+  EXPECT_NE(store().openProject(), nullptr);
 }
 
 TEST_F(Window, AMissingTemplateLeavesNoProject) {

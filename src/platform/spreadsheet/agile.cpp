@@ -14,11 +14,14 @@
 
 #include "platform/spreadsheet/compoundfile.h"
 #include "platform/spreadsheet/keycache.h"
+#include "platform/spreadsheet/secret.h"
 
 namespace platform::xlsx {
 namespace {
 
 using Bytes = std::string;
+// Passwords, hashes and keys: wiped whenever their memory is let go.
+using Secret = SecretBytes;
 
 const unsigned char kVerifierInputBlock[8] = {0xfe, 0xa7, 0xd2, 0x76, 0x3b, 0x4b, 0x9e, 0x79};
 const unsigned char kVerifierHashBlock[8] = {0xd7, 0xaa, 0x0f, 0x6d, 0x30, 0x61, 0x34, 0x4e};
@@ -30,12 +33,6 @@ constexpr std::size_t kSegment = 4096;
 constexpr std::size_t kKeyBytes = 32, kSaltSize = 16, kHashSize = 64;
 
 std::atomic<std::uint64_t> spins{0};
-
-// Wipes key material when it goes out of scope.
-struct Scrubbed {
-  std::string& bytes;
-  ~Scrubbed() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
-};
 
 Bytes block(const unsigned char (&b)[8]) { return Bytes(reinterpret_cast<const char*>(b), 8); }
 
@@ -56,18 +53,22 @@ const EVP_CIPHER* aesCbc(std::size_t keyBytes) {
   }
 }
 
-Bytes hash(const EVP_MD* md, std::string_view a, std::string_view b = {}) {
+// A digest: as often a key as an initialisation vector, so always wiped.
+Secret hash(const EVP_MD* md, std::string_view a, std::string_view b = {}) {
   unsigned char out[EVP_MAX_MD_SIZE];
   unsigned len = 0;
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), md, nullptr) != 1 || EVP_DigestUpdate(ctx.get(), a.data(), a.size()) != 1 ||
-      EVP_DigestUpdate(ctx.get(), b.data(), b.size()) != 1 || EVP_DigestFinal_ex(ctx.get(), out, &len) != 1)
-    return {};
-  return Bytes(reinterpret_cast<char*>(out), len);
+  Secret h;
+  if (ctx && EVP_DigestInit_ex(ctx.get(), md, nullptr) == 1 && EVP_DigestUpdate(ctx.get(), a.data(), a.size()) == 1 &&
+      EVP_DigestUpdate(ctx.get(), b.data(), b.size()) == 1 && EVP_DigestFinal_ex(ctx.get(), out, &len) == 1)
+    h.assign(reinterpret_cast<char*>(out), len);
+  OPENSSL_cleanse(out, sizeof out);
+  return h;
 }
 
 // AES-CBC without padding; the input is a whole number of blocks.
-bool aes(bool encrypt, std::string_view key, std::string_view iv, std::string_view in, Bytes& out) {
+template <class Out>
+bool aes(bool encrypt, std::string_view key, std::string_view iv, std::string_view in, Out& out) {
   const EVP_CIPHER* c = aesCbc(key.size());
   if (!c || iv.size() != 16 || in.size() % 16 != 0) return false;
   std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
@@ -86,7 +87,8 @@ bool aes(bool encrypt, std::string_view key, std::string_view iv, std::string_vi
   return true;
 }
 
-Bytes fitted(Bytes b, std::size_t n, char pad) {
+template <class S>
+S fitted(S b, std::size_t n, char pad) {
   b.resize(n, pad);
   return b;
 }
@@ -101,8 +103,9 @@ Bytes le32(std::uint32_t v) {
   return b;
 }
 
-Bytes utf16le(std::string_view utf8) {
-  Bytes out;
+Secret utf16le(std::string_view utf8) {
+  Secret out;
+  out.reserve(2 * utf8.size());
   std::size_t i = 0;
   while (i < utf8.size()) {
     unsigned char c = static_cast<unsigned char>(utf8[i]);
@@ -133,8 +136,8 @@ Bytes utf16le(std::string_view utf8) {
 
 // The password key of one block key: H0 = H(salt + password), Hn = H(n + Hn-1),
 // then H(Hspin + blockKey) cut or padded with 0x36 to the key size.
-Bytes passwordHash(const EVP_MD* md, std::string_view salt, std::string_view password, unsigned spin) {
-  Bytes h = hash(md, salt, utf16le(password));
+Secret passwordHash(const EVP_MD* md, std::string_view salt, std::string_view password, unsigned spin) {
+  Secret h = hash(md, salt, utf16le(password));
   if (h.empty()) return h;
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
   // The digest fetched once for the whole spin: an implicit fetch on every
@@ -155,22 +158,22 @@ Bytes passwordHash(const EVP_MD* md, std::string_view salt, std::string_view pas
       return {};
     }
   }
-  Bytes out(reinterpret_cast<char*>(buf + 4), size);
+  Secret out(reinterpret_cast<char*>(buf + 4), size);
   OPENSSL_cleanse(buf, sizeof buf);
-  OPENSSL_cleanse(h.data(), h.size());
   return out;
 }
 
 // The spun hash from memory, or spun now (`spun` tells which).
-Bytes spunHash(const EVP_MD* md, std::string_view salt, std::string_view password, unsigned spin, bool& spun) {
+Secret spunHash(const EVP_MD* md, std::string_view salt, std::string_view password, unsigned spin, bool& spun) {
   if (auto kept = SpunHashCache::process().find(EVP_MD_get0_name(md), salt, spin, password)) {
     spun = false;
-    return *kept;
+    return std::move(*kept);
   }
   spun = true;
   return passwordHash(md, salt, password, spin);
 }
-Bytes derive(const EVP_MD* md, const Bytes& h, const Bytes& blockKey, std::size_t keyBytes) {
+// The key-encrypting key of one block key.
+Secret derive(const EVP_MD* md, std::string_view h, std::string_view blockKey, std::size_t keyBytes) {
   return fitted(hash(md, h, blockKey), keyBytes, 0x36);
 }
 
@@ -224,6 +227,13 @@ Bytes hmac(const EVP_MD* md, std::string_view key, std::string_view data) {
             data.size(), out, &len))
     return {};
   return Bytes(reinterpret_cast<char*>(out), len);
+}
+
+template <class S>
+S randomBytes(std::size_t n) {
+  S b(n, '\0');
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(b.data()), static_cast<int>(n)) != 1) b.clear();
+  return b;
 }
 
 std::string_view localName(const char* n) {
@@ -304,10 +314,9 @@ DecryptResult decryptPackage(std::string_view file, std::string_view password, s
   const std::size_t keyBytes = pk.keyBits / 8;
   const Bytes iv = fitted(pk.salt, pk.blockSize, 0x36);
   bool spun = false;
-  Bytes h = spunHash(pk.md, pk.salt, password, spin, spun);
-  Scrubbed scrubH{h};
+  const Secret h = spunHash(pk.md, pk.salt, password, spin, spun);
   if (h.empty()) return DecryptResult::Corrupt;
-  Bytes verifierIn, verifierHash, keyValue;
+  Secret verifierIn, verifierHash, keyValue;
   Bytes encIn = base64Decode(encryptedKey.attribute("encryptedVerifierHashInput").as_string());
   Bytes encHash = base64Decode(encryptedKey.attribute("encryptedVerifierHashValue").as_string());
   Bytes encKey = base64Decode(encryptedKey.attribute("encryptedKeyValue").as_string());
@@ -317,13 +326,12 @@ DecryptResult decryptPackage(std::string_view file, std::string_view password, s
     return DecryptResult::Corrupt;
   if (verifierIn.size() < pk.saltSize || verifierHash.size() < pk.hashSize || keyValue.size() < kd.keyBits / 8)
     return DecryptResult::Corrupt;
-  Bytes expected = hash(pk.md, std::string_view(verifierIn).substr(0, pk.saltSize));
+  const Secret expected = hash(pk.md, std::string_view(verifierIn).substr(0, pk.saltSize));
   if (expected.size() < pk.hashSize || std::memcmp(expected.data(), verifierHash.data(), pk.hashSize) != 0)
     return DecryptResult::WrongPassword;
   // Only a hash that opened the file is kept: a wrong password never enters.
   if (spun) SpunHashCache::process().keep(EVP_MD_get0_name(pk.md), pk.salt, spin, password, h);
-  Bytes key = keyValue.substr(0, kd.keyBits / 8);
-  Scrubbed scrubKey{key}, scrubKeyValue{keyValue};
+  const Secret key(keyValue.view().substr(0, kd.keyBits / 8));
 
   if (data->size() < 8) return DecryptResult::Corrupt;
   std::uint64_t size = le64(*data);
@@ -333,9 +341,9 @@ DecryptResult decryptPackage(std::string_view file, std::string_view password, s
   if (integrity) {
     Bytes encHmacKey = base64Decode(integrity.attribute("encryptedHmacKey").as_string());
     Bytes encHmacValue = base64Decode(integrity.attribute("encryptedHmacValue").as_string());
-    Bytes hmacKey, hmacValue;
-    Bytes iv1 = fitted(hash(kd.md, kd.salt, block(kHmacKeyBlock)), kd.blockSize, 0x36);
-    Bytes iv2 = fitted(hash(kd.md, kd.salt, block(kHmacValueBlock)), kd.blockSize, 0x36);
+    Secret hmacKey, hmacValue;
+    const Secret iv1 = fitted(hash(kd.md, kd.salt, block(kHmacKeyBlock)), kd.blockSize, 0x36);
+    const Secret iv2 = fitted(hash(kd.md, kd.salt, block(kHmacValueBlock)), kd.blockSize, 0x36);
     if (!aes(false, key, iv1, encHmacKey, hmacKey) || !aes(false, key, iv2, encHmacValue, hmacValue) ||
         hmacKey.size() < kd.hashSize || hmacValue.size() < kd.hashSize)
       return DecryptResult::Corrupt;
@@ -349,7 +357,7 @@ DecryptResult decryptPackage(std::string_view file, std::string_view password, s
   Bytes plain;
   for (std::size_t at = 0, i = 0; at < body.size(); at += kSegment, ++i) {
     std::string_view seg = body.substr(at, kSegment);
-    Bytes segIv = fitted(hash(kd.md, kd.salt, le32(static_cast<std::uint32_t>(i))), kd.blockSize, 0x36);
+    const Secret segIv = fitted(hash(kd.md, kd.salt, le32(static_cast<std::uint32_t>(i))), kd.blockSize, 0x36);
     if (!aes(false, key, segIv, seg, plain)) return DecryptResult::Corrupt;
     package += plain;
   }
@@ -367,15 +375,10 @@ std::string encryptPackage(std::string_view package, std::string_view password, 
                            PasswordSalt* salt) {
   const EVP_MD* md = EVP_sha512();
   constexpr std::size_t keyBytes = kKeyBytes, saltSize = kSaltSize, hashSize = kHashSize;
-  auto random = [](std::size_t n) {
-    Bytes b(n, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(b.data()), static_cast<int>(n)) != 1) b.clear();
-    return b;
-  };
   const bool keepSalt = salt && salt->bytes.size() == saltSize && salt->spinCount == options.spinCount;
-  Bytes keySalt = random(saltSize), passSalt = keepSalt ? salt->bytes : random(saltSize), key = random(keyBytes),
-        verifier = random(saltSize), hmacKey = random(hashSize);
-  Scrubbed scrubKey{key}, scrubHmacKey{hmacKey};
+  const Bytes keySalt = randomBytes<Bytes>(saltSize), passSalt = keepSalt ? salt->bytes : randomBytes<Bytes>(saltSize);
+  const Secret key = randomBytes<Secret>(keyBytes), verifier = randomBytes<Secret>(saltSize),
+               hmacKey = randomBytes<Secret>(hashSize);
   if (keySalt.empty() || passSalt.empty() || key.empty() || verifier.empty() || hmacKey.empty()) return {};
 
   // The encrypted package: its size, then the segments.
@@ -385,14 +388,13 @@ std::string encryptPackage(std::string_view package, std::string_view password, 
   Bytes cipher;
   for (std::size_t at = 0, i = 0; at < package.size(); at += kSegment, ++i) {
     Bytes seg = padBlock(package.substr(at, kSegment));
-    Bytes segIv = fitted(hash(md, keySalt, le32(static_cast<std::uint32_t>(i))), 16, 0x36);
+    const Secret segIv = fitted(hash(md, keySalt, le32(static_cast<std::uint32_t>(i))), 16, 0x36);
     if (!aes(true, key, segIv, seg, cipher)) return {};
     data += cipher;
   }
 
   bool spun = false;
-  Bytes h = spunHash(md, passSalt, password, options.spinCount, spun);
-  Scrubbed scrubH{h};
+  const Secret h = spunHash(md, passSalt, password, options.spinCount, spun);
   if (h.empty()) return {};
   if (spun) SpunHashCache::process().keep(EVP_MD_get0_name(md), passSalt, options.spinCount, password, h);
   Bytes encIn, encHash, encKey, encHmacKey, encHmacValue;
@@ -400,8 +402,8 @@ std::string encryptPackage(std::string_view package, std::string_view password, 
       !aes(true, derive(md, h, block(kVerifierHashBlock), keyBytes), passSalt, hash(md, verifier), encHash) ||
       !aes(true, derive(md, h, block(kKeyValueBlock), keyBytes), passSalt, key, encKey))
     return {};
-  Bytes iv1 = fitted(hash(md, keySalt, block(kHmacKeyBlock)), 16, 0x36);
-  Bytes iv2 = fitted(hash(md, keySalt, block(kHmacValueBlock)), 16, 0x36);
+  const Secret iv1 = fitted(hash(md, keySalt, block(kHmacKeyBlock)), 16, 0x36);
+  const Secret iv2 = fitted(hash(md, keySalt, block(kHmacValueBlock)), 16, 0x36);
   Bytes mac = hmac(md, hmacKey, data);
   if (mac.empty() || !aes(true, key, iv1, hmacKey, encHmacKey) || !aes(true, key, iv2, mac, encHmacValue)) return {};
 

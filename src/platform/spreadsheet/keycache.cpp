@@ -20,38 +20,33 @@ SpunHashCache::SpunHashCache(std::size_t capacity) : capacity_(std::max<std::siz
   entries_.reserve(capacity_);
 }
 
-SpunHashCache::~SpunHashCache() {
-  clear();
-  OPENSSL_cleanse(secret_.data(), secret_.size());
-}
+SpunHashCache::~SpunHashCache() { clear(); }
 
 SpunHashCache& SpunHashCache::process() {
   static SpunHashCache cache;
   return cache;
 }
 
-std::string SpunHashCache::tag(std::string_view password) const {
+SecretBytes SpunHashCache::tag(std::string_view password) const {
   unsigned char out[EVP_MAX_MD_SIZE];
   unsigned len = 0;
-  if (!HMAC(EVP_sha256(), secret_.data(), static_cast<int>(secret_.size()),
-            reinterpret_cast<const unsigned char*>(password.data()), password.size(), out, &len))
-    return {};
-  std::string t(reinterpret_cast<char*>(out), len);
+  SecretBytes t;
+  if (HMAC(EVP_sha256(), secret_.data(), static_cast<int>(secret_.size()),
+           reinterpret_cast<const unsigned char*>(password.data()), password.size(), out, &len))
+    t.assign(reinterpret_cast<char*>(out), len);
   OPENSSL_cleanse(out, sizeof out);
   return t;
 }
 
 void SpunHashCache::wipe(Entry& e) {
-  OPENSSL_cleanse(e.hash.data(), e.hash.size());
-  OPENSSL_cleanse(e.passwordTag.data(), e.passwordTag.size());
-  e.hash.clear();
-  e.passwordTag.clear();
+  e.hash.wipe();
+  e.passwordTag.wipe();
 }
 
-std::optional<std::string> SpunHashCache::find(std::string_view algorithm, std::string_view salt, unsigned spinCount,
+std::optional<SecretBytes> SpunHashCache::find(std::string_view algorithm, std::string_view salt, unsigned spinCount,
                                                std::string_view password) {
   if (secret_.empty()) return std::nullopt;
-  const std::string t = tag(password);
+  const SecretBytes t = tag(password);
   if (t.empty()) return std::nullopt;
   std::lock_guard<std::mutex> lock(mutex_);
   for (auto& e : entries_)
@@ -66,7 +61,7 @@ std::optional<std::string> SpunHashCache::find(std::string_view algorithm, std::
 void SpunHashCache::keep(std::string_view algorithm, std::string_view salt, unsigned spinCount,
                          std::string_view password, std::string_view hash) {
   if (secret_.empty() || hash.empty()) return;
-  std::string t = tag(password);
+  SecretBytes t = tag(password);
   if (t.empty()) return;
   std::lock_guard<std::mutex> lock(mutex_);
   Entry* slot = nullptr;
@@ -80,7 +75,7 @@ void SpunHashCache::keep(std::string_view algorithm, std::string_view salt, unsi
   slot->salt = salt;
   slot->spinCount = spinCount;
   slot->passwordTag = std::move(t);
-  slot->hash = hash;
+  slot->hash.assign(hash.data(), hash.size());
   slot->used = ++clock_;
 }
 

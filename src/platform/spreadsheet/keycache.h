@@ -10,9 +10,12 @@
 // digest keyed with a secret drawn when the cache is made, so a wrong
 // password never finds another password's hash. Only hashes that opened a
 // file (or that a save just spun) are kept, a handful at most; an entry is
-// wiped when it makes room for another and when the process ends. Nothing
-// of the cache is written, logged or shown. Every open still reads, decrypts
-// and checks the whole file: only the spin is saved.
+// wiped when it makes room for another and when the process ends. Every
+// copy is wiped as well: hashes, tags and the secret live in SecretBytes
+// (secret.h), which wipe each buffer they let go of, so a look-up leaves no
+// hash in freed memory. Nothing of the cache is written, logged or shown.
+// Every open still reads, decrypts and checks the whole file: only the spin
+// is saved.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +24,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/spreadsheet/secret.h"
 
 namespace platform::xlsx {
 
@@ -35,7 +40,7 @@ class SpunHashCache {
   static SpunHashCache& process();
 
   // The hash kept for this password spun with these, or nothing.
-  std::optional<std::string> find(std::string_view algorithm, std::string_view salt, unsigned spinCount,
+  std::optional<SecretBytes> find(std::string_view algorithm, std::string_view salt, unsigned spinCount,
                                   std::string_view password);
   // Keeps a hash; the entry used least recently makes room when the cache is full.
   void keep(std::string_view algorithm, std::string_view salt, unsigned spinCount, std::string_view password,
@@ -48,15 +53,15 @@ class SpunHashCache {
   struct Entry {
     std::string algorithm, salt;
     unsigned spinCount = 0;
-    std::string passwordTag, hash;
+    SecretBytes passwordTag, hash;
     std::uint64_t used = 0;
   };
-  std::string tag(std::string_view password) const;
+  SecretBytes tag(std::string_view password) const;
   static void wipe(Entry& e);
 
   mutable std::mutex mutex_;
   const std::size_t capacity_;
-  std::string secret_;  // empty when no random secret could be drawn: nothing is kept
+  SecretBytes secret_;  // empty when no random secret could be drawn: nothing is kept
   std::vector<Entry> entries_;
   std::uint64_t clock_ = 0;
 };
