@@ -1,9 +1,11 @@
-// A save of the user-data workbook holding a chain of 20 000 formulas
-// that rests on the cell the construction library writes (sheet2, row 69,
-// the first slot's heat-transfer coefficient), each formula adding 1 to
-// the one below it: opened with its password, the slot written, saved
-// encrypted. Every save computes the chain anew; peak_MB is the most a
-// save added to the resident memory.
+// Saves that compute formulas. The user-data workbook holding a chain of
+// 20 000 formulas that rests on the cell the construction library writes
+// (sheet2, row 69, the first slot's heat-transfer coefficient), each
+// formula adding 1 to the one below it: opened with its password, the slot
+// written, saved encrypted; the same with a second chain reading upwards
+// and a reference cycle beside them, as the recalculation test builds it.
+// Every save computes the chains anew; peak_MB is the most a save added to
+// the resident memory.
 
 #include <benchmark/benchmark.h>
 
@@ -20,18 +22,26 @@ namespace {
 namespace fs = std::filesystem;
 using namespace platform::xlsx;
 
-void BM_SaveUserDataWithFormulaChain(benchmark::State& state) {
+constexpr int kCount = 20'000, kTop = 100, kZ = 26, kAB = 28;
+
+void saveUserDataWithChains(benchmark::State& state, bool twoChainsAndACycle) {
   platform::IniSettings ini;
   ini.merge(fs::path(ARIDEX_SOURCE_DIR) / "data/Aridex.ini");
   const std::string password = workbookPassword(ini);
   testsupport::TempDir dir("xlsx-chain-bench");
   const fs::path file = dir.path() / fs::u8path("用户数据.xlsx");
-  constexpr int kCount = 20'000;
   {
     Application app;
     Opened o = app.open(fs::path(ARIDEX_BIN_DIR) / fs::u8path("用户数据.xlsx"), password);
-    if (!o || !largebooks::addFormulaChain(*o.workbook->worksheet("sheet1"), 26, 100, kCount, 1, "sheet2!R69") ||
-        !o.workbook->saveAs(file)) {
+    bool ok = o && largebooks::addFormulaChain(*o.workbook->worksheet("sheet1"), kZ, kTop, kCount, 1, "sheet2!R69");
+    if (ok && twoChainsAndACycle) {
+      Worksheet& ws = *o.workbook->worksheet("sheet1");
+      ok = largebooks::addFormulaChain(ws, kAB, kTop, kCount, -1, "sheet2!R69") &&
+           ws.range("AA1").setFormula("AA2+1", Value::of(5)) && ws.range("AA2").setFormula("AA1+1", Value::of(6)) &&
+           ws.range("AA3").setFormula("AA1*2", Value::of(7)) &&
+           ws.range("AA4").setFormula("IF(B3>0,1,AA4)", Value::of(1));
+    }
+    if (!ok || !o.workbook->saveAs(file)) {
       state.SkipWithError("the workbook was not written");
       return;
     }
@@ -43,6 +53,8 @@ void BM_SaveUserDataWithFormulaChain(benchmark::State& state) {
     Application app;
     Opened o = app.open(file, password);
     Worksheet& slots = *o.workbook->worksheet("sheet2");
+    if (twoChainsAndACycle)
+      for (int i = 1; i <= 12; ++i) slots.cells(3, i + 1).setValue(std::string_view("砖"));
     slots.cells(69, 15).setValue(Value::ofText("砖墙"));
     slots.cells(69, 16).setValue(Value::ofText("外墙"));
     slots.cells(69, 17).setValue(240.0);
@@ -53,11 +65,16 @@ void BM_SaveUserDataWithFormulaChain(benchmark::State& state) {
   }
   Application app;
   Opened o = app.open(file, password);
-  if (o.workbook->worksheet("sheet1")->cells(100, 26).value() != Value::of(coefficient + kCount))
+  Worksheet& ws = *o.workbook->worksheet("sheet1");
+  if (ws.cells(kTop, kZ).value() != Value::of(coefficient + kCount) ||
+      (twoChainsAndACycle && ws.cells(kTop + kCount - 1, kAB).value() != Value::of(coefficient + kCount)))
     state.SkipWithError("the chain's value is wrong");
-  state.counters["formulas"] = kCount;
+  state.counters["formulas"] = twoChainsAndACycle ? 2 * kCount + 4 : kCount;
   state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
 }
+void BM_SaveUserDataWithFormulaChain(benchmark::State& state) { saveUserDataWithChains(state, false); }
+void BM_SaveUserDataWithTwoFormulaChainsAndACycle(benchmark::State& state) { saveUserDataWithChains(state, true); }
 BENCHMARK(BM_SaveUserDataWithFormulaChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveUserDataWithTwoFormulaChainsAndACycle)->Unit(benchmark::kMillisecond);
 
 }  // namespace
