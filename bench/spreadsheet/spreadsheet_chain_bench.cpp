@@ -5,7 +5,9 @@
 // written, saved encrypted; the same with a second chain reading upwards
 // and a reference cycle beside them, as the recalculation test builds it.
 // Every save computes the chains anew; peak_MB is the most a save added to
-// the resident memory.
+// the resident memory. And the first save after opening a workbook another
+// program wrote (as openpyxl writes them: no cached value in any formula),
+// which computes every formula it holds.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include <filesystem>
 
 #include "large_workbooks.h"
+#include "platform/files.h"
 #include "platform/settings.h"
 #include "platform/spreadsheet/xlsx.h"
 #include "support/headless.h"
@@ -76,5 +79,72 @@ void BM_SaveUserDataWithFormulaChain(benchmark::State& state) { saveUserDataWith
 void BM_SaveUserDataWithTwoFormulaChainsAndACycle(benchmark::State& state) { saveUserDataWithChains(state, true); }
 BENCHMARK(BM_SaveUserDataWithFormulaChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveUserDataWithTwoFormulaChainsAndACycle)->Unit(benchmark::kMillisecond);
+
+// A workbook as openpyxl writes one: eight sheets of 500 rooms, a name in
+// an inline string and three numbers each, with four formulas a row
+// (arithmetic, IF, ROUND, SUM) whose cached values are empty, and a summary
+// sheet that adds up each sheet.
+constexpr int kSheets = 8, kRows = 500;
+
+std::string foreignWorkbook() {
+  std::vector<largebooks::SheetPart> sheets;
+  unsigned x = 2024;
+  for (int s = 1; s <= kSheets; ++s) {
+    largebooks::DeflatedPart out(largebooks::sheetPart(s));
+    out << largebooks::kSheetHead;
+    for (int r = 2; r < 2 + kRows; ++r) {
+      const std::string n = std::to_string(r);
+      std::string row = "<row r=\"" + n + "\">" + largebooks::inlineText("A" + n, "房间" + n);
+      for (char c : {'B', 'C', 'D'}) {
+        x = x * 1103515245u + 12345u;
+        row += std::string("<c r=\"") + c + n + "\" t=\"n\"><v>" + std::to_string(x % 1000) + "." +
+               std::to_string(x % 7) + "</v></c>";
+      }
+      row += "<c r=\"E" + n + "\"><f>B" + n + "*C" + n + "/100+D" + n + "</f><v></v></c>";
+      row += "<c r=\"F" + n + "\"><f>IF(E" + n + "&gt;100,E" + n + "-100,0)</f><v></v></c>";
+      row += "<c r=\"G" + n + "\"><f>ROUND(E" + n + "/3,2)</f><v></v></c>";
+      row += "<c r=\"H" + n + "\"><f>SUM(B" + n + ":D" + n + ")</f><v></v></c></row>";
+      out << row;
+    }
+    out << largebooks::kSheetTail;
+    sheets.push_back({"项目" + std::to_string(s), out.finish()});
+  }
+  largebooks::DeflatedPart summary(largebooks::sheetPart(kSheets + 1));
+  summary << largebooks::kSheetHead;
+  const std::string last = std::to_string(kRows + 1);
+  for (int s = 1; s <= kSheets; ++s) {
+    const std::string n = std::to_string(s), sheet = "'项目" + n + "'!";
+    summary << "<row r=\"" + n + "\"><c r=\"A" + n + "\"><f>SUM(" + sheet + "E2:E" + last + ")</f><v></v></c><c r=\"B" +
+                   n + "\"><f>MAX(" + sheet + "F2:F" + last + ")</f><v></v></c></row>";
+  }
+  summary << largebooks::kSheetTail;
+  sheets.push_back({"汇总", summary.finish()});
+  return largebooks::workbook(std::move(sheets));
+}
+
+void BM_FirstSaveOfForeignWorkbook(benchmark::State& state) {
+  testsupport::TempDir dir("xlsx-foreign-bench");
+  const fs::path file = dir.path() / "foreign.xlsx";
+  const std::string bytes = foreignWorkbook();
+  double x = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!platform::writeFileAtomic(file, bytes)) state.SkipWithError("the workbook was not written");
+    state.ResumeTiming();
+    Application app;
+    Opened o = app.open(file);
+    if (!o || !o.workbook->worksheet(1)->range("B2").setValue(x += 1) || !o.workbook->save()) {
+      state.SkipWithError("the save failed");
+      break;
+    }
+  }
+  Application app;
+  Opened o = app.open(file);
+  if (!o || o.workbook->worksheet("汇总")->range("A1").value().isEmpty())
+    state.SkipWithError("the summary holds no value");
+  state.counters["formulas"] = kSheets * kRows * 4 + 2 * kSheets;
+  state.counters["file_kB"] = static_cast<double>(bytes.size()) / 1024.0;
+}
+BENCHMARK(BM_FirstSaveOfForeignWorkbook)->Unit(benchmark::kMillisecond);
 
 }  // namespace
