@@ -159,6 +159,8 @@ TEST(Formulas, TheFunctionsOfOurTemplatesAndCommonForeignFiles) {
   s.own[{2, 1}] = num(3.5);    // A2
   s.own[{3, 1}] = txt("文字");  // A3
   s.own[{4, 1}] = txt("4");    // A4: a numeric text
+  s.own[{5, 1}] = num(0.1);    // A5
+  s.own[{6, 1}] = num(0.2);    // A6
   s.other[{1, 2}] = num(10);   // 数据!B1
   s.other[{2, 2}] = num(-1);   // 数据!B2
   const FormulaCells cells = s.cells();
@@ -181,6 +183,14 @@ TEST(Formulas, TheFunctionsOfOurTemplatesAndCommonForeignFiles) {
       {"VLOOKUP(1,A1:A2,1)", ""}, {"Rate*2", ""},               {"SUM(A:A)", ""},
       {"缺少!A1", ""},             {"{1,2}", ""},                {"SUM(A1:A2", ""},
       {"A1:A2", ""},              {"1+", ""},
+      // Numbers that agree to 15 significant digits (they differ by less
+      // than 2^-48 of each) are equal, as spreadsheet programs compare.
+      {"A5+A6=0.3", "TRUE"},      {"A5+A6<>0.3", "FALSE"},      {"A5+A6<0.3", "FALSE"},
+      {"A5+A6>0.3", "FALSE"},     {"0.3>=A5+A6", "TRUE"},       {"-(A5+A6)=-0.3", "TRUE"},
+      {"IF(A5+A6=0.3,\"相等\",\"不等\")", "相等"},            {"1.000000000000003=1", "TRUE"},
+      {"1.000000000000004=1", "FALSE"}, {"1.000000000000004>1", "TRUE"}, {"1E-300=0", "FALSE"},
+      {"TRUE()", "TRUE"},         {"FALSE()+1", "1"},           {"AND(TRUE(),NOT(FALSE()))", "TRUE"},
+      {"IF(FALSE(),1,2)", "2"},   {"TRUE(1)", ""},
   };
   for (const Case& c : cases) {
     std::optional<FormulaValue> v = evaluateFormula(c.formula, cells);

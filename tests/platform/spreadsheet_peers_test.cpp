@@ -8,12 +8,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
 #include <sys/wait.h>
 
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "platform/spreadsheet/agile.h"
 #include "platform/spreadsheet/compoundfile.h"
+#include "platform/spreadsheet/package.h"
 #include "platform/spreadsheet/xlsx.h"
 #include "spreadsheet_fixture.h"
 #include "support/headless.h"
@@ -308,6 +313,125 @@ TEST_F(Peers, LibreOfficeShowsTheTotalsOfOurEdits) {
   ASSERT_TRUE(text) << r.out;
   EXPECT_NE(text->find("12130.5"), std::string::npos) << *text;
   EXPECT_EQ(text->find("12002.5"), std::string::npos) << *text;
+}
+
+// LibreOffice computes every formula of the workbooks it reads (a profile
+// of its own that says so), as a spreadsheet program does on request.
+fs::path recalculatingProfile(const fs::path& dir) {
+  fs::path profile = dir / "recalc-profile";
+  fs::create_directories(profile / "user");
+  std::ofstream(profile / "user" / "registrymodifications.xcu")
+      << R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+</oor:items>
+)";
+  return profile;
+}
+
+// read_values.py's lines of files: "<file>|<sheet>!<cell>" -> ("f" or "-", value).
+std::map<std::string, std::pair<std::string, std::string>> cachedValues(const std::vector<fs::path>& files) {
+  std::string cmd = kPython + " " + quoted(kPeers + "read_values.py");
+  for (const auto& f : files) cmd += " " + quoted(f.string());
+  Result r = run(cmd);
+  EXPECT_EQ(r.code, 0) << r.out;
+  std::map<std::string, std::pair<std::string, std::string>> out;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) {
+    const auto a = line.find('|'), b = line.find('|', a + 1), c = line.find('|', b + 1);
+    if (c == std::string::npos) continue;
+    out[line.substr(0, b)] = {line.substr(b + 1, c - b - 1), line.substr(c + 1)};
+  }
+  return out;
+}
+
+// Workbooks other programs wrote, opened, changed and saved: every formula
+// holds what a full recalculation gives (LibreOffice's, cell for cell), as
+// readers that compute nothing (openpyxl's data_only) see it, whatever the
+// file's cached values were (empty, stale, declared untrustworthy); truth
+// values, defined names and comparisons of numbers are computed; a CR in a
+// text no one touched stays.
+TEST_F(Peers, ForeignWorkbooksHoldAFullRecalculationAfterOurSave) {
+  requirePython("openpyxl", "python3-openpyxl");
+  const fs::path src = dir.path() / "src", lo = dir.path() / "lo", out = dir.path() / "out", back = dir.path() / "back";
+  for (const fs::path& d : {src, lo, out, back}) fs::create_directories(d);
+  Result r = run(kPython + " " + quoted(kPeers + "make_foreign.py") + " " + quoted(src.string()));
+  ASSERT_EQ(r.code, 0) << r.out;
+  const fs::path profile = recalculatingProfile(dir.path());
+  libreOfficeConvert(profile, lo, {src / "names.xlsx"});  // LibreOffice writes it again as its own
+
+  struct Case {
+    fs::path file;
+    std::function<void(Workbook&)> change;
+    std::vector<std::string> expected;  // "<sheet>!<cell>=<value>" as read_values.py shows them
+  };
+  const Case cases[] = {
+      {src / "openpyxl.xlsx",
+       [](Workbook& wb) { ASSERT_TRUE(wb.worksheet("计算")->range("A2").setValue(10.0)); },
+       {"计算!B1=12", "计算!C1=22", "计算!D1=2", "计算!E1=3.143", "计算!F1='a\\r\\nb'", "计算!B3=TRUE",
+        "计算!B4='相等'", "计算!B5=FALSE", "计算!B6=TRUE", "计算!B7=FALSE", "计算!B8=TRUE", "计算!B9=TRUE",
+        "计算!B10=FALSE"}},
+      {lo / "names.xlsx",
+       [](Workbook& wb) { ASSERT_TRUE(wb.worksheet("Data")->range("B1").setValue(0.08)); },
+       {"Calc!B1=0.16", "Calc!B2=60.5", "Calc!B3=40", "Calc!B4=1", "Calc!B5=TRUE", "Other!A1=205", "Data!C1=TRUE",
+        "Data!C2=FALSE"}},
+      {src / "stale.xlsx",
+       [](Workbook& wb) { ASSERT_TRUE(wb.worksheet("Sheet2")->range("A1").setValue(2.0)); },
+       {"Sheet1!E3=112.5", "Sheet1!E4=225"}},
+      {src / "fullcalc.xlsx",
+       [](Workbook& wb) { ASSERT_TRUE(wb.worksheet("Sheet1")->range("A10").setValue(2.0)); },  // a cell no formula reads
+       {"Sheet1!E3=112.5", "Sheet1!E4=225"}},
+      {src / "strings.xlsx",
+       [](Workbook& wb) { ASSERT_TRUE(wb.worksheet("Sheet1")->range("E1").setValue("新文字")); },
+       {"Sheet1!A1='a\\r\\nb'", "Sheet1!B1='c\\rd'", "Sheet1!C1='e\\r\\nf'", "Sheet1!D1='a\\r\\nb'",
+        "Sheet1!E1='新文字'"}},
+  };
+  std::vector<fs::path> saved;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.filename());
+    Workbook& wb = open(c.file);
+    c.change(wb);
+    saved.push_back(out / c.file.filename());
+    ASSERT_TRUE(wb.saveAs(saved.back()));
+    wb.close();
+  }
+  // The rewritten string table holds the CR as office programs write it.
+  Package strings;
+  ASSERT_TRUE(readPackage(*platform::readFile(out / "strings.xlsx"), strings));
+  EXPECT_NE(strings.find("xl/sharedStrings.xml")->find("<t>a_x000D_\nb</t>"), std::string::npos);
+  libreOfficeConvert(profile, back, saved);  // LibreOffice's full recalculation of each
+
+  std::vector<fs::path> recalculated;
+  for (const fs::path& f : saved) recalculated.push_back(back / f.filename());
+  const auto ours = cachedValues(saved), theirs = cachedValues(recalculated);  // both read back by openpyxl
+  for (const Case& c : cases) {
+    const std::string name = c.file.filename().string();
+    SCOPED_TRACE(name);
+    for (const std::string& e : c.expected) {
+      const std::string cell = e.substr(0, e.find('='));
+      auto it = ours.find(name + "|" + cell);
+      ASSERT_NE(it, ours.end()) << cell;
+      EXPECT_EQ(cell + "=" + it->second.second, e);
+    }
+  }
+  int compared = 0;
+  std::vector<std::string> uncomputed;
+  for (const auto& [cell, kept] : ours) {
+    // LibreOffice itself turns a CR of the texts it reads into nothing.
+    if (kept.first != "f" || kept.second.find("\\r") != std::string::npos) continue;
+    auto it = theirs.find(cell);
+    ASSERT_NE(it, theirs.end()) << cell;
+    if (kept.second == "(none)") {
+      uncomputed.push_back(cell);
+      continue;
+    }
+    EXPECT_EQ(kept.second, it->second.second) << cell;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 24);  // every formula of the table but the CR text and LEN
+  // LEN is not ours to compute (it keeps no value); LibreOffice computed it.
+  EXPECT_EQ(uncomputed, std::vector<std::string>{"openpyxl.xlsx|计算!G1"});
+  EXPECT_EQ(theirs.at("openpyxl.xlsx|计算!G1").second, "3");
 }
 
 }  // namespace

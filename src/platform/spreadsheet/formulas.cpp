@@ -91,6 +91,17 @@ double roundDecimal(double x, double digits) {
   return n >= 0 ? r / scale : r * scale;
 }
 
+// Numbers are equal when they agree to 15 significant digits (they differ
+// by less than 2^-48 of each), as spreadsheet programs compare them: 0.1 +
+// 0.2 equals 0.3.
+bool sameNumber(double a, double b) {
+  if (a == b) return true;
+  if (a == 0 || b == 0) return false;
+  constexpr double kRelative = 1.0 / (16777216.0 * 16777216.0);
+  const double d = std::fabs(a - b);
+  return d < std::fabs(a) * kRelative && d < std::fabs(b) * kRelative;
+}
+
 class Evaluator {
  public:
   Evaluator(std::string_view f, const FormulaCells& cells) : f_(f), cells_(cells) {}
@@ -206,13 +217,13 @@ class Evaluator {
     if (c == '\'') {
       std::string sheet = quoted('\'');
       if (!take("!")) throw Unsupported{};
-      return reference(sheet, word());
+      return reference(sheet, word(), true);
     }
     if (isWordStart(c)) {
       std::string w = word();
       if (pos_ < f_.size() && f_[pos_] == '!') {
         ++pos_;
-        return reference(w, word());
+        return reference(w, word(), true);
       }
       if (pos_ < f_.size() && f_[pos_] == '(') {
         ++pos_;
@@ -221,7 +232,7 @@ class Evaluator {
       const std::string u = upper(w);
       if (u == "TRUE") return V::boolean(true);
       if (u == "FALSE") return V::boolean(false);
-      return reference({}, w);
+      return reference({}, w, false);
     }
     throw Unsupported{};
   }
@@ -313,11 +324,24 @@ class Evaluator {
     col = static_cast<int>(c);
     return true;
   }
-  V reference(const std::string& sheet, const std::string& first) {
+  // A reference after its sheet (`qualified`: "Data!B2", "Data!Rate"), or a
+  // plain one: a cell, a rectangle, or a defined name that stands for one.
+  V reference(const std::string& sheet, const std::string& first, bool qualified) {
     V v;
     v.kind = V::Range;
     v.text = sheet;
-    if (!cellRef(first, v.r1, v.c1)) throw Unsupported{};  // a defined name, a column range
+    if (!cellRef(first, v.r1, v.c1)) {  // a defined name, or a column range
+      std::optional<FormulaRange> named;
+      if (cells_.names) named = cells_.names(qualified ? std::string_view(sheet) : std::string_view(), first);
+      if (!named || named->sheet.empty() || peek() == ':') throw Unsupported{};
+      v.text = named->sheet;
+      v.r1 = named->r1;
+      v.c1 = named->c1;
+      v.r2 = named->r2;
+      v.c2 = named->c2;
+      if (refs_) refs_->push_back(*named);
+      return v;
+    }
     v.r2 = v.r1;
     v.c2 = v.c1;
     if (peek() == ':') {
@@ -401,7 +425,7 @@ class Evaluator {
     if (typeRank(a) != typeRank(b)) {
       c = typeRank(a) < typeRank(b) ? -1 : 1;
     } else if (a.kind == V::Num) {
-      c = a.num < b.num ? -1 : a.num > b.num ? 1 : 0;
+      c = sameNumber(a.num, b.num) ? 0 : a.num < b.num ? -1 : 1;
     } else if (a.kind == V::Str) {
       std::string x = a.text, y = b.text;
       for (char& ch : x) ch = lower(ch);
@@ -521,6 +545,10 @@ class Evaluator {
       }
       return V::boolean(name == "AND" ? all : any);
     }
+    if (name == "TRUE" || name == "FALSE") {
+      if (!args.empty()) throw Unsupported{};
+      return V::boolean(name == "TRUE");
+    }
     if (name == "NOT") {
       if (args.size() != 1) throw Unsupported{};
       bool t = false;
@@ -586,9 +614,11 @@ std::optional<FormulaValue> evaluateFormula(std::string_view formula, const Form
   }
 }
 
-bool formulaReferences(std::string_view formula, const std::function<void(const FormulaRange&)>& visit) {
+bool formulaReferences(std::string_view formula, const std::function<void(const FormulaRange&)>& visit,
+                       const FormulaNames& names) {
   std::vector<FormulaRange> refs;
-  const FormulaCells none;
+  FormulaCells none;
+  none.names = names;
   try {
     Evaluator(formula, none, refs).run();
   } catch (const Unsupported&) {
@@ -596,6 +626,61 @@ bool formulaReferences(std::string_view formula, const std::function<void(const 
   }
   for (const FormulaRange& r : refs) visit(r);
   return true;
+}
+
+std::optional<FormulaRange> definedRange(std::string_view d) {
+  auto trim = [&d] {
+    while (!d.empty() && d.front() == ' ') d.remove_prefix(1);
+    while (!d.empty() && d.back() == ' ') d.remove_suffix(1);
+  };
+  trim();
+  FormulaRange out;
+  if (!d.empty() && d.front() == '\'') {
+    std::size_t i = 1;
+    for (;; ++i) {
+      if (i >= d.size()) return std::nullopt;
+      if (d[i] != '\'') {
+        out.sheet += d[i];
+      } else if (i + 1 < d.size() && d[i + 1] == '\'') {
+        out.sheet += '\'';
+        ++i;
+      } else {
+        break;
+      }
+    }
+    d.remove_prefix(i + 1);
+    if (d.empty() || d.front() != '!') return std::nullopt;
+    d.remove_prefix(1);
+  } else {
+    const std::size_t bang = d.find('!');
+    if (bang == std::string_view::npos) return std::nullopt;
+    out.sheet = std::string(d.substr(0, bang));
+    // A plain sheet name holds no character a formula would read apart
+    // (a range of sheets "A:C", an external "[1]").
+    for (char c : out.sheet)
+      if (std::string_view(" :[]()+-*/&=<>,;\"'").find(c) != std::string_view::npos) return std::nullopt;
+    d.remove_prefix(bang + 1);
+  }
+  if (out.sheet.empty()) return std::nullopt;
+  // "$B$2" or "$B$2:$C$9": both bounds of each fixed.
+  auto fixedCell = [](std::string_view t, int& row, int& col) {
+    const std::size_t second = t.find('$', 1);
+    return !t.empty() && t.front() == '$' && second != std::string_view::npos && second > 1 &&
+           platform::parseCellAddress(t, row, col);
+  };
+  const std::size_t colon = d.find(':');
+  if (!fixedCell(d.substr(0, colon), out.r1, out.c1)) return std::nullopt;
+  out.r2 = out.r1;
+  out.c2 = out.c1;
+  if (colon != std::string_view::npos) {
+    int r = 0, c = 0;
+    if (!fixedCell(d.substr(colon + 1), r, c)) return std::nullopt;
+    out.r1 = std::min(out.r1, r);
+    out.r2 = std::max(out.r2, r);
+    out.c1 = std::min(out.c1, c);
+    out.c2 = std::max(out.c2, c);
+  }
+  return out;
 }
 
 }  // namespace platform::xlsx

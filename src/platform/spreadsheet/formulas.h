@@ -1,13 +1,16 @@
 #pragma once
 // The formulas our workbooks and common foreign workbooks use, evaluated so
 // that a saved file never carries a stale cached value: references and
-// ranges (on the same or another sheet), + - * / ^ & and unary minus,
-// percent, comparisons, and SUM, ROUND, IF, MIN, MAX, AVERAGE, ABS, AND,
-// OR, NOT. Anything else (another function, a defined name, a whole-column
-// range, an array, a reference cycle) cannot be evaluated: such a cell
-// loses its cached value so that a spreadsheet program computes it. A
-// reference cycle is one by the references the formulas hold, whichever
-// branch of an IF the values would take.
+// ranges (on the same or another sheet), defined names that stand for one
+// cell or one rectangle of cells, + - * / ^ & and unary minus, percent,
+// comparisons (numbers that agree to 15 significant digits are equal, as
+// spreadsheet programs compare them), and SUM, ROUND, IF, MIN, MAX,
+// AVERAGE, ABS, AND, OR, NOT, TRUE, FALSE. Anything else (another function,
+// a name that stands for a constant or a formula, a whole-column range, an
+// array, a reference cycle) cannot be evaluated: such a cell loses its
+// cached value so that a spreadsheet program computes it. A reference
+// cycle is one by the references the formulas hold, whichever branch of an
+// IF the values would take.
 
 #include <functional>
 #include <optional>
@@ -25,6 +28,19 @@ struct FormulaValue {
   bool truth = false;
 };
 
+// A rectangle of cells a formula refers to; `sheet` is empty for the
+// formula's own sheet.
+struct FormulaRange {
+  std::string sheet;
+  int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+};
+
+// The cells a defined name stands for: `sheet` is the sheet the formula
+// names it with ("Data!Rate"), empty for a plain "Rate" (the formula's own
+// sheet's name first, then the workbook's). nullopt for a name that is not
+// defined or does not stand for cells.
+using FormulaNames = std::function<std::optional<FormulaRange>(std::string_view sheet, std::string_view name)>;
+
 struct FormulaCells {
   // The value of one cell; `sheet` is empty for the formula's own sheet.
   // nullopt when the sheet does not exist or the cell cannot be computed.
@@ -34,21 +50,24 @@ struct FormulaCells {
   std::function<bool(std::string_view sheet, int r1, int c1, int r2, int c2,
                      const std::function<void(const FormulaValue&)>& visit)>
       each;
+  // The defined names; none when not set.
+  FormulaNames names;
 };
 
 // The formula (without "=") evaluated; nullopt when it cannot be.
 std::optional<FormulaValue> evaluateFormula(std::string_view formula, const FormulaCells& cells);
 
-// A rectangle of cells a formula refers to; `sheet` is empty for the
-// formula's own sheet.
-struct FormulaRange {
-  std::string sheet;
-  int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
-};
-
 // Every reference of the formula, whatever its cells hold (both branches
-// of IF included): what its value can depend on. False when the formula
-// cannot be evaluated whatever its cells hold (the cases the header names).
-bool formulaReferences(std::string_view formula, const std::function<void(const FormulaRange&)>& visit);
+// of IF included, a defined name as the cells it stands for): what its
+// value can depend on. False when the formula cannot be evaluated whatever
+// its cells hold (the cases the header names).
+bool formulaReferences(std::string_view formula, const std::function<void(const FormulaRange&)>& visit,
+                       const FormulaNames& names = {});
+
+// What a defined name's definition ("Data!$B$2", "'My data'!$B$2:$C$9")
+// stands for: one cell or one rectangle on a named sheet, every bound
+// fixed ($). nullopt for anything else (a constant, a formula, a relative
+// or whole-column reference, no sheet).
+std::optional<FormulaRange> definedRange(std::string_view definition);
 
 }  // namespace platform::xlsx

@@ -1,6 +1,9 @@
 // The formula graph and the recalculation: which formula cells read which
 // cells, the order to compute them in, and the cached values a save stores
-// (none for a formula the evaluator cannot compute).
+// (none for a formula the evaluator cannot compute). The cached values a
+// file brings are never trusted: whoever wrote it may have changed a cell
+// without computing what reads it, so the first recalculation after an open
+// computes every formula, and later ones what the changes since reach.
 #include <algorithm>
 #include <cmath>
 
@@ -77,6 +80,16 @@ void storeResult(Worksheet::Impl& s, pugi::xml_node c, const StoredResult& r) {
   s.dirty = true;
 }
 
+// Whether a formula cell holds a cached value: an empty <v> (as openpyxl
+// writes for every formula) is none, except as the empty text of a formula
+// whose result is text.
+bool hasCachedValue(Worksheet::Impl& s, pugi::xml_node c) {
+  auto v = c.child(s.n("v"));
+  if (!v) return false;
+  const char* text = v.text().get();
+  return *text || std::string_view(c.attribute("t").as_string()) == "str";
+}
+
 // The cell value a formula reads from a stored cell.
 FormulaValue cellInput(Worksheet::Impl& s, pugi::xml_node c) {
   FormulaValue f;
@@ -101,6 +114,48 @@ Worksheet::Impl* sheetNamed(const std::vector<Worksheet::Impl*>& live, Worksheet
     if (sameSheetName(o->name, name)) return o;
   return nullptr;
 }
+
+std::string upperName(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return r;
+}
+
+// The workbook's defined names, each with the cells it stands for (none
+// for one that stands for anything else), by the position of the sheet a
+// local name belongs to (-1 for the workbook's own) and its name in
+// capitals (names are alike whatever their case).
+class DefinedNames {
+ public:
+  // `sheets`: the workbook's sheets in their order.
+  DefinedNames(const WorkbookImpl& w, const std::vector<const Worksheet::Impl*>& sheets) {
+    for (std::size_t i = 0; i < sheets.size(); ++i) position_[sheets[i]] = static_cast<int>(i);
+    for (auto dn : w.wb.document_element().child(w.wn("definedNames")).children(w.wn("definedName"))) {
+      const int sheet = dn.attribute("localSheetId") ? dn.attribute("localSheetId").as_int(-2) : -1;
+      if (sheet < -1) continue;
+      names_[{sheet, upperName(dn.attribute("name").as_string())}] = definedRange(dn.text().get());
+    }
+  }
+  bool empty() const { return names_.empty(); }
+  // A name as a formula of the sheet `own` reads it: a plain name is the
+  // sheet's own before the workbook's; "Data!Rate" is the sheet Data's.
+  std::optional<FormulaRange> find(const std::vector<Worksheet::Impl*>& live, Worksheet::Impl* own,
+                                   std::string_view sheet, std::string_view name) const {
+    Worksheet::Impl* o = sheetNamed(live, own, sheet);
+    auto at = o ? position_.find(o) : position_.end();
+    const std::string key = upperName(name);
+    if (at != position_.end())
+      if (auto it = names_.find({at->second, key}); it != names_.end()) return it->second;
+    if (!sheet.empty()) return std::nullopt;
+    if (auto it = names_.find({-1, key}); it != names_.end()) return it->second;
+    return std::nullopt;
+  }
+
+ private:
+  std::map<const Worksheet::Impl*, int> position_;
+  std::map<std::pair<int, std::string>, std::optional<FormulaRange>> names_;
+};
 
 // A shared formula group: the text of its first cell, and that cell.
 struct SharedGroup {
@@ -174,11 +229,18 @@ void WorkbookImpl::buildGraph(const std::vector<Worksheet::Impl*>& live) {
         }
   }
   const int count = static_cast<int>(g.nodes.size());
+  std::vector<const Worksheet::Impl*> inOrder;
+  for (auto& sh : sheets) inOrder.push_back(sh->impl_.get());
+  const DefinedNames names(*this, inOrder);
   std::size_t edges = 0;
   for (int v = 0; v < count && g.ordered; ++v) {
     FormulaGraph::Node& n = g.nodes[static_cast<std::size_t>(v)];
     std::vector<FormulaRange> refs;
-    if (!n.text || !formulaReferences(*n.text, [&](const FormulaRange& r) { refs.push_back(r); })) {
+    if (!n.text ||
+        !formulaReferences(*n.text, [&](const FormulaRange& r) { refs.push_back(r); },
+                           names.empty() ? FormulaNames() : [&](std::string_view sheet, std::string_view name) {
+                             return names.find(live, n.sheet, sheet, name);
+                           })) {
       n.opaque = true;
       continue;
     }
@@ -283,7 +345,7 @@ void WorkbookImpl::recalculate() {
     };
     for (std::size_t v = 0; v < count; ++v) {
       const FormulaGraph::Node& n = g.nodes[v];
-      if (n.opaque || n.cyclic || !n.cell.child(n.sheet->n("v"))) mark(static_cast<int>(v));
+      if (n.opaque || n.cyclic || !hasCachedValue(*n.sheet, n.cell)) mark(static_cast<int>(v));
     }
     std::map<Worksheet::Impl*, std::map<int, std::set<int>>> changedAt;  // sheet -> column -> rows
     for (const auto& [sheet, r, c] : changedCells) {
@@ -325,11 +387,16 @@ void WorkbookImpl::recalculate() {
     if (!c.child(o.n("f"))) return cellInput(o, c);
     const int v = g.find(&o, r, col);
     if (v < 0) return std::nullopt;
-    if (!dirty[static_cast<std::size_t>(v)] && c.child(o.n("v"))) return cellInput(o, c);
+    if (!dirty[static_cast<std::size_t>(v)] && hasCachedValue(o, c)) return cellInput(o, c);
     return evaluate(v);
   };
   FormulaCells cells;
   Worksheet::Impl* current = nullptr;
+  std::vector<const Worksheet::Impl*> inOrder;
+  for (auto& sh : sheets) inOrder.push_back(sh->impl_.get());
+  const DefinedNames names(*this, inOrder);
+  if (!names.empty())
+    cells.names = [&](std::string_view sheet, std::string_view name) { return names.find(live, current, sheet, name); };
   cells.cell = [&](std::string_view sheet, int r, int col) -> std::optional<FormulaValue> {
     Worksheet::Impl* o = sheetNamed(live, current, sheet);
     if (!o) return std::nullopt;

@@ -151,9 +151,11 @@ class WorkbookImpl {
   // Set by every change of cells or formulas: cached formula values may be stale.
   bool valuesStale = false;
   // Cells written since the formulas were last computed; a change of the
-  // sheets themselves (rows, copies, deletions) has every formula computed.
+  // sheets themselves (rows, copies, deletions) has every formula computed,
+  // and so has the first recalculation after an open: the cached values a
+  // file brings are never trusted.
   std::set<std::tuple<Worksheet::Impl*, int, int>> changedCells;
-  bool recalcAll = false;
+  bool recalcAll = true;
   // The formula cells of the live sheets with what each reads, built when
   // formulas are first computed and kept until a formula is set or removed
   // or the sheets change.

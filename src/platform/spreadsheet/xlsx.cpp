@@ -5,6 +5,7 @@
 // package in parts.cpp.
 #include "platform/spreadsheet/xlsx.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -35,7 +36,18 @@ bool parseXml(pugi::xml_document& doc, const std::string* bytes) {
 std::string serialize(const pugi::xml_document& doc) {
   std::ostringstream os;
   doc.save(os, "", pugi::format_raw, pugi::encoding_utf8);
-  return os.str();
+  std::string out = os.str();
+  // A CR in a text (read from "&#13;") is written out bare, and every XML
+  // reader turns a bare CR into LF: it is written as the reference it came
+  // as. (Attribute values have their CR escaped already; CDATA holds none.)
+  if (out.find('\r') == std::string::npos) return out;
+  std::string kept;
+  kept.reserve(out.size() + 64);
+  for (char c : out) {
+    if (c == '\r') kept += "&#13;";
+    else kept += c;
+  }
+  return kept;
 }
 
 // Numbers as the file stores them: the shortest text that reads back as
@@ -239,6 +251,46 @@ std::optional<std::string> WorkbookImpl::sharedText(double index) {
   return itemText(si, stringView->prefix());
 }
 
+namespace {
+
+// The characters XML readers do not keep as they are (a CR, which they turn
+// into LF) or refuse (other control characters) held in the texts of a
+// string item, as a character reference ("&#13;") brings them in: written
+// as office programs write them ("_x000D_"), so that a rewritten table
+// keeps them.
+void escapeParsedControls(pugi::xml_node item) {
+  auto control = [](unsigned char c) { return c < 0x20 && c != '\t' && c != '\n'; };
+  pugi::xml_node n = item.first_child();
+  while (n) {  // every node below the item, without recursion
+    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
+      const std::string_view text = n.value();
+      if (std::any_of(text.begin(), text.end(), [&](char c) { return control(static_cast<unsigned char>(c)); })) {
+        std::string kept;
+        for (char ch : text) {
+          const unsigned char c = static_cast<unsigned char>(ch);
+          if (!control(c)) {
+            kept += ch;
+            continue;
+          }
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "_x%04X_", c);
+          kept += buf;
+        }
+        n.set_value(kept.c_str());
+      }
+    }
+    if (n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (n != item && !n.next_sibling()) n = n.parent();
+    if (n == item) break;
+    n = n.next_sibling();
+  }
+}
+
+}  // namespace
+
 bool WorkbookImpl::loadStrings() {
   if (stringsLoaded) return true;
   if (!sstPart.empty()) {
@@ -247,7 +299,14 @@ bool WorkbookImpl::loadStrings() {
       return false;
     sstPfx = prefixOf(sst.document_element());
     const std::string siName = sstPfx + "si";
+    // A control character comes into a text as a character reference, or
+    // as the bare character a lenient reading lets through.
+    const bool controls = bytes.find("&#") != std::string::npos ||
+                          std::any_of(bytes.begin(), bytes.end(), [](char c) {
+                            return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+                          });
     for (auto si : sst.document_element().children(siName.c_str())) {
+      if (controls) escapeParsedControls(si);
       strings.push_back(itemText(si, sstPfx));
       stringIndex.emplace(strings.back(), static_cast<int>(strings.size() - 1));
     }

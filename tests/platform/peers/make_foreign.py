@@ -1,0 +1,135 @@
+"""Writes workbooks as other programs leave them, into the folder given:
+    openpyxl.xlsx      openpyxl's own: every formula with an empty cached value
+                       (<v></v>), texts as inline strings with CR written &#13;,
+                       fullCalcOnLoad="1"; sums, IF, ROUND and comparisons of
+                       numbers that differ in the 17th digit; a function the
+                       layer does not compute.
+    names.xlsx         openpyxl's, to be written again by LibreOffice: truth
+                       values (which LibreOffice writes as =TRUE() / =FALSE()),
+                       a workbook name for a cell and one for a range, a name
+                       of one sheet that hides the workbook's, and formulas
+                       that read them.
+    stale.xlsx         a hand-made file whose cached sum is stale (an input was
+                       changed without computing it) and that says nothing of it;
+                       a second sheet to change.
+    fullcalc.xlsx      the same stale sum with fullCalcOnLoad="1".
+    strings.xlsx       a CR written &#13; in the shared-string table, in an
+                       inline string and in the cached text of a formula.
+Usage: make_foreign.py <folder>
+"""
+import os
+import sys
+import zipfile
+
+import openpyxl
+from openpyxl.workbook.defined_name import DefinedName
+
+MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+PKG_REL = "http://schemas.openxmlformats.org/package/2006/relationships"
+CT = "application/vnd.openxmlformats-officedocument.spreadsheetml."
+
+
+def openpyxl_made(path):
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "计算"
+    ws["A1"], ws["A2"] = 4, 2
+    ws["B1"] = "=A1*3"
+    ws["C1"] = "=B1+A2"
+    ws["D1"] = "=IF(C1>20,C1-20,0)"
+    ws["E1"] = "=ROUND(C1/7,3)"
+    ws["F1"] = "a\r\nb"
+    ws["A3"], ws["A4"] = 0.1, 0.2
+    ws["B3"] = "=A3+A4=0.3"
+    ws["B4"] = '=IF(A3+A4=0.3,"相等","不等")'
+    ws["B5"] = "=A3+A4<0.3"
+    ws["B6"] = "=A3+A4>=0.3"
+    ws["B7"] = "=A3+A4<>0.3"
+    ws["B8"] = "=SUM(A3:A4)<=0.3"
+    ws["B9"] = "=1.000000000000003=1"
+    ws["B10"] = "=1.000000000000003>1"
+    ws["G1"] = '=LEN("abc")'
+    wb.save(path)
+
+
+def names_made(path):
+    wb = openpyxl.Workbook()
+    data = wb.active
+    data.title = "Data"
+    data["A1"], data["B1"] = "rate", 0.05
+    for r, x in ((2, 10), (3, 20.5), (4, 30)):
+        data.cell(r, 2, x)
+    data["C1"] = True
+    data["C2"] = False
+    calc = wb.create_sheet("Calc")
+    calc["A1"] = 4
+    calc["B1"] = "=Rate*2"
+    calc["B2"] = "=SUM(Loads)"
+    calc["B3"] = "=Factor*10"
+    calc["B4"] = "=IF(Data!C1,1,2)"
+    calc["B5"] = "=AND(Data!C1,NOT(Data!C2))"
+    other = wb.create_sheet("Other")
+    other["A1"] = "=Factor*10"
+    wb.defined_names.append(DefinedName("Rate", attr_text="Data!$B$1"))
+    wb.defined_names.append(DefinedName("Loads", attr_text="Data!$B$2:$B$4"))
+    wb.defined_names.append(DefinedName("Factor", attr_text="Data!$B$3"))
+    wb.defined_names.append(DefinedName("Factor", localSheetId=1, attr_text="Calc!$A$1"))
+    wb.save(path)
+
+
+def hand_made(path, parts, sheets, calc_pr=""):
+    """A package of the sheets (name, xml of sheetData) and a shared-string table."""
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        overrides = "".join(
+            f'<Override PartName="/xl/worksheets/sheet{i}.xml" ContentType="{CT}worksheet+xml"/>'
+            for i in range(1, len(sheets) + 1))
+        z.writestr("[Content_Types].xml",
+                   '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+                   '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+                   '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+                   '<Default Extension="xml" ContentType="application/xml"/>'
+                   f'<Override PartName="/xl/workbook.xml" ContentType="{CT}sheet.main+xml"/>{overrides}'
+                   f'<Override PartName="/xl/sharedStrings.xml" ContentType="{CT}sharedStrings+xml"/></Types>')
+        z.writestr("_rels/.rels",
+                   f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><Relationships xmlns="{PKG_REL}">'
+                   f'<Relationship Id="rId1" Type="{REL}/officeDocument" Target="xl/workbook.xml"/></Relationships>')
+        entries = "".join(f'<sheet name="{n}" sheetId="{i}" r:id="rId{i}"/>' for i, (n, _) in enumerate(sheets, 1))
+        z.writestr("xl/workbook.xml",
+                   f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><workbook xmlns="{MAIN}" xmlns:r="{REL}">'
+                   f'<sheets>{entries}</sheets>{calc_pr}</workbook>')
+        rels = "".join(f'<Relationship Id="rId{i}" Type="{REL}/worksheet" Target="worksheets/sheet{i}.xml"/>'
+                       for i in range(1, len(sheets) + 1))
+        z.writestr("xl/_rels/workbook.xml.rels",
+                   f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><Relationships xmlns="{PKG_REL}">{rels}'
+                   f'<Relationship Id="rId99" Type="{REL}/sharedStrings" Target="sharedStrings.xml"/></Relationships>')
+        z.writestr("xl/sharedStrings.xml",
+                   f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><sst xmlns="{MAIN}">{parts}</sst>')
+        for i, (_, data) in enumerate(sheets, 1):
+            z.writestr(f"xl/worksheets/sheet{i}.xml",
+                       f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><worksheet xmlns="{MAIN}">'
+                       f'<sheetData>{data}</sheetData></worksheet>')
+
+
+# B4 was changed to 100 by a writer that left the sum of B3:B4 at 12.5 + 7.25.
+STALE = ('<row r="3"><c r="A3" t="s"><v>0</v></c><c r="B3"><v>12.5</v></c><c r="E3"><f>SUM(B3:B4)</f><v>19.75</v></c></row>'
+         '<row r="4"><c r="B4"><v>100</v></c><c r="E4"><f>E3*2</f><v>39.5</v></c></row>')
+
+
+def main():
+    folder = sys.argv[1]
+    os.makedirs(folder, exist_ok=True)
+    openpyxl_made(os.path.join(folder, "openpyxl.xlsx"))
+    names_made(os.path.join(folder, "names.xlsx"))
+    hand_made(os.path.join(folder, "stale.xlsx"), "<si><t>合计</t></si>",
+              [("Sheet1", STALE), ("Sheet2", '<row r="1"><c r="A1"><v>1</v></c></row>')])
+    hand_made(os.path.join(folder, "fullcalc.xlsx"), "<si><t>合计</t></si>",
+              [("Sheet1", STALE), ("Sheet2", '<row r="1"><c r="A1"><v>1</v></c></row>')],
+              '<calcPr fullCalcOnLoad="1"/>')
+    hand_made(os.path.join(folder, "strings.xlsx"), "<si><t>a&#13;\nb</t></si><si><t>c&#13;d</t></si>",
+              [("Sheet1", '<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c>'
+                          '<c r="C1" t="inlineStr"><is><t>e&#13;\nf</t></is></c>'
+                          '<c r="D1" t="str"><f>A1</f><v>a&#13;\nb</v></c></row>')])
+
+
+main()
