@@ -4,7 +4,10 @@
 // changes nothing, and what is saved must read back: a package of
 // well-formed parts whose references all resolve and whose main text
 // declares every namespace prefix it uses (when the given one did), that
-// appends again block for block. An input that starts with "<" replaces parts of a known
+// appends again block for block, and whose appended blocks hold the text
+// of the given ones, character for character, whatever it looks like (a
+// second append with the chapter number standing for itself keeps the
+// text comparable). An input that starts with "<" replaces parts of a known
 // instruction document, split at NUL bytes: the main text, its styles, its
 // numbering and its relationships, so that the mutations reach the XML
 // past the zip checksums.
@@ -75,8 +78,8 @@ const xlsx::Package& instructionDocument() {
 }
 
 // The start of a technical document: styles, header and footer, a heading,
-// a table of contents, a table and a picture.
-docx::Document technicalDocument() {
+// a table of contents, a table and a picture (made once, copied for each input).
+docx::Document startOfTechnicalDocument() {
   docx::Document doc;
   auto style = [](const char* id, const char* name, int outline) {
     docx::Style s;
@@ -104,6 +107,11 @@ docx::Document technicalDocument() {
   if (auto pic = docx::pictureFromBytes(jpeg())) w.insertPicture(doc.addPicture(std::move(*pic)));
   w.insertPageBreak();
   return doc;
+}
+
+docx::Document technicalDocument() {
+  static const docx::Document start = startOfTechnicalDocument();
+  return start;
 }
 
 // Whether every prefix of an element or attribute name is declared on it
@@ -140,6 +148,65 @@ bool namespacesDeclared(pugi::xml_node root) {
   return true;
 }
 
+// The text of the runs of the body's paragraphs and tables from block
+// `from` on, as the append takes them, outside graphics (a graphic that
+// cannot be shown is left out with all it holds).
+std::string blockText(pugi::xml_node body, std::size_t from) {
+  auto graphic = [](std::string_view n) { return n == "w:drawing" || n == "w:pict" || n == "w:object"; };
+  std::string text;
+  std::size_t index = 0;
+  for (pugi::xml_node b : body.children()) {
+    if (std::string_view(b.name()) != "w:p" && std::string_view(b.name()) != "w:tbl") continue;
+    if (index++ < from) continue;
+    std::vector<pugi::xml_node> stack{b};
+    while (!stack.empty()) {
+      const pugi::xml_node n = stack.back();
+      stack.pop_back();
+      if (graphic(n.name())) continue;
+      if (std::string_view(n.name()) == "w:t") {
+        for (pugi::xml_node c : n.children())
+          if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) text += c.value();
+        continue;
+      }
+      for (pugi::xml_node c = n.last_child(); c; c = c.previous_sibling())
+        if (c.type() == pugi::node_element) stack.push_back(c);
+    }
+  }
+  return text;
+}
+
+// The blocks of the technical document before anything is appended.
+std::size_t ownBlocks() {
+  static const std::size_t n = [] {
+    xlsx::Package p;
+    pugi::xml_document x;
+    const std::string bytes = technicalDocument().packageBytes();
+    if (!xlsx::readPackage(bytes, p) || !p.find("word/document.xml") ||
+        !x.load_string(p.find("word/document.xml")->c_str()))
+      std::abort();
+    std::size_t blocks = 0;
+    for (pugi::xml_node b : x.document_element().child("w:body").children())
+      blocks += std::string_view(b.name()) == "w:p" || std::string_view(b.name()) == "w:tbl";
+    return blocks;
+  }();
+  return n;
+}
+
+// The given main text when the package names it word/document.xml (the
+// append reads it from there), else nothing.
+const std::string* givenMainText(const xlsx::Package& p) {
+  if (const std::string* rels = p.find("_rels/.rels")) {
+    pugi::xml_document r;
+    if (r.load_buffer(rels->data(), rels->size()))
+      for (pugi::xml_node rel : r.document_element().children())
+        if (std::string_view(rel.attribute("Type").value()).ends_with("/officeDocument")) {
+          const std::string_view target = rel.attribute("Target").value();
+          if (target != "word/document.xml" && target != "/word/document.xml") return nullptr;
+        }
+  }
+  return p.find("word/document.xml");
+}
+
 xlsx::Package readBack(const std::string& bytes) {
   xlsx::Package p;
   if (!xlsx::readPackage(bytes, p)) std::abort();
@@ -149,7 +216,8 @@ xlsx::Package readBack(const std::string& bytes) {
 pugi::xml_document parse(const xlsx::Package& p, const std::string& part) {
   pugi::xml_document x;
   const std::string* b = p.find(part);
-  if (!b || !x.load_buffer(b->data(), b->size())) std::abort();  // a part we wrote that no reader takes
+  if (!b || !x.load_buffer(b->data(), b->size(), pugi::parse_default | pugi::parse_ws_pcdata))
+    std::abort();  // a part we wrote that no reader takes
   return x;
 }
 
@@ -204,7 +272,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const pugi::xml_document rels = parse(p, "word/_rels/document.xml.rels");
   std::set<std::string> ids;
   for (pugi::xml_node r : rels.document_element().children()) ids.insert(r.attribute("Id").value());
-  for (pugi::xpath_node n : main.select_nodes("//*[@r:embed or @r:id or @r:link]"))
+  for (pugi::xpath_node n : main.select_nodes("//*[@*]"))
     for (pugi::xml_attribute a = n.node().first_attribute(); a; a = a.next_attribute())
       if (std::string_view(a.name()).substr(0, 2) == "r:" && !ids.count(a.value())) std::abort();
 
@@ -214,5 +282,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::string_view(b.name()) == "w:p" || std::string_view(b.name()) == "w:tbl") ++blocks;
   docx::Document again;
   if (!again.appendDocument(saved, "", "", &error) || again.body.size() != blocks) std::abort();
+
+  // The text of what was appended, as it was given.
+  xlsx::Package given;
+  if (!xlsx::readPackage(in, given)) std::abort();  // it was read once
+  const std::string* text = givenMainText(given);
+  pugi::xml_document source;
+  if (!text || !source.load_buffer(text->data(), text->size(), pugi::parse_default | pugi::parse_ws_pcdata)) return 0;
+  docx::Document plain = technicalDocument();
+  if (!plain.appendDocument(in, "###", "###", &error)) std::abort();
+  const xlsx::Package q = readBack(plain.packageBytes());
+  const pugi::xml_document out = parse(q, "word/document.xml");
+  if (blockText(out.document_element().child("w:body"), ownBlocks()) !=
+      blockText(source.document_element().child("w:body"), 0))
+    std::abort();
   return 0;
 }

@@ -677,10 +677,14 @@ void Form38::Command5_Click() {
     auto bytes = platform::readFile(source, &error);
     if (bytes) platform::writeFileAtomic(copy, *bytes, &error);
     const std::string chapter = forms::fullText(forms::val(Text13.text()) + written + 1);
-    if (!bytes || !doc_->appendDocument(*bytes, "###", chapter, &error)) {
+    std::vector<int> leftOut;
+    if (!bytes || !doc_->appendDocument(*bytes, "###", chapter, &error, &leftOut)) {
       skipped_.push_back(path);
       continue;
     }
+    // The chapter goes on without its graphics that cannot be shown; the
+    // closing message names each.
+    for (int n : leftOut) skipped_.push_back(path + " 中的第" + std::to_string(n) + "张图");
     ++written;
     writer_->typeParagraph();
     writer_->insertPageBreak();

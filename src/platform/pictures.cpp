@@ -21,9 +21,9 @@ void setError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
-bool sizeAllowed(long long w, long long h) {
+bool sizeAllowed(long long w, long long h, std::size_t maxPixels = kMaxPicturePixels) {
   return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide &&
-         static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h) <= kMaxPicturePixels;
+         static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h) <= maxPixels;
 }
 
 constexpr std::uint32_t argb(unsigned a, unsigned r, unsigned g, unsigned b) {
@@ -109,7 +109,8 @@ struct JpegDecodeState {
 
 // `scale`: 1, or 8 to read the file through at an eighth of its size (the
 // whole data is still decoded, only the pictures are smaller).
-bool decodeJpegInto(std::string_view bytes, JpegDecodeState& s, std::string* error, unsigned scale = 1) {
+bool decodeJpegInto(std::string_view bytes, JpegDecodeState& s, std::string* error, unsigned scale = 1,
+                    std::size_t maxPixels = kMaxPicturePixels) {
   s.cinfo.err = jpeg_std_error(&s.err.mgr);
   s.err.mgr.error_exit = jpegErrorExit;
   s.err.mgr.emit_message = jpegWarning;
@@ -123,7 +124,7 @@ bool decodeJpegInto(std::string_view bytes, JpegDecodeState& s, std::string* err
   jpeg_mem_src(&s.cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
                static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&s.cinfo, TRUE);
-  if (!sizeAllowed(s.cinfo.image_width, s.cinfo.image_height)) {
+  if (!sizeAllowed(s.cinfo.image_width, s.cinfo.image_height, maxPixels)) {
     jpeg_destroy_decompress(&s.cinfo);
     setError(error, "图片尺寸过大");
     return false;
@@ -139,7 +140,7 @@ bool decodeJpegInto(std::string_view bytes, JpegDecodeState& s, std::string* err
   s.cinfo.scale_denom = scale;
   jpeg_start_decompress(&s.cinfo);
   const int w = static_cast<int>(s.cinfo.output_width), h = static_cast<int>(s.cinfo.output_height);
-  if (s.cinfo.output_components != 3 || !sizeAllowed(w, h)) {
+  if (s.cinfo.output_components != 3 || !sizeAllowed(w, h, maxPixels)) {
     jpeg_destroy_decompress(&s.cinfo);
     setError(error, "JPEG 图片格式不支持");
     return false;
@@ -252,7 +253,8 @@ bool pngDataFitsFile(png_structp png, png_infop info, std::size_t bytes) {
 }
 
 // keep false: the rows are read one by one into one row and dropped.
-bool decodePngInto(std::string_view bytes, PngDecodeState& s, std::string* error, bool keep = true) {
+bool decodePngInto(std::string_view bytes, PngDecodeState& s, std::string* error, bool keep = true,
+                   std::size_t maxPixels = kMaxPicturePixels) {
   s.reader.bytes = bytes;
   s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngWarn);
   if (!s.png) {
@@ -269,7 +271,7 @@ bool decodePngInto(std::string_view bytes, PngDecodeState& s, std::string* error
   png_set_user_limits(s.png, kMaxPictureSide, kMaxPictureSide);
   png_read_info(s.png, s.info);
   const png_uint_32 w = png_get_image_width(s.png, s.info), h = png_get_image_height(s.png, s.info);
-  if (!sizeAllowed(w, h)) png_error(s.png, "size");
+  if (!sizeAllowed(w, h, keep ? kMaxPicturePixels : maxPixels)) png_error(s.png, "size");
   // Before the pixel buffer for the declared size is set up.
   if (!pngDataFitsFile(s.png, s.info, bytes.size())) {
     png_destroy_read_struct(&s.png, &s.info, nullptr);
@@ -447,15 +449,15 @@ std::optional<forms::Picture> decodePicture(std::string_view bytes, std::string*
   return std::nullopt;
 }
 
-bool checkPicture(std::string_view bytes, std::string* error) {
+bool checkPicture(std::string_view bytes, std::string* error, std::size_t maxPixels) {
   switch (detectPictureFormat(bytes)) {
     case PictureFormat::Jpeg: {
       auto s = std::make_unique<JpegDecodeState>();
-      return decodeJpegInto(bytes, *s, error, 8);
+      return decodeJpegInto(bytes, *s, error, 8, maxPixels);
     }
     case PictureFormat::Png: {
       auto s = std::make_unique<PngDecodeState>();
-      return decodePngInto(bytes, *s, error, false);
+      return decodePngInto(bytes, *s, error, false, maxPixels);
     }
     default: return decodePicture(bytes, error).has_value();
   }

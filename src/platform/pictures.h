@@ -31,8 +31,10 @@ PictureFormat detectPictureFormat(std::string_view bytes);
 std::optional<forms::Picture> decodePicture(std::string_view bytes, std::string* error = nullptr);
 // Reads the file through as decodePicture does, without keeping its
 // pixels (a JPEG is decoded at an eighth of its size): true when
-// decodePicture gives a picture. For files passed on unchanged.
-bool checkPicture(std::string_view bytes, std::string* error = nullptr);
+// decodePicture gives a picture. For files passed on unchanged, which may
+// be allowed more pixels than a picture held here: maxPixels bounds JPEG
+// and PNG files (a BMP is decoded whole and keeps kMaxPicturePixels).
+bool checkPicture(std::string_view bytes, std::string* error = nullptr, std::size_t maxPixels = kMaxPicturePixels);
 // Reads and decodes a file; source is set to the path.
 forms::PicturePtr loadPicture(const std::filesystem::path& file, std::string* error = nullptr);
 

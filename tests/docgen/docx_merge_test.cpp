@@ -114,7 +114,8 @@ std::vector<std::string> bodyTexts(const pugi::xml_document& x) {
 TEST(DocxMerge, NestedPartsThatStayBehindAreTakenOutOnce) {
   // A tracked change of a section's settings holds the former section, so
   // sections nest; a drawing may show several charts; a document whose
-  // root is named like a drawing has nothing above its blocks to take out.
+  // root is named like a drawing has nothing above its blocks to take out
+  // (its link to a relationship it lacks keeps its text).
   const std::string chart = "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"rId6\"/>";
   std::string nested = "<w:sectPr/>";
   for (int change = 1; change <= 3; ++change)
@@ -123,6 +124,7 @@ TEST(DocxMerge, NestedPartsThatStayBehindAreTakenOutOnce) {
   struct Case {
     const char* what;
     std::string package;
+    const char* first = "第2章";  // the first paragraph's text
   } cases[] = {
       {"sections in tracked changes",
        documentPackage("<w:p><w:pPr>" + nested + "</w:pPr><w:r><w:t>第###章</w:t></w:r></w:p><w:p><w:r><w:t>后文</w:t></w:r></w:p>")},
@@ -131,7 +133,8 @@ TEST(DocxMerge, NestedPartsThatStayBehindAreTakenOutOnce) {
                        "</w:drawing></w:r></w:p><w:p><w:r><w:t>后文</w:t></w:r></w:p>")},
       {"a root named as a drawing",
        documentPackage("<w:p><w:r><w:t>第###章</w:t></w:r><w:hyperlink r:id=\"rId9\"><w:r><w:t>链接</w:t></w:r></w:hyperlink>"
-                       "</w:p><w:p><w:r><w:t>后文</w:t></w:r></w:p>", "", "w:drawing")},
+                       "</w:p><w:p><w:r><w:t>后文</w:t></w:r></w:p>", "", "w:drawing"),
+       "第2章链接"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -140,7 +143,7 @@ TEST(DocxMerge, NestedPartsThatStayBehindAreTakenOutOnce) {
     const std::string body = part(doc, "word/document.xml");
     pugi::xml_document x;
     ASSERT_TRUE(x.load_string(body.c_str()));
-    EXPECT_EQ(bodyTexts(x).front(), "第2章");
+    EXPECT_EQ(bodyTexts(x).front(), c.first);
     EXPECT_EQ(bodyTexts(x).at(1), "后文");
     EXPECT_EQ(x.select_nodes("//w:sectPr").size(), 1u);  // ours
     EXPECT_EQ(body.find("c:chart"), std::string::npos);

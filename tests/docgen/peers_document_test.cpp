@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "platform/document/pagination.h"
 #include "scrivex_fixture.h"
@@ -203,6 +206,176 @@ TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
   for (const char* t : {"甲车间区2", "丙车间区4", "乙车间", "-20℃", "2.25", "3.3"}) EXPECT_NE(all2.find(t), std::string::npos) << t;
   // Without measurement the entries carry no numbers and the field asks for an update on open.
   EXPECT_TRUE(plain.tocNeedsUpdate());
+}
+
+// What python-docx reads of each file: the texts of its body paragraphs
+// and the number of its inline pictures.
+struct PythonReading {
+  std::vector<std::string> paragraphs;
+  int pictures = -1;
+};
+std::map<std::string, PythonReading> readWithPythonDocx(const std::vector<fs::path>& files) {
+  std::string command = "/usr/bin/python3 " + quoted(fs::path(DOCGEN_PEERS_DIR) / "paragraph_texts.py");
+  for (const fs::path& f : files) command += " " + quoted(f);
+  std::map<std::string, PythonReading> out;
+  PythonReading* current = nullptr;
+  const std::string text = capture(command + " 2>&1");
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (line.rfind("== ", 0) == 0) {
+      current = &out[line.substr(3)];
+    } else if (current && line.rfind("pictures ", 0) == 0) {
+      current->pictures = std::atoi(line.c_str() + 9);
+    } else if (current) {
+      std::string bytes;
+      for (std::size_t i = 0; i + 1 < line.size(); i += 2) bytes += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+      current->paragraphs.push_back(bytes);
+    }
+  }
+  return out;
+}
+
+// Texts of instruction documents that look like markup, like the layer's
+// references or like nothing at all come out exactly as written ("###"
+// becomes the chapter number), in a document that stays well-formed and
+// whose references all resolve; python-docx reads the same paragraphs and
+// LibreOffice renders them (one start for the table).
+TEST(DocumentPeers, InstructionTextsComeOutAsWritten) {
+  auto run = [](const std::string& text, const std::string& props = "") {
+    return "<w:r>" + (props.empty() ? std::string() : "<w:rPr>" + props + "</w:rPr>") + "<w:t xml:space=\"preserve\">" +
+           text + "</w:t></w:r>";
+  };
+  auto link = [&](const std::string& text) { return "<w:hyperlink r:id=\"rId7\">" + run(text) + "</w:hyperlink>"; };
+  auto para = [](const std::string& content) { return "<w:p>" + content + "</w:p>"; };
+  struct Case {
+    const char* what;
+    std::string body;                 // the paragraphs as written
+    std::vector<std::string> texts;   // as they must come out
+  };
+  const std::vector<Case> cases = {
+      {"marks between words", para(run("文字@rel:1@甲 @rel:99999@乙 @rel:-1@丙")), {"文字@rel:1@甲 @rel:99999@乙 @rel:-1@丙"}},
+      {"addresses", para(run("联系 support@rel:team 或 a@b.cn 谢谢")), {"联系 support@rel:team 或 a@b.cn 谢谢"}},
+      {"a mark before a bold run", para(run("邮件 @rel:") + run("name@example.com", "<w:b/>") + run(" 谢谢")),
+       {"邮件 @rel:name@example.com 谢谢"}},
+      {"a mark before a link", para(run("参见 @rel:") + link("网站") + run("。")), {"参见 @rel:网站。"}},
+      {"a mark across runs and paragraphs", para(run("@rel:") + run("0@", "<w:i/>")) + para(run("@rel:1") + link("@")),
+       {"@rel:0@", "@rel:1@"}},
+      {"our ids and markup as text", para(run("r:embed=\"rIdF1\" rId1 &lt;/w:t&gt;&lt;/w:p&gt; &amp;amp; &#13;")),
+       {"r:embed=\"rIdF1\" rId1 </w:t></w:p> &amp; \r"}},
+      {"a blank between bold runs", para(run("甲", "<w:b/>") + run(" ") + run("乙", "<w:b/>")), {"甲 乙"}},
+      {"a heading with a tracked change of its settings",
+       "<w:p><w:pPr><w:pStyle w:val=\"1\"/><w:pPrChange w:id=\"1\" w:author=\"a\"><w:pPr><w:jc w:val=\"center\"/></w:pPr>"
+       "</w:pPrChange></w:pPr>" + run("第###章、@rel:0@说明") + "</w:p>",
+       {"第3章、@rel:0@说明"}},
+      {"a heading laid out over lines", "<w:p>\n  <w:pPr>\n    <w:pStyle w:val=\"1\"/>\n  </w:pPr>\n  " + run(" 第###章 ") +
+       "\n</w:p>\n", {" 第3章 "}},
+  };
+  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  // Each document also holds a link and a picture, so that references exist to be taken for.
+  const std::string tail = para(run("见") + link("网站")) +
+      para("<w:r><w:drawing><wp:inline><wp:extent cx=\"609600\" cy=\"457200\"/><wp:docPr id=\"1\" name=\"p\"/>"
+           "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
+           "<pic:blipFill><a:blip r:embed=\"rId5\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline>"
+           "</w:drawing></w:r>");
+  testsupport::TempDir out("docpeers-texts");
+  const char* keep = std::getenv("ARIDEX_KEEP_DOCUMENTS");
+  const fs::path dir = keep ? fs::path(keep) : out.path();
+  fs::create_directories(dir);
+  std::vector<fs::path> files;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    platform::xlsx::Package p = documentPackageSkeleton();
+    p.set("word/_rels/document.xml.rels", head + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId5\" Type=\"" + rel + "/image\" Target=\"media/photo.jpeg\"/>"
+          "<Relationship Id=\"rId7\" Type=\"" + rel + "/hyperlink\" Target=\"https://example.com/\" TargetMode=\"External\"/>"
+          "</Relationships>");
+    p.set("word/styles.xml", head + "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+          "<w:style w:type=\"paragraph\" w:styleId=\"1\"><w:name w:val=\"heading 1\"/></w:style></w:styles>");
+    p.set("word/media/photo.jpeg", jpeg(64, 48, 96));
+    p.set("word/document.xml", head + "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
+          " xmlns:r=\"" + rel + "\" xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+          " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+          " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><w:body>" + c.body + tail +
+          "<w:sectPr/></w:body></w:document>");
+    // A document of ours with relationships of its own: a header and a picture.
+    docx::Document doc;
+    scrivex::defineDocumentStyles(doc);
+    docx::Paragraph header;
+    header.runs.push_back({docx::Run::Kind::Text, "页眉", {}, -1, 0, 0});
+    doc.header = {header};
+    docx::Writer w(doc);
+    w.insertPicture(doc.addPicture(*docx::pictureFromBytes(jpeg(40, 30, 96))));
+    w.typeText("前文");
+    ASSERT_TRUE(doc.appendDocument(*platform::xlsx::writePackage(p), "###", "3"));
+    doc.refreshTableOfContents();
+    files.push_back(dir / ("text" + std::to_string(i + 1) + ".docx"));
+    ASSERT_TRUE(doc.save(files.back()));
+
+    platform::xlsx::Package saved;
+    ASSERT_TRUE(platform::xlsx::readPackage(*platform::readFile(files.back()), saved));
+    pugi::xml_document x, r;
+    const std::string* main = saved.find("word/document.xml");
+    ASSERT_TRUE(main && x.load_buffer(main->data(), main->size(), pugi::parse_default | pugi::parse_ws_pcdata))
+        << "well-formed";
+    const std::string* rels = saved.find("word/_rels/document.xml.rels");
+    ASSERT_TRUE(rels && r.load_buffer(rels->data(), rels->size()));
+    std::vector<std::string> texts;
+    for (pugi::xpath_node b : x.select_nodes("/w:document/w:body/w:p")) {
+      std::string t;
+      for (pugi::xpath_node n : b.node().select_nodes(".//w:t")) t += n.node().text().get();
+      texts.push_back(t);
+    }
+    std::vector<std::string> expected = c.texts;
+    expected.insert(expected.end(), {"见网站", ""});
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + std::min<std::size_t>(1, texts.size()), texts.end()), expected);
+    // Every reference names a relationship of the right kind.
+    for (pugi::xpath_node n : x.select_nodes("//w:hyperlink"))
+      EXPECT_STREQ(r.document_element().find_child_by_attribute("Id", n.node().attribute("r:id").value())
+                       .attribute("Target").value(), "https://example.com/");
+    for (pugi::xpath_node n : x.select_nodes("//a:blip")) {
+      const std::string target = r.document_element().find_child_by_attribute("Id", n.node().attribute("r:embed").value())
+                                     .attribute("Target").value();
+      EXPECT_EQ(target.rfind("media/image", 0), 0u) << target;
+    }
+    // A heading's bookmark stands in the paragraph after its settings.
+    EXPECT_TRUE(x.select_nodes("//w:pPr//w:bookmarkStart").empty());
+    for (pugi::xpath_node b : x.select_nodes("/w:document/w:body/w:p[w:pPr]"))
+      EXPECT_STREQ(b.node().find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; }).name(), "w:pPr");
+  }
+  if (!tools()) GTEST_SKIP() << "LibreOffice, pdftotext or python3 missing";
+  const auto python = readWithPythonDocx(files);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    auto it = python.find(files[i].string());
+    ASSERT_NE(it, python.end()) << "python-docx could not read it";
+    std::vector<std::string> expected = cases[i].texts;
+    expected.insert(expected.end(), {"见网站", ""});
+    const auto& got = it->second.paragraphs;
+    EXPECT_EQ(std::vector<std::string>(got.begin() + std::min<std::size_t>(1, got.size()), got.end()), expected);
+    EXPECT_EQ(it->second.pictures, 2);
+  }
+  testsupport::TempDir profile("lo-profile");
+  std::vector<std::string> argv = {docx::findProgram("soffice"), "-env:UserInstallation=file://" + profile.path().string(),
+                                   "--headless", "--norestore", "--convert-to", "pdf", "--outdir", dir.string()};
+  for (const fs::path& f : files) argv.push_back(f.string());
+  ASSERT_TRUE(docx::runProgram(argv, 300));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    std::string all;
+    for (const std::string& page : pdfPages(fs::path(files[i]).replace_extension(".pdf"))) all += squeeze(page);
+    for (const std::string& t : cases[i].texts) {
+      std::string shown = squeeze(t);
+      shown.erase(std::remove(shown.begin(), shown.end(), '\r'), shown.end());
+      EXPECT_NE(all.find(shown), std::string::npos) << "LibreOffice shows no " << t;
+    }
+    EXPECT_NE(all.find("见网站"), std::string::npos);
+  }
 }
 
 // An instruction document whose one page is full: a line of text and a

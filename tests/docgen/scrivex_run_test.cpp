@@ -657,7 +657,8 @@ TEST(ScrivexProgress, TheWindowShowsEachStepOfTheRunAndWhereTheDocumentWasSaved)
                                             "正在插入技术指导说明", "正在计算目录页码", "正在保存文件", done}));
   // The closing message stands over the window that names the file.
   EXPECT_EQ(atTheEnd, done);
-  EXPECT_EQ(r.h.dialogs().texts(), (std::vector<std::string>{"文件导出完成"}));
+  // The instruction document's chart is not taken over, and is named.
+  EXPECT_EQ(r.h.dialogs().texts(), (std::vector<std::string>{"文件导出完成\r\n以下文件未能插入：" + manual.string() + " 中的第2张图"}));
   EXPECT_FALSE(r.h.program().isLoaded<scrivex::Form38>());
 
   // A run that stops says so under its message.

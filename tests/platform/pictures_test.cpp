@@ -290,6 +290,23 @@ TEST(Pictures, PngDeclaringMorePixelsThanItsBytesHoldIsRefusedBeforeDecoding) {
   EXPECT_FALSE(checkPicture(white.substr(0, white.size() / 2)));
 }
 
+// Files passed on unchanged may be given a bound of their own: a picture
+// of another document up to docx::kMaxForeignPicturePixels (268 million
+// pixels), above the 64 million a picture held here may have.
+TEST(Pictures, FilesPassedOnAreHeldToTheBoundTheyAreGiven) {
+  const std::string camera = flatJpeg(12000, 9000, 1, false);   // 108 million pixels
+  const std::string huge = flatJpeg(20000, 16000, 1, false);    // 320 million
+  std::string error;
+  EXPECT_FALSE(checkPicture(camera, &error));
+  EXPECT_EQ(error, "图片尺寸过大");
+  EXPECT_TRUE(checkPicture(camera, &error, docx::kMaxForeignPicturePixels)) << error;
+  EXPECT_FALSE(checkPicture(huge, nullptr, docx::kMaxForeignPicturePixels));
+  EXPECT_FALSE(decodePicture(camera));  // never held whole
+  const std::string png = *encodePng(gradient(40, 30));
+  EXPECT_TRUE(checkPicture(png, nullptr, 1200));
+  EXPECT_FALSE(checkPicture(png, nullptr, 1199));
+}
+
 TEST(Pictures, DocumentPicturesEmbeddedUnchangedAreReadThroughFirst) {
   const std::string jpg = *encodeJpeg(speckled(160, 120));
   const std::string png = *encodePng(speckled(40, 30));

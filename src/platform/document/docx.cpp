@@ -131,12 +131,14 @@ std::string runProps(const RunFormat& f) {
 
 struct Rels {
   std::vector<std::string> entries;
-  std::string add(const std::string& type, const std::string& target, bool external = false) {
-    const std::string id = "rId" + num(static_cast<long>(entries.size()) + 1);
+  // A relationship under the next free "rIdN", or under `id`.
+  std::string add(const std::string& type, const std::string& target, bool external = false, std::string id = {}) {
+    if (id.empty()) id = "rId" + num(++counted);
     entries.push_back("<Relationship Id=\"" + id + "\" Type=\"" + kRelType + type + "\" Target=\"" + esc(target) +
                       (external ? "\" TargetMode=\"External" : "") + "\"/>");
     return id;
   }
+  long counted = 0;
   std::string xml() const {
     std::string x = std::string(kHead) + "<Relationships xmlns=\"" + kRelNs + "\">";
     for (const auto& e : entries) x += e;
@@ -236,40 +238,18 @@ class PartWriter {
     return x + "</w:tbl>";
   }
 
-  // Foreign XML: relationship placeholders ("@rel:N@") become ids of this
-  // part; a heading gets its bookmark.
+  // Foreign XML, as it was taken over (its references already name the
+  // relationships of foreignRelations); a heading gets its bookmark.
   std::string foreign(const ForeignBlock& b) {
-    std::string x;
-    x.reserve(b.xml.size());
-    std::size_t at = 0;
-    while (true) {
-      const std::size_t p = b.xml.find("@rel:", at);
-      if (p == std::string::npos) break;
-      const std::size_t end = b.xml.find('@', p + 5);
-      if (end == std::string::npos) break;
-      x.append(b.xml, at, p - at);
-      const std::size_t n = static_cast<std::size_t>(std::atol(b.xml.c_str() + p + 5));
-      if (n < d_.foreignRelations.size()) {
-        const ForeignRelation& r = d_.foreignRelations[n];
-        if (r.picture >= 0 && r.picture < static_cast<int>(targets_.size()))
-          x += rels_.add("image", "media/" + targets_[static_cast<std::size_t>(r.picture)]);
-        else
-          x += rels_.add("hyperlink", r.hyperlink, true);
-      }
-      at = end + 1;
-    }
-    x.append(b.xml, at, std::string::npos);
-    if (!b.bookmark.empty() && b.paragraph) {
-      const std::string start = "<w:bookmarkStart w:id=\"" + num(bookmarkId_) + "\" w:name=\"" + esc(b.bookmark) + "\"/>";
-      const std::string stop = "<w:bookmarkEnd w:id=\"" + num(bookmarkId_++) + "\"/>";
-      std::size_t open = x.find("</w:pPr>");
-      open = open == std::string::npos ? x.find('>') + 1 : open + 8;
-      if (x.compare(x.size() - 6, 6, "</w:p>") == 0) {
-        x.insert(x.size() - 6, stop);
-        x.insert(open, start);
-      } else {  // <w:p/>: an empty paragraph
-        x = "<w:p>" + start + stop + "</w:p>";
-      }
+    if (b.bookmark.empty() || !b.paragraph) return b.xml;
+    const std::string start = "<w:bookmarkStart w:id=\"" + num(bookmarkId_) + "\" w:name=\"" + esc(b.bookmark) + "\"/>";
+    const std::string stop = "<w:bookmarkEnd w:id=\"" + num(bookmarkId_++) + "\"/>";
+    std::string x = b.xml;
+    if (x.ends_with("</w:p>") && b.bookmarkAt <= x.size() - 6) {
+      x.insert(x.size() - 6, stop);
+      x.insert(b.bookmarkAt, start);
+    } else if (x.ends_with("/>")) {  // <w:p/>: an empty paragraph
+      x = x.substr(0, x.size() - 2) + ">" + start + stop + "</w:p>";
     }
     return x;
   }
@@ -737,6 +717,13 @@ std::string Document::packageBytes() const {
   fix("wordprocessingml.hdr+xml", "wordprocessingml.header+xml");
   fix("wordprocessingml.ftr+xml", "wordprocessingml.footer+xml");
 
+  // The relationships of the content taken over from other documents, under the ids it refers to.
+  for (const ForeignRelation& r : foreignRelations) {
+    if (r.picture >= 0 && r.picture < static_cast<int>(targets.size()))
+      docRels.add("image", "media/" + targets[static_cast<std::size_t>(r.picture)], false, r.id);
+    else if (r.picture < 0)
+      docRels.add("hyperlink", r.hyperlink, true, r.id);
+  }
   PartWriter w(*this, docRels, targets, drawingId);
   std::string x = partOpen("document", namespaces) + "<w:body>";
   for (const Block& b : body) {

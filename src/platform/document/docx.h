@@ -17,6 +17,7 @@
 //
 // Nothing throws; untrusted picture files give an error and no picture.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -108,19 +109,23 @@ struct TableOfContents {
 };
 
 // A paragraph or table taken over from another document as its XML, with
-// its references renumbered into ours; relationship ids stand as
-// placeholders that the save resolves.
+// its references renumbered into ours. Its relationship attributes already
+// hold the ids of the relationships the save gives the main text (those of
+// foreignRelations): they are set on the parsed elements, so that nothing
+// in the text is ever taken for a reference.
 struct ForeignBlock {
   std::string xml;
   bool paragraph = true;
   std::string style;     // paragraph style id in our document
   std::string text;      // paragraph text
   std::string bookmark;  // set at save for headings
+  std::size_t bookmarkAt = 0;  // where in xml a paragraph's bookmark starts (after its properties)
 };
 
 // A relationship of foreign content: a picture (index into pictures) or an
-// external hyperlink.
+// external hyperlink, under its id in our main text.
 struct ForeignRelation {
+  std::string id;
   int picture = -1;
   std::string hyperlink;
 };
@@ -133,6 +138,13 @@ struct Picture {
   int width = 0, height = 0;  // pixels
   double dpiX = 96, dpiY = 96;
 };
+
+// The most pixels a picture of another document may have to be taken
+// over: 2^28 (268 million), which the largest camera pictures (200
+// million pixels, 16320 x 12240, from phone sensors) pass and which an
+// office program shows in about 1 GB; a picture declaring 30000 x 30000
+// (3.6 GB to show) is left out. No side above 32768 (kMaxPictureSide).
+constexpr std::size_t kMaxForeignPicturePixels = std::size_t{1} << 28;
 
 // Reads a picture file: its pixel size and density (96 dpi when it names
 // none). The format is told by the content; BMP and GIF are re-encoded.
@@ -215,11 +227,17 @@ class Document {
   // Appends the main text of another document (a .docx package): its
   // paragraphs and tables with their pictures, hyperlinks, numbering and
   // styles (a style whose name ours has takes ours), every `find` in its
-  // text replaced by `replace`, also across runs of one paragraph. Headers,
-  // footers, notes and comments stay behind. False with a reason when the
-  // bytes are no readable document.
+  // text replaced by `replace`, also across runs of one paragraph; its text
+  // is otherwise taken as it is. Headers, footers, notes and comments stay
+  // behind. A picture is read through first (see kMaxForeignPicturePixels);
+  // one that cannot be shown is left out with its drawing, as are charts,
+  // diagrams and embedded objects: `leftOut` receives their numbers among
+  // the graphics of its main text that refer to parts of the package
+  // (pictures, charts, diagrams, objects), counted from 1 in reading
+  // order. A hyperlink whose target is missing keeps its text. False with a
+  // reason when the bytes are no readable document.
   bool appendDocument(std::string_view package, std::string_view find, std::string_view replace,
-                      std::string* error = nullptr);
+                      std::string* error = nullptr, std::vector<int>* leftOut = nullptr);
 
   // Taken over from other documents: styles, numbering and the namespaces
   // their XML uses.

@@ -3,10 +3,12 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 
 #include "platform/document/docx.h"
+#include "platform/pictures.h"
 #include "platform/spreadsheet/package.h"
 
 namespace platform::docx {
@@ -31,10 +33,21 @@ std::string partName(const std::string& base, const std::string& target) {
   return dir + t;
 }
 
+// The XML of an element as it stands. A carriage return in a text came
+// from a character reference and is written as one again (a raw one would
+// be read back as a line feed); attribute values are escaped by pugixml.
 std::string xmlOf(pugi::xml_node n) {
   struct Sink : pugi::xml_writer {
     std::string out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+    void write(const void* data, size_t size) override {
+      const std::string_view s(static_cast<const char*>(data), size);
+      for (std::size_t at = 0; at < s.size();) {
+        const std::size_t cr = std::min(s.find('\r', at), s.size());
+        out.append(s, at, cr - at);
+        if (cr < s.size()) out += "&#13;";
+        at = cr + 1;
+      }
+    }
   } sink;
   n.print(sink, "", pugi::format_raw | pugi::format_no_declaration);
   return sink.out;
@@ -118,6 +131,87 @@ void removeOutermost(const std::vector<pugi::xml_node>& nodes) {
     if (n.parent()) n.parent().remove_child(n);
 }
 
+std::uint32_t number(std::string_view b, std::size_t at, int bytes, bool bigEndian = false) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) {
+    const auto c = static_cast<unsigned char>(b[at + static_cast<std::size_t>(bigEndian ? i : bytes - 1 - i)]);
+    v = (v << 8) | c;
+  }
+  return v;
+}
+
+bool pixelsAllowed(std::uint64_t w, std::uint64_t h) {
+  return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide && w * h <= kMaxForeignPicturePixels;
+}
+
+// The width and height a TIFF file's first image declares; false when
+// they cannot be found.
+bool tiffSize(std::string_view b, std::uint64_t& w, std::uint64_t& h) {
+  const bool big = b[0] == 'M';
+  const std::uint32_t ifd = number(b, 4, 4, big);
+  if (ifd < 8 || ifd > b.size() - 2) return false;
+  const std::uint32_t count = number(b, ifd, 2, big);
+  w = h = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t e = ifd + 2 + 12 * static_cast<std::size_t>(i);
+    if (e + 12 > b.size()) return false;
+    const std::uint32_t tag = number(b, e, 2, big), type = number(b, e + 2, 2, big);
+    const std::uint64_t v = type == 3 ? number(b, e + 8, 2, big) : type == 4 ? number(b, e + 8, 4, big) : 0;
+    if (tag == 256) w = v;
+    if (tag == 257) h = v;
+  }
+  return w > 0 && h > 0;
+}
+
+// The extension a picture of another document is stored under, told by
+// its content, or "" when it cannot be shown. JPEG, PNG and BMP are read
+// through as our own pictures are; GIF and TIFF, which are not decoded
+// here, are held to the pixel bound their headers declare; EMF and WMF
+// are drawn, not pixels, and are taken on their headers.
+std::string pictureKind(std::string_view b) {
+  switch (detectPictureFormat(b)) {
+    case PictureFormat::Jpeg: return checkPicture(b, nullptr, kMaxForeignPicturePixels) ? "jpeg" : "";
+    case PictureFormat::Png: return checkPicture(b, nullptr, kMaxForeignPicturePixels) ? "png" : "";
+    case PictureFormat::Bmp: return checkPicture(b) ? "bmp" : "";
+    case PictureFormat::Gif: return b.size() > 13 && pixelsAllowed(number(b, 6, 2), number(b, 8, 2)) ? "gif" : "";
+    case PictureFormat::Unknown: break;
+  }
+  std::uint64_t w = 0, h = 0;
+  if (b.size() >= 8 && (b.substr(0, 4) == std::string_view("II*\0", 4) || b.substr(0, 4) == std::string_view("MM\0*", 4)))
+    return tiffSize(b, w, h) && pixelsAllowed(w, h) ? "tiff" : "";
+  if (b.size() >= 88 && number(b, 0, 4) == 1 && b.substr(40, 4) == " EMF") return "emf";
+  if (b.size() >= 18 && (number(b, 0, 4) == 0x9AC6CDD7u || ((number(b, 0, 2) == 1 || number(b, 0, 2) == 2) && number(b, 2, 2) == 9)))
+    return "wmf";
+  return "";
+}
+
+bool named(pugi::xml_node n, const char* name) { return std::strcmp(n.name(), name) == 0; }
+
+// Takes out the blanks that only lay out the XML: blank text beside
+// elements. The text of a run's text element stays whatever it is, and
+// so does blank text standing alone in an element.
+void dropLayout(pugi::xml_node root) {
+  std::vector<pugi::xml_node> blanks, stack{root};
+  while (!stack.empty()) {
+    const pugi::xml_node n = stack.back();
+    stack.pop_back();
+    if (named(n, "w:t") || !n.find_child([](pugi::xml_node c) { return c.type() == pugi::node_element; })) continue;
+    for (pugi::xml_node c : n.children()) {
+      if (c.type() == pugi::node_element) stack.push_back(c);
+      else if (c.type() == pugi::node_pcdata && std::strspn(c.value(), " \t\n\r") == std::strlen(c.value())) blanks.push_back(c);
+    }
+  }
+  for (pugi::xml_node b : blanks) b.parent().remove_child(b);
+}
+
+// What shows a graphic in the main text: a drawing, a VML picture or an
+// embedded object.
+bool isGraphic(pugi::xml_node n) { return named(n, "w:drawing") || named(n, "w:pict") || named(n, "w:object"); }
+
+// What a graphic may lose and still show: an extension of a picture
+// (readers that do not know it pass over it) and a picture's link.
+bool optionalPart(pugi::xml_node n) { return named(n, "a:ext") || named(n, "a:hlinkClick") || named(n, "a:hlinkHover"); }
+
 // The built-in styles of our documents by lower-case name.
 std::map<std::string, std::string> ourStyleNames(const Document& d) {
   std::map<std::string, std::string> names;
@@ -131,7 +225,7 @@ std::map<std::string, std::string> ourStyleNames(const Document& d) {
 }  // namespace
 
 bool Document::appendDocument(std::string_view package, std::string_view find, std::string_view replace,
-                              std::string* error) {
+                              std::string* error, std::vector<int>* leftOut) {
   auto bad = [&](const char* why) {
     if (error) *error = why;
     return false;
@@ -147,19 +241,28 @@ bool Document::appendDocument(std::string_view package, std::string_view find, s
           main = partName("", rel.attribute("Target").value());
   }
   const std::string* mainBytes = pkg.find(main);
+  // A text of blanks only is text too (a space between two runs).
   pugi::xml_document doc;
-  if (!mainBytes || !doc.load_buffer(mainBytes->data(), mainBytes->size())) return bad("文件已损坏或不是文档");
+  if (!mainBytes || !doc.load_buffer(mainBytes->data(), mainBytes->size(), pugi::parse_default | pugi::parse_ws_pcdata))
+    return bad("文件已损坏或不是文档");
   pugi::xml_node body = doc.document_element().child("w:body");
   if (!body) return bad("文件已损坏或不是文档");
+  dropLayout(body);
   const int docNo = ++importedDocuments;
 
   // Namespaces its XML uses, declared on the document or on its body (a
-  // block brings its own declarations).
+  // block brings its own declarations), and the prefixes of its
+  // relationship references.
+  std::set<std::string> relPrefixes = {"r"};
   for (pugi::xml_node scope : {doc.document_element(), body})
     for (pugi::xml_attribute a : scope.attributes()) {
       const std::string n = a.name();
       if (n.rfind("xmlns:", 0) != 0) continue;
       const std::string prefix = n.substr(6);
+      const std::string_view uri = a.value();
+      if (uri == "http://schemas.openxmlformats.org/officeDocument/2006/relationships" ||
+          uri == "http://purl.oclc.org/ooxml/officeDocument/relationships")
+        relPrefixes.insert(prefix);
       if (prefix == "w" || prefix == "r" || prefix == "wp" || prefix == "a" || prefix == "pic") continue;
       if (std::none_of(namespaces.begin(), namespaces.end(), [&](const auto& p) { return p.first == prefix; }))
         namespaces.emplace_back(prefix, a.value());
@@ -249,34 +352,52 @@ bool Document::appendDocument(std::string_view package, std::string_view find, s
                                              std::string(rel.attribute("TargetMode").value()) == "External"};
       }
   }
-  std::map<std::string, int> relIndex;  // its relationship id -> our placeholder
-  auto placeholder = [&](const std::string& id) -> int {
+  std::map<std::string, int> relIndex;  // its relationship id -> ours (index into foreignRelations), -1: none
+  std::map<std::string, int> partPicture;  // its picture part -> index into pictures, -1: cannot be shown
+  auto relation = [&](const std::string& id) -> int {
     if (auto it = relIndex.find(id); it != relIndex.end()) return it->second;
+    int& k = relIndex[id] = -1;
     auto r = rels.find(id);
     if (r == rels.end()) return -1;
     ForeignRelation fr;
     if (r->second.type == "image" && !r->second.external) {
       const std::string part = partName(main, r->second.target);
-      const std::string* bytes = pkg.find(part);
-      std::string ext = lower(part.substr(part.rfind('.') + 1));
-      if (ext == "jpg") ext = "jpeg";
-      if (ext == "tif") ext = "tiff";
-      static const std::set<std::string> known = {"jpeg", "png", "gif", "bmp", "tiff", "emf", "wmf"};
-      if (!bytes || !known.count(ext)) return -1;
-      Picture p;
-      p.bytes = *bytes;
-      p.extension = ext;
-      fr.picture = addPicture(std::move(p));
+      auto known = partPicture.find(part);
+      if (known == partPicture.end()) {
+        const std::string* bytes = pkg.find(part);
+        const std::string ext = bytes ? pictureKind(*bytes) : std::string();
+        int index = -1;
+        if (!ext.empty()) {
+          Picture p;
+          p.bytes = *bytes;
+          p.extension = ext;
+          index = addPicture(std::move(p));
+        }
+        known = partPicture.emplace(part, index).first;
+      }
+      if (known->second < 0) return -1;
+      fr.picture = known->second;
     } else if (r->second.type == "hyperlink" && r->second.external) {
       fr.hyperlink = r->second.target;
     } else {
       return -1;
     }
+    fr.id = "rIdF" + std::to_string(foreignRelations.size() + 1);
     foreignRelations.push_back(fr);
-    return relIndex[id] = static_cast<int>(foreignRelations.size()) - 1;
+    return k = static_cast<int>(foreignRelations.size()) - 1;
+  };
+  auto isReference = [&](pugi::xml_attribute a) {
+    const char* colon = std::strchr(a.name(), ':');
+    return colon && relPrefixes.count(std::string(a.name(), colon)) > 0;
+  };
+  auto inside = [](pugi::xml_node n, pugi::xml_node block, const char* name) {
+    for (pugi::xml_node a = n.parent(); a && a != block; a = a.parent())
+      if (named(a, name)) return true;
+    return false;
   };
 
   long drawing = 500000L + 10000L * docNo;
+  int graphics = 0;  // graphics referring to parts, counted so far
   for (pugi::xml_node block : body.children()) {
     const std::string tag = block.name();
     if (tag != "w:p" && tag != "w:tbl") continue;  // the section properties and the rest stay behind
@@ -287,28 +408,69 @@ bool Document::appendDocument(std::string_view package, std::string_view find, s
       for (pugi::xpath_node n : block.select_nodes(gone)) drop.push_back(n.node());
       removeOutermost(drop);  // a tracked change of section properties holds a section in a section
     }
-    // Relationship references: pictures and external links; anything else
-    // (charts, embedded objects) goes with the drawing that shows it.
+    // Relationship references, on the elements: pictures and external
+    // links take the ids of ours; anything else (charts, diagrams,
+    // embedded objects, pictures that cannot be shown) goes with the
+    // graphic that shows it.
     std::vector<pugi::xml_node> unresolved;
-    for (pugi::xpath_node n : block.select_nodes(".//*[@r:embed or @r:id or @r:link or @r:pict]")) {
-      for (pugi::xml_attribute a = n.node().first_attribute(); a; a = a.next_attribute()) {
-        const std::string an = a.name();
-        if (an.rfind("r:", 0) != 0) continue;
-        const int k = placeholder(a.value());
-        if (k < 0) {
-          unresolved.push_back(n.node());
-          break;
-        }
-        a.set_value(("@rel:" + std::to_string(k) + "@").c_str());
+    std::map<pugi::xml_node, int> numbers;  // graphics by their number
+    for (pugi::xml_node n = block.first_child(); n && n != block;) {
+      bool refers = false, missing = false;
+      for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+        if (!isReference(a)) continue;
+        refers = true;
+        const int k = relation(a.value());
+        if (k < 0)
+          missing = true;
+        else
+          a.set_value(foreignRelations[static_cast<std::size_t>(k)].id.c_str());
+      }
+      if (refers) {
+        pugi::xml_node g = n;
+        while (g && g != block && !isGraphic(g)) g = g.parent();
+        // A VML copy for older readers is not counted again.
+        if (g && g != block && !inside(g, block, "mc:Fallback") && !numbers.count(g)) numbers[g] = ++graphics;
+      }
+      if (missing) unresolved.push_back(n);
+      // Depth first, in document order.
+      if (n.first_child()) {
+        n = n.first_child();
+      } else {
+        while (n != block && !n.next_sibling()) n = n.parent();
+        if (n != block) n = n.next_sibling();
       }
     }
     std::vector<pugi::xml_node> holders;  // one drawing may show several
     for (pugi::xml_node n : unresolved) {
       pugi::xml_node holder = n;
-      while (holder != block && std::string(holder.name()) != "w:drawing" && std::string(holder.name()) != "w:pict" &&
-             std::string(holder.name()) != "w:object")
-        holder = holder.parent();
-      holders.push_back(holder == block ? n : holder);
+      // An extension of a picture (an SVG beside its PNG) or the link of a
+      // picture goes alone: the picture shows without.
+      while (holder != block && !isGraphic(holder) && !optionalPart(holder)) holder = holder.parent();
+      if (holder != block) {
+        holders.push_back(holder);
+      } else if (n.select_node(".//w:t")) {
+        // What holds text (a hyperlink whose target is missing) keeps it,
+        // without the reference.
+        for (pugi::xml_attribute a = n.first_attribute(); a;) {
+          const pugi::xml_attribute next = a.next_attribute();
+          if (isReference(a)) n.remove_attribute(a);
+          a = next;
+        }
+      } else {
+        holders.push_back(n);
+      }
+    }
+    if (leftOut) {
+      const std::set<pugi::xml_node> gone(holders.begin(), holders.end());
+      std::vector<int> lost;
+      for (const auto& [g, no] : numbers)
+        for (pugi::xml_node a = g; a && a != block; a = a.parent())
+          if (gone.count(a)) {
+            lost.push_back(no);
+            break;
+          }
+      std::sort(lost.begin(), lost.end());
+      leftOut->insert(leftOut->end(), lost.begin(), lost.end());
     }
     removeOutermost(holders);
     remapAttribute(block, "w:pStyle", "w:val", styleMap);
@@ -329,6 +491,16 @@ bool Document::appendDocument(std::string_view package, std::string_view find, s
       f.text = paragraphText(block);
     }
     f.xml = xmlOf(block);
+    if (f.paragraph && f.xml.ends_with("</w:p>")) {
+      // A heading's bookmark starts after the paragraph's own properties,
+      // which come first: the length of the paragraph's tag and them.
+      pugi::xml_document shell;
+      pugi::xml_node p = shell.append_child(block.name());
+      for (pugi::xml_attribute a : block.attributes()) p.append_attribute(a.name()) = a.value();
+      if (named(block.first_child(), "w:pPr")) p.append_copy(block.first_child());
+      const std::string head = xmlOf(p);
+      f.bookmarkAt = head.ends_with("/>") ? head.size() - 1 : head.size() - 6;
+    }
     this->body.emplace_back(std::move(f));
   }
   return true;
