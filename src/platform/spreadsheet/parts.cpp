@@ -1,6 +1,7 @@
 // The package's parts and relationships: the workbook's structure read at
 // open, relationships and content types added or removed, parts cloned for
-// a sheet copy, the calculation flags, and the parts written back at save.
+// a sheet copy and their names, the calculation flags, and the parts
+// written back at save.
 #include <cctype>
 #include <unistd.h>
 
@@ -180,16 +181,29 @@ std::string WorkbookImpl::uniquePartName(const std::string& like) {
   std::string ext = dot == std::string::npos ? "" : file.substr(dot);
   std::string stem = file.substr(0, dot);
   while (!stem.empty() && std::isdigit(static_cast<unsigned char>(stem.back()))) stem.pop_back();
-  auto taken = [&](const std::string& cand) {
-    if (pkg.contains(cand)) return true;
-    for (auto& sh : sheets)  // a sheet whose part is missing still owns its name
-      if (Lower()(sh->impl_->part) == Lower()(cand)) return true;
-    return false;
-  };
-  for (int k = 1;; ++k) {
-    std::string cand = folder + stem + std::to_string(k) + ext;
-    if (!taken(cand)) return cand;
+  // The numbers the parts (and the sheets, whose part may be missing) take
+  // of the names <folder><stem><number><ext>, found in one pass: each name
+  // takes at most one, so one of the first count + 1 is free.
+  std::vector<std::string> names = pkg.names();
+  for (auto& sh : sheets) names.push_back(sh->impl_->part);
+  const std::string head = Lower()(folder + stem), tail = Lower()(ext);
+  std::vector<char> taken(names.size() + 2, 0);
+  for (const std::string& n : names) {
+    if (n.size() <= head.size() + tail.size()) continue;
+    const std::string lower = Lower()(n);
+    if (lower.compare(0, head.size(), head) != 0 || lower.compare(lower.size() - tail.size(), tail.size(), tail) != 0)
+      continue;
+    const std::string_view digits = std::string_view(lower).substr(head.size(), lower.size() - head.size() - tail.size());
+    if (digits.empty() || digits.size() > 9 || digits[0] == '0' ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+      continue;
+    std::size_t k = 0;
+    for (char d : digits) k = k * 10 + static_cast<std::size_t>(d - '0');
+    if (k < taken.size()) taken[k] = 1;
   }
+  std::size_t k = 1;
+  while (taken[k]) ++k;
+  return folder + stem + std::to_string(k) + ext;
 }
 
 std::string WorkbookImpl::clonePart(const std::string& part, std::map<std::string, std::string>& done) {

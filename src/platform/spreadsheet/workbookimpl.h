@@ -103,6 +103,9 @@ struct Worksheet::Impl {
   std::string pfx;
   pugi::xml_node sheetData;
   std::map<int, pugi::xml_node> rows;
+  // Sheet mentions (sheetMention) the part, not yet built, was searched for
+  // and does not hold.
+  std::set<std::string> absentMentions;
   // Until the sheet is loaded, reads go through its rows as a stream.
   std::unique_ptr<ElementView> view;
   // Whether the part as stored holds formulas (-1 not known yet).
@@ -250,8 +253,14 @@ class WorkbookImpl {
   // workbook's own cannot be read.
   pugi::xml_document* styleSheet();
   bool nameTaken(std::string_view name, const Worksheet* except) const;
-  void rewriteAllFormulas(const RefRewriter& rw, const std::function<bool(std::string_view)>& mayContain,
-                          const Worksheet* skip = nullptr);
+  // The name of a copy of the sheet of that name.
+  std::string copyName(std::string_view source) const;
+  // Rewrites the formulas of every sheet that may name the sheet of the
+  // mention (sheetMention), and the defined names; sheets not built that
+  // cannot name it stay so.
+  void rewriteAllFormulas(const RefRewriter& rw, const std::string& mention, const Worksheet* skip = nullptr);
+  // Whether a sheet not built may hold a formula naming that sheet.
+  bool unbuiltMayName(Worksheet::Impl& o, const std::string& mention);
   Status save(const std::filesystem::path& target);
   std::optional<std::string> packageBytes();
   void flushParts();

@@ -1,0 +1,151 @@
+// Sheets by their names: references to names that XML or formulas spell
+// differently from the name itself ("R&amp;D", 'O''Brien'), and the names
+// of copies.
+
+#include <gtest/gtest.h>
+
+#include "forms/text.h"
+#include "platform/spreadsheet/package.h"
+#include "platform/spreadsheet/xlsx.h"
+#include "spreadsheet_fixture.h"
+
+namespace platform {
+inline void PrintTo(const CellValue& v, std::ostream* os) {
+  static const char* const kinds[] = {"empty", "number", "text", "error"};
+  *os << kinds[static_cast<int>(v.type)] << ":" << v.toText();
+}
+}  // namespace platform
+
+namespace {
+
+using namespace platform::xlsx;
+
+std::string xmlEscaped(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// The fixture with its first sheet named `name`: the defined names point
+// at it, and 数据!B2 holds `<prefix>!B5+1` (B5 holds 1) spelt in the XML as
+// `prefixXml`.
+std::string workbookWithFirstSheet(const std::string& name, const std::string& prefixXml) {
+  Package p = fixture::package();
+  std::string book = *p.find("xl/workbook.xml");
+  std::string quoted = "'";
+  for (char c : name) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  quoted += "'";
+  for (std::size_t at; (at = book.find("Sheet1")) != std::string::npos;)
+    book.replace(at, 6, xmlEscaped(at > 0 && book[at - 1] == '"' ? name : quoted));
+  p.set("xl/workbook.xml", book);
+  p.set("xl/worksheets/sheet2.xml",
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="2"><c r="B2"><f>)" +
+            prefixXml + R"(!B5+1</f><v>2</v></c></row></sheetData></worksheet>)");
+  return *writePackage(p);
+}
+
+// Rows moved, renamed or removed, the sheet that refers to the moved one
+// built before or not: every reference follows, however the name is
+// spelt in the formula and in the XML (character references, another
+// case, apostrophes doubled and escaped).
+TEST(SheetNames, ReferencesFollowNamesWithMarkupCharactersAndApostrophes) {
+  struct Name {
+    std::string name, prefixXml, prefix;  // the prefix as the formula reads
+  } names[] = {
+      {"R&D", "'R&amp;D'", "'R&D'"},
+      {"R&D", "'r&#x26;D'", "'r&D'"},
+      {"O'Brien", "'O''Brien'", "'O''Brien'"},
+      {"O'Brien", "&apos;o&apos;&apos;BRIEN&apos;", "'o''BRIEN'"},
+      {"a<b>\"c", "'a&lt;b&gt;&quot;c'", "'a<b>\"c'"},
+      {"Tom's & 方案", "'Tom''s &#38; 方案'", "'Tom''s & 方案'"},
+  };
+  struct Op {
+    const char* what;
+    Status (*apply)(Worksheet&);
+    const char* formula;  // after the prefix, or the whole formula when it starts with "#"
+    Value value;
+  } ops[] = {
+      {"insert", [](Worksheet& ws) { return ws.insertRow(5); }, "!B6+1", Value::of(2)},
+      {"delete", [](Worksheet& ws) { return ws.deleteRow(5); }, "#REF!+1", Value::error("#REF!")},
+      {"rename", [](Worksheet& ws) { return ws.rename("Renamed"); }, "Renamed!B5+1", Value::of(2)},
+      {"remove", [](Worksheet& ws) { return ws.remove(); }, "#REF!+1", Value::error("#REF!")},
+  };
+  for (const Name& n : names)
+    for (const Op& op : ops)
+      for (bool built : {false, true}) {
+        const std::string label = n.name + " " + n.prefixXml + " " + op.what + (built ? " built" : "");
+        Status st;
+        auto wb = Workbook::fromBytes(workbookWithFirstSheet(n.name, n.prefixXml), {}, st);
+        ASSERT_TRUE(wb) << label;
+        ASSERT_EQ(wb->worksheet(1)->name(), n.name);
+        if (built) {
+          ASSERT_EQ(wb->worksheet("数据")->formula(2, 2), n.prefix + "!B5+1") << label;
+        }
+        ASSERT_TRUE(op.apply(*wb->worksheet(1))) << label;
+        auto back = Workbook::fromBytes(wb->packageBytes(st), {}, st);
+        ASSERT_TRUE(back) << label;
+        Worksheet& other = *back->worksheet("数据");
+        const std::string want =
+            op.formula[0] == '!' ? n.prefix + op.formula : std::string(op.formula);
+        EXPECT_EQ(other.formula(2, 2), want) << label;
+        EXPECT_EQ(other.value(2, 2), op.value) << label;
+      }
+}
+
+// The name of a copy is "<name> (2)", "(3)", … cut to 31 characters, found
+// in a bounded number of steps whatever the source name holds: bytes that
+// are no UTF-8 (a lead byte cut off at the end made the search shorten the
+// name for ever), a name at the length limit, copies past (9).
+TEST(SheetNames, CopiesAreNamedInBoundedSteps) {
+  const std::string fuzzed = "Shee" + std::string(27, '\xff') + "g" + std::string(26, '\xff') + "\x7f" +
+                             std::string(14, '\xff') + "\xf7t1";
+  struct Case {
+    std::string source;
+    std::vector<std::string> copies;
+  } cases[] = {
+      {fuzzed, {"Shee" + std::string(23, '?') + " (2)", "Shee" + std::string(23, '?') + " (3)"}},
+      {"abc\xe6", {"abc? (2)", "abc? (3)"}},
+      {std::string(31, 'a'), {std::string(27, 'a') + " (2)", std::string(27, 'a') + " (3)"}},
+  };
+  const std::string replacement = "\xef\xbf\xbd";  // U+FFFD
+  auto spelt = [&](std::string s) {
+    for (std::size_t at; (at = s.find('?')) != std::string::npos;) s.replace(at, 1, replacement);
+    return s;
+  };
+  for (const Case& c : cases) {
+    Package p = fixture::package();
+    std::string book = *p.find("xl/workbook.xml");
+    book.replace(book.find("name=\"Sheet1\""), 13, "name=\"" + c.source + "\"");
+    p.set("xl/workbook.xml", book);
+    Status st;
+    auto wb = Workbook::fromBytes(*writePackage(p), {}, st);
+    ASSERT_TRUE(wb) << c.source;
+    Worksheet* source = wb->worksheet(1);
+    std::vector<std::string> made;
+    for (int k = 0; k < 11; ++k) {
+      Worksheet* copy = source->copyBefore(*wb->worksheet(1));
+      ASSERT_NE(copy, nullptr) << c.source;
+      const std::string name = copy->name();
+      EXPECT_EQ(forms::fromU32(forms::toU32(name)), name) << "well-formed UTF-8: " << c.source;
+      EXPECT_LE(forms::charCount(name), 31u) << name;
+      EXPECT_EQ(name.substr(name.size() - 4 - (k >= 8)), " (" + std::to_string(k + 2) + ")") << name;
+      made.push_back(name);
+    }
+    EXPECT_EQ(made[0], spelt(c.copies[0]));
+    EXPECT_EQ(made[1], spelt(c.copies[1]));
+    auto back = Workbook::fromBytes(wb->packageBytes(st), {}, st);
+    ASSERT_TRUE(back) << st.reason();
+    EXPECT_EQ(back->worksheet(11)->name(), made[0]);
+  }
+}
+
+}  // namespace
