@@ -1,8 +1,10 @@
 // Sheets by their names: references to names that XML or formulas spell
-// differently from the name itself ("R&amp;D", 'O''Brien'), and the names
-// of copies.
+// differently from the name itself ("R&amp;D", 'O''Brien'), the names of
+// copies, and the list of the sheets the document properties carry.
 
 #include <gtest/gtest.h>
+
+#include <pugixml.hpp>
 
 #include "forms/text.h"
 #include "platform/spreadsheet/package.h"
@@ -146,6 +148,90 @@ TEST(SheetNames, CopiesAreNamedInBoundedSteps) {
     ASSERT_TRUE(back) << st.reason();
     EXPECT_EQ(back->worksheet(11)->name(), made[0]);
   }
+}
+
+// ---------------------------------------------------------------- the sheet list
+
+const char* const kAppXml = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties" xmlns:vt="http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes"><Application>Microsoft Excel</Application><DocSecurity>0</DocSecurity><ScaleCrop>false</ScaleCrop><HeadingPairs><vt:vector size="4" baseType="variant"><vt:variant><vt:lpstr>工作表</vt:lpstr></vt:variant><vt:variant><vt:i4>3</vt:i4></vt:variant><vt:variant><vt:lpstr>命名范围</vt:lpstr></vt:variant><vt:variant><vt:i4>3</vt:i4></vt:variant></vt:vector></HeadingPairs><TitlesOfParts><vt:vector size="6" baseType="lpstr"><vt:lpstr>Sheet1</vt:lpstr><vt:lpstr>数据</vt:lpstr><vt:lpstr>Other</vt:lpstr><vt:lpstr>Other!Print_Area</vt:lpstr><vt:lpstr>Sheet1!Print_Area</vt:lpstr><vt:lpstr>Rate</vt:lpstr></vt:vector></TitlesOfParts><LinksUpToDate>false</LinksUpToDate><AppVersion>16.0300</AppVersion></Properties>)";
+
+std::string withProperties(const std::string& app) {
+  Package p = fixture::package();
+  std::string types = *p.find("[Content_Types].xml");
+  types.insert(types.find("</Types>"), R"(<Override PartName="/docProps/app.xml" ContentType="application/vnd.openxmlformats-officedocument.extended-properties+xml"/>)");
+  p.set("[Content_Types].xml", types);
+  std::string rels = *p.find("_rels/.rels");
+  rels.insert(rels.find("</Relationships>"), R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties" Target="docProps/app.xml"/>)");
+  p.set("_rels/.rels", rels);
+  p.set("docProps/app.xml", app);
+  return *writePackage(p);
+}
+
+// The groups of the list as (label, names), and whether the vectors'
+// sizes hold.
+std::vector<std::pair<std::string, std::vector<std::string>>> sheetList(const std::string& app, bool& sizesHold) {
+  pugi::xml_document doc;
+  EXPECT_TRUE(doc.load_string(app.c_str()));
+  auto root = doc.child("Properties");
+  auto heads = root.child("HeadingPairs").child("vt:vector"), titles = root.child("TitlesOfParts").child("vt:vector");
+  std::vector<std::string> names;
+  for (auto t : titles.children("vt:lpstr")) names.push_back(t.text().get());
+  std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+  std::size_t next = 0, variants = 0;
+  for (auto v = heads.child("vt:variant"); v; v = v.next_sibling("vt:variant").next_sibling("vt:variant")) {
+    variants += 2;
+    std::vector<std::string> g;
+    for (int i = 0; i < v.next_sibling("vt:variant").child("vt:i4").text().as_int() && next < names.size(); ++i)
+      g.push_back(names[next++]);
+    groups.emplace_back(v.child("vt:lpstr").text().get(), g);
+  }
+  sizesHold = heads.attribute("size").as_uint() == variants && titles.attribute("size").as_uint() == names.size() &&
+              next == names.size();
+  return groups;
+}
+
+// Copied, renamed and removed sheets: the list names exactly the sheets,
+// in order, under the file's own label; the named ranges, which would go
+// stale, are left out; the rest of the part stays. A save that changed no
+// sheet leaves the part as it was, and a part without a list gets none.
+TEST(SheetList, DocumentPropertiesNameExactlyTheSheets) {
+  using Groups = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  Status st;
+  auto wb = Workbook::fromBytes(withProperties(kAppXml), {}, st);
+  ASSERT_TRUE(wb);
+  ASSERT_TRUE(wb->worksheet(2)->setValue(1, 1, Value::of(1)));
+  Package pkg;
+  ASSERT_TRUE(readPackage(wb->packageBytes(st), pkg));
+  EXPECT_EQ(*pkg.find("docProps/app.xml"), kAppXml);  // no sheet changed
+
+  Worksheet* copy = wb->worksheet(1)->copyBefore(*wb->worksheet(1));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(copy->rename("R&D"));
+  ASSERT_TRUE(wb->worksheet("Other")->remove());
+  ASSERT_TRUE(readPackage(wb->packageBytes(st), pkg));
+  bool sizes = false;
+  const std::string app = *pkg.find("docProps/app.xml");
+  EXPECT_EQ(sheetList(app, sizes), (Groups{{"工作表", {"R&D", "Sheet1", "数据"}}})) << app;
+  EXPECT_TRUE(sizes) << app;
+  EXPECT_NE(app.find("<AppVersion>16.0300</AppVersion>"), std::string::npos);
+
+  auto again = Workbook::fromBytes(wb->packageBytes(st), {}, st);
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(again->worksheet("数据")->rename("O'Brien"));
+  ASSERT_NE(again->worksheet(3)->copyBefore(*again->worksheet(2)), nullptr);
+  ASSERT_TRUE(again->worksheet(1)->remove());
+  ASSERT_TRUE(readPackage(again->packageBytes(st), pkg));
+  EXPECT_EQ(sheetList(*pkg.find("docProps/app.xml"), sizes),
+            (Groups{{"工作表", {"O'Brien (2)", "Sheet1", "O'Brien"}}}));
+  EXPECT_TRUE(sizes);
+
+  const std::string bare = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties"><Application>LibreOffice</Application></Properties>)";
+  auto plain = Workbook::fromBytes(withProperties(bare), {}, st);
+  ASSERT_TRUE(plain);
+  ASSERT_TRUE(plain->worksheet(1)->remove());
+  ASSERT_TRUE(readPackage(plain->packageBytes(st), pkg));
+  EXPECT_EQ(*pkg.find("docProps/app.xml"), bare);
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ Status Worksheet::rename(std::string_view newName) {
   if (!validSheetName(newName)) return Failure::BadName;
   if (newName == s.name) return Status();
   if (w.nameTaken(newName, this)) return Failure::DuplicateName;
+  w.sheetListChanging();
   std::string old = s.name;
   std::string fresh(newName);
   w.sheetNode(w.position(this)).attribute("name").set_value(fresh.c_str());
@@ -101,6 +102,7 @@ Status Worksheet::remove() {
   if (w.closed) return Failure::Closed;
   if (s.isDeleted) return Failure::MissingSheet;
   if (w.sheets.size() <= 1) return Failure::LastSheet;
+  w.sheetListChanging();
   int pos = w.position(this);
   auto node = w.sheetNode(pos);
   std::string rid = relIdAttribute(node).as_string();
@@ -537,6 +539,7 @@ Worksheet* Worksheet::copyBefore(Worksheet& before) {
   Impl& s = *impl_;
   WorkbookImpl& w = *s.wb;
   if (w.closed || s.isDeleted || before.impl_->isDeleted || before.impl_->wb != &w) return nullptr;
+  w.sheetListChanging();
   loadSheet(s);
   const std::string name = w.copyName(s.name);
   std::string part = w.uniquePartName(s.part);

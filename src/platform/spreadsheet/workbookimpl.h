@@ -198,6 +198,15 @@ class WorkbookImpl {
   std::vector<std::string> strings;
   std::unordered_map<std::string, int> stringIndex;
   std::vector<std::unique_ptr<Worksheet>> sheets, graveyard;
+  // The document's extended properties (docProps/app.xml), whose list of
+  // the sheets follows every change of them: before the first change since
+  // the last save the label the list gives each kind of sheet is noted
+  // (sheetListChanging), and the save writes the list anew.
+  std::string appPart;
+  bool sheetListChanged = false;
+  std::map<std::string, std::string> sheetGroupLabels;  // relationship type -> label
+  void sheetListChanging();
+  void writeSheetList();
   // The style sheet, read when a number format is first set.
   std::string stylesPart;
   pugi::xml_document styles;
