@@ -1,9 +1,11 @@
 // Sheets by their names: references to names that XML or formulas spell
 // differently from the name itself ("R&amp;D", 'O''Brien'), the names of
-// copies, and the list of the sheets the document properties carry.
+// copies, and the list of the sheets the document properties carry; and
+// the cells of a sheet found through writes, clears and row moves.
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <pugixml.hpp>
 
 #include "forms/text.h"
@@ -232,6 +234,61 @@ TEST(SheetList, DocumentPropertiesNameExactlyTheSheets) {
   ASSERT_TRUE(plain->worksheet(1)->remove());
   ASSERT_TRUE(readPackage(plain->packageBytes(st), pkg));
   EXPECT_EQ(*pkg.find("docProps/app.xml"), bare);
+}
+
+// ---------------------------------------------------------------- cells
+
+// Cells written in any order, cleared, formatted, and rows inserted and
+// deleted among them: every cell reads what a plain model of the sheet
+// holds, before and after a save, so the rows and cells a sheet indexes
+// never go stale.
+TEST(SheetCells, CellsStayFoundThroughWritesClearsAndRowMoves) {
+  Status st;
+  auto wb = Workbook::fromBytes(fixture::bytes(), {}, st);
+  ASSERT_TRUE(wb);
+  Worksheet& ws = *wb->worksheet("Other");
+  std::map<std::pair<int, int>, double> model;
+  auto expectModel = [&](Worksheet& sheet, const std::string& when) {
+    for (int r = 1; r <= 16; ++r)
+      for (int c = 1; c <= 10; ++c) {
+        auto it = model.find({r, c});
+        const Value want = it == model.end() ? Value() : Value::of(it->second);
+        ASSERT_EQ(sheet.value(r, c), want) << when << " at " << r << "," << c;
+      }
+  };
+  unsigned seed = 12345;
+  auto next = [&](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int step = 0; step < 600; ++step) {
+    const int r = static_cast<int>(next(14)) + 1, c = static_cast<int>(next(10)) + 1;
+    const unsigned op = next(20);
+    if (op < 9) {
+      const double x = step + 0.5;
+      ASSERT_TRUE(ws.setValue(r, c, Value::of(x)));
+      model[{r, c}] = x;
+    } else if (op < 12) {
+      ASSERT_TRUE(ws.setValue(r, c, Value()));
+      model.erase({r, c});
+    } else if (op < 14) {
+      ASSERT_TRUE(ws.setNumberFormat(r, c, "0.0"));
+    } else {
+      const bool insert = op < 17;
+      ASSERT_TRUE(insert ? ws.insertRow(r) : ws.deleteRow(r));
+      std::map<std::pair<int, int>, double> moved;
+      for (const auto& [at, x] : model) {
+        if (!insert && at.first == r) continue;
+        const int to = at.first < r ? at.first : insert ? at.first + 1 : at.first - 1;
+        moved[{to, at.second}] = x;
+      }
+      model = std::move(moved);
+    }
+    if (step % 50 == 49) expectModel(ws, "step " + std::to_string(step));
+  }
+  auto back = Workbook::fromBytes(wb->packageBytes(st), {}, st);
+  ASSERT_TRUE(back) << st.reason();
+  expectModel(*back->worksheet("Other"), "saved");
 }
 
 }  // namespace

@@ -200,17 +200,16 @@ void WorkbookImpl::rewriteFromOtherSheets(const Worksheet* self, const std::stri
     Worksheet::Impl& o = *sh->impl_;
     if (!o.loaded && !unbuiltMayName(o, mention)) continue;
     loadSheet(o);
-    for (auto& [r, row] : o.rows)
-      for (auto c : row.children(o.n("c")))
-        if (auto f = c.child(o.n("f"))) {
-          std::string before = f.text().get();
-          if (!mayName(before, mention)) continue;
-          std::string t = rewriteRefs(before, elsewhere);
-          if (t != before) {
-            f.text().set(t.c_str());
-            o.dirty = true;
-          }
-        }
+    for (auto c : formulaCells(o)) {
+      auto f = c.child(o.n("f"));
+      std::string before = f.text().get();
+      if (!mayName(before, mention)) continue;
+      std::string t = rewriteRefs(before, elsewhere);
+      if (t != before) {
+        f.text().set(t.c_str());
+        o.dirty = true;
+      }
+    }
   }
   for (auto dn : wb.document_element().child(wn("definedNames")).children(wn("definedName"))) {
     bool local = dn.attribute("localSheetId") && dn.attribute("localSheetId").as_int() == position(self);
@@ -228,10 +227,9 @@ void expandAllShared(Worksheet::Impl& s) {
   if (s.sharedExpanded) return;
   s.sharedExpanded = true;
   std::set<std::string> groups;
-  for (auto& [r, row] : s.rows)
-    for (auto c : row.children(s.n("c")))
-      if (auto f = c.child(s.n("f")); f && std::string_view(f.attribute("t").as_string()) == "shared")
-        groups.insert(f.attribute("si").as_string());
+  for (auto c : formulaCells(s))
+    if (auto f = c.child(s.n("f")); std::string_view(f.attribute("t").as_string()) == "shared")
+      groups.insert(f.attribute("si").as_string());
   for (auto& g : groups) expandShared(s, g);
 }
 }  // namespace
@@ -258,35 +256,36 @@ Status Worksheet::insertRow(int at) {
     return true;
   };
 
-  // Rows from the bottom up.
-  std::vector<std::pair<int, pugi::xml_node>> moving;
-  for (auto it = s.rows.lower_bound(at); it != s.rows.end(); ++it) moving.emplace_back(it->first, it->second);
-  for (auto it = moving.rbegin(); it != moving.rend(); ++it) {
-    int nr = it->first + 1;
+  // Rows from the bottom up, each with its cells (their columns stay).
+  std::vector<int> moving;
+  for (auto it = s.rows.lower_bound(at); it != s.rows.end(); ++it) moving.push_back(it->first);
+  for (auto r = moving.rbegin(); r != moving.rend(); ++r) {
+    auto entry = s.rows.extract(*r);
+    SheetRow& row = entry.mapped();
+    const int nr = *r + 1;
     if (nr > kMaxRow) {
-      s.sheetData.remove_child(it->second);
-      s.rows.erase(it->first);
+      s.sheetData.remove_child(row);
+      s.formulaCellsKnown = false;
       continue;
     }
-    it->second.attribute("r").set_value(nr);
-    for (auto c : it->second.children(s.n("c"))) c.attribute("r").set_value(cellRef(nr, cellColumn(c)).c_str());
-    s.rows.erase(it->first);
-    s.rows[nr] = it->second;
+    row.attribute("r").set_value(nr);
+    for (auto& [col, c] : cellsOf(s, row)) c.attribute("r").set_value(cellRef(nr, col).c_str());
+    entry.key() = nr;
+    s.rows.insert(std::move(entry));
   }
   // Formulas of this sheet.
-  for (auto& [r, row] : s.rows)
-    for (auto c : row.children(s.n("c")))
-      if (auto f = c.child(s.n("f"))) {
-        std::string t = rewriteRefs(f.text().get(), here);
-        f.text().set(t.c_str());
-        shiftRangeAttr(f.attribute("ref"), here);
-      }
+  for (auto c : formulaCells(s)) {
+    auto f = c.child(s.n("f"));
+    std::string t = rewriteRefs(f.text().get(), here);
+    f.text().set(t.c_str());
+    shiftRangeAttr(f.attribute("ref"), here);
+  }
   // The new row takes the formats of the row above.
   if (at > 1) {
     auto above = s.rows.find(at - 1);
     if (above != s.rows.end()) {
       pugi::xml_node nr;
-      for (auto c : above->second.children(s.n("c"))) {
+      for (auto& [col, c] : cellsOf(s, above->second)) {
         auto st = c.attribute("s");
         if (!st || std::string_view(st.as_string()) == "0") continue;
         if (!nr) {
@@ -295,7 +294,7 @@ Status Worksheet::insertRow(int at) {
           s.rows[at] = nr;
         }
         auto nc = nr.append_child(s.n("c"));
-        nc.append_attribute("r") = cellRef(at, cellColumn(c)).c_str();
+        nc.append_attribute("r") = cellRef(at, col).c_str();
         nc.append_attribute("s") = st.as_string();
       }
       if (above->second.attribute("customFormat").as_bool()) {
@@ -432,25 +431,27 @@ Status Worksheet::deleteRow(int at) {
   };
   const RefRewriter here = makeRewriter(true), elsewhere = makeRewriter(false);
 
-  // The row goes; the rows below move up.
+  // The row goes; the rows below move up, each with its cells.
   if (auto it = s.rows.find(at); it != s.rows.end()) {
     s.sheetData.remove_child(it->second);
     s.rows.erase(it);
+    s.formulaCellsKnown = false;
   }
-  std::vector<std::pair<int, pugi::xml_node>> moving;
-  for (auto it = s.rows.upper_bound(at); it != s.rows.end(); ++it) moving.emplace_back(it->first, it->second);
-  for (auto& [r, node] : moving) {
-    node.attribute("r").set_value(r - 1);
-    for (auto c : node.children(s.n("c"))) c.attribute("r").set_value(cellRef(r - 1, cellColumn(c)).c_str());
-    s.rows.erase(r);
-    s.rows[r - 1] = node;
+  std::vector<int> moving;
+  for (auto it = s.rows.upper_bound(at); it != s.rows.end(); ++it) moving.push_back(it->first);
+  for (int r : moving) {
+    auto entry = s.rows.extract(r);
+    SheetRow& row = entry.mapped();
+    row.attribute("r").set_value(r - 1);
+    for (auto& [col, c] : cellsOf(s, row)) c.attribute("r").set_value(cellRef(r - 1, col).c_str());
+    entry.key() = r - 1;
+    s.rows.insert(std::move(entry));
   }
-  for (auto& [r, row] : s.rows)
-    for (auto c : row.children(s.n("c")))
-      if (auto f = c.child(s.n("f"))) {
-        f.text().set(rewriteRefs(f.text().get(), here).c_str());
-        if (auto ref = f.attribute("ref"); ref && !rewriteRangeList(ref, here)) f.remove_attribute("ref");
-      }
+  for (auto c : formulaCells(s)) {
+    auto f = c.child(s.n("f"));
+    f.text().set(rewriteRefs(f.text().get(), here).c_str());
+    if (auto ref = f.attribute("ref"); ref && !rewriteRangeList(ref, here)) f.remove_attribute("ref");
+  }
   auto root = s.doc.document_element();
   auto dropEmpty = [&](pugi::xml_node parent, const char* child) {
     std::vector<pugi::xml_node> gone;
@@ -713,17 +714,16 @@ void WorkbookImpl::rewriteAllFormulas(const RefRewriter& rw, const std::string& 
     Worksheet::Impl& o = *sh->impl_;
     if (!o.loaded && !unbuiltMayName(o, mention)) continue;
     loadSheet(o);
-    for (auto& [r, row] : o.rows)
-      for (auto c : row.children(o.n("c")))
-        if (auto f = c.child(o.n("f"))) {
-          std::string before = f.text().get();
-          if (!mayName(before, mention)) continue;
-          std::string t = rewriteRefs(before, rw);
-          if (t != before) {
-            f.text().set(t.c_str());
-            o.dirty = true;
-          }
-        }
+    for (auto c : formulaCells(o)) {
+      auto f = c.child(o.n("f"));
+      std::string before = f.text().get();
+      if (!mayName(before, mention)) continue;
+      std::string t = rewriteRefs(before, rw);
+      if (t != before) {
+        f.text().set(t.c_str());
+        o.dirty = true;
+      }
+    }
   }
   for (auto dn : wb.document_element().child(wn("definedNames")).children(wn("definedName"))) {
     std::string t = rewriteRefs(dn.text().get(), rw);
