@@ -1,6 +1,8 @@
 // The package's parts and relationships: the workbook's structure read at
 // open, relationships and content types added or removed, parts cloned for
-// a sheet copy, the calculation flags, and the parts written back at save.
+// a sheet copy and their names, the calculation flags, the list of the
+// sheets in the document properties, and the parts written back at save.
+#include <algorithm>
 #include <cctype>
 #include <unistd.h>
 
@@ -78,11 +80,12 @@ Status WorkbookImpl::load(std::string_view bytes) {
   if (!pkg.open(std::string(bytes))) return Failure::NotWorkbook;
   pugi::xml_document rootRels;
   if (!parseXml(rootRels, workbookPart("_rels/.rels"))) return Failure::NotWorkbook;
-  for (auto r : rootRels.first_element_by_path("Relationships").children("Relationship"))
-    if (endsWith(r.attribute("Type").as_string(), "/officeDocument")) {
-      wbPart = resolveTarget("", r.attribute("Target").as_string());
-      break;
-    }
+  for (auto r : rootRels.first_element_by_path("Relationships").children("Relationship")) {
+    const std::string_view type = r.attribute("Type").as_string();
+    if (endsWith(type, "/officeDocument") && wbPart.empty()) wbPart = resolveTarget("", r.attribute("Target").as_string());
+    if (endsWith(type, "/extended-properties") && appPart.empty())
+      appPart = resolveTarget("", r.attribute("Target").as_string());
+  }
   if (wbPart.empty() || !parseXml(wb, workbookPart(wbPart)) || !parseXml(ct, workbookPart("[Content_Types].xml")))
     return Failure::NotWorkbook;
   wbRelsPart = relsPartOf(wbPart);
@@ -180,16 +183,29 @@ std::string WorkbookImpl::uniquePartName(const std::string& like) {
   std::string ext = dot == std::string::npos ? "" : file.substr(dot);
   std::string stem = file.substr(0, dot);
   while (!stem.empty() && std::isdigit(static_cast<unsigned char>(stem.back()))) stem.pop_back();
-  auto taken = [&](const std::string& cand) {
-    if (pkg.contains(cand)) return true;
-    for (auto& sh : sheets)  // a sheet whose part is missing still owns its name
-      if (Lower()(sh->impl_->part) == Lower()(cand)) return true;
-    return false;
-  };
-  for (int k = 1;; ++k) {
-    std::string cand = folder + stem + std::to_string(k) + ext;
-    if (!taken(cand)) return cand;
+  // The numbers the parts (and the sheets, whose part may be missing) take
+  // of the names <folder><stem><number><ext>, found in one pass: each name
+  // takes at most one, so one of the first count + 1 is free.
+  std::vector<std::string> names = pkg.names();
+  for (auto& sh : sheets) names.push_back(sh->impl_->part);
+  const std::string head = Lower()(folder + stem), tail = Lower()(ext);
+  std::vector<char> taken(names.size() + 2, 0);
+  for (const std::string& n : names) {
+    if (n.size() <= head.size() + tail.size()) continue;
+    const std::string lower = Lower()(n);
+    if (lower.compare(0, head.size(), head) != 0 || lower.compare(lower.size() - tail.size(), tail.size(), tail) != 0)
+      continue;
+    const std::string_view digits = std::string_view(lower).substr(head.size(), lower.size() - head.size() - tail.size());
+    if (digits.empty() || digits.size() > 9 || digits[0] == '0' ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+      continue;
+    std::size_t k = 0;
+    for (char d : digits) k = k * 10 + static_cast<std::size_t>(d - '0');
+    if (k < taken.size()) taken[k] = 1;
   }
+  std::size_t k = 1;
+  while (taken[k]) ++k;
+  return folder + stem + std::to_string(k) + ext;
 }
 
 std::string WorkbookImpl::clonePart(const std::string& part, std::map<std::string, std::string>& done) {
@@ -215,6 +231,142 @@ std::string WorkbookImpl::clonePart(const std::string& part, std::map<std::strin
     pkg.set(relsPartOf(fresh), serialize(rels));
   }
   return fresh;
+}
+
+// ---------------------------------------------------------------------------
+// The list of the sheets in the extended properties: HeadingPairs holds
+// (label, count) pairs, one for each kind of sheet ("Worksheets", "Charts",
+// and others such as the named ranges), TitlesOfParts the names, group
+// after group.
+
+namespace {
+
+constexpr const char* kVtNs = "http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes";
+
+struct TitleGroup {
+  std::string label;
+  std::vector<std::string> titles;
+};
+
+pugi::xml_node firstElement(pugi::xml_node n) {
+  for (auto c : n.children())
+    if (c.type() == pugi::node_element) return c;
+  return {};
+}
+
+std::vector<TitleGroup> titleGroups(pugi::xml_node pairs, pugi::xml_node titles) {
+  std::vector<TitleGroup> groups;
+  std::vector<std::string> names;
+  for (auto t : firstElement(titles).children())
+    if (t.type() == pugi::node_element) names.push_back(t.text().get());
+  std::size_t next = 0;
+  pugi::xml_node label;
+  for (auto v : firstElement(pairs).children()) {
+    if (v.type() != pugi::node_element) continue;
+    if (!label) {
+      label = v;
+      continue;
+    }
+    TitleGroup g;
+    g.label = firstElement(label).text().get();
+    const int count = firstElement(v).text().as_int();
+    for (int i = 0; i < count && next < names.size(); ++i) g.titles.push_back(names[next++]);
+    groups.push_back(std::move(g));
+    label = {};
+  }
+  return groups;
+}
+
+// The kind of each sheet, in order: the type of its relationship without
+// the namespace ("worksheet", "chartsheet", …).
+std::vector<std::string> sheetKinds(WorkbookImpl& w) {
+  std::map<std::string, std::string> types;
+  for (auto r : w.wbRels.child("Relationships").children("Relationship")) {
+    const std::string type = r.attribute("Type").as_string();
+    types[r.attribute("Id").as_string()] = type.substr(type.rfind('/') + 1);
+  }
+  std::vector<std::string> kinds;
+  for (auto s : w.wb.document_element().child(w.wn("sheets")).children(w.wn("sheet"))) {
+    auto it = types.find(relIdAttribute(s).as_string());
+    kinds.push_back(it == types.end() ? "worksheet" : it->second);
+  }
+  return kinds;
+}
+
+}  // namespace
+
+void WorkbookImpl::sheetListChanging() {
+  if (sheetListChanged) return;
+  sheetListChanged = true;
+  sheetGroupLabels.clear();
+  pugi::xml_document app;
+  if (appPart.empty() || !parseXml(app, pkg.find(appPart))) return;
+  const auto root = app.document_element();
+  const std::string pfx = prefixOf(root);
+  const auto groups = titleGroups(root.child((pfx + "HeadingPairs").c_str()), root.child((pfx + "TitlesOfParts").c_str()));
+  const auto kinds = sheetKinds(*this);
+  for (std::size_t i = 0; i < sheets.size() && i < kinds.size(); ++i) {
+    if (sheetGroupLabels.count(kinds[i])) continue;
+    for (const TitleGroup& g : groups)
+      if (std::find(g.titles.begin(), g.titles.end(), sheets[i]->impl_->name) != g.titles.end()) {
+        sheetGroupLabels[kinds[i]] = g.label;
+        break;
+      }
+  }
+}
+
+// The list names the sheets as they now are, worksheets first, each kind
+// under the label the file gave it (or the office programs' own); the other
+// groups (named ranges and the like) are left out rather than left stale.
+// A file whose properties hold no list is left as it is.
+void WorkbookImpl::writeSheetList() {
+  sheetListChanged = false;
+  pugi::xml_document app;
+  if (appPart.empty() || !parseXml(app, pkg.find(appPart))) return;
+  auto root = app.document_element();
+  const std::string pfx = prefixOf(root);
+  auto pairs = root.child((pfx + "HeadingPairs").c_str()), titles = root.child((pfx + "TitlesOfParts").c_str());
+  if (!pairs && !titles) return;
+  std::string vt = prefixOf(firstElement(pairs ? pairs : titles));
+  if (vt.empty() && !firstElement(pairs ? pairs : titles)) vt = "vt:";
+  if (vt == "vt:" && !root.attribute("xmlns:vt")) root.append_attribute("xmlns:vt") = kVtNs;
+  if (!pairs) pairs = root.insert_child_before((pfx + "HeadingPairs").c_str(), titles);
+  if (!titles) titles = root.insert_child_after((pfx + "TitlesOfParts").c_str(), pairs);
+
+  std::vector<TitleGroup> groups;
+  const auto kinds = sheetKinds(*this);
+  auto rank = [](const std::string& kind) { return kind == "worksheet" ? 0 : kind == "chartsheet" ? 1 : 2; };
+  for (int pass = 0; pass < 3; ++pass)
+    for (std::size_t i = 0; i < sheets.size() && i < kinds.size(); ++i) {
+      if (rank(kinds[i]) != pass) continue;
+      auto known = sheetGroupLabels.find(kinds[i]);
+      const std::string label = known != sheetGroupLabels.end() ? known->second
+                                : kinds[i] == "chartsheet"     ? "Charts"
+                                : kinds[i] == "dialogsheet"    ? "Dialogs"
+                                : kinds[i] == "worksheet"      ? "Worksheets"
+                                                               : "Excel 4.0 Macros";
+      auto g = std::find_if(groups.begin(), groups.end(), [&](const TitleGroup& t) { return t.label == label; });
+      if (g == groups.end()) g = groups.insert(groups.end(), TitleGroup{label, {}});
+      g->titles.push_back(sheets[i]->impl_->name);
+    }
+
+  while (auto c = pairs.first_child()) pairs.remove_child(c);
+  while (auto c = titles.first_child()) titles.remove_child(c);
+  const std::string vector = vt + "vector", variant = vt + "variant", lpstr = vt + "lpstr", i4 = vt + "i4";
+  auto heads = pairs.append_child(vector.c_str());
+  heads.append_attribute("size") = static_cast<unsigned long long>(2 * groups.size());
+  heads.append_attribute("baseType") = "variant";
+  auto names = titles.append_child(vector.c_str());
+  std::size_t total = 0;
+  for (const TitleGroup& g : groups) {
+    heads.append_child(variant.c_str()).append_child(lpstr.c_str()).text().set(g.label.c_str());
+    heads.append_child(variant.c_str()).append_child(i4.c_str()).text().set(static_cast<unsigned long long>(g.titles.size()));
+    for (const std::string& t : g.titles) names.append_child(lpstr.c_str()).text().set(t.c_str());
+    total += g.titles.size();
+  }
+  names.append_attribute("size") = static_cast<unsigned long long>(total);
+  names.append_attribute("baseType") = "lpstr";
+  pkg.set(appPart, serialize(app));
 }
 
 void WorkbookImpl::setFullCalcOnLoad() {
@@ -269,6 +421,7 @@ void WorkbookImpl::flushParts() {
     pkg.set(sstPart, serialize(sst));
     sstDirty = false;
   }
+  if (sheetListChanged) writeSheetList();
   if (stylesDirty) pkg.set(stylesPart, serialize(styles));
   stylesDirty = false;
   if (wbDirty) pkg.set(wbPart, serialize(wb));

@@ -71,6 +71,32 @@ std::string sheetPrefix(std::string_view name) {
   return q + "'";
 }
 
+std::string sheetMention(std::string_view name) {
+  std::string out;
+  out.reserve(name.size() + 2);
+  for (char c : name) {
+    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    if (c == '\'') out += '\'';
+  }
+  return out;
+}
+
+bool mayName(std::string_view formula, std::string_view mention) {
+  if (mention.empty()) return true;
+  if (formula.size() < mention.size()) return false;
+  for (std::size_t i = 0; i + mention.size() <= formula.size(); ++i) {
+    std::size_t k = 0;
+    while (k < mention.size()) {
+      char c = formula[i + k];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+      if (c != mention[k]) break;
+      ++k;
+    }
+    if (k == mention.size()) return true;
+  }
+  return false;
+}
+
 std::string rewriteRefs(std::string_view f, const RefRewriter& rw) {
   std::string out;
   out.reserve(f.size() + 8);

@@ -31,6 +31,13 @@ struct RefRewriter {
 std::string rewriteRefs(std::string_view formula, const RefRewriter& rw);
 // A sheet name as a formula writes it (quoted where it must be).
 std::string sheetPrefix(std::string_view name);
+// What every formula that names the sheet holds, however it quotes it: the
+// name with its apostrophes doubled ("O'Brien" is written 'O''Brien'!),
+// ASCII letters in lower case.
+std::string sheetMention(std::string_view name);
+// Whether a formula may name the sheet of that mention (false only when it
+// cannot).
+bool mayName(std::string_view formula, std::string_view mention);
 using platform::sameSheetName;  // ASCII case ignored
 
 }  // namespace platform::xlsx

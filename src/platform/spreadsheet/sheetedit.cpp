@@ -22,6 +22,54 @@ void shiftRangeAttr(pugi::xml_attribute a, const RefRewriter& rw) {
   a.set_value(v.c_str());
 }
 
+// Whether XML may hold a text (in lower case): the XML searched as a reader
+// reads it, entity and character references resolved ("R&amp;D", "&#38;"),
+// ASCII letters in lower case. For a sheet not built and a sheet mention
+// (sheetMention): whether it may hold a formula naming that sheet. Markup
+// is searched too, which at worst builds a sheet that did not need it.
+bool xmlMayName(std::string_view xml, std::string_view mention) {
+  std::string text;
+  text.reserve(xml.size());
+  for (std::size_t i = 0; i < xml.size(); ++i) {
+    char c = xml[i];
+    if (c == '&') {
+      const std::size_t end = xml.find(';', i + 1);
+      if (end != std::string_view::npos && end - i <= 12) {
+        const std::string_view ent = xml.substr(i + 1, end - i - 1);
+        unsigned long cp = 0;
+        if (ent == "amp") cp = '&';
+        else if (ent == "lt") cp = '<';
+        else if (ent == "gt") cp = '>';
+        else if (ent == "quot") cp = '"';
+        else if (ent == "apos") cp = '\'';
+        else if (ent.size() > 1 && ent[0] == '#') {
+          const bool hex = ent[1] == 'x' || ent[1] == 'X';
+          const std::string_view digits = ent.substr(hex ? 2 : 1);
+          for (char d : digits) {
+            const int v = std::isdigit(static_cast<unsigned char>(d)) ? d - '0'
+                          : hex && std::isxdigit(static_cast<unsigned char>(d)) ? std::tolower(d) - 'a' + 10
+                                                                                  : -1;
+            if (v < 0 || cp > 0x10FFFF) {
+              cp = 0;
+              break;
+            }
+            cp = cp * (hex ? 16 : 10) + static_cast<unsigned long>(v);
+          }
+          if (digits.empty() || cp > 0x10FFFF) cp = 0;
+        }
+        if (cp != 0) {
+          if (cp >= 'A' && cp <= 'Z') cp += 32;
+          text += forms::fromCodePoint(static_cast<char32_t>(cp));
+          i = end;
+          continue;
+        }
+      }
+    }
+    text += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  }
+  return text.find(mention) != std::string::npos;
+}
+
 }  // namespace
 
 Status Worksheet::rename(std::string_view newName) {
@@ -32,6 +80,7 @@ Status Worksheet::rename(std::string_view newName) {
   if (!validSheetName(newName)) return Failure::BadName;
   if (newName == s.name) return Status();
   if (w.nameTaken(newName, this)) return Failure::DuplicateName;
+  w.sheetListChanging();
   std::string old = s.name;
   std::string fresh(newName);
   w.sheetNode(w.position(this)).attribute("name").set_value(fresh.c_str());
@@ -43,8 +92,7 @@ Status Worksheet::rename(std::string_view newName) {
     if (sameSheetName(sh, old)) return sheetPrefix(fresh);
     return std::nullopt;
   };
-  w.rewriteAllFormulas(rw, [&](std::string_view f) { return f.find(old) != std::string_view::npos ||
-                                                            Lower()(f).find(Lower()(old)) != std::string::npos; });
+  w.rewriteAllFormulas(rw, sheetMention(old));
   return Status();
 }
 
@@ -54,6 +102,7 @@ Status Worksheet::remove() {
   if (w.closed) return Failure::Closed;
   if (s.isDeleted) return Failure::MissingSheet;
   if (w.sheets.size() <= 1) return Failure::LastSheet;
+  w.sheetListChanging();
   int pos = w.position(this);
   auto node = w.sheetNode(pos);
   std::string rid = relIdAttribute(node).as_string();
@@ -73,7 +122,8 @@ Status Worksheet::remove() {
       const std::string* found = w.pkg.find(name);
       if (!found) continue;
       const std::string& bytes = *found;
-      if (bytes.find(target.substr(target.rfind('/') + 1)) == std::string::npos) continue;
+      // The file name as the XML may spell it ("R&amp;D.png").
+      if (!xmlMayName(bytes, Lower()(target.substr(target.rfind('/') + 1)))) continue;
       pugi::xml_document rels;
       if (!rels.load_buffer(bytes.data(), bytes.size())) continue;
       // The part the relationships belong to: "a/_rels/b.xml.rels" -> "a/b.xml".
@@ -120,7 +170,7 @@ Status Worksheet::remove() {
   }
   RefRewriter toRefError;
   toRefError.ref = [&](const std::optional<std::string>& sheet, Ref&) { return !(sheet && sameSheetName(*sheet, old)); };
-  w.rewriteAllFormulas(toRefError, [&](std::string_view f) { return Lower()(f).find(Lower()(old)) != std::string::npos; }, this);
+  w.rewriteAllFormulas(toRefError, sheetMention(old), this);
   if (auto view = w.wb.document_element().child(w.wn("bookViews")).child(w.wn("workbookView"))) {
     int count = static_cast<int>(w.sheets.size()) - 1;
     for (const char* a : {"activeTab", "firstSheet"}) {
@@ -144,24 +194,22 @@ Status Worksheet::remove() {
 // it, and the defined names (local ones of that sheet with its own rules).
 void WorkbookImpl::rewriteFromOtherSheets(const Worksheet* self, const std::string& me, const RefRewriter& here,
                                           const RefRewriter& elsewhere) {
-  std::string meLower = Lower()(me);
+  const std::string mention = sheetMention(me);
   for (auto& sh : sheets) {
     if (sh.get() == self) continue;
     Worksheet::Impl& o = *sh->impl_;
-    std::string raw;
-    if (!o.loaded && (!pkg.read(o.part, raw) || Lower()(raw).find(meLower) == std::string::npos)) continue;
+    if (!o.loaded && !unbuiltMayName(o, mention)) continue;
     loadSheet(o);
-    for (auto& [r, row] : o.rows)
-      for (auto c : row.children(o.n("c")))
-        if (auto f = c.child(o.n("f"))) {
-          std::string before = f.text().get();
-          if (Lower()(before).find(meLower) == std::string::npos) continue;
-          std::string t = rewriteRefs(before, elsewhere);
-          if (t != before) {
-            f.text().set(t.c_str());
-            o.dirty = true;
-          }
-        }
+    for (auto c : formulaCells(o)) {
+      auto f = c.child(o.n("f"));
+      std::string before = f.text().get();
+      if (!mayName(before, mention)) continue;
+      std::string t = rewriteRefs(before, elsewhere);
+      if (t != before) {
+        f.text().set(t.c_str());
+        o.dirty = true;
+      }
+    }
   }
   for (auto dn : wb.document_element().child(wn("definedNames")).children(wn("definedName"))) {
     bool local = dn.attribute("localSheetId") && dn.attribute("localSheetId").as_int() == position(self);
@@ -179,10 +227,9 @@ void expandAllShared(Worksheet::Impl& s) {
   if (s.sharedExpanded) return;
   s.sharedExpanded = true;
   std::set<std::string> groups;
-  for (auto& [r, row] : s.rows)
-    for (auto c : row.children(s.n("c")))
-      if (auto f = c.child(s.n("f")); f && std::string_view(f.attribute("t").as_string()) == "shared")
-        groups.insert(f.attribute("si").as_string());
+  for (auto c : formulaCells(s))
+    if (auto f = c.child(s.n("f")); std::string_view(f.attribute("t").as_string()) == "shared")
+      groups.insert(f.attribute("si").as_string());
   for (auto& g : groups) expandShared(s, g);
 }
 }  // namespace
@@ -209,35 +256,36 @@ Status Worksheet::insertRow(int at) {
     return true;
   };
 
-  // Rows from the bottom up.
-  std::vector<std::pair<int, pugi::xml_node>> moving;
-  for (auto it = s.rows.lower_bound(at); it != s.rows.end(); ++it) moving.emplace_back(it->first, it->second);
-  for (auto it = moving.rbegin(); it != moving.rend(); ++it) {
-    int nr = it->first + 1;
+  // Rows from the bottom up, each with its cells (their columns stay).
+  std::vector<int> moving;
+  for (auto it = s.rows.lower_bound(at); it != s.rows.end(); ++it) moving.push_back(it->first);
+  for (auto r = moving.rbegin(); r != moving.rend(); ++r) {
+    auto entry = s.rows.extract(*r);
+    SheetRow& row = entry.mapped();
+    const int nr = *r + 1;
     if (nr > kMaxRow) {
-      s.sheetData.remove_child(it->second);
-      s.rows.erase(it->first);
+      s.sheetData.remove_child(row);
+      s.formulaCellsKnown = false;
       continue;
     }
-    it->second.attribute("r").set_value(nr);
-    for (auto c : it->second.children(s.n("c"))) c.attribute("r").set_value(cellRef(nr, cellColumn(c)).c_str());
-    s.rows.erase(it->first);
-    s.rows[nr] = it->second;
+    row.attribute("r").set_value(nr);
+    for (auto& [col, c] : cellsOf(s, row)) c.attribute("r").set_value(cellRef(nr, col).c_str());
+    entry.key() = nr;
+    s.rows.insert(std::move(entry));
   }
   // Formulas of this sheet.
-  for (auto& [r, row] : s.rows)
-    for (auto c : row.children(s.n("c")))
-      if (auto f = c.child(s.n("f"))) {
-        std::string t = rewriteRefs(f.text().get(), here);
-        f.text().set(t.c_str());
-        shiftRangeAttr(f.attribute("ref"), here);
-      }
+  for (auto c : formulaCells(s)) {
+    auto f = c.child(s.n("f"));
+    std::string t = rewriteRefs(f.text().get(), here);
+    f.text().set(t.c_str());
+    shiftRangeAttr(f.attribute("ref"), here);
+  }
   // The new row takes the formats of the row above.
   if (at > 1) {
     auto above = s.rows.find(at - 1);
     if (above != s.rows.end()) {
       pugi::xml_node nr;
-      for (auto c : above->second.children(s.n("c"))) {
+      for (auto& [col, c] : cellsOf(s, above->second)) {
         auto st = c.attribute("s");
         if (!st || std::string_view(st.as_string()) == "0") continue;
         if (!nr) {
@@ -246,7 +294,7 @@ Status Worksheet::insertRow(int at) {
           s.rows[at] = nr;
         }
         auto nc = nr.append_child(s.n("c"));
-        nc.append_attribute("r") = cellRef(at, cellColumn(c)).c_str();
+        nc.append_attribute("r") = cellRef(at, col).c_str();
         nc.append_attribute("s") = st.as_string();
       }
       if (above->second.attribute("customFormat").as_bool()) {
@@ -383,25 +431,27 @@ Status Worksheet::deleteRow(int at) {
   };
   const RefRewriter here = makeRewriter(true), elsewhere = makeRewriter(false);
 
-  // The row goes; the rows below move up.
+  // The row goes; the rows below move up, each with its cells.
   if (auto it = s.rows.find(at); it != s.rows.end()) {
     s.sheetData.remove_child(it->second);
     s.rows.erase(it);
+    s.formulaCellsKnown = false;
   }
-  std::vector<std::pair<int, pugi::xml_node>> moving;
-  for (auto it = s.rows.upper_bound(at); it != s.rows.end(); ++it) moving.emplace_back(it->first, it->second);
-  for (auto& [r, node] : moving) {
-    node.attribute("r").set_value(r - 1);
-    for (auto c : node.children(s.n("c"))) c.attribute("r").set_value(cellRef(r - 1, cellColumn(c)).c_str());
-    s.rows.erase(r);
-    s.rows[r - 1] = node;
+  std::vector<int> moving;
+  for (auto it = s.rows.upper_bound(at); it != s.rows.end(); ++it) moving.push_back(it->first);
+  for (int r : moving) {
+    auto entry = s.rows.extract(r);
+    SheetRow& row = entry.mapped();
+    row.attribute("r").set_value(r - 1);
+    for (auto& [col, c] : cellsOf(s, row)) c.attribute("r").set_value(cellRef(r - 1, col).c_str());
+    entry.key() = r - 1;
+    s.rows.insert(std::move(entry));
   }
-  for (auto& [r, row] : s.rows)
-    for (auto c : row.children(s.n("c")))
-      if (auto f = c.child(s.n("f"))) {
-        f.text().set(rewriteRefs(f.text().get(), here).c_str());
-        if (auto ref = f.attribute("ref"); ref && !rewriteRangeList(ref, here)) f.remove_attribute("ref");
-      }
+  for (auto c : formulaCells(s)) {
+    auto f = c.child(s.n("f"));
+    f.text().set(rewriteRefs(f.text().get(), here).c_str());
+    if (auto ref = f.attribute("ref"); ref && !rewriteRangeList(ref, here)) f.remove_attribute("ref");
+  }
   auto root = s.doc.document_element();
   auto dropEmpty = [&](pugi::xml_node parent, const char* child) {
     std::vector<pugi::xml_node> gone;
@@ -490,16 +540,9 @@ Worksheet* Worksheet::copyBefore(Worksheet& before) {
   Impl& s = *impl_;
   WorkbookImpl& w = *s.wb;
   if (w.closed || s.isDeleted || before.impl_->isDeleted || before.impl_->wb != &w) return nullptr;
+  w.sheetListChanging();
   loadSheet(s);
-  // The name the spreadsheet program gives a copy: "<name> (2)", "(3)", …
-  std::string name;
-  for (int k = 2;; ++k) {
-    std::string suffix = " (" + std::to_string(k) + ")";
-    std::string base = s.name;
-    while (forms::charCount(base) + forms::charCount(suffix) > 31) base = forms::leftChars(base, forms::charCount(base) - 1);
-    name = base + suffix;
-    if (!w.nameTaken(name, nullptr)) break;
-  }
+  const std::string name = w.copyName(s.name);
   std::string part = w.uniquePartName(s.part);
   pugi::xml_document copy;
   copy.reset(s.doc);
@@ -555,12 +598,19 @@ Worksheet* Worksheet::copyBefore(Worksheet& before) {
 
   int pos = w.position(&before);
   int src = w.position(this);
-  unsigned maxId = 0;
+  // The sheet's number: one past the largest, or the least one free when
+  // the largest is the last there is.
+  std::set<unsigned> ids;
   auto sheetsNode = w.wb.document_element().child(w.wn("sheets"));
-  for (auto sh : sheetsNode.children(w.wn("sheet"))) maxId = std::max(maxId, sh.attribute("sheetId").as_uint());
+  for (auto sh : sheetsNode.children(w.wn("sheet"))) ids.insert(sh.attribute("sheetId").as_uint());
+  unsigned id = ids.empty() ? 1 : *ids.rbegin() + 1;
+  if (id == 0) {
+    id = 1;
+    while (ids.count(id)) ++id;
+  }
   auto node = sheetsNode.insert_child_before(w.wn("sheet"), w.sheetNode(pos));
   node.append_attribute("name") = name.c_str();
-  node.append_attribute("sheetId") = maxId + 1;
+  node.append_attribute("sheetId") = id;
   std::string relPrefix = "r";
   for (auto a : w.wb.document_element().attributes()) {
     std::string_view an = a.name();
@@ -605,6 +655,25 @@ Worksheet* Worksheet::copyBefore(Worksheet& before) {
 // ---------------------------------------------------------------------------
 // Workbook internals
 
+// The name the spreadsheet program gives a copy: "<name> (2)", "(3)", …,
+// the name cut to leave room for the number within 31 characters. Each
+// sheet's name equals at most one of these names (they differ in their
+// numbers), so one of the first count + 1 is free. Bytes of the name that
+// are no UTF-8 become U+FFFD, as do characters no XML file may hold.
+std::string WorkbookImpl::copyName(std::string_view source) const {
+  std::u32string chars = forms::toU32(source);
+  for (char32_t& c : chars)
+    if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF) c = 0xFFFD;
+  const int last = static_cast<int>(sheets.size()) + 2;
+  for (int k = 2; k <= last; ++k) {
+    const std::string suffix = " (" + std::to_string(k) + ")";
+    const std::size_t room = 31 - suffix.size();
+    std::string name = forms::fromU32(std::u32string_view(chars).substr(0, std::min(room, chars.size()))) + suffix;
+    if (!nameTaken(name, nullptr) || k == last) return name;
+  }
+  return {};
+}
+
 bool WorkbookImpl::nameTaken(std::string_view name, const Worksheet* except) const {
   for (auto& sh : sheets)
     if (sh.get() != except && sameSheetName(sh->impl_->name, name)) return true;
@@ -628,25 +697,33 @@ void WorkbookImpl::adjustLocalNames(int from, int delta, int removeId) {
   wbDirty = true;
 }
 
-void WorkbookImpl::rewriteAllFormulas(const RefRewriter& rw, const std::function<bool(std::string_view)>& mayContain,
-                                      const Worksheet* skip) {
+// A part not built does not change: what it was found not to hold it
+// never holds, and a part known to hold no formula names no sheet.
+bool WorkbookImpl::unbuiltMayName(Worksheet::Impl& o, const std::string& mention) {
+  if (o.storedFormulas == 0 || o.absentMentions.count(mention)) return false;
+  std::string raw;
+  if (!pkg.read(o.part, raw)) return false;
+  if (xmlMayName(raw, mention)) return true;
+  o.absentMentions.insert(mention);
+  return false;
+}
+
+void WorkbookImpl::rewriteAllFormulas(const RefRewriter& rw, const std::string& mention, const Worksheet* skip) {
   for (auto& sh : sheets) {
     if (sh.get() == skip) continue;
     Worksheet::Impl& o = *sh->impl_;
-    std::string raw;
-    if (!o.loaded && (!pkg.read(o.part, raw) || !mayContain(raw))) continue;
+    if (!o.loaded && !unbuiltMayName(o, mention)) continue;
     loadSheet(o);
-    for (auto& [r, row] : o.rows)
-      for (auto c : row.children(o.n("c")))
-        if (auto f = c.child(o.n("f"))) {
-          std::string before = f.text().get();
-          if (!mayContain(before)) continue;
-          std::string t = rewriteRefs(before, rw);
-          if (t != before) {
-            f.text().set(t.c_str());
-            o.dirty = true;
-          }
-        }
+    for (auto c : formulaCells(o)) {
+      auto f = c.child(o.n("f"));
+      std::string before = f.text().get();
+      if (!mayName(before, mention)) continue;
+      std::string t = rewriteRefs(before, rw);
+      if (t != before) {
+        f.text().set(t.c_str());
+        o.dirty = true;
+      }
+    }
   }
   for (auto dn : wb.document_element().child(wn("definedNames")).children(wn("definedName"))) {
     std::string t = rewriteRefs(dn.text().get(), rw);

@@ -92,6 +92,18 @@ bool validSheetName(std::string_view name);
 
 }  // namespace detail
 
+// A row of a built sheet: its element (a row is used as one:
+// row.children(...), row.attribute(...)), and once it has been searched its
+// cells by column, so that a cell look-up or write costs a binary search
+// rather than a walk over the row reading each cell's address. Setting a
+// row to an element starts it without an index; detail::cellsOf builds it.
+struct SheetRow : pugi::xml_node {
+  SheetRow() = default;
+  SheetRow(pugi::xml_node row) : pugi::xml_node(row) {}  // NOLINT: a row is its element
+  std::vector<std::pair<int, pugi::xml_node>> cells;  // (column, cell), columns ascending
+  bool indexed = false;
+};
+
 struct Worksheet::Impl {
   WorkbookImpl* wb = nullptr;
   std::string name;
@@ -102,7 +114,14 @@ struct Worksheet::Impl {
   pugi::xml_document doc;
   std::string pfx;
   pugi::xml_node sheetData;
-  std::map<int, pugi::xml_node> rows;
+  std::map<int, SheetRow> rows;
+  // The cells that hold a formula, found on first use and kept while no
+  // formula is set or removed and no row goes (detail::formulaCells).
+  std::vector<pugi::xml_node> formulaCells;
+  bool formulaCellsKnown = false;
+  // Sheet mentions (sheetMention) the part, not yet built, was searched for
+  // and does not hold.
+  std::set<std::string> absentMentions;
   // Until the sheet is loaded, reads go through its rows as a stream.
   std::unique_ptr<ElementView> view;
   // Whether the part as stored holds formulas (-1 not known yet).
@@ -197,10 +216,22 @@ class WorkbookImpl {
   std::vector<std::string> strings;
   std::unordered_map<std::string, int> stringIndex;
   std::vector<std::unique_ptr<Worksheet>> sheets, graveyard;
+  // The document's extended properties (docProps/app.xml), whose list of
+  // the sheets follows every change of them: before the first change since
+  // the last save the label the list gives each kind of sheet is noted
+  // (sheetListChanging), and the save writes the list anew.
+  std::string appPart;
+  bool sheetListChanged = false;
+  std::map<std::string, std::string> sheetGroupLabels;  // relationship type -> label
+  void sheetListChanging();
+  void writeSheetList();
   // The style sheet, read when a number format is first set.
   std::string stylesPart;
   pugi::xml_document styles;
   bool stylesLoaded = false, stylesDirty = false;
+  // The cell format a number format code makes of a cell format, as found
+  // once (the style sheet changes only by adding formats).
+  std::map<std::pair<int, std::string>, int> numberFormats;
 
   const char* wn(const char* local) const {  // as Worksheet::Impl::n
     if (wbPfx.empty()) return local;
@@ -252,8 +283,14 @@ class WorkbookImpl {
   // workbook's own cannot be read.
   pugi::xml_document* styleSheet();
   bool nameTaken(std::string_view name, const Worksheet* except) const;
-  void rewriteAllFormulas(const RefRewriter& rw, const std::function<bool(std::string_view)>& mayContain,
-                          const Worksheet* skip = nullptr);
+  // The name of a copy of the sheet of that name.
+  std::string copyName(std::string_view source) const;
+  // Rewrites the formulas of every sheet that may name the sheet of the
+  // mention (sheetMention), and the defined names; sheets not built that
+  // cannot name it stay so.
+  void rewriteAllFormulas(const RefRewriter& rw, const std::string& mention, const Worksheet* skip = nullptr);
+  // Whether a sheet not built may hold a formula naming that sheet.
+  bool unbuiltMayName(Worksheet::Impl& o, const std::string& mention);
   Status save(const std::filesystem::path& target);
   std::optional<std::string> packageBytes();
   void flushParts();
@@ -270,6 +307,12 @@ class WorkbookImpl {
 namespace detail {
 
 int cellColumn(pugi::xml_node c);
+// The cells of a row of a built sheet by column, indexed on first use.
+std::vector<std::pair<int, pugi::xml_node>>& cellsOf(const Worksheet::Impl& s, SheetRow& row);
+// The formula cells of a built sheet.
+const std::vector<pugi::xml_node>& formulaCells(Worksheet::Impl& s);
+// A cell leaves its row.
+void removeCell(Worksheet::Impl& s, int row, int col, pugi::xml_node c);
 // Rows and cells without their position get it (they are numbered in
 // order): the number of the row, given the number of the row before it.
 int numberRow(pugi::xml_node row, int lastRow);

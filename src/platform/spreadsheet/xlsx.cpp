@@ -408,10 +408,50 @@ bool loadSheet(Worksheet::Impl& s) {
     lastRow = numberRow(row, lastRow);
     s.rows[lastRow] = row;
   }
+  s.formulaCells.clear();
+  s.formulaCellsKnown = false;
   s.sharedExpanded = false;
   s.forgetCell();
   s.loaded = true;
   return true;
+}
+
+std::vector<std::pair<int, pugi::xml_node>>& cellsOf(const Worksheet::Impl& s, SheetRow& row) {
+  if (!row.indexed) {
+    row.cells.clear();
+    for (auto c : row.children(s.n("c"))) row.cells.emplace_back(cellColumn(c), c);
+    row.indexed = true;
+  }
+  return row.cells;
+}
+
+const std::vector<pugi::xml_node>& formulaCells(Worksheet::Impl& s) {
+  if (!s.formulaCellsKnown) {
+    s.formulaCells.clear();
+    const char* f = s.n("f");
+    for (auto& [r, row] : s.rows)
+      for (auto c : row.children(s.n("c")))
+        if (c.child(f)) s.formulaCells.push_back(c);
+    s.formulaCellsKnown = true;
+  }
+  return s.formulaCells;
+}
+
+namespace {
+// Where a column is or would be in a row's index.
+auto columnAt(std::vector<std::pair<int, pugi::xml_node>>& cells, int col) {
+  return std::lower_bound(cells.begin(), cells.end(), col, [](const auto& cell, int c) { return cell.first < c; });
+}
+}  // namespace
+
+void removeCell(Worksheet::Impl& s, int row, int col, pugi::xml_node c) {
+  if (auto it = s.rows.find(row); it != s.rows.end() && it->second.indexed) {
+    auto& cells = it->second.cells;
+    if (auto at = columnAt(cells, col); at != cells.end() && at->first == col) cells.erase(at);
+  }
+  s.formulaCellsKnown = false;
+  s.forgetCell();
+  c.parent().remove_child(c);
 }
 
 // The cell of a row in that column; null when there is none, with `before`
@@ -460,21 +500,21 @@ void inheritStyle(Worksheet::Impl& s, pugi::xml_node row, pugi::xml_node c, int 
 
 pugi::xml_node findCellInRow(Worksheet::Impl& s, int row, int col, bool create) {
   auto it = s.rows.find(row);
-  pugi::xml_node rowNode;
   if (it == s.rows.end()) {
     if (!create) return {};
     auto next = s.rows.upper_bound(row);
-    rowNode = next == s.rows.end() ? s.sheetData.append_child(s.n("row"))
-                                   : s.sheetData.insert_child_before(s.n("row"), next->second);
-    rowNode.append_attribute("r") = row;
-    s.rows[row] = rowNode;
-  } else {
-    rowNode = it->second;
+    pugi::xml_node fresh = next == s.rows.end() ? s.sheetData.append_child(s.n("row"))
+                                                : s.sheetData.insert_child_before(s.n("row"), next->second);
+    fresh.append_attribute("r") = row;
+    it = s.rows.emplace_hint(next, row, fresh);
   }
-  pugi::xml_node before;
-  if (pugi::xml_node c = cellOfRow(s, rowNode, col, &before)) return c;
+  SheetRow& rowNode = it->second;
+  auto& cells = cellsOf(s, rowNode);
+  auto at = columnAt(cells, col);
+  if (at != cells.end() && at->first == col) return at->second;
   if (!create) return {};
-  auto nc = before ? rowNode.insert_child_before(s.n("c"), before) : rowNode.append_child(s.n("c"));
+  auto nc = at != cells.end() ? rowNode.insert_child_before(s.n("c"), at->second) : rowNode.append_child(s.n("c"));
+  cells.insert(at, {col, nc});
   nc.append_attribute("r") = cellRef(row, col).c_str();
   inheritStyle(s, rowNode, nc, col);
   rowNode.remove_attribute("spans");  // a hint that no longer holds
@@ -490,17 +530,23 @@ pugi::xml_node findCell(Worksheet::Impl& s, int row, int col, bool create) {
   return c;
 }
 
-// The used range of a changed sheet.
+// The used range of a changed sheet (the cells of a row are in column
+// order: its first and last cell bound it).
 void updateDimension(Worksheet::Impl& s) {
   int r0 = 0, r1 = 0, c0 = 0, c1 = 0;
-  for (auto& [r, row] : s.rows)
-    for (auto c : row.children(s.n("c"))) {
-      int cc = cellColumn(c);
+  const char* cName = s.n("c");
+  for (auto& [r, row] : s.rows) {
+    pugi::xml_node first = row.child(cName), last;
+    if (!first) continue;
+    for (auto c = row.last_child(); c && !last; c = c.previous_sibling())
+      if (std::strcmp(c.name(), cName) == 0) last = c;
+    for (int cc : {cellColumn(first), cellColumn(last)}) {
       if (!r0) r0 = r;
       r1 = r;
       if (!c0 || cc < c0) c0 = cc;
       if (cc > c1) c1 = cc;
     }
+  }
   auto dim = s.doc.document_element().child(s.n("dimension"));
   if (!dim) return;
   std::string ref = r0 ? cellRef(r0, c0) + (r0 == r1 && c0 == c1 ? "" : ":" + cellRef(r1, c1)) : "A1";
@@ -573,6 +619,7 @@ void clearContent(Worksheet::Impl& s, pugi::xml_node c) {
     if (std::string_view(f.attribute("t").as_string()) == "shared" && f.attribute("ref"))
       expandShared(s, f.attribute("si").as_string());
     c.remove_child(c.child(s.n("f")));
+    s.formulaCellsKnown = false;
   }
   while (auto v = c.child(s.n("v"))) c.remove_child(v);
   while (auto is = c.child(s.n("is"))) c.remove_child(is);
@@ -664,8 +711,7 @@ Status Worksheet::setValue(int row, int col, const Value& v) {
   s.wb->changedCells.emplace(&s, row, col);
   clearContent(s, c);
   if (v.isEmpty() && (!c.attribute("s") || std::string_view(c.attribute("s").as_string()) == "0")) {
-    s.forgetCell();
-    c.parent().remove_child(c);
+    removeCell(s, row, col, c);
   } else {
     putValue(s, c, v);
   }
@@ -688,6 +734,7 @@ Status Worksheet::setFormula(int row, int col, std::string_view formula, const V
   s.wb->changedCells.emplace(&s, row, col);
   clearContent(s, c);
   c.append_child(s.n("f")).text().set(std::string(formula).c_str());
+  s.formulaCellsKnown = false;
   if (cached.isText()) {
     c.append_attribute("t") = "str";
     c.append_child(s.n("v")).text().set(escapeText(cached.text).c_str());
@@ -709,8 +756,13 @@ Status Worksheet::setNumberFormat(int row, int col, std::string_view code) {
   pugi::xml_document* sheet = s.wb->styleSheet();
   if (!sheet) return Failure::NotWorkbook;
   auto c = findCell(s, row, col, true);
-  const int xf = styles::withNumberFormat(*sheet, c.attribute("s").as_int(), code.empty() ? "General" : code);
+  // The same format made of the same cell format gives the same one.
+  auto key = std::make_pair(c.attribute("s").as_int(), std::string(code.empty() ? "General" : code));
+  auto known = s.wb->numberFormats.find(key);
+  const int xf = known != s.wb->numberFormats.end() ? known->second
+                                                    : styles::withNumberFormat(*sheet, key.first, key.second);
   if (xf < 0) return Failure::NotWorkbook;
+  s.wb->numberFormats.emplace(std::move(key), xf);
   s.wb->stylesDirty = true;
   if (!c.attribute("s")) c.append_attribute("s");
   c.attribute("s").set_value(xf);
@@ -839,6 +891,8 @@ void Workbook::close() {
   for (auto& s : impl_->sheets) {
     s->impl_->doc.reset();
     s->impl_->rows.clear();
+    s->impl_->formulaCells.clear();
+    s->impl_->formulaCellsKnown = false;
     s->impl_->forgetCell();
     s->impl_->loaded = false;
   }
