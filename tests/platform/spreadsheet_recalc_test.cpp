@@ -293,4 +293,33 @@ TEST(FormulaNames, NamesThatStandForCellsAreComputedAndFollowTheirCells) {
     EXPECT_EQ(again->worksheet(e.sheet->name())->range(e.cell).value(), e.value) << e.sheet->name() << "!" << e.cell;
 }
 
+// A file saved with nothing written since it was opened stores what a full
+// recalculation gives: a file another program left stale is mended, and a
+// file whose cached values hold keeps its sheets byte for byte.
+TEST(FormulaCaches, ASaveWithoutChangesStoresWhatAFullRecalculationGives) {
+  for (const bool stale : {true, false}) {
+    SCOPED_TRACE(stale ? "stale" : "current");
+    Package p = fixture::package();
+    std::string sheet = fixture::sheet1Xml();
+    if (stale) sheet.replace(sheet.find("<v>7.25</v>"), 11, "<v>100</v>");  // B4 changed, nothing recalculated
+    p.set("xl/worksheets/sheet1.xml", sheet);
+    Status st;
+    auto wb = Workbook::fromBytes(*writePackage(p), {}, st);
+    ASSERT_TRUE(wb) << st.reason();
+    const std::string saved = wb->packageBytes(st);
+    ASSERT_TRUE(st) << st.reason();
+    auto again = Workbook::fromBytes(saved, {}, st);
+    ASSERT_TRUE(again) << st.reason();
+    const double b4 = stale ? 100 : 7.25;
+    EXPECT_EQ(again->worksheet("Sheet1")->range("E3").value(), Value::of(12.5 + b4));
+    EXPECT_EQ(again->worksheet("Sheet1")->range("E4").value(), Value::of(b4 * 2));
+    EXPECT_EQ(again->worksheet("数据")->range("B2").value(), Value::of(12.5 + b4));
+    Package out;
+    ASSERT_TRUE(readPackage(saved, out));
+    if (!stale) {
+      EXPECT_EQ(*out.find("xl/worksheets/sheet1.xml"), sheet);
+    }
+  }
+}
+
 }  // namespace

@@ -399,6 +399,14 @@ void WorkbookImpl::removeCalcChain() {
 }
 
 void WorkbookImpl::flushParts() {
+  // A save with nothing written since the open stores what a full
+  // recalculation gives all the same: the values a file brings are not
+  // trusted. Where they hold, nothing is rewritten.
+  if (!cellsChanged && recalcAll) {
+    valuesRewritten = false;
+    recalculate();
+    cellsChanged = valuesRewritten;
+  }
   if (cellsChanged) {
     if (valuesStale) recalculate();
     removeCalcChain();

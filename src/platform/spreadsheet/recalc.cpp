@@ -78,6 +78,7 @@ void storeResult(Worksheet::Impl& s, pugi::xml_node c, const StoredResult& r) {
     c.append_child(s.n("v")).text().set(r.text.c_str());
   }
   s.dirty = true;
+  s.wb->valuesRewritten = true;
 }
 
 // Whether a formula cell holds a cached value: an empty <v> (as openpyxl

@@ -175,6 +175,8 @@ class WorkbookImpl {
   // file brings are never trusted.
   std::set<std::tuple<Worksheet::Impl*, int, int>> changedCells;
   bool recalcAll = true;
+  // A recalculation stored a value that differs from the one the cell held.
+  bool valuesRewritten = false;
   // The formula cells of the live sheets with what each reads, built when
   // formulas are first computed and kept until a formula is set or removed
   // or the sheets change.
