@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "docgen/scrivex_fixture.h"
+#include "platform/large_workbooks.h"
 
 namespace {
 
@@ -39,6 +40,31 @@ void BM_GeneratorRun50Schemes(benchmark::State& state) {
   runs(state, g);
 }
 BENCHMARK(BM_GeneratorRun50Schemes)->Unit(benchmark::kMillisecond);
+
+// The same run with the project's texts spread over a string table of
+// 2 000 000 items (5 MB on disk), in an order that jumps back and forth.
+void BM_GeneratorRun50SchemesSpreadStrings(benchmark::State& state) {
+  Generator g;
+  Handoff d;
+  d.projectPath = g.project().string();
+  writeProject(g.project(), fiftySchemes());
+  platform::writeFileAtomic(g.project(), largebooks::spreadStrings(*platform::readFile(g.project()), 2'000'000));
+  writeUserData(g.h, d);
+  long peak = 0;
+  for (auto _ : state) {
+    std::filesystem::remove(g.output());
+    largebooks::PeakMemory memory;
+    g.h.program().form<scrivex::Form38>();
+    peak = std::max(peak, memory.grownKilobytes());
+    if (scrivex::lastRun().savedFile.empty()) {
+      state.SkipWithError("no document saved");
+      break;
+    }
+  }
+  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(g.project())) / (1 << 20);
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
+}
+BENCHMARK(BM_GeneratorRun50SchemesSpreadStrings)->Unit(benchmark::kMillisecond);
 
 // The same run with a plain user-data workbook: the share of the password
 // (the key derivation of the encrypted workbook) in the figure above.

@@ -1,8 +1,9 @@
 // "导入项目" of project workbooks far beyond what the program writes,
 // built once before timing: a million rows behind the scheme cells (about
-// 10 MB on disk), the same with four columns (33 MB), and 15 000 empty
-// sheets. Each iteration opens the file, lists its schemes and closes it;
-// peak_MB is the most the import added to the resident memory.
+// 10 MB on disk), the same with four columns (33 MB), 15 000 empty sheets,
+// and 50 schemes whose texts lie spread over a string table of 2 000 000
+// items (5 MB). Each iteration opens the file, lists its schemes and
+// closes it; peak_MB is the most the import added to the resident memory.
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,8 @@ std::string build(int which) {
   switch (which) {
     case 0: return largebooks::millionRowProject(1);
     case 1: return largebooks::millionRowProject(4);
-    default: return largebooks::emptySheetsProject(15000);
+    case 2: return largebooks::emptySheetsProject(15000);
+    default: return largebooks::spreadStringsProject(50, 2'000'000);
   }
 }
 
@@ -50,6 +52,9 @@ void BM_ImportProject(benchmark::State& state) {
   state.counters["sheets"] = std::stod(store.Text1.text());
   state.counters["listed"] = store.List1[0].listCount();
 }
-BENCHMARK(BM_ImportProject)->ArgName("million_rows_4cols_15000_sheets")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportProject)
+    ->ArgName("million_rows_4cols_15000_sheets_spread_strings")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

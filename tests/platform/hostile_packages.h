@@ -31,7 +31,7 @@ inline void put32(std::string& s, std::uint32_t v) {
   put16(s, v >> 16);
 }
 
-// A zip file of the entries (no zip64: sizes below 4 GB).
+// A zip file of the entries (sizes below 4 GB; zip64 only for the count).
 inline std::string zip(const std::vector<Entry>& entries) {
   std::string out, dir;
   for (const Entry& e : entries) {
@@ -64,11 +64,35 @@ inline std::string zip(const std::vector<Entry>& entries) {
   }
   const std::uint32_t dirOffset = static_cast<std::uint32_t>(out.size());
   out += dir;
+  // More entries than the end record can count: the zip64 end record
+  // counts them, and its locator points to it.
+  const bool many = entries.size() >= 0xFFFF;
+  if (many) {
+    const std::uint32_t at = static_cast<std::uint32_t>(out.size());
+    auto put64 = [&](std::uint64_t v) {
+      put32(out, static_cast<std::uint32_t>(v));
+      put32(out, static_cast<std::uint32_t>(v >> 32));
+    };
+    put32(out, 0x06064b50);
+    put64(44);
+    put16(out, 45);
+    put16(out, 45);
+    put32(out, 0);
+    put32(out, 0);
+    put64(entries.size());
+    put64(entries.size());
+    put64(dir.size());
+    put64(dirOffset);
+    put32(out, 0x07064b50);
+    put32(out, 0);
+    put64(at);
+    put32(out, 1);
+  }
   put32(out, 0x06054b50);
   put16(out, 0);
   put16(out, 0);
-  put16(out, static_cast<unsigned>(entries.size()));
-  put16(out, static_cast<unsigned>(entries.size()));
+  put16(out, many ? 0xFFFF : static_cast<unsigned>(entries.size()));
+  put16(out, many ? 0xFFFF : static_cast<unsigned>(entries.size()));
   put32(out, static_cast<std::uint32_t>(dir.size()));
   put32(out, dirOffset);
   put16(out, 0);

@@ -9,9 +9,12 @@
 #include <malloc.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,8 +128,11 @@ struct SheetPart {
   hostile::Entry part;  // its part, named "xl/worksheets/sheetN.xml"
 };
 
-// A workbook package of the sheets, in their order.
-inline std::string workbook(std::vector<SheetPart> sheets) {
+// A workbook package of the sheets, in their order, with a string table
+// (named "xl/sharedStrings.xml") when one is given, and further entries
+// after them.
+inline std::string workbook(std::vector<SheetPart> sheets, const hostile::Entry* strings = nullptr,
+                            std::vector<hostile::Entry> extra = {}) {
   std::string types =
       R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
       "\n"
@@ -149,6 +155,13 @@ inline std::string workbook(std::vector<SheetPart> sheets) {
             "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"/" +
             part + "\"/>";
   }
+  if (strings) {
+    types += "<Override PartName=\"/xl/sharedStrings.xml\" "
+             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
+    rels += "<Relationship Id=\"rIdStrings\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+            "Target=\"sharedStrings.xml\"/>";
+  }
   types += "</Types>";
   book += "</sheets><calcPr calcId=\"191029\"/></workbook>";
   rels += "</Relationships>";
@@ -162,6 +175,8 @@ inline std::string workbook(std::vector<SheetPart> sheets) {
   entries.push_back(hostile::stored("xl/workbook.xml", book));
   entries.push_back(hostile::stored("xl/_rels/workbook.xml.rels", rels));
   for (SheetPart& s : sheets) entries.push_back(std::move(s.part));
+  if (strings) entries.push_back(*strings);
+  for (hostile::Entry& e : extra) entries.push_back(std::move(e));
   return hostile::zip(entries);
 }
 
@@ -182,6 +197,104 @@ inline std::string emptySheetsProject(int count) {
   sheets.reserve(static_cast<std::size_t>(count));
   for (int i = 1; i <= count; ++i) sheets.push_back({"方案" + std::to_string(i), emptySheet(sheetPart(i))});
   return workbook(std::move(sheets));
+}
+
+// The package with its string table spread out: the package's own strings
+// lie far apart in a table of `items` items, between filler items and in
+// an order that jumps back and forth, and the cells that use them are
+// renumbered (our own layer writes them as t="s"><v>N</v>). Every part is
+// deflated as it is written: 2 000 000 items take about 5 MB.
+inline std::string spreadStrings(const std::string& bytes, long items) {
+  platform::xlsx::Package p;
+  if (!platform::xlsx::readPackage(bytes, p)) return {};
+  const std::string* sst = p.find("xl/sharedStrings.xml");
+  if (!sst) return {};
+  std::vector<std::string> own;
+  for (std::size_t i = sst->find("<si>"); i != std::string::npos; i = sst->find("<si>", i)) {
+    const std::size_t end = sst->find("</si>", i) + 5;
+    own.push_back(sst->substr(i, end - i));
+    i = end;
+  }
+  const long n = static_cast<long>(own.size());
+  if (n == 0 || items < n) return {};
+  std::vector<long> slot(static_cast<std::size_t>(n));
+  for (long k = 0; k < n; ++k) slot[static_cast<std::size_t>(k)] = k;
+  std::shuffle(slot.begin(), slot.end(), std::mt19937(5));
+  const long stride = items / n;
+  std::vector<long> position(static_cast<std::size_t>(n));
+  std::map<long, long> ownAt;  // position -> own item
+  for (long k = 0; k < n; ++k) {
+    position[static_cast<std::size_t>(k)] = slot[static_cast<std::size_t>(k)] * stride + stride / 2;
+    ownAt[position[static_cast<std::size_t>(k)]] = k;
+  }
+  std::vector<hostile::Entry> entries;
+  for (auto& [name, data] : p.parts) {
+    if (name == "xl/sharedStrings.xml") {
+      DeflatedPart out(name, 6);
+      out << R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+             "\n<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
+                 std::to_string(items) + "\" uniqueCount=\"" + std::to_string(items) + "\">";
+      auto next = ownAt.begin();
+      for (long i = 0; i < items; ++i) {
+        if (next != ownAt.end() && next->first == i) {
+          out << own[static_cast<std::size_t>(next->second)];
+          ++next;
+        } else {
+          out << "<si><t>填充" + std::to_string(i) + "</t></si>";
+        }
+      }
+      out << "</sst>";
+      entries.push_back(out.finish());
+      continue;
+    }
+    std::string text = data;
+    if (name.rfind("xl/worksheets/", 0) == 0) {
+      const std::string mark = "t=\"s\"><v>";
+      std::string renumbered;
+      std::size_t from = 0;
+      for (std::size_t i = text.find(mark); i != std::string::npos; i = text.find(mark, from)) {
+        const std::size_t digits = i + mark.size(), end = text.find('<', digits);
+        renumbered.append(text, from, digits - from);
+        renumbered += std::to_string(position[static_cast<std::size_t>(std::stol(text.substr(digits, end - digits)))]);
+        from = end;
+      }
+      renumbered.append(text, from, std::string::npos);
+      text = std::move(renumbered);
+    }
+    DeflatedPart out(name, 6);
+    out << text;
+    entries.push_back(out.finish());
+  }
+  return hostile::zip(entries);
+}
+
+// A project of `schemes` scheme sheets (the cells the project import reads,
+// their texts shared strings, the unit counts "<n>台" and the models
+// "ZK-<n>" each its own) whose strings lie spread over a table of `items`
+// items.
+inline std::string spreadStringsProject(int schemes, long items) {
+  std::vector<SheetPart> sheets;
+  const char* types[] = {"组合机", "低露点机组", "空调箱"};
+  for (int i = 1; i <= schemes; ++i)
+    sheets.push_back({"方案" + std::to_string(i), schemeSheet(sheetPart(i), i % 10 + 1, types[i % 3],
+                                                            "ZK-" + std::to_string(i))});
+  platform::xlsx::Status st;
+  auto wb = platform::xlsx::Workbook::fromBytes(workbook(std::move(sheets)), {}, st);
+  if (!wb) return {};
+  for (int i = 1; i <= schemes; ++i) {
+    platform::xlsx::Worksheet& ws = *wb->worksheet(i);
+    for (const char* a : {"T5", "T9"}) ws.range(a).setValue(platform::CellValue::ofText(ws.range(a).text()));
+    ws.range("V9").setValue(platform::CellValue::ofText(std::to_string(i) + "台"));
+  }
+  return spreadStrings(wb->packageBytes(st), items);
+}
+
+// A zip file of `count` empty entries and nothing else.
+inline std::string manyEntries(int count) {
+  std::vector<hostile::Entry> entries;
+  entries.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) entries.push_back(hostile::stored("x/" + std::to_string(i), {}));
+  return hostile::zip(entries);
 }
 
 // A chain of `count` formulas in one column from row `top` down, each

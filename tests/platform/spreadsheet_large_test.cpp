@@ -1,11 +1,11 @@
 // Workbooks far larger than the program writes, built here (small on
 // disk): a sheet of a million rows, one of 15 000 empty sheets. Opening one
-// to read a few cells costs what is read; a sheet read as a stream gives
-// what the built sheet gives; what is never changed is saved as stored.
+// to read a few cells costs the memory of what is read (the time is the
+// benchmark's, bench/spreadsheet); a sheet read as a stream gives what the
+// built sheet gives; what is never changed is saved as stored.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <random>
 
@@ -19,10 +19,6 @@ namespace {
 
 using namespace platform::xlsx;
 namespace fs = std::filesystem;
-
-double seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 // The number largebooks::schemeSheet writes in column `col` of row `row`.
 std::string generatedNumber(int columns, int row, int col) {
@@ -51,7 +47,6 @@ TEST(LargeWorkbooks, AMillionRowsCostTheRowsRead) {
   {
     Application app;
     largebooks::PeakMemory memory;
-    const auto t0 = std::chrono::steady_clock::now();
     Opened o = app.open(file);
     ASSERT_TRUE(o) << o.status.reason();
     Worksheet& big = *o.workbook->worksheet(1);
@@ -61,7 +56,6 @@ TEST(LargeWorkbooks, AMillionRowsCostTheRowsRead) {
     EXPECT_EQ(big.range("T9").text(), "ZK-1");
     EXPECT_EQ(o.workbook->worksheet(2)->range("T5").text(), "空调箱");
     if (largebooks::kBoundsApply) {
-      EXPECT_LE(seconds(t0), 1.0);
       EXPECT_LE(memory.grownKilobytes(), 200 * 1024);
     }
     // Deep rows are read right, and rows that are not there read empty.
@@ -91,7 +85,6 @@ TEST(LargeWorkbooks, FifteenThousandSheetsOpenWithoutReadingThem) {
   ASSERT_TRUE(platform::writeFileAtomic(file, largebooks::emptySheetsProject(15000)));
   Application app;
   largebooks::PeakMemory memory;
-  const auto t0 = std::chrono::steady_clock::now();
   Opened o = app.open(file);
   ASSERT_TRUE(o) << o.status.reason();
   EXPECT_EQ(o.workbook->count(), 15000);
@@ -102,7 +95,6 @@ TEST(LargeWorkbooks, FifteenThousandSheetsOpenWithoutReadingThem) {
   }
   EXPECT_EQ(o.workbook->worksheet("方案15000")->index(), 15000);
   if (largebooks::kBoundsApply) {
-    EXPECT_LE(seconds(t0), 1.0);
     EXPECT_LE(memory.grownKilobytes(), 200 * 1024);
   }
 }
@@ -238,8 +230,9 @@ TEST(StreamedSheets, ReadAsTheBuiltSheetReads) {
 }
 
 // Sheets that cannot be read: data that does not inflate, a checksum that
-// does not match (known once the part has been read to its end), a part
-// cut short. What was read stands; a workbook whose part proved damaged is
+// does not match (known once the part has been read to its end, which a
+// small sheet is at its first read), a part cut short (it does not parse).
+// The sheet reads empty, as built; a workbook whose part proved damaged is
 // not saved over.
 TEST(StreamedSheets, DamagedSheetsAreNotSavedOver) {
   testsupport::TempDir dir("xlsx-damaged");
@@ -256,8 +249,9 @@ TEST(StreamedSheets, DamagedSheetsAreNotSavedOver) {
     const char* a1;     // what A1 reads
     const char* saved;  // the reason the save gives, "" for none
   } cases[] = {{"data that does not inflate", garbage, "", "文件已损坏或不是工作簿"},
-               {"a wrong checksum", wrongSum, "5", "文件已损坏或不是工作簿"},
-               {"cut short", hostile::stored(largebooks::sheetPart(1), rows.substr(0, rows.size() - 30)), "", ""}};
+               {"a wrong checksum", wrongSum, "", "文件已损坏或不是工作簿"},
+               {"cut short", hostile::stored(largebooks::sheetPart(1), rows.substr(0, rows.size() - 30)), "",
+                "文件已损坏或不是工作簿"}};
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path file = dir.path() / "坏.xlsx";

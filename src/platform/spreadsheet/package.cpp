@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/package.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +19,54 @@ constexpr zip_uint64_t kMaxTotal = 512ull << 20;
 // zip bomb, refused before anything is inflated.
 constexpr zip_uint64_t kRatioFloor = 1ull << 20;
 constexpr zip_uint64_t kMaxRatio = 200;
+// A directory of 20 000 entries with the names office programs give them
+// takes a few megabytes.
+constexpr zip_uint64_t kMaxDirectory = 16ull << 20;
+
+std::uint64_t le(std::string_view b, std::size_t at, int n) {
+  std::uint64_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+  return v;
+}
+
+// The end records of the central directory, read before the library reads
+// the directory itself (it builds every entry it counts before a caller
+// can count them): false when one that the library may take (any in the
+// last 64 KB, and the zip64 record one defers to) counts more entries than
+// a workbook plausibly holds, or a directory larger than theirs.
+bool plausibleDirectory(std::string_view b) {
+  constexpr std::size_t kEnd = 22, kComment = 65535;
+  if (b.size() < kEnd) return true;  // the library finds no zip file
+  const std::size_t from = b.size() > kEnd + kComment ? b.size() - kEnd - kComment : 0;
+  constexpr std::string_view kSignature("PK\x05\x06", 4);
+  for (std::size_t at = b.find(kSignature, from); at != std::string_view::npos && at + kEnd <= b.size();
+       at = b.find(kSignature, at + 1)) {
+    std::uint64_t entries = std::max(le(b, at + 8, 2), le(b, at + 10, 2)), size = le(b, at + 12, 4);
+    // A zip64 locator just before the record: the zip64 record's counts.
+    if (at >= 20 && b.compare(at - 20, 4, "PK\x06\x07") == 0) {
+      const std::uint64_t z = le(b, at - 20 + 8, 8);
+      if (z <= b.size() && b.size() - z >= 56 && b.compare(static_cast<std::size_t>(z), 4, "PK\x06\x06") == 0) {
+        entries = std::max({entries, le(b, static_cast<std::size_t>(z) + 24, 8), le(b, static_cast<std::size_t>(z) + 32, 8)});
+        size = std::max(size, le(b, static_cast<std::size_t>(z) + 40, 8));
+      }
+    }
+    if (entries > kMaxEntries || size > kMaxDirectory) return false;
+  }
+  return true;
+}
+
+// The archive over the bytes (which it does not copy); null when they are
+// no zip file or its end records count too much.
+zip_t* openArchive(std::string_view bytes) {
+  if (!plausibleDirectory(bytes)) return nullptr;
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
+  zip_t* za = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
+  if (!za && src) zip_source_free(src);
+  zip_error_fini(&err);
+  return za;
+}
 
 bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -145,20 +194,8 @@ bool Package::remove(std::string_view name) {
 
 bool readPackage(std::string_view bytes, Package& out) {
   out.parts.clear();
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
-  if (!src) {
-    zip_error_fini(&err);
-    return false;
-  }
-  zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &err);
-  if (!za) {
-    zip_source_free(src);
-    zip_error_fini(&err);
-    return false;
-  }
-  zip_error_fini(&err);
+  zip_t* za = openArchive(bytes);
+  if (!za) return false;
   std::vector<zip_stat_t> stats;
   bool ok = readDirectory(za, stats);
   const zip_int64_t n = static_cast<zip_int64_t>(stats.size());
@@ -249,35 +286,14 @@ std::string lowerName(std::string_view n) {
 }
 
 constexpr time_t kStoredTime = 315532800 + 43200;  // 1980-01-01, as office programs write
-
-// A part still in the archive, inflated as it is read; more bytes than the
-// directory declared is a damaged part.
-class ZipStream : public LazyPackage::Stream {
- public:
-  ZipStream(zip_file_t* f, std::uint64_t declared, bool* damaged) : f_(f), left_(declared), damaged_(damaged) {}
-  ~ZipStream() override { zip_fclose(f_); }
-  long read(char* buf, std::size_t n) override {
-    if (failed_) return -1;
-    zip_int64_t r = zip_fread(f_, buf, n);
-    if (r < 0 || static_cast<std::uint64_t>(r) > left_) {
-      failed_ = true;
-      *damaged_ = true;
-      return -1;
-    }
-    left_ -= static_cast<std::uint64_t>(r);
-    return static_cast<long>(r);
-  }
-
- private:
-  zip_file_t* f_;
-  std::uint64_t left_;
-  bool* damaged_;
-  bool failed_ = false;
-};
+constexpr std::size_t kWindow = 32768;           // what deflate may refer back to
+constexpr std::uint64_t kSpan = 1u << 20;          // inflated bytes between checkpoints
+constexpr std::size_t kInput = 65536;
 
 class MemoryStream : public LazyPackage::Stream {
  public:
-  explicit MemoryStream(std::string bytes) : bytes_(std::move(bytes)) {}
+  MemoryStream(std::string bytes, std::uint64_t from)
+      : bytes_(std::move(bytes)), pos_(static_cast<std::size_t>(std::min<std::uint64_t>(from, bytes_.size()))) {}
   long read(char* buf, std::size_t n) override {
     const std::size_t k = std::min(n, bytes_.size() - pos_);
     std::memcpy(buf, bytes_.data() + pos_, k);
@@ -287,7 +303,7 @@ class MemoryStream : public LazyPackage::Stream {
 
  private:
   std::string bytes_;
-  std::size_t pos_ = 0;
+  std::size_t pos_;
 };
 
 }  // namespace
@@ -299,6 +315,211 @@ struct LazyPackage::Archive {
   }
 };
 
+// A part still in the archive, read from its stored bytes as the library
+// gives them (stored or deflated): inflated here, checked against the
+// directory's size and CRC-32 when read from its start to its end, with
+// checkpoints of a deflated part's inflation kept in the part.
+class LazyPackage::Inflater : public LazyPackage::Stream {
+ public:
+  Inflater(LazyPackage& pkg, std::size_t part) : pkg_(pkg), part_(part) {}
+  ~Inflater() override {
+    if (zinit_) inflateEnd(&z_);
+    if (raw_) {
+      if (rawOpen_) zip_source_close(raw_);
+      zip_source_free(raw_);
+    }
+  }
+
+  bool start(std::uint64_t from) {
+    const Part& p = pkg_.parts_[part_];
+    deflated_ = p.method == ZIP_CM_DEFLATE;
+    raw_ = zip_source_zip(pkg_.archive_->za, pkg_.archive_->za, p.index, ZIP_FL_COMPRESSED, 0, -1);
+    if (!raw_ || zip_source_open(raw_) != 0) return false;
+    rawOpen_ = true;
+    const Checkpoint* at = nullptr;
+    if (deflated_)
+      for (const Checkpoint& c : p.points)
+        if (c.out <= from) at = &c;
+    if (inflateInit2(&z_, -15) != Z_OK) return false;
+    zinit_ = true;
+    if (at) {
+      if (!seekInput(at->in - (at->bits ? 1 : 0))) return false;
+      if (at->bits) {
+        unsigned char c;
+        if (zip_source_read(raw_, &c, 1) != 1) return false;
+        inflatePrime(&z_, at->bits, c >> (8 - at->bits));
+      }
+      inflateSetDictionary(&z_, reinterpret_cast<const Bytef*>(at->window.data()), static_cast<uInt>(at->window.size()));
+      in_ = at->in;
+      out_ = at->out;
+    } else if (!deflated_ && from > 0) {
+      // Stored bytes are the part itself.
+      if (!seekInput(std::min<std::uint64_t>(from, p.declared))) return false;
+      in_ = out_ = std::min<std::uint64_t>(from, p.declared);
+    }
+    whole_ = out_ == 0;  // read from its start: checked at its end (what is skipped counts)
+    // What lies between the checkpoint and the offset.
+    char scratch[kInput];
+    while (out_ < from) {
+      const long r = read(scratch, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof scratch, from - out_)));
+      if (r < 0) return false;
+      if (r == 0) break;
+    }
+    return true;
+  }
+
+  long read(char* buf, std::size_t n) override {
+    std::size_t got = 0;
+    while (got < n) {
+      if (failed_) return -1;
+      if (pending_ > 0) {
+        const std::size_t k = std::min(n - got, pending_);
+        std::memcpy(buf + got, window_ + from_, k);
+        from_ += k;
+        pending_ -= k;
+        got += k;
+        continue;
+      }
+      if (ended_) break;
+      if (!produce()) return fail();
+    }
+    return static_cast<long>(got);
+  }
+
+ private:
+  long fail() {
+    failed_ = true;
+    pkg_.damaged_ = true;
+    pkg_.parts_[part_].unreadable = true;
+    return -1;
+  }
+
+  bool seekInput(std::uint64_t at) {
+    if (zip_source_seek(raw_, static_cast<zip_int64_t>(at), SEEK_SET) == 0) return true;
+    // A source that cannot seek: read up to the offset.
+    zip_source_close(raw_);
+    if (zip_source_open(raw_) != 0) {
+      rawOpen_ = false;
+      return false;
+    }
+    unsigned char scratch[kInput];
+    for (std::uint64_t left = at; left > 0;) {
+      const zip_int64_t r = zip_source_read(raw_, scratch, std::min<std::uint64_t>(sizeof scratch, left));
+      if (r <= 0) return false;
+      left -= static_cast<std::uint64_t>(r);
+    }
+    return true;
+  }
+
+  // More inflated bytes into the window; false when the part is damaged.
+  bool produce() {
+    Part& p = pkg_.parts_[part_];
+    if (!inputEnded_ && z_.avail_in == 0) {
+      const zip_int64_t r = zip_source_read(raw_, input_, sizeof input_);
+      if (r < 0) return false;
+      if (r == 0) inputEnded_ = true;
+      z_.next_in = input_;
+      z_.avail_in = static_cast<uInt>(r);
+    }
+    std::size_t produced = 0;
+    if (pos_ == kWindow) pos_ = 0;
+    if (deflated_) {
+      z_.next_out = window_ + pos_;
+      z_.avail_out = static_cast<uInt>(kWindow - pos_);
+      const uInt availIn = z_.avail_in;
+      const int ret = ::inflate(&z_, Z_BLOCK);
+      in_ += availIn - z_.avail_in;
+      produced = kWindow - pos_ - z_.avail_out;
+      if (ret == Z_STREAM_END) ended_ = true;
+      else if (ret == Z_BUF_ERROR ? inputEnded_ && z_.avail_in == 0 : ret != Z_OK) return false;  // cut short, or bad data
+    } else {
+      if (z_.avail_in == 0 && inputEnded_) {
+        ended_ = true;
+      } else {
+        produced = std::min<std::size_t>(z_.avail_in, kWindow - pos_);
+        std::memcpy(window_ + pos_, z_.next_in, produced);
+        z_.next_in += produced;
+        z_.avail_in -= static_cast<uInt>(produced);
+        in_ += produced;
+      }
+    }
+    from_ = pos_;
+    pos_ += produced;
+    pending_ = produced;
+    out_ += produced;
+    pkg_.inflated_ += produced;
+    if (whole_) crc_ = ::crc32(crc_, window_ + from_, static_cast<uInt>(produced));
+    if (out_ > p.declared) return false;  // more than the directory declares
+    if (deflated_ && !ended_ && (z_.data_type & 128) && !(z_.data_type & 64) &&
+        out_ >= (p.points.empty() ? 0 : p.points.back().out) + kSpan) {
+      Checkpoint c;
+      c.in = in_;
+      c.out = out_;
+      c.bits = z_.data_type & 7;
+      c.window.assign(reinterpret_cast<const char*>(window_) + pos_, kWindow - pos_);
+      c.window.append(reinterpret_cast<const char*>(window_), pos_);
+      p.points.push_back(std::move(c));
+    }
+    if (ended_ && whole_) {
+      if ((p.sizeKnown && out_ != p.declared) || (p.crcKnown && crc_ != p.crc)) return false;
+      p.verified = true;
+    }
+    return true;
+  }
+
+  LazyPackage& pkg_;
+  std::size_t part_;
+  zip_source_t* raw_ = nullptr;
+  bool rawOpen_ = false, zinit_ = false, deflated_ = false;
+  z_stream z_{};
+  unsigned char input_[kInput];
+  unsigned char window_[kWindow];
+  std::size_t pos_ = 0, from_ = 0, pending_ = 0;
+  std::uint64_t in_ = 0, out_ = 0;
+  uLong crc_ = 0;
+  bool whole_ = false, inputEnded_ = false, ended_ = false, failed_ = false;
+};
+
+// A part stored by a method other than deflate, inflated by the library
+// (which checks its CRC-32); skipped up to the offset.
+class LazyPackage::LibraryStream : public LazyPackage::Stream {
+ public:
+  LibraryStream(LazyPackage& pkg, std::size_t part, zip_file_t* f) : pkg_(pkg), part_(part), f_(f) {}
+  ~LibraryStream() override { zip_fclose(f_); }
+  bool start(std::uint64_t from) {
+    whole_ = from == 0;
+    char scratch[kInput];
+    while (out_ < from) {
+      const long r = read(scratch, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof scratch, from - out_)));
+      if (r < 0) return false;
+      if (r == 0) break;
+    }
+    return true;
+  }
+  long read(char* buf, std::size_t n) override {
+    if (failed_) return -1;
+    Part& p = pkg_.parts_[part_];
+    const zip_int64_t r = zip_fread(f_, buf, n);
+    if (r < 0 || out_ + static_cast<std::uint64_t>(r) > p.declared || (r == 0 && p.sizeKnown && out_ != p.declared)) {
+      failed_ = true;
+      pkg_.damaged_ = true;
+      p.unreadable = true;
+      return -1;
+    }
+    out_ += static_cast<std::uint64_t>(r);
+    pkg_.inflated_ += static_cast<std::uint64_t>(r);
+    if (r == 0 && whole_) p.verified = true;
+    return static_cast<long>(r);
+  }
+
+ private:
+  LazyPackage& pkg_;
+  std::size_t part_;
+  zip_file_t* f_;
+  std::uint64_t out_ = 0;
+  bool whole_ = false, failed_ = false;
+};
+
 LazyPackage::LazyPackage() = default;
 LazyPackage::~LazyPackage() = default;
 
@@ -308,18 +529,14 @@ void LazyPackage::clear() {
   parts_.clear();
   byName_.clear();
   damaged_ = false;
+  inflated_ = 0;
 }
 
 bool LazyPackage::open(std::string bytes) {
   clear();
   source_ = std::move(bytes);
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* src = zip_source_buffer_create(source_.data(), source_.size(), 0, &err);
-  zip_t* za = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
-  zip_error_fini(&err);
+  zip_t* za = openArchive(source_);
   if (!za) {
-    if (src) zip_source_free(src);
     clear();
     return false;
   }
@@ -345,7 +562,11 @@ bool LazyPackage::open(std::string bytes) {
     Part p;
     p.name = std::move(name);
     p.index = st.index;
-    p.declared = (st.valid & ZIP_STAT_SIZE) ? st.size : kMaxPart;
+    p.sizeKnown = st.valid & ZIP_STAT_SIZE;
+    p.declared = p.sizeKnown ? st.size : kMaxPart;
+    p.crcKnown = st.valid & ZIP_STAT_CRC;
+    p.crc = p.crcKnown ? st.crc : 0;
+    p.method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_DEFLATE;
     p.inSource = true;
     byName_.emplace(std::move(key), parts_.size());
     parts_.push_back(std::move(p));
@@ -374,15 +595,29 @@ bool LazyPackage::inflate(const Part& p, std::string& out) {
   out.clear();
   std::unique_ptr<Stream> in = stream(p.name);
   if (!in) return false;
+  if (p.sizeKnown && !p.changed && !p.kept) out.reserve(static_cast<std::size_t>(p.declared));
   char buf[65536];
   for (;;) {
     long r = in->read(buf, sizeof buf);
     if (r < 0) {
-      out.clear();
+      std::string().swap(out);
       return false;
     }
     if (r == 0) return true;
     out.append(buf, static_cast<std::size_t>(r));
+  }
+}
+
+bool LazyPackage::verify(Part& p) {
+  if (p.verified || !p.inSource || p.changed) return true;
+  if (p.unreadable) return false;
+  std::unique_ptr<Stream> in = stream(p.name);
+  if (!in) return false;
+  char buf[65536];
+  for (;;) {
+    const long r = in->read(buf, sizeof buf);
+    if (r < 0) return false;
+    if (r == 0) return p.verified;
   }
 }
 
@@ -406,13 +641,14 @@ bool LazyPackage::read(std::string_view name, std::string& out) {
     out = p->bytes;
     return true;
   }
-  return inflate(*p, out);
+  return !p->unreadable && inflate(*p, out);
 }
 
 void LazyPackage::set(const std::string& name, std::string bytes) {
   if (Part* p = part(name)) {
     p->bytes = std::move(bytes);
     p->changed = true;
+    std::vector<Checkpoint>().swap(p->points);
     return;
   }
   Part p;
@@ -429,6 +665,7 @@ bool LazyPackage::remove(std::string_view name) {
   Part& p = parts_[it->second];
   p.removed = true;
   std::string().swap(p.bytes);
+  std::vector<Checkpoint>().swap(p.points);
   byName_.erase(it);
   return true;
 }
@@ -440,26 +677,38 @@ std::vector<std::string> LazyPackage::names() const {
   return out;
 }
 
-std::unique_ptr<LazyPackage::Stream> LazyPackage::stream(std::string_view name) {
+std::unique_ptr<LazyPackage::Stream> LazyPackage::stream(std::string_view name, std::uint64_t from) {
   Part* p = part(name);
   if (!p) return nullptr;
-  if (p->changed || p->kept) return std::make_unique<MemoryStream>(p->bytes);
-  zip_file_t* f = archive_ ? zip_fopen_index(archive_->za, p->index, 0) : nullptr;
-  if (!f) {
-    damaged_ = true;
-    return nullptr;
+  if (p->changed || p->kept) return std::make_unique<MemoryStream>(p->bytes, from);
+  const std::size_t index = static_cast<std::size_t>(p - parts_.data());
+  if (archive_ && (p->method == ZIP_CM_DEFLATE || p->method == ZIP_CM_STORE)) {
+    auto in = std::make_unique<Inflater>(*this, index);
+    if (in->start(from)) return in;
+  } else if (zip_file_t* f = archive_ ? zip_fopen_index(archive_->za, p->index, 0) : nullptr) {
+    auto in = std::make_unique<LibraryStream>(*this, index, f);
+    if (in->start(from)) return in;
   }
-  return std::make_unique<ZipStream>(f, p->declared, &damaged_);
+  damaged_ = true;
+  parts_[index].unreadable = true;
+  return nullptr;
 }
 
 std::optional<std::string> LazyPackage::write(std::string_view first) {
+  std::vector<Part*> order;
+  if (Part* f = part(first)) order.push_back(f);
+  for (Part& p : parts_)
+    if (!p.removed && &p != (order.empty() ? nullptr : order.front())) order.push_back(&p);
+  // No part is copied that was not found whole.
+  for (Part* p : order)
+    if (!verify(*p)) {
+      damaged_ = true;
+      return std::nullopt;
+    }
+  if (damaged_) return std::nullopt;
   zip_source_t* mem = nullptr;
   zip_t* za = openWriter(mem);
   if (!za) return std::nullopt;
-  std::vector<const Part*> order;
-  if (const Part* f = part(first)) order.push_back(f);
-  for (const Part& p : parts_)
-    if (!p.removed && &p != (order.empty() ? nullptr : order.front())) order.push_back(&p);
   bool ok = true;
   for (const Part* p : order) {
     const bool copied = p->inSource && !p->changed;

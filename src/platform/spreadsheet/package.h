@@ -32,8 +32,12 @@ std::optional<std::string> writePackage(const Package& p, bool compress = true);
 // A zip package read as its parts are asked for: the directory is read and
 // checked at once (names, declared sizes and their ratios, as readPackage
 // checks them), a part is inflated only when first asked for, and a part
-// never changed is written back still compressed, as it was stored. Part
-// names compare without regard to ASCII case.
+// never changed is written back still compressed, as it was stored, once
+// it has been inflated to its end and found whole (its size and CRC-32 as
+// the directory declares them). While a deflated part is inflated, the
+// state of the inflation is kept every megabyte, so that the part is read
+// again from any offset without inflating what lies before it. Part names
+// compare without regard to ASCII case.
 class LazyPackage {
  public:
   LazyPackage();
@@ -41,8 +45,8 @@ class LazyPackage {
   LazyPackage(const LazyPackage&) = delete;
   LazyPackage& operator=(const LazyPackage&) = delete;
 
-  // Takes the zip file; false when it is no readable zip file or it holds
-  // more than a workbook plausibly can.
+  // Takes the zip file (without a copy); false when it is no readable zip
+  // file or it holds more than a workbook plausibly can.
   bool open(std::string bytes);
   void clear();
 
@@ -59,36 +63,61 @@ class LazyPackage {
   bool remove(std::string_view name);
   // Part names in stored order, new parts last.
   std::vector<std::string> names() const;
-  // A part was found that cannot be inflated (bad data, a wrong checksum,
-  // more bytes than declared).
+  // A part was found that cannot be inflated (bad data, more or fewer
+  // bytes than declared, a wrong checksum), or its reader found that what
+  // it holds cannot be read (setDamaged): the package is never written.
   bool damaged() const { return damaged_; }
+  void setDamaged() { damaged_ = true; }
+  // The bytes inflated so far, all parts and all reads together (what the
+  // reads of a workbook cost).
+  std::uint64_t inflatedBytes() const { return inflated_; }
 
-  // The inflated bytes of a part from its start, piece by piece.
+  // The inflated bytes of a part, piece by piece.
   class Stream {
    public:
     virtual ~Stream() = default;
     // Up to n bytes; 0 at the end; -1 when the part cannot be inflated.
     virtual long read(char* buf, std::size_t n) = 0;
   };
-  // nullptr for a missing part.
-  std::unique_ptr<Stream> stream(std::string_view name);
+  // From the inflated offset `from` on (0 and nothing more at or past the
+  // end); nullptr for a missing part.
+  std::unique_ptr<Stream> stream(std::string_view name, std::uint64_t from = 0);
 
   // The package as a zip file, the part `first` leading: parts set here
-  // deflated, the others copied as they were stored; nothing on a library
-  // failure.
+  // deflated, the others copied as they were stored once found whole;
+  // nothing on a library failure or when a part is damaged (damaged()
+  // tells which).
   std::optional<std::string> write(std::string_view first);
+
+  // The state of a deflated part's inflation at a block boundary: where
+  // it is in the stored and the inflated bytes, and the last 32 KB inflated.
+  struct Checkpoint {
+    std::uint64_t in = 0, out = 0;
+    int bits = 0;  // of the byte before `in` still to be read
+    std::string window;
+  };
 
  private:
   struct Part {
     std::string name;
     std::uint64_t index = 0;     // in the source archive
     std::uint64_t declared = 0;  // inflated size
+    std::uint32_t crc = 0;
+    std::uint16_t method = 0;
+    bool sizeKnown = false, crcKnown = false;
     bool inSource = false, changed = false, removed = false, kept = false, unreadable = false;
+    // Inflated to its end and found whole.
+    bool verified = false;
     std::string bytes;           // when changed or kept
+    std::vector<Checkpoint> points;  // in order of their offsets
   };
+  class Inflater;
+  class LibraryStream;
   Part* part(std::string_view name);
   const Part* part(std::string_view name) const;
   bool inflate(const Part& p, std::string& out);
+  // Reads a part to its end unless that was done.
+  bool verify(Part& p);
 
   std::string source_;
   struct Archive;
@@ -96,6 +125,7 @@ class LazyPackage {
   std::vector<Part> parts_;
   std::unordered_map<std::string, std::size_t> byName_;  // lower-case name -> parts_ index
   bool damaged_ = false;
+  std::uint64_t inflated_ = 0;
 };
 
 }  // namespace platform::xlsx

@@ -18,8 +18,10 @@ constexpr std::size_t kRead = 64u << 10;
 
 // Finds the wanted elements in the inflated text as it comes: markup is
 // told apart (declarations, comments, character data, end and start tags
-// with their quoted attributes), elements are followed to their end tags,
-// and only the text of the current run of wanted elements is kept.
+// with their quoted attributes), elements are followed to their end tags
+// (whose names must match), and only the text of the current run of wanted
+// elements is kept. What lies before the container and after it is parsed
+// as the whole part would be.
 class ElementView::Scanner {
  public:
   Scanner(LazyPackage& pkg, const std::string& part, const std::string& container, const std::string& child)
@@ -28,54 +30,76 @@ class ElementView::Scanner {
   // From the part's start into the container; its prefix found.
   bool start(std::string& prefix) {
     if (!open(0)) return false;
-    Tag t;
+    Tag& t = tag_;
     do {
       if (!nextTag(pos_, t)) return fail();
       pos_ = t.end;
     } while (t.kind == Other);
     if (t.kind != Start) return fail();
+    docName_ = t.name;
     const auto colon = t.name.find(':');
     prefix = colon == std::string::npos ? std::string() : t.name.substr(0, colon + 1);
     wanted_ = prefix + child_;
-    if (t.empty) return end();
-    if (container_.empty()) return true;
-    const std::string holder = prefix + container_;
+    close_ = "</" + wanted_ + ">";
+    holder_ = container_.empty() ? docName_ : prefix + container_;
+    if (t.empty) return finish({}, 0);
+    if (container_.empty()) return wellFormed(buf_.substr(0, static_cast<std::size_t>(pos_)) + "</" + docName_ + ">");
     for (;;) {
       if (!nextTag(pos_, t)) return fail();
       pos_ = t.end;
       if (t.kind == Other) continue;
-      if (t.kind == End) return end();  // the document element holds no container
-      if (t.name == holder) return t.empty ? end() : true;
-      if (!t.empty && !skip(pos_)) return false;
+      if (t.kind == End) return finish({}, 0);  // the document element holds no container
+      if (t.name == holder_) {
+        if (t.empty) return finish({}, 0);
+        return wellFormed(buf_.substr(0, static_cast<std::size_t>(pos_)) + "</" + holder_ + "></" + docName_ + ">");
+      }
+      // What comes before the container is kept to be parsed with it.
+      if (!t.empty && !skip(pos_, t.name, 0)) return false;
     }
   }
 
   // At an offset between two wanted elements found before.
   bool resume(std::uint64_t offset, const std::string& prefix) {
     wanted_ = prefix + child_;
+    close_ = "</" + wanted_ + ">";
     return open(offset);
   }
 
   // The next run of wanted elements, from the first one's start tag to the
   // last one's end, at least `want` bytes unless the container ends first.
-  bool chunk(std::size_t want, std::string& text, std::uint64_t& offset) {
+  // A quick run is taken without following its tags: it ends at the first
+  // end tag of a wanted element `want` bytes on, and is a run of whole
+  // elements only if it parses (which the caller finds; else it rewinds
+  // and asks again, not quick).
+  // The text stays valid until the next call.
+  bool chunk(std::size_t want, std::string_view& text, std::uint64_t& offset, bool quick) {
     if (ended_ || failed_) return false;
+    // Only what follows the last run is kept while the view waits.
+    if (pos_ > base_) {
+      buf_.erase(0, static_cast<std::size_t>(pos_ - base_));
+      base_ = floor_ = pos_;
+      if (buf_.capacity() > buf_.size() + 2 * kRead) buf_.shrink_to_fit();
+    }
+    runStart_ = pos_;
+    if (quick && quickRun(want, text, offset)) return true;
     std::uint64_t first = kNone, last = 0, i = pos_;
+    Tag& t = tag_;
     for (;;) {
       floor_ = first == kNone ? i : first;
-      Tag t;
       if (!nextTag(i, t)) return fail();
       if (t.kind == Other) {
         i = t.end;
         continue;
       }
       if (t.kind == End) {  // the container closes
-        ended_ = true;
+        if (t.name != holder_) return fail();
+        if (first != kNone) lastRun_.assign(buf_, static_cast<std::size_t>(first - base_), static_cast<std::size_t>(last - first));
+        if (!finish("<" + docName_ + (container_.empty() ? ">" : "><" + holder_ + ">"), t.begin)) return false;
         break;
       }
       const bool wanted = t.name == wanted_;
       std::uint64_t e = t.end;
-      if (!t.empty && !skip(e, first != kNone ? first : wanted ? t.begin : kNone)) return false;
+      if (!t.empty && !skip(e, t.name, first != kNone ? first : wanted ? t.begin : kNone)) return false;
       if (wanted) {
         if (first == kNone) first = t.begin;
         last = e;
@@ -85,14 +109,20 @@ class ElementView::Scanner {
     }
     pos_ = i;
     if (first == kNone) return false;
-    text.assign(buf_, static_cast<std::size_t>(first - base_), static_cast<std::size_t>(last - first));
     offset = first;
-    // Only what follows is kept while the view waits for its next chunk.
-    buf_.erase(0, static_cast<std::size_t>(pos_ - base_));
-    base_ = floor_ = pos_;
-    if (buf_.capacity() > buf_.size() + 2 * kRead) buf_.shrink_to_fit();
+    if (ended_) {
+      // The run was kept apart before the rest was read and checked.
+      std::string().swap(buf_);
+      base_ = floor_ = pos_;
+      text = lastRun_;
+    } else {
+      text = std::string_view(buf_).substr(static_cast<std::size_t>(first - base_), static_cast<std::size_t>(last - first));
+    }
     return true;
   }
+
+  // Back to the start of the run last given (still at hand).
+  void rewind() { pos_ = runStart_; }
 
   // The next n bytes as they stand (a chunk read again).
   bool raw(std::size_t n, std::string& out) {
@@ -103,6 +133,8 @@ class ElementView::Scanner {
 
   bool ended() const { return ended_; }
   bool failed() const { return failed_; }
+  // The failure was the stream's: the part's bytes do not inflate.
+  bool damaged() const { return damaged_; }
 
  private:
   static constexpr std::uint64_t kNone = ~0ull;
@@ -118,26 +150,54 @@ class ElementView::Scanner {
     failed_ = true;
     return false;
   }
-  bool end() {
+
+  bool quickRun(std::size_t want, std::string_view& text, std::uint64_t& offset) {
+    const std::uint64_t from = pos_;
+    floor_ = from;
+    std::uint64_t i = from + want;
+    for (;;) {
+      if (base_ + buf_.size() >= i + close_.size()) {
+        const std::size_t at = std::string_view(buf_).find(close_, static_cast<std::size_t>(i - base_));
+        if (at != std::string_view::npos) {
+          const std::uint64_t end = base_ + at + close_.size();
+          text = std::string_view(buf_).substr(static_cast<std::size_t>(from - base_), static_cast<std::size_t>(end - from));
+          offset = from;
+          pos_ = end;
+          return true;
+        }
+        i = std::max(i, base_ + buf_.size() - close_.size() + 1);
+      }
+      if (base_ + buf_.size() - from > kMaxChunkText || !more()) return false;
+    }
+  }
+
+  // Text the whole part holds parses as the whole part would.
+  bool wellFormed(const std::string& text) {
+    pugi::xml_document doc;
+    if (!doc.load_buffer(text.data(), text.size(), kParse, pugi::encoding_utf8)) return fail();
+    return true;
+  }
+  // The rest of the part from `from` on, after `opening` (the tags open
+  // there), parses; then the stream has ended.
+  bool finish(const std::string& opening, std::uint64_t from) {
+    floor_ = from;
+    while (more())
+      if (base_ + buf_.size() - from > kMaxChunkText) return fail();
+    if (failed_) return false;
+    if (!wellFormed(opening + buf_.substr(static_cast<std::size_t>(from - base_)))) return false;
     ended_ = true;
     return true;
   }
 
   bool open(std::uint64_t offset) {
-    in_ = pkg_.stream(part_);
-    if (!in_) return fail();
-    buf_.clear();
-    base_ = 0;
-    pos_ = floor_ = 0;
-    eof_ = false;
-    // A stream cannot seek: what lies before the offset is inflated and dropped.
-    while (base_ < offset) {
-      char scratch[kRead];
-      const long r = in_->read(scratch, static_cast<std::size_t>(std::min<std::uint64_t>(kRead, offset - base_)));
-      if (r <= 0) return fail();
-      base_ += static_cast<std::uint64_t>(r);
+    in_ = pkg_.stream(part_, offset);
+    if (!in_) {
+      damaged_ = pkg_.contains(part_);  // a missing part is none
+      return fail();
     }
-    pos_ = floor_ = offset;
+    buf_.clear();
+    base_ = pos_ = floor_ = offset;
+    eof_ = false;
     return true;
   }
 
@@ -152,7 +212,10 @@ class ElementView::Scanner {
     buf_.resize(at + kRead);
     const long r = in_->read(buf_.data() + at, kRead);
     buf_.resize(at + static_cast<std::size_t>(std::max(0L, r)));
-    if (r < 0) return fail();
+    if (r < 0) {
+      damaged_ = true;
+      return fail();
+    }
     if (r == 0) eof_ = true;
     return r > 0;
   }
@@ -189,6 +252,21 @@ class ElementView::Scanner {
       ++i;
     }
   }
+  // The name from offset j to the first blank, '/' or '>'.
+  bool name(std::uint64_t& j, std::string& out) {
+    const std::uint64_t from = j;
+    for (bool more = true; more;) {
+      if (!need(j, 1)) return false;
+      const char* p = buf_.data() + (j - base_);
+      const char* e = buf_.data() + buf_.size();
+      while (p < e && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != '/' && *p != '>') ++p;
+      more = p == e;
+      j = base_ + static_cast<std::uint64_t>(p - buf_.data());
+    }
+    if (j == from) return false;
+    out.assign(buf_, static_cast<std::size_t>(from - base_), static_cast<std::size_t>(j - from));
+    return true;
+  }
 
   // The markup at or after i; false at the end of the text or when it is
   // malformed.
@@ -223,7 +301,9 @@ class ElementView::Scanner {
     }
     if (c == '/') {
       t.kind = End;
-      if (!findChar(j, '>')) return false;
+      if (!name(j, t.name)) return false;
+      while (need(j, 1) && (at(j) == ' ' || at(j) == '\t' || at(j) == '\r' || at(j) == '\n')) ++j;
+      if (!need(j, 1) || at(j) != '>') return false;
       t.end = j + 1;
       return true;
     }
@@ -231,16 +311,7 @@ class ElementView::Scanner {
     // The name, then the first '>' outside quoted attribute values; the
     // text is scanned where it lies and read on as it runs out.
     j = i + 1;
-    for (bool more = true; more;) {
-      if (!need(j, 1)) return false;
-      const char* p = buf_.data() + (j - base_);
-      const char* e = buf_.data() + buf_.size();
-      while (p < e && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != '/' && *p != '>') ++p;
-      more = p == e;
-      j = base_ + static_cast<std::uint64_t>(p - buf_.data());
-    }
-    if (j == i + 1) return false;
-    t.name.assign(buf_, static_cast<std::size_t>(i + 1 - base_), static_cast<std::size_t>(j - i - 1));
+    if (!name(j, t.name)) return false;
     char quote = 0;
     for (bool more = true; more;) {
       if (!need(j, 1)) return false;
@@ -266,16 +337,20 @@ class ElementView::Scanner {
     return true;
   }
 
-  // From just after a start tag to just after its end tag. Text kept from
-  // `keepFrom` on (a run being gathered) may not grow past the bound.
-  bool skip(std::uint64_t& i, std::uint64_t keepFrom = kNone) {
-    int depth = 1;
-    while (depth > 0) {
+  // From just after the start tag of `element` to just after its end tag.
+  // Text kept from `keepFrom` on (a run being gathered) may not grow past
+  // the bound.
+  bool skip(std::uint64_t& i, const std::string& element, std::uint64_t keepFrom = kNone) {
+    open_.assign(1, element);
+    Tag& t = inner_;
+    while (!open_.empty()) {
       if (keepFrom == kNone) floor_ = i;
-      Tag t;
       if (!nextTag(i, t)) return fail();
-      if (t.kind == Start && !t.empty) ++depth;
-      if (t.kind == End) --depth;
+      if (t.kind == Start && !t.empty) open_.push_back(t.name);
+      if (t.kind == End) {
+        if (t.name != open_.back()) return fail();
+        open_.pop_back();
+      }
       i = t.end;
       if (keepFrom != kNone && i - keepFrom > kMaxChunkText) return fail();
     }
@@ -284,16 +359,19 @@ class ElementView::Scanner {
 
   LazyPackage& pkg_;
   const std::string part_, container_, child_;
-  std::string wanted_;
+  std::string wanted_, close_, docName_, holder_;
   std::unique_ptr<LazyPackage::Stream> in_;
-  std::string buf_;
-  std::uint64_t base_ = 0, pos_ = 0, floor_ = 0;
-  bool eof_ = false, ended_ = false, failed_ = false;
+  std::string buf_, lastRun_;
+  Tag tag_, inner_;
+  std::vector<std::string> open_;
+  std::uint64_t base_ = 0, pos_ = 0, floor_ = 0, runStart_ = 0;
+  bool eof_ = false, ended_ = false, failed_ = false, damaged_ = false;
 };
 
 struct ElementView::Chunk {
   std::uint64_t offset = 0, length = 0;
   long first = 0, end = 0;  // the keys it covers: [first, end)
+  std::string text;         // parsed in place
   std::unique_ptr<pugi::xml_document> doc;
   std::vector<std::pair<long, pugi::xml_node>> keyed;
   std::uint64_t lastUse = 0;
@@ -351,6 +429,7 @@ bool ElementView::visit(long from, long to, const std::function<bool(long key, p
 bool ElementView::readChunk() {
   auto stop = [&](bool broken) {
     (broken ? broken_ : ended_) = true;
+    damaged_ = broken && scanner_->damaged();
     scanner_.reset();
     return false;
   };
@@ -362,13 +441,24 @@ bool ElementView::readChunk() {
     if (!ok) return stop(true);
   }
   auto c = std::make_unique<Chunk>();
-  std::string text;
-  if (!scanner_->chunk(kChunkText, text, c->offset)) return stop(scanner_->failed());
-  c->length = text.size();
-  c->first = chunks_.empty() ? firstKey_ : chunks_.back()->end;
-  if (!parse(*c, text)) return stop(true);
+  bool taken = false;
+  for (bool quick = true;; quick = false) {
+    std::string_view text;
+    if (!scanner_->chunk(kChunkText, text, c->offset, quick)) return stop(scanner_->failed());
+    c->length = text.size();
+    c->first = chunks_.empty() ? firstKey_ : chunks_.back()->end;
+    if (firstText_ && (taken = firstText_(text, c->first, c->end))) break;
+    if (parse(*c, std::string(text))) break;
+    // A quick run that does not parse ends inside an element, or is malformed.
+    if (!quick) return stop(true);
+    scanner_->rewind();
+  }
   chunks_.push_back(std::move(c));
-  charge(*chunks_.back());
+  if (!taken) {
+    charge(*chunks_.back());
+    if (firstRead_)
+      for (const auto& [key, e] : chunks_.back()->keyed) firstRead_(key, e);
+  }
   if (scanner_->ended()) {
     ended_ = true;
     scanner_.reset();
@@ -376,11 +466,13 @@ bool ElementView::readChunk() {
   return true;
 }
 
-bool ElementView::parse(Chunk& c, const std::string& text) {
+bool ElementView::parse(Chunk& c, std::string text) {
+  c.text = std::move(text);
   c.doc = std::make_unique<pugi::xml_document>();
   c.keyed.clear();
-  if (!c.doc->load_buffer(text.data(), text.size(), kParse | pugi::parse_fragment, pugi::encoding_utf8)) {
+  if (!c.doc->load_buffer_inplace(c.text.data(), c.text.size(), kParse | pugi::parse_fragment, pugi::encoding_utf8)) {
     c.doc.reset();
+    std::string().swap(c.text);
     return false;
   }
   const std::string name = prefix_ + child_;
@@ -396,8 +488,10 @@ bool ElementView::parse(Chunk& c, const std::string& text) {
 bool ElementView::load(Chunk& c) {
   Scanner again(pkg_, part_, container_, child_);
   std::string text;
-  if (!again.resume(c.offset, prefix_) || !again.raw(static_cast<std::size_t>(c.length), text) || !parse(c, text)) {
+  if (!again.resume(c.offset, prefix_) || !again.raw(static_cast<std::size_t>(c.length), text) ||
+      !parse(c, std::move(text))) {
     broken_ = true;
+    damaged_ = again.damaged();
     return false;
   }
   charge(c);
@@ -421,6 +515,7 @@ void ElementView::charge(Chunk& c) {
 
 void ElementView::evict(Chunk& c) {
   c.doc.reset();
+  std::string().swap(c.text);
   std::vector<std::pair<long, pugi::xml_node>>().swap(c.keyed);
   budget_.used -= c.length;
 }

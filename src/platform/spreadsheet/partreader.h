@@ -5,8 +5,12 @@
 // are parsed a chunk at a time when first asked for, and the chunks kept
 // stay within a budget shared by the views of one workbook (the least
 // recently used goes first and is parsed again from its offset when asked
-// for again). A reader that needs the first rows of a sheet of a million
-// rows inflates and parses those rows only.
+// for again, the part inflated from the checkpoint before that offset). A
+// reader that needs the first rows of a sheet of a million rows inflates
+// and parses those rows only. The markup around the wanted elements is
+// checked as the whole part would be parsed (the text before the first
+// one, and after the container once the stream gets there), so that a
+// view reads what the part parsed whole gives, or breaks.
 
 #include <pugixml.hpp>
 
@@ -14,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/spreadsheet/package.h"
@@ -55,9 +60,22 @@ class ElementView {
   bool visit(long from, long to, const std::function<bool(long key, pugi::xml_node element)>& fn);
   // The document element's prefix ("" or "x:"); known after the first find.
   const std::string& prefix() const { return prefix_; }
-  // The part could not be read as far as asked (damaged, malformed or an
-  // element beyond any workbook's size): nothing more is found.
+  // The part could not be read as far as asked: nothing more is found.
+  // The reason is either damage (its bytes do not inflate, damaged()), or
+  // what the stream does not follow: malformed markup, a construct it does
+  // not read (a document type with an internal subset), an element larger
+  // than a chunk may be. Only the part parsed whole tells these apart.
   bool broken() const { return broken_; }
+  bool damaged() const { return damaged_; }
+  // Called for each wanted element of a chunk when the chunk is first
+  // parsed, in document order.
+  void onFirstRead(std::function<void(long key, pugi::xml_node element)> fn) { firstRead_ = std::move(fn); }
+  // Called with the text of a run of elements when it is first read,
+  // before it is parsed (its first key given): when it takes the run
+  // (true, with the key after its last element), the run is not parsed
+  // until an element of it is asked for. It takes only a run it has read
+  // through, for the run's end then lies between two elements.
+  void onFirstText(std::function<bool(std::string_view text, long first, long& end)> fn) { firstText_ = std::move(fn); }
 
  private:
   struct Chunk;
@@ -65,7 +83,7 @@ class ElementView {
   Chunk* chunkFor(long key);
   bool readChunk();
   bool load(Chunk& c);
-  bool parse(Chunk& c, const std::string& text);
+  bool parse(Chunk& c, std::string text);
   void charge(Chunk& c);
   void evict(Chunk& c);
 
@@ -77,7 +95,9 @@ class ElementView {
   std::vector<std::unique_ptr<Chunk>> chunks_;
   std::unique_ptr<Scanner> scanner_;  // where the last chunk ended
   std::string prefix_;
-  bool ended_ = false, broken_ = false;
+  std::function<void(long, pugi::xml_node)> firstRead_;
+  std::function<bool(std::string_view, long, long&)> firstText_;
+  bool ended_ = false, broken_ = false, damaged_ = false;
 };
 
 // Whether an element of that local name (with the document element's

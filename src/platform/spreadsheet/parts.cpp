@@ -76,8 +76,8 @@ const std::string* WorkbookImpl::workbookPart(std::string_view name) {
   return pkg.declaredSize(name) > kMaxWorkbookPart ? nullptr : pkg.find(name);
 }
 
-Status WorkbookImpl::load(std::string_view bytes) {
-  if (!pkg.open(std::string(bytes))) return Failure::NotWorkbook;
+Status WorkbookImpl::load(std::string bytes) {
+  if (!pkg.open(std::move(bytes))) return Failure::NotWorkbook;
   pugi::xml_document rootRels;
   if (!parseXml(rootRels, workbookPart("_rels/.rels"))) return Failure::NotWorkbook;
   for (auto r : rootRels.first_element_by_path("Relationships").children("Relationship")) {
@@ -414,7 +414,7 @@ void WorkbookImpl::flushParts() {
   }
   for (auto& sh : sheets) {
     Worksheet::Impl& o = *sh->impl_;
-    if (o.loaded && o.dirty) {
+    if (o.loaded && o.dirty && !o.damaged) {  // a damaged sheet is never written over
       updateDimension(o);
       pkg.set(o.part, serialize(o.doc));
       o.dirty = false;
@@ -440,8 +440,10 @@ void WorkbookImpl::flushParts() {
 }
 
 std::optional<std::string> WorkbookImpl::packageBytes() {
+  // A workbook with a part that proved damaged is not written, nor is a
+  // part copied that is not found whole (the package checks each).
+  if (pkg.damaged()) return std::nullopt;
   flushParts();
-  // A part that proved damaged is not written over.
   if (pkg.damaged()) return std::nullopt;
   // The content types first, as office programs write them.
   return pkg.write("[Content_Types].xml");

@@ -419,8 +419,12 @@ void WorkbookImpl::recalculate() {
       return true;
     };
     if (!o->loaded) {
-      streamedCell(*o, r1, c1);  // the view and its prefix
-      return o->view->visit(r1, r2, [&](long r, pugi::xml_node node) { return row(static_cast<int>(r), node); });
+      streamedCell(*o, r1, c1);  // the view and its prefix, or the sheet built
+      if (o->damaged) return false;
+      // A stream that breaks on the way gives no result.
+      if (!o->loaded)
+        return o->view->visit(r1, r2, [&](long r, pugi::xml_node node) { return row(static_cast<int>(r), node); }) &&
+               !o->view->broken();
     }
     for (auto it = o->rows.lower_bound(r1); it != o->rows.end() && it->first <= r2; ++it)
       if (!row(it->first, it->second)) return false;

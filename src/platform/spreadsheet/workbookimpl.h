@@ -77,6 +77,8 @@ std::string escapeText(std::string_view s);
 // The text of a string item: its <t>, or the <t> of its runs (phonetic
 // readings left out).
 std::string itemText(pugi::xml_node si, const std::string& pfx);
+// The same appended to `out`, the element names given with their prefix.
+void appendItemText(pugi::xml_node si, const char* t, const char* r, std::string& out);
 void setTextNode(pugi::xml_node t, std::string_view text);
 
 struct Lower {
@@ -111,6 +113,9 @@ struct Worksheet::Impl {
   bool isDeleted = false;
   bool loaded = false;
   bool dirty = false;
+  // Its part proved damaged (it does not inflate, or does not parse): it
+  // reads empty, takes no writes, and the workbook is not saved.
+  bool damaged = false;
   pugi::xml_document doc;
   std::string pfx;
   pugi::xml_node sheetData;
@@ -213,8 +218,12 @@ class WorkbookImpl {
   }
   // The string table, read whole once a write needs it; until then its
   // items are read as a stream, as far as cells ask for them.
-  bool stringsLoaded = false;
+  bool stringsLoaded = false, stringsDamaged = false;
   std::unique_ptr<ElementView> stringView;
+  // The texts of the items streamed so far, one after another, up to a
+  // bound: an item read once is found again without reading the table.
+  std::string streamedTexts;
+  std::vector<std::uint32_t> streamedEnds;
   std::vector<std::string> strings;
   std::unordered_map<std::string, int> stringIndex;
   std::vector<std::unique_ptr<Worksheet>> sheets, graveyard;
@@ -248,7 +257,7 @@ class WorkbookImpl {
   // file, not built.
   const std::string* workbookPart(std::string_view name);
 
-  Status load(std::string_view bytes);
+  Status load(std::string bytes);
 
   // The text of a shared string; nullopt for an index the table lacks (or
   // a table that cannot be read that far).

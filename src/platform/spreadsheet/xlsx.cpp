@@ -133,10 +133,19 @@ std::string escapeText(std::string_view s) {
 // readings left out).
 std::string itemText(pugi::xml_node si, const std::string& pfx) {
   std::string out;
-  const std::string tName = pfx + "t", rName = pfx + "r";
-  if (auto t = si.child(tName.c_str())) return unescapeText(t.text().get());
-  for (auto r : si.children(rName.c_str())) out += r.child(tName.c_str()).text().get();
-  return unescapeText(out);
+  appendItemText(si, (pfx + "t").c_str(), (pfx + "r").c_str(), out);
+  return out;
+}
+void appendItemText(pugi::xml_node si, const char* t, const char* r, std::string& out) {
+  const std::size_t from = out.size();
+  if (auto text = si.child(t)) out += text.text().get();
+  else
+    for (auto run : si.children(r)) out += run.child(t).text().get();
+  if (out.find("_x", from) != std::string::npos) {
+    const std::string escaped = out.substr(from);
+    out.resize(from);
+    out += unescapeText(escaped);
+  }
 }
 
 void setTextNode(pugi::xml_node t, std::string_view text) {
@@ -234,21 +243,109 @@ std::string workbookPassword(const forms::SettingsService& settings) { return se
 // ---------------------------------------------------------------------------
 // Opening: the string table
 
+namespace {
+
+// The texts of a run of plain string items ("<si><t>text</t></si>", the
+// text free of markup, entities and carriage returns, as tables are mostly
+// written) appended, with the end of each; false, with nothing appended,
+// for any other run (the parsed run then gives the texts).
+bool appendPlainItems(std::string_view run, const std::string& pfx, std::string& texts,
+                      std::vector<std::uint32_t>& ends) {
+  const std::string open = "<" + pfx + "si>", t = "<" + pfx + "t>", preserved = "<" + pfx + "t xml:space=\"preserve\">",
+                    close = "</" + pfx + "t></" + pfx + "si>";
+  const std::size_t textsBefore = texts.size(), endsBefore = ends.size();
+  auto none = [&] {
+    texts.resize(textsBefore);
+    ends.resize(endsBefore);
+    return false;
+  };
+  const char* p = run.data();
+  const char* const e = p + run.size();
+  auto take = [&](const std::string& s) {
+    if (static_cast<std::size_t>(e - p) < s.size() || std::memcmp(p, s.data(), s.size()) != 0) return false;
+    p += s.size();
+    return true;
+  };
+  while (p < e) {
+    if (*p == ' ' || *p == '\t' || *p == '\n') {
+      ++p;
+      continue;
+    }
+    if (!take(open) || !(take(t) || take(preserved))) return none();
+    const char* q = p;
+    bool escaped = false;
+    for (; q < e && *q != '<'; ++q) {
+      if (*q == '&' || *q == '\r' || *q == '\0') return none();
+      escaped |= *q == '_';
+    }
+    const std::string_view text(p, static_cast<std::size_t>(q - p));
+    p = q;
+    if (!take(close)) return none();
+    if (escaped && text.find("_x") != std::string_view::npos) texts += unescapeText(text);
+    else texts.append(text);
+    ends.push_back(static_cast<std::uint32_t>(texts.size()));
+  }
+  return true;
+}
+
+}  // namespace
+
+// The texts of the items streamed are kept (up to 64 MB of text), so that
+// cells that refer back and forth over a large table read it once; an item
+// beyond the bound is parsed again from its chunk, which the package
+// inflates from the checkpoint before it.
 std::optional<std::string> WorkbookImpl::sharedText(double index) {
+  constexpr std::size_t kMaxStreamedTexts = 64u << 20;
   if (index < 0 || index >= 2147483647.0) return std::nullopt;
   const long i = static_cast<long>(index);
+  const std::size_t k = static_cast<std::size_t>(i);
   if (stringsLoaded) {
-    if (static_cast<std::size_t>(i) >= strings.size()) return std::nullopt;
-    return strings[static_cast<std::size_t>(i)];
+    if (k >= strings.size()) return std::nullopt;
+    return strings[k];
   }
-  if (sstPart.empty()) return std::nullopt;
-  if (!stringView)
+  if (sstPart.empty() || stringsDamaged) return std::nullopt;
+  auto streamed = [&] {
+    const std::uint32_t from = k ? streamedEnds[k - 1] : 0;
+    return streamedTexts.substr(from, streamedEnds[k] - from);
+  };
+  if (k < streamedEnds.size()) return streamed();
+  if (!stringView) {
     stringView = std::make_unique<ElementView>(pkg, sstPart, "", "si", 0, [](pugi::xml_node, long previous) {
       return previous + 1;
     }, stringBudget);
+    // Room for the texts at once (only what is written of it is memory).
+    const std::uint64_t size = pkg.declaredSize(sstPart);
+    streamedTexts.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(kMaxStreamedTexts, size)));
+    streamedEnds.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(kMaxStreamedTexts, size) / 16));
+    // Runs of plain items are taken as they stand; the others are parsed.
+    stringView->onFirstText([this](std::string_view run, long first, long& end) {
+      if (static_cast<std::size_t>(first) != streamedEnds.size() || streamedTexts.size() >= kMaxStreamedTexts) return false;
+      if (!appendPlainItems(run, stringView->prefix(), streamedTexts, streamedEnds)) return false;
+      end = static_cast<long>(streamedEnds.size());
+      return true;
+    });
+    stringView->onFirstRead([this, t = std::string(), r = std::string()](long key, pugi::xml_node si) mutable {
+      if (static_cast<std::size_t>(key) != streamedEnds.size() || streamedTexts.size() >= kMaxStreamedTexts) return;
+      if (t.empty()) {
+        t = stringView->prefix() + "t";
+        r = stringView->prefix() + "r";
+      }
+      appendItemText(si, t.c_str(), r.c_str(), streamedTexts);
+      streamedEnds.push_back(static_cast<std::uint32_t>(streamedTexts.size()));
+    });
+  }
   pugi::xml_node si = stringView->find(i);
-  if (!si) return std::nullopt;
-  return itemText(si, stringView->prefix());
+  if (k < streamedEnds.size()) return streamed();
+  if (si) return itemText(si, stringView->prefix());
+  if (!stringView->broken()) return std::nullopt;  // the table has no such item
+  // The stream could not go that far: the table parsed whole decides.
+  if (!stringView->damaged() && loadStrings()) return sharedText(index);
+  stringsDamaged = true;
+  pkg.setDamaged();
+  stringView.reset();
+  std::string().swap(streamedTexts);
+  std::vector<std::uint32_t>().swap(streamedEnds);
+  return std::nullopt;
 }
 
 namespace {
@@ -293,10 +390,16 @@ void escapeParsedControls(pugi::xml_node item) {
 
 bool WorkbookImpl::loadStrings() {
   if (stringsLoaded) return true;
+  if (stringsDamaged) return false;
   if (!sstPart.empty()) {
     std::string bytes;
-    if (!pkg.read(sstPart, bytes) || !sst.load_buffer(bytes.data(), bytes.size(), kParse, pugi::encoding_utf8))
+    if (!pkg.read(sstPart, bytes) || !sst.load_buffer(bytes.data(), bytes.size(), kParse, pugi::encoding_utf8)) {
+      // A table that does not inflate or parse: the file is damaged.
+      stringsDamaged = true;
+      pkg.setDamaged();
+      sst.reset();
       return false;
+    }
     sstPfx = prefixOf(sst.document_element());
     const std::string siName = sstPfx + "si";
     // A control character comes into a text as a character reference, or
@@ -312,6 +415,8 @@ bool WorkbookImpl::loadStrings() {
     }
   }
   stringView.reset();
+  std::string().swap(streamedTexts);
+  std::vector<std::uint32_t>().swap(streamedEnds);
   stringsLoaded = true;
   return true;
 }
@@ -377,14 +482,24 @@ int numberRow(pugi::xml_node row, int lastRow) {
   return r;
 }
 
+// A sheet part that does not inflate or parse is damaged: the sheet is
+// built empty (so that what holds on to it stays sound), reads empty, and
+// false says that it takes no writes. A missing part reads as an empty
+// sheet and is written anew only when changed.
 bool loadSheet(Worksheet::Impl& s) {
-  if (s.loaded) return true;
+  if (s.loaded) return !s.damaged;
   if (s.isDeleted || !s.wb) return false;
   s.view.reset();
-  std::string bytes;
-  if (!s.wb->pkg.read(s.part, bytes) || !parseXml(s.doc, &bytes)) {
-    // A sheet part that is missing or unreadable reads as an empty sheet
-    // and is written anew only when changed.
+  bool parsed = false;
+  if (!s.damaged && s.wb->pkg.contains(s.part)) {
+    std::string bytes;
+    parsed = s.wb->pkg.read(s.part, bytes) && parseXml(s.doc, &bytes);
+    if (!parsed) {
+      s.damaged = true;
+      s.wb->pkg.setDamaged();
+    }
+  }
+  if (!parsed) {
     s.doc.reset();
     auto decl = s.doc.append_child(pugi::node_declaration);
     decl.append_attribute("version") = "1.0";
@@ -413,7 +528,7 @@ bool loadSheet(Worksheet::Impl& s) {
   s.sharedExpanded = false;
   s.forgetCell();
   s.loaded = true;
-  return true;
+  return !s.damaged;
 }
 
 std::vector<std::pair<int, pugi::xml_node>>& cellsOf(const Worksheet::Impl& s, SheetRow& row) {
@@ -470,14 +585,25 @@ pugi::xml_node cellOfRow(const Worksheet::Impl& s, pugi::xml_node row, int col, 
 }
 
 // A cell of a sheet not loaded, from the rows streamed so far (empty when
-// the part is missing or cannot be read that far, as a sheet that cannot
-// be parsed reads empty).
+// the part is missing). When the stream cannot go as far as the row, the
+// sheet parsed whole decides: it is built (and `loaded` holds) or found
+// damaged (empty).
 pugi::xml_node streamedCell(Worksheet::Impl& s, int row, int col) {
+  if (s.damaged || !s.wb->pkg.contains(s.part)) return {};
+  if (s.loaded) return findCell(s, row, col, false);
   if (!s.view)
     s.view = std::make_unique<ElementView>(s.wb->pkg, s.part, "sheetData", "row", 1, [](pugi::xml_node r, long previous) {
       return static_cast<long>(numberRow(r, static_cast<int>(previous)));
     }, s.wb->sheetBudget);
   pugi::xml_node r = s.view->find(row);
+  if (s.view->broken()) {
+    if (s.view->damaged()) {
+      s.damaged = true;
+      s.wb->pkg.setDamaged();
+      return {};
+    }
+    return loadSheet(s) ? findCell(s, row, col, false) : pugi::xml_node();
+  }
   if (s.pfx != s.view->prefix()) s.setPrefix(s.view->prefix());
   return r ? cellOfRow(s, r, col) : pugi::xml_node();
 }
@@ -673,7 +799,8 @@ Value Worksheet::value(int row, int col) {
   if (!s.loaded) {
     // A sheet only read is not built whole.
     pugi::xml_node c = streamedCell(s, row, col);
-    if (!(c.child(s.n("f")) && s.wb->valuesStale)) return readCell(s, c);
+    if (s.damaged) return {};
+    if (!s.loaded && !(c.child(s.n("f")) && s.wb->valuesStale)) return readCell(s, c);
   }
   if (!loadSheet(s)) return {};
   pugi::xml_node c = findCell(s, row, col, false);
@@ -704,7 +831,7 @@ Status Worksheet::setValue(int row, int col, const Value& v) {
   if (s.isDeleted) return Failure::MissingSheet;
   if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol) return Failure::BadCell;
   if (v.isText() && !s.wb->loadStrings()) return Failure::NotWorkbook;
-  loadSheet(s);
+  if (!loadSheet(s)) return Failure::NotWorkbook;
   auto c = findCell(s, row, col, !v.isEmpty());
   if (!c) return Status();
   if (c.child(s.n("f"))) s.wb->graph.reset();  // a formula goes
@@ -728,7 +855,7 @@ Status Worksheet::setFormula(int row, int col, std::string_view formula, const V
   if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol) return Failure::BadCell;
   if (!formula.empty() && formula.front() == '=') formula.remove_prefix(1);
   if (formula.empty()) return setValue(row, col, cached);
-  loadSheet(s);
+  if (!loadSheet(s)) return Failure::NotWorkbook;
   auto c = findCell(s, row, col, true);
   s.wb->graph.reset();
   s.wb->changedCells.emplace(&s, row, col);
@@ -752,7 +879,7 @@ Status Worksheet::setNumberFormat(int row, int col, std::string_view code) {
   if (s.wb->closed) return Failure::Closed;
   if (s.isDeleted) return Failure::MissingSheet;
   if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol) return Failure::BadCell;
-  loadSheet(s);
+  if (!loadSheet(s)) return Failure::NotWorkbook;
   pugi::xml_document* sheet = s.wb->styleSheet();
   if (!sheet) return Failure::NotWorkbook;
   auto c = findCell(s, row, col, true);
@@ -840,6 +967,7 @@ void Workbook::setPassword(std::string password) {
 }
 int Workbook::count() const { return impl_->closed ? 0 : static_cast<int>(impl_->sheets.size()); }
 bool Workbook::closed() const { return impl_->closed; }
+bool Workbook::damaged() const { return impl_->pkg.damaged(); }
 
 Worksheet* Workbook::worksheet(int index) {
   if (impl_->closed || index < 1 || index > count()) return nullptr;
@@ -897,27 +1025,38 @@ void Workbook::close() {
     s->impl_->loaded = false;
   }
   impl_->stringView.reset();
+  std::string().swap(impl_->streamedTexts);
+  std::vector<std::uint32_t>().swap(impl_->streamedEnds);
   for (auto& s : impl_->sheets) s->impl_->view.reset();
   for (auto& s : impl_->graveyard) s->impl_->view.reset();
   impl_->pkg.clear();
 }
 
 std::unique_ptr<Workbook> Workbook::fromBytes(std::string_view bytes, std::string_view password, Status& status) {
+  return open(bytes, nullptr, password, status);
+}
+
+// The package is held once: the bytes of a plain file become the package's
+// own (when `owned` holds them), and those of an encrypted one are let go
+// once decrypted.
+std::unique_ptr<Workbook> Workbook::open(std::string_view bytes, std::string* owned, std::string_view password,
+                                         Status& status) {
   std::unique_ptr<Workbook> book(new Workbook());
-  std::string plain;
-  std::string_view pkgBytes = bytes;
+  std::string pkgBytes;
   if (isCompoundFile(bytes)) {
-    switch (decryptPackage(bytes, password, plain, {}, &book->impl_->passwordSalt)) {
+    switch (decryptPackage(bytes, password, pkgBytes, {}, &book->impl_->passwordSalt)) {
       case DecryptResult::Ok: break;
       case DecryptResult::WrongPassword: status = Failure::WrongPassword; return nullptr;
       case DecryptResult::Unsupported: status = Failure::Unsupported; return nullptr;
       default: status = Failure::NotWorkbook; return nullptr;
     }
-    pkgBytes = plain;
+    if (owned) std::string().swap(*owned);
     book->impl_->wasEncrypted = true;
     book->impl_->password = std::string(password);
+  } else {
+    pkgBytes = owned ? std::move(*owned) : std::string(bytes);
   }
-  status = book->impl_->load(pkgBytes);
+  status = book->impl_->load(std::move(pkgBytes));
   if (!status) return nullptr;
   return book;
 }
@@ -928,7 +1067,7 @@ std::string Workbook::packageBytes(Status& status) {
     return {};
   }
   auto b = impl_->packageBytes();
-  status = b ? Status() : Status(Failure::WriteFailed);
+  status = b ? Status() : Status(impl_->pkg.damaged() ? Failure::NotWorkbook : Failure::WriteFailed);
   return b ? *b : std::string();
 }
 
@@ -944,7 +1083,7 @@ Opened Application::open(const std::filesystem::path& path, std::string_view pas
     case ReadResult::TooLarge: out.status = Failure::NotWorkbook; return out;
     case ReadResult::Ok: break;
   }
-  auto book = Workbook::fromBytes(bytes, password, out.status);
+  auto book = Workbook::open(bytes, &bytes, password, out.status);
   if (!book) return out;
   book->impl_->path = path;
   books_.push_back(std::move(book));

@@ -166,6 +166,11 @@ class Workbook {
   // Closes without saving; the object is released by its application.
   void close();
   bool closed() const;
+  // A part of the file proved damaged as it was read: it does not inflate
+  // to what the package's directory declares, or a sheet or the string
+  // table does not parse. The cells of a damaged sheet read empty, writes
+  // to it are refused, and the workbook is never saved (NotWorkbook).
+  bool damaged() const;
 
   // For the fuzz target and tests: a workbook from package bytes.
   static std::unique_ptr<Workbook> fromBytes(std::string_view bytes, std::string_view password, Status& status);
@@ -178,6 +183,8 @@ class Workbook {
   friend class Cell;
   friend class WorkbookImpl;
   Workbook();
+  static std::unique_ptr<Workbook> open(std::string_view bytes, std::string* owned, std::string_view password,
+                                        Status& status);
   std::unique_ptr<WorkbookImpl> impl_;
 };
 
