@@ -645,6 +645,11 @@ void Form38::finishProjectChapter() {
   w.setFontSize(12);
   rowCounter_ = 1;
   Command6.press();
+  // A sheet of the project that proved damaged as it was read gives empty
+  // cells: its tables would be blank, so no document is made from it.
+  if (openBook_ && openBook_->damaged())
+    fail(xl::failureText(xl::Failure::NotWorkbook) + "：" +
+         platform::utf8(platform::nativePath(program().settings(), Text2.text())));
   openBook_ = nullptr;
   currentSheet_ = nullptr;
   if (sheetApp_) sheetApp_->quit();

@@ -520,6 +520,27 @@ TEST(ScrivexFailure, UnreadableUserDataOrProjectWorkbookStopsTheRun) {
   }
 }
 
+// A project whose second scheme sheet does not parse would give blank
+// tables: the run names the file as damaged and writes no document.
+TEST(ScrivexFailure, AProjectWithADamagedSheetMakesNoDocument) {
+  Generator r;
+  writeProject(r.project(), {scheme("一车间", "组合机", 1), scheme("二车间", "空调箱", 2)});
+  platform::xlsx::Package p;
+  ASSERT_TRUE(platform::xlsx::readPackage(*platform::readFile(r.project()), p));
+  std::string* sheet = p.find("xl/worksheets/sheet2.xml");
+  ASSERT_NE(sheet, nullptr);
+  sheet->resize(sheet->find("</row>") + 3);  // cut short inside its first row
+  ASSERT_TRUE(platform::writeFileAtomic(r.project(), *platform::xlsx::writePackage(p)));
+  Handoff d;
+  d.projectPath = r.project().string();
+  bool saved = true;
+  r.start(d, &saved);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(r.h.dialogs().texts(), (std::vector<std::string>{"文件已损坏或不是工作簿：" + d.projectPath}));
+  EXPECT_FALSE(fs::exists(r.output()));
+  EXPECT_EQ(scrivex::exitCode(), 1);
+}
+
 TEST(ScrivexFailure, AProjectNameThatIsNoFileNameIsRefused) {
   for (const std::string name : {"../南京", "a/b", "项目:1", ""}) {
     Generator r;

@@ -166,6 +166,12 @@ TEST(DamagedSheets, StreamedAndBuiltReadsAgreeAndNothingGoesOverThem) {
     EXPECT_EQ(a.workbook->worksheet(1)->range("A1").setValue(9.0).reason(), c.damaged ? kDamaged : "");
     EXPECT_EQ(a.workbook->worksheet(1)->range("B1").setFormula("A1*2", Value::of(0)).reason(), c.damaged ? kDamaged : "");
     EXPECT_EQ(a.workbook->worksheet(1)->range("A1").value(), c.damaged ? Value{} : Value::of(9));
+    if (c.damaged) {  // nor does an edit of its rows, or a copy
+      EXPECT_EQ(a.workbook->worksheet(1)->insertRow(2).reason(), kDamaged);
+      EXPECT_EQ(a.workbook->worksheet(1)->deleteRow(2).reason(), kDamaged);
+      EXPECT_EQ(a.workbook->worksheet(1)->copyBefore(*a.workbook->worksheet(2)), nullptr);
+      EXPECT_EQ(a.workbook->count(), 2);
+    }
     ASSERT_TRUE(a.workbook->worksheet(2)->range("B3").setValue(7.5));
     EXPECT_EQ(a.workbook->save().reason(), c.damaged ? kDamaged : "");
     EXPECT_EQ(a.workbook->save().reason(), c.damaged ? kDamaged : "");

@@ -241,6 +241,7 @@ Status Worksheet::insertRow(int at) {
   if (s.isDeleted) return Failure::MissingSheet;
   if (at < 1 || at > kMaxRow) return Failure::BadCell;
   loadSheet(s);
+  if (s.damaged) return Failure::NotWorkbook;  // its rows are not known
   expandAllShared(s);
   s.forgetCell();
 
@@ -403,6 +404,7 @@ Status Worksheet::deleteRow(int at) {
   if (s.isDeleted) return Failure::MissingSheet;
   if (at < 1 || at > kMaxRow) return Failure::BadCell;
   loadSheet(s);
+  if (s.damaged) return Failure::NotWorkbook;  // its rows are not known
   expandAllShared(s);
   s.forgetCell();
 
@@ -540,8 +542,9 @@ Worksheet* Worksheet::copyBefore(Worksheet& before) {
   Impl& s = *impl_;
   WorkbookImpl& w = *s.wb;
   if (w.closed || s.isDeleted || before.impl_->isDeleted || before.impl_->wb != &w) return nullptr;
-  w.sheetListChanging();
   loadSheet(s);
+  if (s.damaged) return nullptr;  // a damaged sheet is not copied
+  w.sheetListChanging();
   const std::string name = w.copyName(s.name);
   std::string part = w.uniquePartName(s.part);
   pugi::xml_document copy;
