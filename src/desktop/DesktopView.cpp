@@ -239,6 +239,7 @@ FormWindow* DesktopView::ensureWindow(Form& f) {
   w->sync();
   for (Control* c : f.controls()) ensureView(*c);
   known_[&f] = f.controls().size();
+  relayoutLabels(f);
   restack(w);
   // Tab order by the controls' tab index (creation order among equals).
   std::vector<Control*> order(f.controls().begin(), f.controls().end());
@@ -396,10 +397,19 @@ void DesktopView::flush() {
     for (QWidget* p : stacks) restack(p);
   }
   for (Form* f : touched)
+    if (windows_.find(f) != windows_.end()) relayoutLabels(*f);
+  for (Form* f : touched)
     if (f->transparentColor())
       if (auto it = windows_.find(f); it != windows_.end()) it->second->updateMask();
   flushing_ = false;
   if (!dirty_.empty() || !dirtyForms_.empty()) scheduleFlush();
+}
+
+// Captions that take the room around their labels follow their neighbours.
+void DesktopView::relayoutLabels(Form& f) {
+  for (Control* c : f.controls())
+    if (c->kind() == forms::Kind::Label)
+      if (auto it = views_.find(c); it != views_.end() && it->second) it->second->relayout();
 }
 
 void DesktopView::afterInput() {

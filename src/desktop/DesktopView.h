@@ -132,6 +132,7 @@ class DesktopView : public QObject, public forms::ViewService, public forms::Clo
   void detachWindow(const forms::Form* f);
   void scheduleFlush();
   void restack(QWidget* parent);
+  void relayoutLabels(forms::Form& f);
   void afterInput();
 
   forms::Program* program_ = nullptr;

@@ -131,6 +131,19 @@ static Qt::Alignment textAlignment(int a) {
   }
 }
 
+// The rectangle of a control in pixels of its container.
+static QRect controlRect(const Control& c) {
+  if (c.kind() == Kind::Line) {
+    auto& l = static_cast<const forms::LineControl&>(c);
+    int pad = std::max(1, l.borderWidth);
+    int x1 = px(std::min(l.x1, l.x2)), y1 = px(std::min(l.y1, l.y2));
+    int x2 = px(std::max(l.x1, l.x2)), y2 = px(std::max(l.y1, l.y2));
+    return QRect(x1 - pad, y1 - pad, x2 - x1 + 2 * pad + 1, y2 - y1 + 2 * pad + 1);
+  }
+  int x = px(c.left()), y = px(c.top());
+  return QRect(x, y, px(c.left() + c.width()) - x, px(c.top() + c.height()) - y);
+}
+
 // ---------------------------------------------------------------- ControlView
 
 ControlView::ControlView(DesktopView& view, Control& c, Layer layer) : view_(view), control_(&c), layer_(layer) {}
@@ -145,17 +158,7 @@ void ControlView::sync() {
     view_.markRestack(parent);
     geometry_ = QRect();
   }
-  QRect g;
-  if (c->kind() == Kind::Line) {
-    auto* l = static_cast<forms::LineControl*>(c);
-    int pad = std::max(1, l->borderWidth);
-    int x1 = px(std::min(l->x1, l->x2)), y1 = px(std::min(l->y1, l->y2));
-    int x2 = px(std::max(l->x1, l->x2)), y2 = px(std::max(l->y1, l->y2));
-    g = QRect(x1 - pad, y1 - pad, x2 - x1 + 2 * pad + 1, y2 - y1 + 2 * pad + 1);
-  } else {
-    int x = px(c->left()), y = px(c->top());
-    g = QRect(x, y, px(c->left() + c->width()) - x, px(c->top() + c->height()) - y);
-  }
+  const QRect g = controlRect(*c);
   if (g != geometry_) {
     w->setGeometry(g);
     geometry_ = g;
@@ -732,10 +735,28 @@ class MemoView : public QPlainTextEdit, public ControlView, public EditHost {
 
 // ---------------------------------------------------------------- Label
 
+// The area inside a container that its controls may show in: a frame's
+// caption band and border and a picture box's border are not.
+QRect containerArea(const Control* container, const forms::Form& form) {
+  if (!container) return QRect(0, 0, px(form.scaleWidthClient()), px(form.scaleHeightClient()));
+  const QRect r(QPoint(0, 0), controlRect(*container).size());
+  if (container->kind() == Kind::Frame && container->borderStyle() == 1)
+    return r.adjusted(2, emBox(qtFont(container->font())).size, -2, -2);
+  if (container->borderStyle() == 1) return r.adjusted(2, 2, -2, -2);
+  return r;
+}
+
+// A label's caption drawn whole: where the label is narrower or lower than
+// its caption, the caption takes the room beside, below and then above the
+// label that no other control of its container takes (the window's own
+// geometry stays as the code set it). A caption that still has no room
+// shows the middle of its path's folder shortened, or is condensed a little
+// when it is one line a little too long.
 class LabelView : public MouseForwarding<QWidget> {
  public:
   LabelView(DesktopView& v, forms::Label& c) : MouseForwarding(v, c, DrawnLayer) {}
   forms::Label* label() const { return static_cast<forms::Label*>(control()); }
+  void relayout() override { place(); }
 
  protected:
   bool monospaced() const override { return label() && paddedWithBlanks(label()->caption()); }
@@ -746,28 +767,177 @@ class LabelView : public MouseForwarding<QWidget> {
     align_ = textAlignment(l->alignment());
     border_ = l->borderStyle() == 1;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    if (l->autoSize()) {
-      // The caption is shown whole; the window's own geometry stays as the
-      // code set it.
-      int pad = border_ ? 4 : 0;
-      QSize text = textSize(font(), caption_, l->wordWrap() ? width() - pad : 32767, true);
-      QSize want(std::max(width(), text.width() + pad), std::max(height(), text.height() + pad));
-      if (want != size()) resize(want);
-    }
+    place();
   }
-  // The caption from the top of the label, its lines broken at the width.
+  // The caption from the top of its area, its lines broken at the width;
+  // the label's own rectangle holds its background and border.
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    if (opaque_) p.fillRect(rect(), palette().color(QPalette::Window));
+    if (opaque_) p.fillRect(own_, palette().color(QPalette::Window));
     p.setPen(palette().color(QPalette::WindowText));
     p.setFont(font());
     const int pad = border_ ? 2 : 0;
-    drawText(p, rect().adjusted(pad, pad, -pad, -pad), align_ | Qt::AlignTop, caption_, true);
-    if (border_) drawBorder(p, rect());
+    QRect area = text_.adjusted(pad, pad, -pad, -pad);
+    if (scale_ < 1.0) {
+      p.save();
+      p.translate(area.left(), 0);
+      p.scale(scale_, 1.0);
+      area = QRect(0, area.top(), static_cast<int>(std::ceil(area.width() / scale_)), area.height());
+    }
+    drawText(p, area, align_ | Qt::AlignTop, shown_, true);
+    if (scale_ < 1.0) p.restore();
+    if (border_) drawBorder(p, own_);
   }
 
  private:
-  QString caption_;
+  // The rectangles of the other controls shown in the label's container
+  // (not those it lies on as a whole: a picture under it).
+  std::vector<QRect> neighbours(const QRect& own) const {
+    std::vector<QRect> out;
+    forms::Label* l = label();
+    for (Control* k : l->form().controls()) {
+      if (k == l || k->container() != l->container() || !k->visible() || k->kind() == Kind::Timer ||
+          k->kind() == Kind::CommonDialog)
+        continue;
+      const QRect r = controlRect(*k);
+      if (!r.isEmpty() && !r.contains(own)) out.push_back(r);
+    }
+    return out;
+  }
+  // The rows [top, bottom) free over the columns of span around own,
+  // keeping gap pixels from the neighbours.
+  static std::pair<int, int> freeRows(const QRect& own, const QRect& span, const QRect& area,
+                                      const std::vector<QRect>& others, int gap) {
+    int top = area.top(), bottom = area.top() + area.height();
+    for (const QRect& o : others) {
+      if (o.left() > span.right() || o.right() < span.left()) continue;
+      if (o.top() > own.top()) bottom = std::min(bottom, o.top() - gap);
+      else top = std::max(top, o.bottom() + 1 + gap);
+    }
+    return {std::min(top, own.top()), std::max(bottom, own.bottom() + 1)};
+  }
+  // The columns [left, right) free over the rows of span around own,
+  // keeping gap pixels from the neighbours.
+  static std::pair<int, int> freeColumns(const QRect& own, const QRect& span, const QRect& area,
+                                         const std::vector<QRect>& others, int gap) {
+    int left = area.left(), right = area.left() + area.width();
+    for (const QRect& o : others) {
+      if (o.top() > span.bottom() || o.bottom() < span.top()) continue;
+      if (o.left() > own.left()) right = std::min(right, o.left() - gap);
+      else left = std::max(left, o.right() + 1 + gap);
+    }
+    return {std::min(left, own.left()), std::max(right, own.right() + 1)};
+  }
+  void place() {
+    forms::Label* l = label();
+    if (!l) return;
+    const QRect own = controlRect(*l);
+    const int pad = border_ ? 2 : 0;
+    const QFont f = font();
+    const EmBox em = emBox(f);
+    QRect box = own;
+    QString shown = caption_;
+    qreal scale = 1.0;
+    if (l->autoSize()) {
+      // The caption is shown whole.
+      const QSize t = textSize(f, caption_, l->wordWrap() ? own.width() - 2 * pad : 32767, true);
+      box.setSize(QSize(std::max(own.width(), t.width() + 2 * pad), std::max(own.height(), t.height() + 2 * pad)));
+    } else if (!caption_.isEmpty()) {
+      box = room(own, pad, f, em, shown, scale);
+    }
+    const QRect g = box.united(own);
+    if (geometry() != g) setGeometry(g);
+    own_ = own.translated(-g.topLeft());
+    text_ = box.translated(-g.topLeft());
+    if (shown != shown_ || scale != scale_) {
+      shown_ = shown;
+      scale_ = scale;
+      setAccessibleName(withoutMnemonics(shown));
+      update();
+    }
+  }
+  // Where the caption goes, and the text it shows there: beside the label
+  // (a caption on one line) and over more lines below and above it, where
+  // they fit whole and a leading away from the neighbours; failing that, a
+  // caption on one line takes the rows right up to its neighbours for its em
+  // box, one of more lines as many rows as it needs and finds.
+  QRect room(const QRect& own, int pad, const QFont& f, const EmBox& em, QString& shown, qreal& scale) const {
+    const QFontMetricsF fm(f);
+    auto widest = [&](const QStringList& lines) {
+      qreal w = 0;
+      for (const QString& line : lines) w = std::max(w, fm.horizontalAdvance(line));
+      return static_cast<int>(std::ceil(w));
+    };
+    auto linesIn = [&](const QRect& r, const QString& text) {
+      return textLines(text, f, r.width() - 2 * pad, r.height() - 2 * pad >= 2 * em.size);
+    };
+    auto needed = [&](const QStringList& lines) {
+      return blockHeight(em, static_cast<int>(lines.size()), em.leading) + 2 * pad;
+    };
+    // Grows box within the rows [top, bottom) to want pixels: down, then up.
+    auto grow = [](QRect box, int top, int bottom, int want) {
+      if (want <= box.height()) return box;
+      box.setBottom(std::min(bottom, box.top() + want) - 1);
+      if (box.height() < want) box.setTop(std::max(top, box.bottom() + 1 - want));
+      return box;
+    };
+    const QStringList ownLines = linesIn(own, caption_);
+    if (widest(ownLines) <= own.width() - 2 * pad && needed(ownLines) <= own.height()) return own;
+    const QRect area = containerArea(label()->container(), label()->form());
+    const std::vector<QRect> others = neighbours(own);
+    const bool oneLine = own.height() - 2 * pad < 2 * em.size;
+    QRect box = own;
+    if (oneLine) {
+      const int extra = widest(ownLines) - (own.width() - 2 * pad);
+      if (extra > 0) {
+        // A leading away from the neighbours, or right up to them where
+        // that is all the caption needs.
+        const QRect rows(own.left(), own.top(), own.width(), std::max(own.height(), em.size + 2 * pad));
+        auto beside = [&](int gap) {
+          const auto [left, right] = freeColumns(own, rows, area, others, gap);
+          QRect b = own;
+          if (align_ & Qt::AlignRight) {
+            b.setLeft(std::max(left, own.left() - extra));
+          } else if (align_ & Qt::AlignHCenter) {
+            const int half = (extra + 1) / 2;
+            b.setLeft(std::max(left, own.left() - half));
+            b.setRight(std::min(right - 1, own.right() + half));
+          } else {
+            b.setRight(std::min(right - 1, own.right() + extra));
+          }
+          return b;
+        };
+        box = beside(em.leading);
+        if (const QRect close = beside(0); box.width() < own.width() + extra && close.width() >= own.width() + extra)
+          box = close;
+      }
+    }
+    const int width = box.width() - 2 * pad;
+    const auto [top, bottom] = freeRows(own, box, area, others, em.leading);
+    QRect tall = box;
+    tall.setTop(top);
+    tall.setBottom(bottom - 1);
+    QStringList lines = linesIn(tall, caption_);
+    auto fits = [&](const QStringList& ls) { return widest(ls) <= width && needed(ls) <= bottom - top; };
+    if (!fits(lines)) {
+      // The path's folder gives way for the lines there is room for.
+      int rows = 1;
+      while (blockHeight(em, rows + 1, 0) + 2 * pad <= bottom - top) ++rows;
+      const QString path = fitPath(caption_, f, width, rows);
+      if (path != caption_ && fits(linesIn(tall, path))) {
+        shown = path;
+        lines = linesIn(tall, path);
+      }
+    }
+    if (fits(lines)) return grow(box, top, bottom, needed(lines));
+    const auto [near, far] = freeRows(own, box, area, others, 0);
+    // A line a little too long is condensed, as the lines of lists are.
+    if (oneLine) scale = condensing(fm.horizontalAdvance(ownLines.value(0)), width);
+    return grow(box, near, far, oneLine ? em.size + 2 * pad : needed(ownLines));
+  }
+  QString caption_, shown_;
+  qreal scale_ = 1.0;  // the caption's condensing
+  QRect own_, text_;   // the label's own rectangle and the caption's, in the widget
   bool opaque_ = true, border_ = false;
   Qt::Alignment align_ = Qt::AlignLeft;
 };
@@ -879,7 +1049,7 @@ void paintMarkAndCaption(W& w, QStyleOptionButton& o, bool radio) {
   const QRect text = st->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &o, &w);
   p.setFont(w.font());
   p.setPen(w.palette().color(QPalette::WindowText));
-  drawText(p, text, Qt::AlignLeft | Qt::AlignVCenter, o.text, false);
+  drawLine(p, text, Qt::AlignLeft | Qt::AlignVCenter, o.text);
   if ((o.state & QStyle::State_HasFocus) && !o.text.isEmpty()) {
     QStyleOptionFocusRect f;
     f.QStyleOption::operator=(o);
@@ -1079,7 +1249,7 @@ class ComboView : public QComboBox, public ControlView {
     p.setClipRect(field);
     p.setFont(font());
     p.setPen(palette().color(QPalette::ButtonText));
-    drawText(p, field, Qt::AlignLeft | Qt::AlignVCenter, text, false);
+    drawLine(p, field, Qt::AlignLeft | Qt::AlignVCenter, text);
   }
   // A closed list does not change its choice under the wheel.
   void wheelEvent(QWheelEvent* e) override { e->ignore(); }
@@ -1135,18 +1305,39 @@ void ComboEdit::pushSelection() {
 
 // ---------------------------------------------------------------- ListBox
 
-// A list line as the original's list boxes draw it: one em high, the text
-// from the line's left edge, cut (not shortened) where the list ends.
+// A list line as the original's list boxes draw it: the text from the
+// line's left edge, cut (not shortened) where the list ends; the lines as
+// listLines sets them, the em box of each below its share of the leading.
+// A line the list shows only in part is not drawn (the original's lists
+// show whole lines). A line a little longer than the list is condensed to
+// end a pixel before its frame; the lines of a list padded into columns
+// are all condensed alike (the list's "lineScale"), so the columns stay
+// under each other.
 class ListLineDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
+  static constexpr int kTextLeft = 2;
+  // The room of a line: from its text's left edge to a pixel before the frame.
+  static int room(const QAbstractItemView* view) { return view->viewport()->width() - kTextLeft - 1; }
+  static qreal advance(const QFontMetricsF& fm, QString text) {
+    while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+    return fm.horizontalAdvance(text);
+  }
+  static ListLines linesOf(const QStyleOptionViewItem& option) {
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    return listLines(emBox(option.font), view ? view->viewport()->height() : emBox(option.font).size);
+  }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QString text = index.data(Qt::DisplayRole).toString();
-    return {QFontMetrics(option.font).horizontalAdvance(text) + 2 * kTextLeft, emBox(option.font).size};
+    return {QFontMetrics(option.font).horizontalAdvance(text) + 2 * kTextLeft, linesOf(option).pitch};
   }
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem o = option;
     initStyleOption(&o, index);
+    const EmBox em = emBox(o.font);
+    const ListLines lines = linesOf(o);
+    const auto* view = qobject_cast<const QAbstractItemView*>(o.widget);
+    if (view && o.rect.top() + lines.top + em.size > view->viewport()->height()) return;
     const QString text = o.text;
     o.text.clear();
     const QWidget* w = o.widget;
@@ -1159,7 +1350,19 @@ class ListLineDelegate : public QStyledItemDelegate {
                                    : (o.state & QStyle::State_Active) ? QPalette::Active
                                                                       : QPalette::Inactive;
     p->setPen(o.palette.color(g, (o.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
-    drawText(*p, o.rect.adjusted(kTextLeft, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, text, false);
+    QRect line(o.rect.left() + kTextLeft, o.rect.top() + lines.top, o.rect.width() - kTextLeft, em.size);
+    qreal scale = 1.0;
+    if (view) {
+      const QVariant common = view->property("lineScale");
+      scale = common.isValid() ? common.toReal() : condensing(advance(QFontMetricsF(o.font), text), room(view));
+    }
+    if (scale < 1.0) {
+      p->translate(line.left(), 0);
+      p->scale(scale, 1.0);
+      line.moveLeft(0);
+      line.setWidth(static_cast<int>(std::ceil(line.width() / scale)));
+    }
+    drawText(*p, line, Qt::AlignLeft | Qt::AlignTop, text, false);
     p->restore();
     if (o.state & QStyle::State_HasFocus) {
       QStyleOptionFocusRect f;
@@ -1167,9 +1370,6 @@ class ListLineDelegate : public QStyledItemDelegate {
       st->drawPrimitive(QStyle::PE_FrameFocusRect, &f, p, w);
     }
   }
-
- private:
-  static constexpr int kTextLeft = 2;
 };
 
 class ListView : public QListWidget, public ControlView {
@@ -1212,6 +1412,7 @@ class ListView : public QListWidget, public ControlView {
       items_ = std::move(items);
       doItemsLayout();
     }
+    scaleLines();
     for (int i = 0; i < count(); ++i) {
       QListWidgetItem* it = item(i);
       if (it->isSelected() != b->selected(i)) it->setSelected(b->selected(i));
@@ -1234,10 +1435,38 @@ class ListView : public QListWidget, public ControlView {
     syncing_ = false;
   }
   // Whole lines the list shows (at least one).
-  int visibleRows() {
+  int visibleRows() { return listLines(emBox(font()), viewport()->height()).rows; }
+  // The pitch of the lines follows the list's height and font.
+  void resizeEvent(QResizeEvent* e) override {
+    QListWidget::resizeEvent(e);
+    relayLines();
+  }
+  void changeEvent(QEvent* e) override {
+    QListWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange) relayLines();
+  }
+  void relayLines() {
+    scaleLines();
+    const ListLines lines = listLines(emBox(font()), viewport()->height());
+    if (lines.pitch == pitch_) return;
+    pitch_ = lines.pitch;
     doItemsLayout();
-    const int line = count() > 0 ? std::max(1, sizeHintForRow(0)) : std::max(1, emBox(font()).size);
-    return std::max(1, viewport()->height() / line);
+  }
+  // Lines padded into columns are condensed alike, by the longest line's
+  // scale.
+  void scaleLines() {
+    if (!fontMono_) {
+      if (property("lineScale").isValid()) setProperty("lineScale", QVariant());
+      return;
+    }
+    const QFontMetricsF fm(font());
+    qreal longest = 0;
+    for (const std::string& s : items_) longest = std::max(longest, ListLineDelegate::advance(fm, qs(s)));
+    const qreal scale = condensing(longest, ListLineDelegate::room(this));
+    if (property("lineScale").toReal() != scale) {
+      setProperty("lineScale", scale);
+      viewport()->update();
+    }
   }
   void mousePressEvent(QMouseEvent* e) override {
     mouse(0, e);
@@ -1293,7 +1522,7 @@ class ListView : public QListWidget, public ControlView {
 
  private:
   bool syncing_ = false, userKey_ = false;
-  int shownIndex_ = -1;
+  int shownIndex_ = -1, pitch_ = -1;
   std::vector<std::string> items_;
 };
 

@@ -27,6 +27,8 @@ class ControlView {
   virtual QWidget* widget() = 0;
   // Brings the widget up to date: common state, then the kind's own.
   void sync();
+  // Lays the control out again after its neighbours changed.
+  virtual void relayout() {}
   // The control is gone: the widget forwards nothing any more.
   void detach() { control_ = nullptr; }
   forms::Control* control() const { return control_; }

@@ -94,13 +94,17 @@ double Form::decorationWidth() const {
     default: return 90;
   }
 }
+// The caption bar and the borders of the frame the windows' outer heights
+// were made for: 34 px for a fixed border (the heights the windows switch
+// between put their hidden rows just below the client area with it), two
+// more for a sizable one, six less for a tool window's smaller caption.
 double Form::decorationHeight() const {
   switch (borderStyle_) {
     case BorderNone: return 0;
-    case Sizable: return 465;
+    case Sizable: return 540;
     case FixedToolWindow:
-    case SizableToolWindow: return 375;
-    default: return 435;
+    case SizableToolWindow: return 450;
+    default: return 510;
   }
 }
 

@@ -386,25 +386,30 @@ void Form18::layout() {
   layoutInternalLoads();
 
   // Page 5: fresh air and the page totals.
+  // The rule takes three lines and its end one more, each with its
+  // leading; the frame is as wide as the end's line and the captions of the
+  // rows.
   Frame15.setCaption("新风负荷");
-  Frame15.move(60, 30, 4300, 3330);
+  Frame15.move(60, 30, 4500, 3330);
   forms::Control* f15 = &Frame15;
   forms::Label& rule = caption(f15, "新风量应满足：1.人数*30m3/h(洁净房为：人数*40m3/h)  2.保证房间要求的正压  3.标准换气次数风量的",
-                               120, 240, 3960);
+                               90, 210, 4350);
   rule.setWordWrap(true);
-  rule.setHeight(540);
-  caption(f15, "10%（单向流房间为5%）    三者中的最大值+排风风量", 120, 780, 3960);
+  rule.setHeight(600);
+  caption(f15, "10%（单向流房间为5%）    三者中的最大值+排风风量", 90, 840, 4350);
   const char* airCaps[12] = {"单人风量m3/h", "人员需要新风量CMH", "围护泄露CMH", "窗户泄漏CMH",
                              "门泄漏CMH",    "房间体积m3",       "换气量10%CMH", "排风量CMH",
                              "新风量CMH",    "新风冷负荷w",      "新风热负荷w",  "新风湿负荷g/h"};
   TextBox* airBoxes[12] = {&Text136, &Text97,  &Text99, &Text98, &Text101, &Text102,
                            &Text114, &Text119, &Text51, &Text52, &Text53,  &Text115};
   for (int i = 0; i < 12; ++i) {
-    row(f15, airCaps[i], *airBoxes[i], 120 + 2030 * (i / 6), 1080 + 330 * (i % 6), 1400 - 50 * (i / 6), 600 + 120 * (i / 6));
+    const bool second = i >= 6;
+    row(f15, airCaps[i], *airBoxes[i], second ? 2355 : 90, 1080 + 330 * (i % 6), second ? 1350 : 1725,
+        second ? 720 : 510);
     airBoxes[i]->setText(i == 0 ? "40" : "0");
   }
   Command6.setCaption("计算");
-  Command6.move(3200, 3040, 950, 270);
+  Command6.move(3475, 3040, 950, 270);
   forms::Control* p5 = &Picture5;
   row(p5, "冷负荷合计w", Text116, 60, 3450, 1100, 900);
   row(p5, "热负荷合计w", Text117, 2160, 3450, 1100, 900);
@@ -1219,7 +1224,7 @@ void Form18::layoutInternalLoads() {
   Frame12.setCaption("室内器具-w-g/h");
   Frame12.move(60, 1290, 4400, 1110);
   Frame13.setCaption("化学、燃烧");
-  Frame13.move(4520, 1290, 4360, 1110);
+  Frame13.move(4520, 1290, 4400, 1110);
   Frame17.setCaption("食物、水、其他");
   Frame17.move(60, 2430, 8820, 630);
 
@@ -1275,11 +1280,12 @@ void Form18::layoutInternalLoads() {
     slots[i]->setText("无");
   }
 
-  row(&Frame13, "化学用量 m3(kg)/h", Text37, 120, 230, 2200, 620);
-  row(&Frame13, "单位热/湿量 w-g/m3(kg)", Text38, 120, 520, 2200, 620);
-  Text90.move(2980, 520, 620, 300);
-  row(&Frame13, "燃料用量m3(kg)/h", Text39, 120, 810, 2200, 620);
-  row(&Frame13, "燃料种类", Combo14, 2960, 810, 640, 740);
+  // The fuel's caption and choice whole beside the fuel boxes.
+  row(&Frame13, "化学用量 m3(kg)/h", Text37, 120, 230, 2010, 555);
+  row(&Frame13, "单位热/湿量 w-g/m3(kg)", Text38, 120, 520, 2010, 555);
+  Text90.move(2715, 520, 555, 300);
+  row(&Frame13, "燃料用量m3(kg)/h", Text39, 120, 810, 2010, 555);
+  row(&Frame13, "燃料种类", Combo14, 2715, 810, 735, 915);
   for (const Fuel& fuel : kFuels) Combo14.addItem(fuel.name);
   Combo14.setText("天然气");
 
@@ -1479,7 +1485,7 @@ void Form18::layoutDoors() {
     box.move(x + lw, y, bw, 300);
   };
   Frame16.setCaption("门负荷");
-  Frame16.move(4420, 30, 4480, 3330);
+  Frame16.move(4580, 30, 4320, 3330);
   row("门宽m", Text55, 120, 260, 560, 520);
   row("门高m", Text56, 1520, 260, 560, 520);
   row("门数量", Text57, 2920, 260, 700, 520);
@@ -1505,7 +1511,7 @@ void Form18::layoutDoors() {
                                                       {&Text59, "5"},     {&Text103, "103"},  {&Text104, "104"},
                                                       {&Text111, "111"},  {&Text112, "112"}};
   for (auto [box, text] : initial) box->setText(text);
-  List5.move(120, 2000, 4280, 1230);
+  List5.move(120, 2000, 4120, 1230);
   {
     forms::Font small = List5.font();
     small.size = 7.5;

@@ -713,8 +713,18 @@ void Form37::Command10_Click() {
   const double dy = enter ? 360 : -360;
   Frame3.setTop(Frame3.top() + dy);
   Frame4.setTop(Frame4.top() + dy);
-  moveDocumentRow(enter ? 560 : -560);
-  setHeight(enter ? 8895 : 8925);
+  // The save-path row goes down by 560 twips and out of view; where the
+  // window's frame leaves the new height's client area lower than that, it
+  // goes on to just below the client area (no strip of it shows), and comes
+  // back by as much.
+  if (enter) {
+    setHeight(8895);
+    rowShift_ = std::max(560.0, scaleHeightClient() - std::min(Label8.top(), Command17.top()));
+    moveDocumentRow(rowShift_);
+  } else {
+    moveDocumentRow(-rowShift_);
+    setHeight(8925);
+  }
   Command10.setCaption(enter ? "退出修改" : "选项修改");
   Command17.setEnabled(!enter);
 }

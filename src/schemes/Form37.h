@@ -155,6 +155,8 @@ class Form37 : public forms::Form {
   platform::xlsx::Status currentStatus_;
   // Whether the last "删除模板" saved the file without the template sheets.
   bool templatesRemoved_ = false;
+  // How far "选项修改" moved the save-path row down (Command10_Click).
+  double rowShift_ = 560;
 };
 
 }  // namespace aridex

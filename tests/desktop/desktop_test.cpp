@@ -1161,6 +1161,99 @@ TEST(DesktopWindows, BorderStylesAndBackColoursOfBoxesFramesAndButtons) {
   EXPECT_EQ(at(352, 110), 0xFF00FFu);
 }
 
+// Captions whose labels are smaller than their text: a caption one em
+// high over a label of 10 px between a button and a box (the generator's
+// "房间总数"), one wider than its label with room beside it or none, and a
+// status line at the window's bottom with room below for a second line.
+class RoomForm : public forms::Form {
+ public:
+  explicit RoomForm(forms::Program& p) : Form(p, "Form92") {
+    setClientSize(6360, 3090);
+    Command1.move(5040, 600, 1140, 375);
+    Total.move(5040, 985, 1140, 150);
+    Total.setCaption("房间总数");
+    Text1.move(5040, 1140, 1140, 315);
+    Wide.move(120, 1400, 600, 255);
+    Wide.setCaption("燃料种类说明");
+    Text4.move(120, 1800, 1800, 285);
+    Tight.move(120, 2100, 600, 255);
+    Tight.setCaption("燃料种类说明");
+    Text2.move(720, 2100, 1200, 300);
+    Text3.move(120, 2400, 1800, 255);
+    Status.move(120, 2700, 3000, 270);
+  }
+  forms::CommandButton Command1{this, "Command1"};
+  forms::Label Total{this, "Total"};
+  forms::TextBox Text1{this, "Text1"};
+  forms::Label Wide{this, "Wide"};
+  forms::Label Tight{this, "Tight"};
+  forms::TextBox Text2{this, "Text2"};
+  forms::TextBox Text3{this, "Text3"};
+  forms::TextBox Text4{this, "Text4"};
+  forms::Label Status{this, "Status"};
+};
+
+// The rows and columns of a widget's text ink (those that change with the
+// colour of its text), in the widget's parent.
+QRect inkIn(QWidget* w) {
+  auto render = [w](const QColor& c) {
+    const QPalette saved = w->palette();
+    QPalette p = saved;
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
+    QImage img(w->size(), QImage::Format_RGB32);
+    img.fill(QColor(255, 255, 255));
+    w->render(&img, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    w->setPalette(saved);
+    return img;
+  };
+  const QImage black = render(QColor(0, 0, 0)), red = render(QColor(255, 0, 0));
+  QRect ink;
+  for (int y = 0; y < black.height(); ++y)
+    for (int x = 0; x < black.width(); ++x)
+      if (qRed(black.pixel(x, y)) + 40 < qRed(red.pixel(x, y))) ink |= QRect(x, y, 1, 1);
+  return ink.translated(w->pos());
+}
+
+TEST(DesktopText, ACaptionTakesTheRoomAroundItsLabelThatNothingElseTakes) {
+  Desk d;
+  auto& f = d.program->form<RoomForm>();
+  const QString longPath = QString::fromUtf8(
+      "文件已保存：/home/工程师/某某设计研究院有限公司/暖通空调专业/二〇二六年度项目资料/第二期扩建工程/"
+      "Aridex-文档保存/技术文件/某药厂固体制剂车间.docx");
+  f.Status.setCaption(longPath.toStdString());
+  f.show();
+  d.view->flush();
+  const QFont font = d.view->widgetOf(f.Total)->font();
+  const QRect button = d.view->widgetOf(f.Command1)->geometry(), box = d.view->widgetOf(f.Text1)->geometry();
+  // "房间总数" lies between the button and the box, all but the faint top
+  // row of its ideographs (11 of 12 rows).
+  const QRect total = inkIn(d.view->widgetOf(f.Total));
+  EXPECT_GT(total.top(), button.bottom());
+  EXPECT_LT(total.bottom(), box.top());
+  EXPECT_GE(total.height(), desktop::emBox(font).size - 1);
+  EXPECT_GE(total.width(), QFontMetrics(font).horizontalAdvance(QString::fromUtf8("房间总数")) - 1);
+  // Beside a free label the caption is whole; between boxes it keeps to its
+  // own label.
+  EXPECT_GE(inkIn(d.view->widgetOf(f.Wide)).width(),
+            QFontMetrics(font).horizontalAdvance(QString::fromUtf8("燃料种类说明")) - 1);
+  EXPECT_EQ(d.view->widgetOf(f.Tight)->geometry(), QRect(8, 140, 40, 17));
+  // The status line takes the two lines the window's bottom leaves it; the
+  // path gives way in its folder, never in the file name.
+  QWidget* status = d.view->widgetOf(f.Status);
+  EXPECT_EQ(status->geometry().bottom(), 205);
+  EXPECT_GE(status->height(), 2 * desktop::emBox(font).size);
+  const QString shown = status->accessibleName();
+  EXPECT_TRUE(shown.endsWith(QString::fromUtf8("/某药厂固体制剂车间.docx"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+  EXPECT_EQ(desktop::textLines(shown, font, status->width(), true).size(), 2);
+  // A shorter path shows whole over the two lines.
+  const QString shortPath = QString::fromUtf8("文件已保存：/home/工程师/技术文件/车间方案.docx");
+  f.Status.setCaption(shortPath.toStdString());
+  d.view->flush();
+  EXPECT_EQ(status->accessibleName(), shortPath);
+}
+
 // ---- the text layout: lines of one em, captions broken as the original's
 
 TEST(DesktopText, LinesAreOneEmHighWithTheBaselineAtTheIdeographicBox) {
@@ -1202,6 +1295,90 @@ TEST(DesktopText, CaptionsBreakAtBlanksAndBetweenTwoCjkCharacters) {
   for (const Case& c : cases)
     EXPECT_EQ(desktop::textLines(QString::fromUtf8(c.text), f, c.width, true), c.lines) << c.text << " " << c.width;
   EXPECT_EQ(desktop::textLines("下一页", f, 10, false), QStringList{"下一页"});
+}
+
+// The rules of Chinese text: no line starts with a closing mark and none
+// ends with an opening one; the mark goes over with the character next to
+// it. 14 px, so an ideograph or a full-width mark is 14 px wide.
+TEST(DesktopText, WrappedCaptionsKeepChineseMarksWithTheirText) {
+  app();
+  const QFont f = desktop::qtFont(forms::Font{"宋体", 10.5});
+  struct Case {
+    const char* text;
+    int width;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {"房间温度，湿度", 56, {"房间温", "度，湿度"}},                   // "，" never starts a line
+      {"计算完成。请导出", 56, {"计算完", "成。请导", "出"}},             // "。"
+      {"注意：输入参数！", 28, {"注", "意：", "输入", "参", "数！"}},     // "：" and "！"
+      {"表冷、加热", 28, {"表", "冷、", "加热"}},                         // "、"
+      {"风量（标准）值", 70, {"风量（标", "准）值"}},                     // "）"
+      {"新风量（最大值）", 56, {"新风量", "（最大", "值）"}},             // "（" never ends one, "）"
+      {"见《手册》第三章", 28, {"见", "《手", "册》", "第三", "章"}},     // "《" and "》"
+      {"他说“防水”可用", 56, {"他说“防", "水”可用"}},                    // and quotes to their words
+      {"计算完成", 56, {"计算完成"}},                                     // a line that fits stays whole
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(desktop::textLines(QString::fromUtf8(c.text), f, c.width, true), c.lines) << c.text << " " << c.width;
+}
+
+// A saved path too long for its lines keeps its file name and the start of
+// its folder; the middle of the folder gives way.
+TEST(DesktopText, APathGivesWayInTheMiddleOfItsFolder) {
+  app();
+  const QFont f = desktop::qtFont(forms::Font{"", 9});
+  const QString path = QString::fromUtf8("文件已保存：/home/工程师/Aridex-文档保存/技术文件/某药厂固体制剂车间.docx");
+  auto lines = [&](const QString& t, int width) { return desktop::textLines(t, f, width, true).size(); };
+  EXPECT_EQ(desktop::fitPath(path, f, 2000, 1), path);  // it fits
+  EXPECT_EQ(desktop::fitPath(path, f, 300, 2), path);   // it fits on two lines
+  for (auto [width, rows] : {std::pair{300, 1}, std::pair{200, 2}}) {
+    const QString shown = desktop::fitPath(path, f, width, rows);
+    EXPECT_LE(lines(shown, width), rows) << rows;
+    EXPECT_TRUE(shown.startsWith(QString::fromUtf8("文件已保存：/home/"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QString::fromUtf8("/某药厂固体制剂车间.docx"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+  }
+  // Two lines keep more of the folder than one.
+  EXPECT_GT(desktop::fitPath(path, f, 200, 2).size(), desktop::fitPath(path, f, 200, 1).size());
+  // A path may break after a separator.
+  EXPECT_EQ(desktop::textLines("/home/user/report.docx", f, 60, true), (QStringList{"/home/", "user/", "report.docx"}));
+  const QString windows = QString::fromUtf8("D:\\Aridex-文档保存\\技术文件\\某药厂固体制剂车间.docx");
+  EXPECT_EQ(desktop::fitPath(windows, f, 200, 1), QString::fromUtf8("D:\\Aridex-文档保存\\…\\某药厂固体制剂车间.docx"));
+  const QString words = QString::fromUtf8("新风量应满足三者中的最大值");
+  EXPECT_EQ(desktop::fitPath(words, f, 40, 1), words);  // no path: nothing to shorten
+}
+
+// Lines of a block are set a leading apart (1 to 3 px), less where the
+// block has no room for it; a list keeps the count of one-em lines its
+// height holds where they fit with a pixel between them, else one line less.
+TEST(DesktopText, LinesOfABlockAndOfAListKeepALeading) {
+  app();
+  for (auto [pt, leading] : {std::pair{7.0, 1}, std::pair{9.0, 2}, std::pair{12.0, 2}, std::pair{15.0, 3}})
+    EXPECT_EQ(desktop::emBox(desktop::qtFont(forms::Font{"宋体", pt})).leading, leading) << pt;
+  const desktop::EmBox em = desktop::emBox(desktop::qtFont(forms::Font{"宋体", 9}));  // 12 px
+  ASSERT_EQ(em.size, 12);
+  EXPECT_EQ(desktop::blockLeading(em, 3, 40), 2);
+  EXPECT_EQ(desktop::blockLeading(em, 3, 38), 1);
+  EXPECT_EQ(desktop::blockLeading(em, 3, 36), 0);
+  struct Case {
+    int height, rows, pitch, top;
+  };
+  const Case cases[] = {{66, 5, 13, 1},     // five lines of 12 px, each with its pixel
+                        {64, 4, 14, 1},     // no room for five: four, with the full leading
+                        {138, 10, 13, 1},   // the weather window's lists
+                        {120, 9, 13, 1},    // the chart's point list
+                        {12, 1, 12, 0},     // one line with no room to spare
+                        {5, 1, 12, 0}};
+  for (const Case& c : cases) {
+    const desktop::ListLines l = desktop::listLines(em, c.height);
+    EXPECT_EQ(l.rows, c.rows) << c.height;
+    EXPECT_EQ(l.pitch, c.pitch) << c.height;
+    EXPECT_EQ(l.top, c.top) << c.height;
+  }
+  EXPECT_DOUBLE_EQ(desktop::condensing(50, 60), 1.0);
+  EXPECT_DOUBLE_EQ(desktop::condensing(62, 58), 58.0 / 62);
+  EXPECT_DOUBLE_EQ(desktop::condensing(80, 58), 1.0);  // too long even condensed: cut
 }
 
 // The darkest pixel of a widget's text (the pixels that change with the

@@ -26,6 +26,7 @@
 #include "components/Form5.h"
 #include "components/Form6.h"
 #include "desktop/DesktopView.h"
+#include "desktop/TextLayout.h"
 #include "envelope/Form19.h"
 #include "envelope/Form20.h"
 #include "envelope/Form21.h"
@@ -109,7 +110,9 @@ QImage renderText(QWidget* w, const QColor& text, QWidget* owner = nullptr) {
 // text colour.
 struct Ink {
   int top = -1, bottom = -1;  // rows, inclusive
+  int left = -1, right = -1;  // columns, inclusive
   int rows() const { return top < 0 ? 0 : bottom - top + 1; }
+  int columns() const { return left < 0 ? 0 : right - left + 1; }
 };
 Ink inkRows(const QImage& black, const QImage& red, const QRect& area) {
   Ink ink;
@@ -120,7 +123,8 @@ Ink inkRows(const QImage& black, const QImage& red, const QRect& area) {
       if (qRed(ra[x]) + 40 < qRed(rb[x])) {
         if (ink.top < 0) ink.top = y;
         ink.bottom = y;
-        break;
+        if (ink.left < 0 || x < ink.left) ink.left = x;
+        ink.right = std::max(ink.right, x);
       }
   }
   return ink;
@@ -142,7 +146,9 @@ Em emOf(const QFont& font) {
   return {size, std::max(static_cast<int>(std::lround(size * 0.88)), static_cast<int>(std::ceil(size * 0.86)))};
 }
 
-int wholeInkRows(const QFont& font, const QString& text, bool listLine = false) {
+// The ink of a line drawn whole: its rows within the em box (see above) and
+// all its columns.
+Ink wholeInk(const QFont& font, const QString& text, bool listLine = false) {
   const Em em = emOf(font);
   const int baseline = 2 * em.size;
   QImage img(QFontMetrics(font).horizontalAdvance(text) + 4 * em.size, 4 * em.size, QImage::Format_RGB32);
@@ -153,17 +159,25 @@ int wholeInkRows(const QFont& font, const QString& text, bool listLine = false) 
     p.setPen(QColor(0, 0, 0));
     p.drawText(QPointF(em.size, baseline), text);
   }
-  int top = -1, bottom = -1;
-  for (int y = baseline - em.ascent; y < baseline - em.ascent + em.size + (listLine ? 0 : 1); ++y) {
+  Ink ink;
+  for (int y = 0; y < img.height(); ++y) {
     const auto* r = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    const bool inBox = y >= baseline - em.ascent && y < baseline - em.ascent + em.size + (listLine ? 0 : 1);
     for (int x = 0; x < img.width(); ++x)
       if (qRed(r[x]) < 215) {
-        if (top < 0) top = y;
-        bottom = y;
-        break;
+        if (inBox) {
+          if (ink.top < 0) ink.top = y;
+          ink.bottom = y;
+        }
+        if (ink.left < 0 || x < ink.left) ink.left = x;
+        ink.right = std::max(ink.right, x);
       }
   }
-  return top < 0 ? 0 : bottom - top + 1;
+  return ink;
+}
+
+int wholeInkRows(const QFont& font, const QString& text, bool listLine = false) {
+  return wholeInk(font, text, listLine).rows();
 }
 
 // The text a control's widget shows on one line, or nothing.
@@ -201,14 +215,26 @@ int checkWindow(Desk& d, forms::Form& f, const std::string& state, std::vector<s
   d.settle();
   int checked = 0;
   const bool report = std::getenv("ARIDEX_TEXT_REPORT") != nullptr;
-  auto check = [&](const std::string& what, const QString& text, const QFont& font, int rows, int height,
-                   bool listLine = false) {
+  // Whole rows, and columns up to a faint edge pixel. A list line or a
+  // label's line may be condensed to 0.8 (its scaled glyphs may lose a
+  // faint row) and end a pixel before the list's frame or at the label's
+  // edge; one longer than that is cut where the list or label ends, as the
+  // original's cut it.
+  auto check = [&](const std::string& what, const QString& text, const QFont& font, const Ink& ink, int height,
+                   bool listLine = false, bool scrolls = false, int frameRight = 0, bool condensable = false) {
     ++checked;
-    const int whole = wholeInkRows(font, text, listLine);
-    const bool bad = rows < whole;
+    const Ink whole = wholeInk(font, text, listLine);
+    bool bad = ink.rows() < whole.rows() || (!scrolls && ink.columns() < whole.columns() - 1);
+    if (listLine || condensable) {
+      const bool condensed = ink.columns() < whole.columns() - 1;
+      const bool tooLong = 0.8 * whole.columns() > frameRight - ink.left;
+      bad = !tooLong && (ink.rows() < whole.rows() - (condensed ? 1 : 0) ||
+                         ink.columns() < static_cast<int>(0.8 * whole.columns()) || ink.right >= frameRight);
+    }
     if (report || bad)
-      std::printf("%s %s %s \"%s\" h=%d px=%d ink=%d whole=%d%s\n", f.name().c_str(), state.c_str(), what.c_str(),
-                  text.toStdString().c_str(), height, font.pixelSize(), rows, whole, bad ? " CUT" : "");
+      std::printf("%s %s %s \"%s\" h=%d px=%d ink=%dx%d whole=%dx%d%s\n", f.name().c_str(), state.c_str(),
+                  what.c_str(), text.toStdString().c_str(), height, font.pixelSize(), ink.columns(), ink.rows(),
+                  whole.columns(), whole.rows(), bad ? " CUT" : "");
     if (bad) cut.push_back(f.name() + " " + state + " " + what + " \"" + text.toStdString() + "\"");
   };
   for (forms::Control* c : f.controls()) {
@@ -220,22 +246,35 @@ int checkWindow(Desk& d, forms::Form& f, const std::string& state, std::vector<s
       const QImage black = renderText(port, QColor(0, 0, 0), list), red = renderText(port, QColor(255, 0, 0), list);
       for (int i = 0; i < list->count(); ++i) {
         const QRect line = list->visualItemRect(list->item(i));
-        if (line.isEmpty() || !port->rect().contains(line) || list->item(i)->text().trimmed().isEmpty()) continue;
+        if (line.isEmpty() || line.top() < 0 || line.bottom() >= port->height() ||
+            list->item(i)->text().trimmed().isEmpty())
+          continue;
         check(nameOf(*c) + " line " + std::to_string(i), list->item(i)->text(), list->font(),
-              inkRows(black, red, line).rows(), line.height(), true);
+              inkRows(black, red, line.intersected(port->rect())), line.height(), true, false, port->width() - 1);
       }
       continue;
     }
     QWidget* textWidget = w;
+    // A box shows the part of its text its caret is in.
+    bool scrolls = c->kind() == forms::Kind::TextBox;
     if (c->kind() == forms::Kind::ComboBox)
-      if (QLineEdit* le = static_cast<QComboBox*>(w)->lineEdit()) textWidget = le;
+      if (QLineEdit* le = static_cast<QComboBox*>(w)->lineEdit()) {
+        textWidget = le;
+        scrolls = true;
+      }
     std::optional<QString> line = shownLine(*c, w);
     if (!line) continue;
     const QFont font = textWidget->font();
-    // A caption wider than its label wraps over more lines.
-    if (c->kind() == forms::Kind::Label && QFontMetrics(font).horizontalAdvance(*line) > w->width()) continue;
+    // A caption wider than its label or button wraps where it has room for
+    // more lines: its rows are checked, not its width.
+    const bool wraps = c->kind() == forms::Kind::Label || c->kind() == forms::Kind::CommandButton;
+    if (wraps && QFontMetrics(font).horizontalAdvance(*line) > desktop::px(c->width()) &&
+        w->height() >= 2 * emOf(font).size)
+      scrolls = true;
     const QImage black = renderText(textWidget, QColor(0, 0, 0)), red = renderText(textWidget, QColor(255, 0, 0));
-    check(nameOf(*c), *line, font, inkRows(black, red, textWidget->rect()).rows(), textWidget->height());
+    const bool label = c->kind() == forms::Kind::Label && !scrolls;
+    check(nameOf(*c), *line, font, inkRows(black, red, textWidget->rect()), textWidget->height(), false, scrolls,
+          label ? textWidget->width() : 0, label);
   }
   return checked;
 }
@@ -254,11 +293,18 @@ WindowState shown(const char* name) {
           }};
 }
 
-// The building load window on one of its pages.
+// The building load window on one of its pages, for a site the weather
+// look-up hands over (the pages open only with a site).
 WindowState buildingLoadPage(const char* name, forms::Image Form18::*page) {
   return {name, [page](forms::Program& p) -> forms::Form& {
             Form18& f = p.form<Form18>();
             f.show();
+            f.Command1.press();
+            Form14& weather = p.form<Form14>();
+            for (int i = 0; i < weather.List1.listCount(); ++i)
+              if (weather.List1.list(i) == "广东省") weather.List1.setListIndex(i);
+            weather.List2.setListIndex(0);
+            weather.Command2.press();
             (f.*page).onClick();
             return f;
           }};
@@ -285,6 +331,30 @@ TEST(WindowText, EveryCaptionBoxAndListLineShowsItsTextWhole) {
          f.setLayout(Form27::Layout::LayerEditorOpen);
          return f;
        }},
+      // The combined unit at the height without the room list.
+      {"Form13 8655",
+       [](forms::Program& p) -> forms::Form& {
+         Form13& f = p.form<Form13>();
+         f.setHeight(8655);
+         f.show();
+         return f;
+       }},
+      // The project window in document mode, and editing its cover choices.
+      {"Form37 document mode",
+       [](forms::Program& p) -> forms::Form& {
+         Form37& f = p.form<Form37>();
+         f.show();
+         f.Image1.onClick();
+         return f;
+       }},
+      {"Form37 cover edit",
+       [](forms::Program& p) -> forms::Form& {
+         Form37& f = p.form<Form37>();
+         f.show();
+         f.Image1.onClick();
+         f.Command10.press();
+         return f;
+       }},
       // The chart with the point list filled from the air-state window.
       {"Form41 points",
        [](forms::Program& p) -> forms::Form& {
@@ -303,6 +373,19 @@ TEST(WindowText, EveryCaptionBoxAndListLineShowsItsTextWhole) {
          calc.Command6.press();
          return p.form<Form41>();
        }},
+      // A point added from a property pair, the pair's names and values in
+      // the list's columns.
+      {"Form41 added point",
+       [](forms::Program& p) -> forms::Form& {
+         Form41& chart = p.form<Form41>();
+         chart.show();
+         chart.Combo1.setListIndex(0);
+         chart.Text11.setText("30");
+         chart.Combo2.setText("含湿量g/kg");
+         chart.Text12.setText("10.0302");
+         chart.Command1.press();
+         return chart;
+       }},
       // The scheme panel titled with a long model code (the title row is
       // 17 px high, the font 12 pt).
       {"Form34 title",
@@ -314,14 +397,173 @@ TEST(WindowText, EveryCaptionBoxAndListLineShowsItsTextWhole) {
        }},
   };
   std::vector<std::string> cut;
+  // ARIDEX_TEXT_PICTURES=<folder> keeps a picture of every state checked.
+  const char* pictures = std::getenv("ARIDEX_TEXT_PICTURES");
   for (const WindowState& s : states) {
     Desk d;
     forms::Form& f = s.show(*d.program);
     EXPECT_GT(checkWindow(d, f, s.name, cut), 0) << s.name;
+    if (pictures)
+      desktop::qtImage(*d.view->capture(f, nullptr))
+          .save(QString::fromStdString(std::string(pictures) + "/" + s.name + ".png"));
   }
   EXPECT_TRUE(cut.empty()) << cut.size() << " texts cut, the first: " << (cut.empty() ? "" : cut.front());
 }
 
+
+// The heights the windows switch between, with the frame those heights were
+// made for: the rows a height leaves out of view lie wholly below the
+// client area (no strip of them shows), the rows it brings into view lie
+// within it.
+TEST(WindowText, EachHeightOfAWindowShowsItsRowsWholeOrNotAtAll) {
+  struct Row {
+    std::string what;
+    const forms::Control* control;
+    bool shown;
+  };
+  struct Case {
+    std::string state;
+    std::function<std::vector<Row>(forms::Program&, forms::Form*&)> set;
+  };
+  const std::vector<Case> cases = {
+      {"Form13 8655",
+       [](forms::Program& p, forms::Form*& f) -> std::vector<Row> {
+         Form13& u = p.form<Form13>();
+         u.setHeight(8655);
+         f = &u;
+         return {{"List3", &u.List3, false}, {"List1", &u.List1, true}, {"Command1", &u.Command1, true}};
+       }},
+      {"Form13 9720",
+       [](forms::Program& p, forms::Form*& f) -> std::vector<Row> {
+         Form13& u = p.form<Form13>();
+         u.setHeight(9720);
+         f = &u;
+         return {{"List3", &u.List3, true}};
+       }},
+      {"Form37 project mode",
+       [](forms::Program& p, forms::Form*& f) -> std::vector<Row> {
+         Form37& s = p.form<Form37>();
+         f = &s;
+         return {{"Label8", &s.Label8, false}, {"Command17", &s.Command17, false}, {"Frame3", &s.Frame3, true}};
+       }},
+      {"Form37 document mode",
+       [](forms::Program& p, forms::Form*& f) -> std::vector<Row> {
+         Form37& s = p.form<Form37>();
+         s.Image1.onClick();
+         f = &s;
+         return {{"Label8", &s.Label8, true}, {"Command17", &s.Command17, true}};
+       }},
+      {"Form37 cover edit",
+       [](forms::Program& p, forms::Form*& f) -> std::vector<Row> {
+         Form37& s = p.form<Form37>();
+         s.Image1.onClick();
+         s.Command10.press();
+         f = &s;
+         return {{"Label8", &s.Label8, false}, {"Command17", &s.Command17, false}, {"Frame4", &s.Frame4, true}};
+       }},
+      {"Form37 cover edit left",
+       [](forms::Program& p, forms::Form*& f) -> std::vector<Row> {
+         Form37& s = p.form<Form37>();
+         s.Image1.onClick();
+         s.Command10.press();
+         s.Command10.press();
+         f = &s;
+         return {{"Label8", &s.Label8, true}, {"Command17", &s.Command17, true}};
+       }},
+      {"Form15 9465",
+       [](forms::Program& p, forms::Form*& f) -> std::vector<Row> {
+         Form15& w = p.form<Form15>();
+         w.setHeight(9465);
+         f = &w;
+         return {{"List1", &w.List1, false}, {"Label49(0)", &w.Label49[0], true}};
+       }},
+      {"Form27 list",
+       [](forms::Program& p, forms::Form*& f) -> std::vector<Row> {
+         Form27& w = p.form<Form27>();
+         w.setLayout(Form27::Layout::ListOnly);
+         f = &w;
+         return {{"Frame1", &w.Frame1, true}, {"Frame2", &w.Frame2, false}};
+       }},
+      {"Form27 editor",
+       [](forms::Program& p, forms::Form*& f) -> std::vector<Row> {
+         Form27& w = p.form<Form27>();
+         w.setLayout(Form27::Layout::EditorOpen);
+         f = &w;
+         return {{"Frame2", &w.Frame2, true}, {"Frame3", &w.Frame3, false}};
+       }},
+      {"Form27 condensation",
+       [](forms::Program& p, forms::Form*& f) -> std::vector<Row> {
+         Form27& w = p.form<Form27>();
+         w.setLayout(Form27::Layout::CheckShown);
+         f = &w;
+         return {{"Frame2", &w.Frame2, true}, {"Frame3", &w.Frame3, false}};
+       }},
+      {"Form27 layer editor",
+       [](forms::Program& p, forms::Form*& f) -> std::vector<Row> {
+         Form27& w = p.form<Form27>();
+         w.setLayout(Form27::Layout::LayerEditorOpen);
+         f = &w;
+         return {{"Frame3", &w.Frame3, true}};
+       }},
+  };
+  for (const Case& c : cases) {
+    Desk d;
+    forms::Form* f = nullptr;
+    const std::vector<Row> rows = c.set(*d.program, f);
+    f->show();
+    d.settle();
+    const int client = d.view->windowOf(*f)->height();
+    EXPECT_EQ(client, desktop::px(f->scaleHeightClient())) << c.state;
+    for (const Row& r : rows) {
+      const QRect g = d.view->widgetOf(*r.control)->geometry();
+      if (r.shown)
+        EXPECT_LE(g.bottom(), client - 1) << c.state << " " << r.what;
+      else
+        EXPECT_GE(g.top(), client) << c.state << " " << r.what;
+    }
+  }
+}
+
+// The lines of a list stand a leading apart and keep off its frame: in the
+// weather window's province list and the chart's point list every shown
+// line is a band of ink with a blank row above it.
+TEST(WindowText, ListLinesStandALeadingApart) {
+  Desk d;
+  forms::Program& p = *d.program;
+  Form14& weather = p.form<Form14>();
+  weather.show();
+  weather.List1.setListIndex(0);
+  Form25& calc = p.form<Form25>();
+  calc.show();
+  for (auto [i, v] : {std::pair{0, "34"}, std::pair{3, "60"}}) {
+    calc.Check1[i].setValue(1);
+    calc.Text1[i].setText(v);
+  }
+  for (auto [i, v] : {std::pair{0, "24"}, std::pair{3, "50"}}) {
+    calc.Check2[i].setValue(1);
+    calc.Text4[i].setText(v);
+  }
+  calc.Command5.press();
+  calc.Command6.press();
+  Form41& chart = p.form<Form41>();
+  d.settle();
+  for (forms::ListBox* list : {&weather.List1, &weather.List2, &chart.List1[0], &chart.List1[1]}) {
+    auto* w = static_cast<QListWidget*>(d.view->widgetOf(*list));
+    QWidget* port = w->viewport();
+    const QImage black = renderText(port, QColor(0, 0, 0), w), red = renderText(port, QColor(255, 0, 0), w);
+    std::vector<std::pair<int, int>> bands;
+    for (int y = 0; y < port->height(); ++y) {
+      if (inkRows(black, red, QRect(0, y, port->width(), 1)).rows() == 0) continue;
+      if (!bands.empty() && bands.back().second == y - 1) bands.back().second = y;
+      else bands.push_back({y, y});
+    }
+    const desktop::ListLines lines = desktop::listLines(desktop::emBox(w->font()), port->height());
+    EXPECT_EQ(static_cast<int>(bands.size()), std::min(lines.rows, list->listCount())) << list->name();
+    ASSERT_FALSE(bands.empty()) << list->name();
+    EXPECT_GE(bands.front().first, 1) << list->name();
+    for (std::size_t i = 1; i < bands.size(); ++i) EXPECT_GE(bands[i].first - bands[i - 1].second, 2) << list->name();
+  }
+}
 
 // The darkest pixel of a widget's caption (the pixels that change with its
 // text colour).

@@ -1,5 +1,6 @@
-// The real program on a real X server: Aridex软件 started under Xvfb and
-// driven with xdotool as a person would, from the start window through the
+// The real program on a real X server: its start window closes on a request
+// sent the moment it shows; and Aridex软件 started under Xvfb and driven
+// with xdotool as a person would, from the start window through the
 // method question, the weather look-up and the handbook load window to the
 // combined-unit selection, its export into the project window, the saved
 // project and "生成技术文件", which with the settings a new user has gives
@@ -80,12 +81,13 @@ std::string xdotool(const std::string& args) {
 }
 
 // The first visible window with exactly this title, waiting for it.
-std::string windowNamed(const std::string& title, std::chrono::milliseconds wait = 20s) {
+std::string windowNamed(const std::string& title, std::chrono::milliseconds wait = 20s,
+                        std::chrono::milliseconds poll = 100ms) {
   const auto end = std::chrono::steady_clock::now() + wait;
   do {
     std::string out = xdotool("search --onlyvisible --name '^" + title + "$'");
     if (!out.empty()) return out.substr(0, out.find('\n'));
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(poll);
   } while (std::chrono::steady_clock::now() < end);
   return {};
 }
@@ -132,7 +134,10 @@ std::pair<int, int> firstRow(const forms::ListBox& l) {
   return {x, y - static_cast<int>(l.height() / 30) + 8};
 }
 
-// Asks a window to close, as its close box does.
+// Asks a window to close, as its close box does. The X server drops the
+// requests of a client that hangs up before the server has read them, so
+// the request is sent checked and its answer awaited before the connection
+// closes: the request reaches the program every time.
 void requestClose(const std::string& display, const std::string& window) {
   xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
   if (!c || xcb_connection_has_error(c)) return;
@@ -150,8 +155,8 @@ void requestClose(const std::string& display, const std::string& window) {
   ev.type = atom("WM_PROTOCOLS");
   ev.data.data32[0] = atom("WM_DELETE_WINDOW");
   ev.data.data32[1] = XCB_CURRENT_TIME;
-  xcb_send_event(c, 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
-  xcb_flush(c);
+  std::free(xcb_request_check(
+      c, xcb_send_event_checked(c, 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev))));
   xcb_disconnect(c);
 }
 
@@ -198,6 +203,46 @@ class XServer {
   std::string display_;
 };
 
+// The environment of the program: this one's, with the X server, the xcb
+// platform and a home folder of its own.
+std::vector<std::string> programEnvironment(const std::filesystem::path& home) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    if (v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("HOME=", 0) != 0) env.push_back(v);
+  }
+  env.push_back("QT_QPA_PLATFORM=xcb");
+  env.push_back("HOME=" + home.string());
+  return env;
+}
+
+// A close request sent the moment the start window shows ends the program,
+// each of several times in a row.
+TEST(RealDesktop, TheStartWindowClosesOnARequestTheMomentItShows) {
+  if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
+  testsupport::HeadlessProgram h;
+  const std::string title = h.program().form<aridex::Form1>().caption();
+  XServer x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  ASSERT_EQ(::setenv("DISPLAY", x.display().c_str(), 1), 0);
+  for (int run = 1; run <= 5; ++run) {
+    testsupport::TempDir home;
+    const pid_t program = spawn({ARIDEX_PROGRAM}, programEnvironment(home.path()));
+    ASSERT_NE(program, 0);
+    const std::string start = windowNamed(title, 20s, 10ms);
+    int status = -1;
+    if (!start.empty()) requestClose(x.display(), start);
+    const bool ended = !start.empty() && exited(program, 20s, status);
+    if (!ended) {
+      ::kill(program, SIGKILL);
+      ::waitpid(program, &status, 0);
+    }
+    ASSERT_FALSE(start.empty()) << "no start window, run " << run;
+    ASSERT_TRUE(ended) << "the start window stayed, run " << run << ":" << shownTitles();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << run;
+  }
+}
+
 TEST(RealDesktop, HandbookRoadToTheTechnicalDocumentAndTheEnd) {
   if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
 
@@ -236,13 +281,7 @@ TEST(RealDesktop, HandbookRoadToTheTechnicalDocumentAndTheEnd) {
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
   ASSERT_EQ(::setenv("DISPLAY", x.display().c_str(), 1), 0);
   testsupport::TempDir home;
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v = *e;
-    if (v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("HOME=", 0) != 0) env.push_back(v);
-  }
-  env.push_back("QT_QPA_PLATFORM=xcb");
-  env.push_back("HOME=" + home.path().string());
+  std::vector<std::string> env = programEnvironment(home.path());
   // The shipped settings, with the page-number pass of the document off;
   // the desktop's opening of the finished document is recorded.
   const std::filesystem::path config = home.path() / ".config" / "Aridex", tools = home.path() / "bin";
