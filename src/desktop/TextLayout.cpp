@@ -37,10 +37,17 @@ ListLines listLines(const EmBox& em, int height) {
   // The leading lies above the line's em box (rounded up) and below it, so
   // the first line keeps off the list's border.
   auto fits = [&](int rows, int leading) { return rows * (em.size + leading) <= height; };
-  for (int rows = std::max(1, height / std::max(1, em.size)); rows >= 1; --rows)
+  const int made = std::max(1, height / std::max(1, em.size));
+  for (int l = em.leading; l > 0; --l)
+    if (fits(made, l)) return {made, em.size + l, (l + 1) / 2, em.size};
+  // The count the height was made for, a pixel smaller (never below 0.85 em).
+  const int pitch = height / made;
+  for (int g = em.size - 1; g >= static_cast<int>(std::ceil(em.size * 0.85)); --g)
+    if (pitch - g >= 1) return {made, pitch, (pitch - g + 1) / 2, g};
+  for (int rows = made - 1; rows >= 1; --rows)
     for (int l = em.leading; l > 0; --l)
-      if (fits(rows, l)) return {rows, em.size + l, (l + 1) / 2};
-  return {1, std::max(1, em.size), 0};
+      if (fits(rows, l)) return {rows, em.size + l, (l + 1) / 2, em.size};
+  return {1, std::max(1, em.size), 0, std::max(1, em.size)};
 }
 
 qreal condensing(qreal advance, qreal room) {

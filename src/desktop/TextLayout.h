@@ -40,13 +40,17 @@ int blockHeight(const EmBox& em, int lines, int leading);
 
 // The lines of a list box whose lines show in `height` pixels: as many as
 // lines one em high would give (the count the window's height was made
-// for) where they still fit with a leading of at least 1 px, else one line
-// less at a time; the pitch from line to line and the em box's place in
-// its line (the leading split above and below it).
+// for), set a leading of at least 1 px apart: at the font's own size where
+// they fit so, else drawn a pixel smaller within the pitch the height gives
+// (as the original's face leaves its pixel inside the em box), else one
+// line less at a time; the pitch from line to line, the em box's place in
+// its line (the leading split above and below it) and the pixel size the
+// lines are drawn at.
 struct ListLines {
   int rows = 1;
   int pitch = 1;
   int top = 0;
+  int glyph = 1;
 };
 ListLines listLines(const EmBox& em, int height);
 

@@ -1334,8 +1334,10 @@ class ListLineDelegate : public QStyledItemDelegate {
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem o = option;
     initStyleOption(&o, index);
-    const EmBox em = emBox(o.font);
     const ListLines lines = linesOf(o);
+    QFont drawn = o.font;
+    if (lines.glyph != emBox(o.font).size) drawn.setPixelSize(lines.glyph);
+    const EmBox em = emBox(drawn);
     const auto* view = qobject_cast<const QAbstractItemView*>(o.widget);
     if (view && o.rect.top() + lines.top + em.size > view->viewport()->height()) return;
     const QString text = o.text;
@@ -1345,7 +1347,7 @@ class ListLineDelegate : public QStyledItemDelegate {
     st->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, p, w);
     p->save();
     p->setClipRect(o.rect);
-    p->setFont(o.font);
+    p->setFont(drawn);
     const QPalette::ColorGroup g = !(o.state & QStyle::State_Enabled) ? QPalette::Disabled
                                    : (o.state & QStyle::State_Active) ? QPalette::Active
                                                                       : QPalette::Inactive;
@@ -1354,7 +1356,7 @@ class ListLineDelegate : public QStyledItemDelegate {
     qreal scale = 1.0;
     if (view) {
       const QVariant common = view->property("lineScale");
-      scale = common.isValid() ? common.toReal() : condensing(advance(QFontMetricsF(o.font), text), room(view));
+      scale = common.isValid() ? common.toReal() : condensing(advance(QFontMetricsF(drawn), text), room(view));
     }
     if (scale < 1.0) {
       p->translate(line.left(), 0);
@@ -1459,7 +1461,10 @@ class ListView : public QListWidget, public ControlView {
       if (property("lineScale").isValid()) setProperty("lineScale", QVariant());
       return;
     }
-    const QFontMetricsF fm(font());
+    QFont drawn = font();
+    const ListLines lines = listLines(emBox(drawn), viewport()->height());
+    if (lines.glyph != emBox(drawn).size) drawn.setPixelSize(lines.glyph);
+    const QFontMetricsF fm(drawn);
     qreal longest = 0;
     for (const std::string& s : items_) longest = std::max(longest, ListLineDelegate::advance(fm, qs(s)));
     const qreal scale = condensing(longest, ListLineDelegate::room(this));

@@ -1362,19 +1362,20 @@ TEST(DesktopText, LinesOfABlockAndOfAListKeepALeading) {
   EXPECT_EQ(desktop::blockLeading(em, 3, 38), 1);
   EXPECT_EQ(desktop::blockLeading(em, 3, 36), 0);
   struct Case {
-    int height, rows, pitch, top;
+    int height, rows, pitch, top, glyph;
   };
-  const Case cases[] = {{66, 5, 13, 1},     // five lines of 12 px, each with its pixel
-                        {64, 4, 14, 1},     // no room for five: four, with the full leading
-                        {138, 10, 13, 1},   // the weather window's lists
-                        {120, 9, 13, 1},    // the chart's point list
-                        {12, 1, 12, 0},     // one line with no room to spare
-                        {5, 1, 12, 0}};
+  const Case cases[] = {{66, 5, 13, 1, 12},    // five lines of 12 px, each with its pixel
+                        {64, 5, 12, 1, 11},    // no room for five at 12 px: five of 11 px
+                        {138, 11, 12, 1, 11},  // the weather window's lists keep their eleven lines
+                        {120, 10, 12, 1, 11},  // the chart's point list its ten
+                        {12, 1, 12, 1, 11},    // one line with no room to spare
+                        {5, 1, 12, 0, 12}};    // less than a line: one, cut
   for (const Case& c : cases) {
     const desktop::ListLines l = desktop::listLines(em, c.height);
     EXPECT_EQ(l.rows, c.rows) << c.height;
     EXPECT_EQ(l.pitch, c.pitch) << c.height;
     EXPECT_EQ(l.top, c.top) << c.height;
+    EXPECT_EQ(l.glyph, c.glyph) << c.height;
   }
   EXPECT_DOUBLE_EQ(desktop::condensing(50, 60), 1.0);
   EXPECT_DOUBLE_EQ(desktop::condensing(62, 58), 58.0 / 62);

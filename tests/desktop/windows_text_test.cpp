@@ -244,12 +244,14 @@ int checkWindow(Desk& d, forms::Form& f, const std::string& state, std::vector<s
       auto* list = static_cast<QListWidget*>(w);
       QWidget* port = list->viewport();
       const QImage black = renderText(port, QColor(0, 0, 0), list), red = renderText(port, QColor(255, 0, 0), list);
+      QFont drawn = list->font();  // the size the lines are drawn at
+      drawn.setPixelSize(desktop::listLines(desktop::emBox(drawn), port->height()).glyph);
       for (int i = 0; i < list->count(); ++i) {
         const QRect line = list->visualItemRect(list->item(i));
         if (line.isEmpty() || line.top() < 0 || line.bottom() >= port->height() ||
             list->item(i)->text().trimmed().isEmpty())
           continue;
-        check(nameOf(*c) + " line " + std::to_string(i), list->item(i)->text(), list->font(),
+        check(nameOf(*c) + " line " + std::to_string(i), list->item(i)->text(), drawn,
               inkRows(black, red, line.intersected(port->rect())), line.height(), true, false, port->width() - 1);
       }
       continue;
