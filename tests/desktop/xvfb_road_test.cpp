@@ -179,7 +179,10 @@ class XServer {
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"},
+    // No reset when the last client leaves: a server resetting refuses the
+    // next program for a moment.
+    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+                  "-noreset"},
                  env, &actions);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
