@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "large_workbooks.h"
@@ -38,10 +39,12 @@ struct Untimed {
   }
 };
 
-void BM_OpenMillionRowsReadSchemeCells(benchmark::State& state) {
+// Opens the workbook of those bytes and reads what `read` reads, each round;
+// `read` gives false where the workbook is not as made.
+void openAndRead(benchmark::State& state, const std::string& bytes, const std::function<bool(Workbook&)>& read) {
   testsupport::TempDir dir("xlsx-large-bench");
-  const fs::path file = dir.path() / "百万行.xlsx";
-  platform::writeFileAtomic(file, largebooks::millionRowProject(1));
+  const fs::path file = dir.path() / "项目.xlsx";
+  platform::writeFileAtomic(file, bytes);
   long most = 0;
   for (auto _ : state) {
     Untimed measured(state, most);
@@ -51,33 +54,31 @@ void BM_OpenMillionRowsReadSchemeCells(benchmark::State& state) {
       state.SkipWithError("open failed");
       break;
     }
-    Worksheet& big = *o.workbook->worksheet(1);
-    benchmark::DoNotOptimize(big.range("T4").value());
-    for (const char* a : {"T5", "V9", "T9"}) benchmark::DoNotOptimize(big.range(a).text());
-    benchmark::DoNotOptimize(o.workbook->worksheet(2)->range("T5").text());
+    if (!read(*o.workbook)) {
+      state.SkipWithError("a sheet is missing");
+      break;
+    }
   }
   peak(state, most);
+}
+
+void BM_OpenMillionRowsReadSchemeCells(benchmark::State& state) {
+  openAndRead(state, largebooks::millionRowProject(1), [](Workbook& wb) {
+    Worksheet& big = *wb.worksheet(1);
+    benchmark::DoNotOptimize(big.range("T4").value());
+    for (const char* a : {"T5", "V9", "T9"}) benchmark::DoNotOptimize(big.range(a).text());
+    benchmark::DoNotOptimize(wb.worksheet(2)->range("T5").text());
+    return true;
+  });
 }
 BENCHMARK(BM_OpenMillionRowsReadSchemeCells)->Unit(benchmark::kMillisecond);
 
 void BM_OpenFifteenThousandSheetsReadFifty(benchmark::State& state) {
-  testsupport::TempDir dir("xlsx-sheets-bench");
-  const fs::path file = dir.path() / "一万五千表.xlsx";
-  platform::writeFileAtomic(file, largebooks::emptySheetsProject(15000));
-  long most = 0;
-  for (auto _ : state) {
-    Untimed measured(state, most);
-    Application app;
-    Opened o = app.open(file);
-    if (!o) {
-      state.SkipWithError("open failed");
-      break;
-    }
+  openAndRead(state, largebooks::emptySheetsProject(15000), [](Workbook& wb) {
     for (int i = 1; i <= 50; ++i)
-      for (const char* a : {"T4", "T5", "V9", "T9"}) benchmark::DoNotOptimize(o.workbook->worksheet(i)->range(a).value());
-    benchmark::DoNotOptimize(o.workbook->worksheet("方案15000"));
-  }
-  peak(state, most);
+      for (const char* a : {"T4", "T5", "V9", "T9"}) benchmark::DoNotOptimize(wb.worksheet(i)->range(a).value());
+    return wb.worksheet("方案15000") != nullptr;
+  });
 }
 BENCHMARK(BM_OpenFifteenThousandSheetsReadFifty)->Unit(benchmark::kMillisecond);
 

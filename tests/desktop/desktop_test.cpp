@@ -1193,19 +1193,24 @@ class RoomForm : public forms::Form {
   forms::Label Status{this, "Status"};
 };
 
+// A widget drawn on white with that palette (its own palette stays).
+QImage renderWithPalette(QWidget* w, const QPalette& p) {
+  const QPalette saved = w->palette();
+  w->setPalette(p);
+  QImage img(w->size(), QImage::Format_RGB32);
+  img.fill(QColor(255, 255, 255));
+  w->render(&img, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+  w->setPalette(saved);
+  return img;
+}
+
 // The rows and columns of a widget's text ink (those that change with the
 // colour of its text), in the widget's parent.
 QRect inkIn(QWidget* w) {
   auto render = [w](const QColor& c) {
-    const QPalette saved = w->palette();
-    QPalette p = saved;
+    QPalette p = w->palette();
     p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-    QImage img(w->size(), QImage::Format_RGB32);
-    img.fill(QColor(255, 255, 255));
-    w->render(&img, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-    w->setPalette(saved);
-    return img;
+    return renderWithPalette(w, p);
   };
   const QImage black = render(QColor(0, 0, 0)), red = render(QColor(255, 0, 0));
   QRect ink;
@@ -1385,15 +1390,7 @@ TEST(DesktopText, LinesOfABlockAndOfAListKeepALeading) {
 // The darkest pixel of a widget's text (the pixels that change with the
 // text colour of its palette).
 QColor textColour(QWidget* w) {
-  auto render = [w](const QPalette& p) {
-    const QPalette saved = w->palette();
-    w->setPalette(p);
-    QImage img(w->size(), QImage::Format_RGB32);
-    img.fill(QColor(255, 255, 255));
-    w->render(&img, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-    w->setPalette(saved);
-    return img;
-  };
+  auto render = [w](const QPalette& p) { return renderWithPalette(w, p); };
   QPalette marked = w->palette();
   for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
     for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})

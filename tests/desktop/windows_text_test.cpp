@@ -427,6 +427,22 @@ TEST(WindowText, EachHeightOfAWindowShowsItsRowsWholeOrNotAtAll) {
     std::string state;
     std::function<std::vector<Row>(forms::Program&, forms::Form*&)> set;
   };
+  // A layout of the user-construction window and the frames it shows or hides.
+  struct FrameRow {
+    const char* what;
+    forms::Frame Form27::*frame;
+    bool shown;
+  };
+  auto form27 = [](Form27::Layout layout, std::vector<FrameRow> frames) {
+    return [=](forms::Program& p, forms::Form*& f) {
+      Form27& w = p.form<Form27>();
+      w.setLayout(layout);
+      f = &w;
+      std::vector<Row> rows;
+      for (const FrameRow& r : frames) rows.push_back({r.what, &(w.*r.frame), r.shown});
+      return rows;
+    };
+  };
   const std::vector<Case> cases = {
       {"Form13 8655",
        [](forms::Program& p, forms::Form*& f) -> std::vector<Row> {
@@ -479,34 +495,12 @@ TEST(WindowText, EachHeightOfAWindowShowsItsRowsWholeOrNotAtAll) {
          f = &w;
          return {{"List1", &w.List1, false}, {"Label49(0)", &w.Label49[0], true}};
        }},
-      {"Form27 list",
-       [](forms::Program& p, forms::Form*& f) -> std::vector<Row> {
-         Form27& w = p.form<Form27>();
-         w.setLayout(Form27::Layout::ListOnly);
-         f = &w;
-         return {{"Frame1", &w.Frame1, true}, {"Frame2", &w.Frame2, false}};
-       }},
+      {"Form27 list", form27(Form27::Layout::ListOnly, {{"Frame1", &Form27::Frame1, true}, {"Frame2", &Form27::Frame2, false}})},
       {"Form27 editor",
-       [](forms::Program& p, forms::Form*& f) -> std::vector<Row> {
-         Form27& w = p.form<Form27>();
-         w.setLayout(Form27::Layout::EditorOpen);
-         f = &w;
-         return {{"Frame2", &w.Frame2, true}, {"Frame3", &w.Frame3, false}};
-       }},
+       form27(Form27::Layout::EditorOpen, {{"Frame2", &Form27::Frame2, true}, {"Frame3", &Form27::Frame3, false}})},
       {"Form27 condensation",
-       [](forms::Program& p, forms::Form*& f) -> std::vector<Row> {
-         Form27& w = p.form<Form27>();
-         w.setLayout(Form27::Layout::CheckShown);
-         f = &w;
-         return {{"Frame2", &w.Frame2, true}, {"Frame3", &w.Frame3, false}};
-       }},
-      {"Form27 layer editor",
-       [](forms::Program& p, forms::Form*& f) -> std::vector<Row> {
-         Form27& w = p.form<Form27>();
-         w.setLayout(Form27::Layout::LayerEditorOpen);
-         f = &w;
-         return {{"Frame3", &w.Frame3, true}};
-       }},
+       form27(Form27::Layout::CheckShown, {{"Frame2", &Form27::Frame2, true}, {"Frame3", &Form27::Frame3, false}})},
+      {"Form27 layer editor", form27(Form27::Layout::LayerEditorOpen, {{"Frame3", &Form27::Frame3, true}})},
   };
   for (const Case& c : cases) {
     Desk d;

@@ -290,6 +290,18 @@ constexpr std::size_t kWindow = 32768;           // what deflate may refer back 
 constexpr std::uint64_t kSpan = 1u << 20;          // inflated bytes between checkpoints
 constexpr std::size_t kInput = 65536;
 
+// Reads and drops what a stream gives before `from`; `given` counts what
+// it has given so far.
+bool skipTo(LazyPackage::Stream& s, const std::uint64_t& given, std::uint64_t from) {
+  char scratch[kInput];
+  while (given < from) {
+    const long r = s.read(scratch, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof scratch, from - given)));
+    if (r < 0) return false;
+    if (r == 0) break;
+  }
+  return true;
+}
+
 class MemoryStream : public LazyPackage::Stream {
  public:
   MemoryStream(std::string bytes, std::uint64_t from)
@@ -359,13 +371,7 @@ class LazyPackage::Inflater : public LazyPackage::Stream {
     }
     whole_ = out_ == 0;  // read from its start: checked at its end (what is skipped counts)
     // What lies between the checkpoint and the offset.
-    char scratch[kInput];
-    while (out_ < from) {
-      const long r = read(scratch, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof scratch, from - out_)));
-      if (r < 0) return false;
-      if (r == 0) break;
-    }
-    return true;
+    return skipTo(*this, out_, from);
   }
 
   long read(char* buf, std::size_t n) override {
@@ -488,13 +494,7 @@ class LazyPackage::LibraryStream : public LazyPackage::Stream {
   ~LibraryStream() override { zip_fclose(f_); }
   bool start(std::uint64_t from) {
     whole_ = from == 0;
-    char scratch[kInput];
-    while (out_ < from) {
-      const long r = read(scratch, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof scratch, from - out_)));
-      if (r < 0) return false;
-      if (r == 0) break;
-    }
-    return true;
+    return skipTo(*this, out_, from);
   }
   long read(char* buf, std::size_t n) override {
     if (failed_) return -1;

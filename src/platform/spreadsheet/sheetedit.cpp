@@ -194,31 +194,7 @@ Status Worksheet::remove() {
 // it, and the defined names (local ones of that sheet with its own rules).
 void WorkbookImpl::rewriteFromOtherSheets(const Worksheet* self, const std::string& me, const RefRewriter& here,
                                           const RefRewriter& elsewhere) {
-  const std::string mention = sheetMention(me);
-  for (auto& sh : sheets) {
-    if (sh.get() == self) continue;
-    Worksheet::Impl& o = *sh->impl_;
-    if (!o.loaded && !unbuiltMayName(o, mention)) continue;
-    loadSheet(o);
-    for (auto c : formulaCells(o)) {
-      auto f = c.child(o.n("f"));
-      std::string before = f.text().get();
-      if (!mayName(before, mention)) continue;
-      std::string t = rewriteRefs(before, elsewhere);
-      if (t != before) {
-        f.text().set(t.c_str());
-        o.dirty = true;
-      }
-    }
-  }
-  for (auto dn : wb.document_element().child(wn("definedNames")).children(wn("definedName"))) {
-    bool local = dn.attribute("localSheetId") && dn.attribute("localSheetId").as_int() == position(self);
-    std::string t = rewriteRefs(dn.text().get(), local ? here : elsewhere);
-    if (t != dn.text().get()) {
-      dn.text().set(t.c_str());
-      wbDirty = true;
-    }
-  }
+  rewriteAllFormulas(elsewhere, sheetMention(me), self, &here);
 }
 
 namespace {
@@ -711,7 +687,8 @@ bool WorkbookImpl::unbuiltMayName(Worksheet::Impl& o, const std::string& mention
   return false;
 }
 
-void WorkbookImpl::rewriteAllFormulas(const RefRewriter& rw, const std::string& mention, const Worksheet* skip) {
+void WorkbookImpl::rewriteAllFormulas(const RefRewriter& rw, const std::string& mention, const Worksheet* skip,
+                                      const RefRewriter* skipNames) {
   for (auto& sh : sheets) {
     if (sh.get() == skip) continue;
     Worksheet::Impl& o = *sh->impl_;
@@ -728,8 +705,10 @@ void WorkbookImpl::rewriteAllFormulas(const RefRewriter& rw, const std::string& 
       }
     }
   }
+  const int own = skipNames ? position(skip) : -1;
   for (auto dn : wb.document_element().child(wn("definedNames")).children(wn("definedName"))) {
-    std::string t = rewriteRefs(dn.text().get(), rw);
+    const bool local = skipNames && dn.attribute("localSheetId") && dn.attribute("localSheetId").as_int() == own;
+    std::string t = rewriteRefs(dn.text().get(), local ? *skipNames : rw);
     if (t != dn.text().get()) {
       dn.text().set(t.c_str());
       wbDirty = true;

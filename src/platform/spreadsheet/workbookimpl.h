@@ -296,10 +296,12 @@ class WorkbookImpl {
   bool nameTaken(std::string_view name, const Worksheet* except) const;
   // The name of a copy of the sheet of that name.
   std::string copyName(std::string_view source) const;
-  // Rewrites the formulas of every sheet that may name the sheet of the
-  // mention (sheetMention), and the defined names; sheets not built that
-  // cannot name it stay so.
-  void rewriteAllFormulas(const RefRewriter& rw, const std::string& mention, const Worksheet* skip = nullptr);
+  // Rewrites the formulas of every sheet but `skip` that may name the sheet
+  // of the mention (sheetMention), and the defined names (those local to
+  // `skip` with `skipNames` where given); sheets not built that cannot name
+  // it stay so.
+  void rewriteAllFormulas(const RefRewriter& rw, const std::string& mention, const Worksheet* skip = nullptr,
+                          const RefRewriter* skipNames = nullptr);
   // Whether a sheet not built may hold a formula naming that sheet.
   bool unbuiltMayName(Worksheet::Impl& o, const std::string& mention);
   Status save(const std::filesystem::path& target);
