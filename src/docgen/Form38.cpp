@@ -125,17 +125,18 @@ Form38::Form38(forms::Program& p) : Form(p, "Form38") {
   forms::TextBox* boxes[] = {&Text2, &Text3, &Text4, &Text5, &Text6, &Text7, &Text8, &Text9,
                              &Text10, &Text11, &Text12, &Text13, &Text14, &Text15, &Text16};
   for (int i = 0; i < 15; ++i) {
-    boxes[i]->move(120 + (i % 5) * 1230, 1140 + (i / 5) * 390, 1140, 315);
+    boxes[i]->move(120 + (i % 5) * 1230, 1215 + (i / 5) * 390, 1140, 315);
     boxes[i]->setLocked(true);
   }
   Label6.setCaption("房间总数");
-  Label6.move(5040, 985, 1140, 150);
+  Label6.move(5040, 1005, 1140, 195);  // a line of 12 px between the buttons and the boxes
   Text11.setText(p.settings().value("CoverAddress"));
-  List1.move(120, 2400, 3000, 1680);
-  List2.move(3240, 2400, 3000, 1680);
-  // The step of the chain the run is at, for the user to see.
-  Label7.move(120, 4200, 6120, 270);
-  setClientSize(6360, 4590);
+  List1.move(120, 2475, 3000, 1680);
+  List2.move(3240, 2475, 3000, 1680);
+  // The step of the chain the run is at, for the user to see: two lines,
+  // so that the saved file's folder and name show whole.
+  Label7.move(120, 4275, 6120, 450);
+  setClientSize(6360, 4845);
 }
 
 Form38::~Form38() {

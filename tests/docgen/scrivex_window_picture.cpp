@@ -1,9 +1,9 @@
-// A picture of the Scrivex window while it writes a document (two
-// schemes, no office rendering), taken at the scheme sections, as the user
-// sees it, written as PNG.
+// Pictures of the Scrivex window while it writes a document (two schemes,
+// no office rendering), taken at the scheme sections and once the document
+// is saved, as the user sees it, written as PNG.
 //
 //   QT_QPA_PLATFORM=offscreen scrivex_window_picture <folder>
-//   -> <folder>/scrivex_window.png
+//   -> <folder>/scrivex_window.png, <folder>/scrivex_window_saved.png
 
 #include <QApplication>
 #include <QTimer>
@@ -50,23 +50,27 @@ int main(int argc, char** argv) {
 
   // At the first scheme section the window is taken; the closing message is
   // answered as the user would.
-  bool taken = false, busy = false;
+  bool taken = false, savedTaken = false, busy = false;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (busy) return;
     busy = true;
     auto* f = program.ifLoaded<scrivex::Form38>();
-    if (f && !taken && f->Label7.caption().rfind("正在写入工程方案详细参数", 0) == 0) {
+    auto take = [&](bool& done, const char* begins, const char* file) {
+      if (!f || done || f->Label7.caption().rfind(begins, 0) != 0) return;
       forms::PicturePtr picture = program.view()->capture(*f, nullptr);
       std::string error;
-      taken = picture && platform::savePng(*folder / "scrivex_window.png", *picture, &error);
-    }
-    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+      done = picture && platform::savePng(*folder / file, *picture, &error);
+    };
+    take(taken, "正在写入工程方案详细参数", "scrivex_window.png");
+    take(savedTaken, "文件已保存：", "scrivex_window_saved.png");
+    // The closing message is answered once the saved window is taken.
+    if (QWidget* box = QApplication::activeModalWidget(); box && (savedTaken || !f)) box->close();
     busy = false;
   });
   watch.start(0);
   program.form<scrivex::Form38>();
   watch.stop();
-  if (!taken) std::fprintf(stderr, "no picture written\n");
-  return taken ? 0 : 1;
+  if (!taken || !savedTaken) std::fprintf(stderr, "no picture written\n");
+  return taken && savedTaken ? 0 : 1;
 }
