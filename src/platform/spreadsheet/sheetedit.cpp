@@ -208,18 +208,24 @@ void expandAllShared(Worksheet::Impl& s) {
       groups.insert(f.attribute("si").as_string());
   for (auto& g : groups) expandShared(s, g);
 }
-}  // namespace
 
-Status Worksheet::insertRow(int at) {
-  Impl& s = *impl_;
-  WorkbookImpl& w = *s.wb;
-  if (w.closed) return Failure::Closed;
+// What a row insert or delete checks and prepares before it moves anything.
+Status beginRowEdit(Worksheet::Impl& s, int at) {
+  if (s.wb->closed) return Failure::Closed;
   if (s.isDeleted) return Failure::MissingSheet;
   if (at < 1 || at > kMaxRow) return Failure::BadCell;
   loadSheet(s);
   if (s.damaged) return Failure::NotWorkbook;  // its rows are not known
   expandAllShared(s);
   s.forgetCell();
+  return {};
+}
+}  // namespace
+
+Status Worksheet::insertRow(int at) {
+  Impl& s = *impl_;
+  WorkbookImpl& w = *s.wb;
+  if (Status st = beginRowEdit(s, at); !st) return st;
 
   const std::string me = s.name;
   RefRewriter here;  // references inside this sheet
@@ -376,13 +382,7 @@ bool rewriteRangeList(pugi::xml_attribute a, const RefRewriter& rw) {
 Status Worksheet::deleteRow(int at) {
   Impl& s = *impl_;
   WorkbookImpl& w = *s.wb;
-  if (w.closed) return Failure::Closed;
-  if (s.isDeleted) return Failure::MissingSheet;
-  if (at < 1 || at > kMaxRow) return Failure::BadCell;
-  loadSheet(s);
-  if (s.damaged) return Failure::NotWorkbook;  // its rows are not known
-  expandAllShared(s);
-  s.forgetCell();
+  if (Status st = beginRowEdit(s, at); !st) return st;
 
   const std::string me = s.name;
   auto mine = [&](const std::optional<std::string>& sheet, bool here) { return sheet ? sameSheetName(*sheet, me) : here; };
