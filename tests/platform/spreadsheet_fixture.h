@@ -59,6 +59,18 @@ next</t></si></sst>)");
 
 inline std::string bytes() { return *platform::xlsx::writePackage(package()); }
 
+// The package with document properties (docProps/app.xml), as office
+// programs save them.
+inline void addDocumentProperties(platform::xlsx::Package& p, const std::string& app) {
+  std::string types = *p.find("[Content_Types].xml");
+  types.insert(types.find("</Types>"), R"(<Override PartName="/docProps/app.xml" ContentType="application/vnd.openxmlformats-officedocument.extended-properties+xml"/>)");
+  p.set("[Content_Types].xml", types);
+  std::string rels = *p.find("_rels/.rels");
+  rels.insert(rels.find("</Relationships>"), R"(<Relationship Id="rIdApp" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties" Target="docProps/app.xml"/>)");
+  p.set("_rels/.rels", rels);
+  p.set("docProps/app.xml", app);
+}
+
 // The sheet operations of the package fuzz target (and of the tests of
 // what it found): a copy of the first sheet renamed, rows inserted and
 // deleted, cells written and formatted, the last sheet removed. Failures

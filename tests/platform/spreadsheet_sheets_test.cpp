@@ -159,13 +159,7 @@ const char* const kAppXml = R"(<?xml version="1.0" encoding="UTF-8" standalone="
 
 std::string withProperties(const std::string& app) {
   Package p = fixture::package();
-  std::string types = *p.find("[Content_Types].xml");
-  types.insert(types.find("</Types>"), R"(<Override PartName="/docProps/app.xml" ContentType="application/vnd.openxmlformats-officedocument.extended-properties+xml"/>)");
-  p.set("[Content_Types].xml", types);
-  std::string rels = *p.find("_rels/.rels");
-  rels.insert(rels.find("</Relationships>"), R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties" Target="docProps/app.xml"/>)");
-  p.set("_rels/.rels", rels);
-  p.set("docProps/app.xml", app);
+  fixture::addDocumentProperties(p, app);
   return *writePackage(p);
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/files.h"
 #include "platform/spreadsheet/package.h"
+#include "platform/spreadsheet_fixture.h"
 #include "project_fixture.h"
 
 namespace {
@@ -31,13 +32,7 @@ class SchemeNames : public ProjectFixture {
     const fs::path templ = h.programFolder() / fs::u8path("工程模板.xlsx");
     xl::Package pkg;
     ASSERT_TRUE(xl::readPackage(*platform::readFile(templ), pkg));
-    std::string types = *pkg.find("[Content_Types].xml");
-    types.insert(types.find("</Types>"), R"(<Override PartName="/docProps/app.xml" ContentType="application/vnd.openxmlformats-officedocument.extended-properties+xml"/>)");
-    pkg.set("[Content_Types].xml", types);
-    std::string rels = *pkg.find("_rels/.rels");
-    rels.insert(rels.find("</Relationships>"), R"(<Relationship Id="rIdApp" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties" Target="docProps/app.xml"/>)");
-    pkg.set("_rels/.rels", rels);
-    pkg.set("docProps/app.xml", kAppXml);
+    fixture::addDocumentProperties(pkg, kAppXml);
     ASSERT_TRUE(platform::writeFileAtomic(templ, *xl::writePackage(pkg)));
   }
   void remove(const std::string& scheme) {

@@ -116,17 +116,10 @@ Worksheet::Impl* sheetNamed(const std::vector<Worksheet::Impl*>& live, Worksheet
   return nullptr;
 }
 
-std::string upperName(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return r;
-}
-
 // The workbook's defined names, each with the cells it stands for (none
 // for one that stands for anything else), by the position of the sheet a
-// local name belongs to (-1 for the workbook's own) and its name in
-// capitals (names are alike whatever their case).
+// local name belongs to (-1 for the workbook's own) and its name in lower
+// case (names are alike whatever their case).
 class DefinedNames {
  public:
   // `sheets`: the workbook's sheets in their order.
@@ -135,7 +128,7 @@ class DefinedNames {
     for (auto dn : w.wb.document_element().child(w.wn("definedNames")).children(w.wn("definedName"))) {
       const int sheet = dn.attribute("localSheetId") ? dn.attribute("localSheetId").as_int(-2) : -1;
       if (sheet < -1) continue;
-      names_[{sheet, upperName(dn.attribute("name").as_string())}] = definedRange(dn.text().get());
+      names_[{sheet, Lower()(dn.attribute("name").as_string())}] = definedRange(dn.text().get());
     }
   }
   bool empty() const { return names_.empty(); }
@@ -145,7 +138,7 @@ class DefinedNames {
                                    std::string_view sheet, std::string_view name) const {
     Worksheet::Impl* o = sheetNamed(live, own, sheet);
     auto at = o ? position_.find(o) : position_.end();
-    const std::string key = upperName(name);
+    const std::string key = Lower()(name);
     if (at != position_.end())
       if (auto it = names_.find({at->second, key}); it != names_.end()) return it->second;
     if (!sheet.empty()) return std::nullopt;
@@ -230,9 +223,7 @@ void WorkbookImpl::buildGraph(const std::vector<Worksheet::Impl*>& live) {
         }
   }
   const int count = static_cast<int>(g.nodes.size());
-  std::vector<const Worksheet::Impl*> inOrder;
-  for (auto& sh : sheets) inOrder.push_back(sh->impl_.get());
-  const DefinedNames names(*this, inOrder);
+  const DefinedNames names(*this, sheetsInOrder());
   std::size_t edges = 0;
   for (int v = 0; v < count && g.ordered; ++v) {
     FormulaGraph::Node& n = g.nodes[static_cast<std::size_t>(v)];
@@ -393,9 +384,7 @@ void WorkbookImpl::recalculate() {
   };
   FormulaCells cells;
   Worksheet::Impl* current = nullptr;
-  std::vector<const Worksheet::Impl*> inOrder;
-  for (auto& sh : sheets) inOrder.push_back(sh->impl_.get());
-  const DefinedNames names(*this, inOrder);
+  const DefinedNames names(*this, sheetsInOrder());
   if (!names.empty())
     cells.names = [&](std::string_view sheet, std::string_view name) { return names.find(live, current, sheet, name); };
   cells.cell = [&](std::string_view sheet, int r, int col) -> std::optional<FormulaValue> {

@@ -190,13 +190,6 @@ Status Worksheet::remove() {
   return Status();
 }
 
-// After rows of one sheet moved: the formulas of the other sheets that name
-// it, and the defined names (local ones of that sheet with its own rules).
-void WorkbookImpl::rewriteFromOtherSheets(const Worksheet* self, const std::string& me, const RefRewriter& here,
-                                          const RefRewriter& elsewhere) {
-  rewriteAllFormulas(elsewhere, sheetMention(me), self, &here);
-}
-
 namespace {
 // Shared formulas become single ones, so that every formula moves alone.
 void expandAllShared(Worksheet::Impl& s) {
@@ -353,7 +346,7 @@ Status Worksheet::insertRow(int at) {
     }
 
   // Other sheets and the defined names.
-  w.rewriteFromOtherSheets(this, me, here, elsewhere);
+  w.rewriteAllFormulas(elsewhere, sheetMention(me), this, &here);
   return Status();
 }
 
@@ -510,7 +503,7 @@ Status Worksheet::deleteRow(int at) {
   s.dirty = true;
   w.sheetsChanged();
 
-  w.rewriteFromOtherSheets(this, me, here, elsewhere);
+  w.rewriteAllFormulas(elsewhere, sheetMention(me), this, &here);  // other sheets and the defined names
   return Status();
 }
 

@@ -224,6 +224,13 @@ class WorkbookImpl {
   // bound: an item read once is found again without reading the table.
   std::string streamedTexts;
   std::vector<std::uint32_t> streamedEnds;
+  // The stream and the texts it kept let go (the table is loaded, damaged
+  // or closed).
+  void dropStringStream() {
+    stringView.reset();
+    std::string().swap(streamedTexts);
+    std::vector<std::uint32_t>().swap(streamedEnds);
+  }
   std::vector<std::string> strings;
   std::unordered_map<std::string, int> stringIndex;
   std::vector<std::unique_ptr<Worksheet>> sheets, graveyard;
@@ -273,8 +280,11 @@ class WorkbookImpl {
       if (i++ == pos) return s;
     return {};
   }
-  void rewriteFromOtherSheets(const Worksheet* self, const std::string& me, const RefRewriter& here,
-                              const RefRewriter& elsewhere);
+  std::vector<const Worksheet::Impl*> sheetsInOrder() const {
+    std::vector<const Worksheet::Impl*> out;
+    for (auto& sh : sheets) out.push_back(sh->impl_.get());
+    return out;
+  }
   int position(const Worksheet* ws) const {
     for (std::size_t i = 0; i < sheets.size(); ++i)
       if (sheets[i].get() == ws) return static_cast<int>(i);
@@ -330,9 +340,6 @@ void removeCell(Worksheet::Impl& s, int row, int col, pugi::xml_node c);
 // order): the number of the row, given the number of the row before it.
 int numberRow(pugi::xml_node row, int lastRow);
 bool loadSheet(Worksheet::Impl& s);
-// The cell of a row in that column; null when there is none, with `before`
-// (when asked for) the first cell to its right.
-pugi::xml_node cellOfRow(const Worksheet::Impl& s, pugi::xml_node row, int col, pugi::xml_node* before = nullptr);
 // A cell of a sheet not loaded, from the rows streamed so far.
 pugi::xml_node streamedCell(Worksheet::Impl& s, int row, int col);
 pugi::xml_node findCell(Worksheet::Impl& s, int row, int col, bool create);

@@ -342,9 +342,7 @@ std::optional<std::string> WorkbookImpl::sharedText(double index) {
   if (!stringView->damaged() && loadStrings()) return sharedText(index);
   stringsDamaged = true;
   pkg.setDamaged();
-  stringView.reset();
-  std::string().swap(streamedTexts);
-  std::vector<std::uint32_t>().swap(streamedEnds);
+  dropStringStream();
   return std::nullopt;
 }
 
@@ -414,9 +412,7 @@ bool WorkbookImpl::loadStrings() {
       stringIndex.emplace(strings.back(), static_cast<int>(strings.size() - 1));
     }
   }
-  stringView.reset();
-  std::string().swap(streamedTexts);
-  std::vector<std::uint32_t>().swap(streamedEnds);
+  dropStringStream();
   stringsLoaded = true;
   return true;
 }
@@ -569,20 +565,17 @@ void removeCell(Worksheet::Impl& s, int row, int col, pugi::xml_node c) {
   c.parent().remove_child(c);
 }
 
-// The cell of a row in that column; null when there is none, with `before`
-// (when asked for) the first cell to its right.
-
-pugi::xml_node cellOfRow(const Worksheet::Impl& s, pugi::xml_node row, int col, pugi::xml_node* before) {
+namespace {
+// The cell of a streamed row in that column; null when there is none.
+pugi::xml_node cellOfRow(const Worksheet::Impl& s, pugi::xml_node row, int col) {
   for (auto c : row.children(s.n("c"))) {
     const int cc = cellColumn(c);
     if (cc == col) return c;
-    if (cc > col) {
-      if (before) *before = c;
-      break;
-    }
+    if (cc > col) break;
   }
   return {};
 }
+}  // namespace
 
 // A cell of a sheet not loaded, from the rows streamed so far (empty when
 // the part is missing). When the stream cannot go as far as the row, the
@@ -1024,9 +1017,7 @@ void Workbook::close() {
     s->impl_->forgetCell();
     s->impl_->loaded = false;
   }
-  impl_->stringView.reset();
-  std::string().swap(impl_->streamedTexts);
-  std::vector<std::uint32_t>().swap(impl_->streamedEnds);
+  impl_->dropStringStream();
   for (auto& s : impl_->sheets) s->impl_->view.reset();
   for (auto& s : impl_->graveyard) s->impl_->view.reset();
   impl_->pkg.clear();
