@@ -258,17 +258,21 @@ void drawText(QPainter& p, const QRect& r, Qt::Alignment align, const QString& t
   }
 }
 
-void drawLine(QPainter& p, const QRect& r, Qt::Alignment align, const QString& text) {
-  const qreal scale = condensing(QFontMetricsF(p.font()).horizontalAdvance(withoutMnemonics(text)), r.width() - 1);
+void drawCondensed(QPainter& p, const QRect& r, Qt::Alignment align, const QString& text, bool wrap, qreal scale) {
   if (scale >= 1.0) {
-    drawText(p, r, align, text, false);
+    drawText(p, r, align, text, wrap);
     return;
   }
   p.save();
   p.translate(r.left(), 0);
   p.scale(scale, 1.0);
-  drawText(p, QRect(0, r.top(), static_cast<int>(std::ceil(r.width() / scale)), r.height()), align, text, false);
+  drawText(p, QRect(0, r.top(), static_cast<int>(std::ceil(r.width() / scale)), r.height()), align, text, wrap);
   p.restore();
+}
+
+void drawLine(QPainter& p, const QRect& r, Qt::Alignment align, const QString& text) {
+  const qreal scale = condensing(QFontMetricsF(p.font()).horizontalAdvance(withoutMnemonics(text)), r.width() - 1);
+  drawCondensed(p, r, align, text, false, scale);
 }
 
 QSize textSize(const QFont& font, const QString& text, int width, bool wrap) {

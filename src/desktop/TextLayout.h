@@ -96,6 +96,10 @@ int firstBaseline(const QRect& r, Qt::Alignment align, const EmBox& em, int line
 // area holds.
 void drawText(QPainter& p, const QRect& r, Qt::Alignment align, const QString& text, bool wrap);
 
+// Draws as drawText does, the text's width scaled by scale (below 1: the
+// text condensed to fit r, from r's left edge).
+void drawCondensed(QPainter& p, const QRect& r, Qt::Alignment align, const QString& text, bool wrap, qreal scale);
+
 // Draws one line in r as drawText does, condensed as condensing() allows
 // where it runs past r (a pixel before r's right edge).
 void drawLine(QPainter& p, const QRect& r, Qt::Alignment align, const QString& text);

@@ -777,15 +777,7 @@ class LabelView : public MouseForwarding<QWidget> {
     p.setPen(palette().color(QPalette::WindowText));
     p.setFont(font());
     const int pad = border_ ? 2 : 0;
-    QRect area = text_.adjusted(pad, pad, -pad, -pad);
-    if (scale_ < 1.0) {
-      p.save();
-      p.translate(area.left(), 0);
-      p.scale(scale_, 1.0);
-      area = QRect(0, area.top(), static_cast<int>(std::ceil(area.width() / scale_)), area.height());
-    }
-    drawText(p, area, align_ | Qt::AlignTop, shown_, true);
-    if (scale_ < 1.0) p.restore();
+    drawCondensed(p, text_.adjusted(pad, pad, -pad, -pad), align_ | Qt::AlignTop, shown_, true, scale_);
     if (border_) drawBorder(p, own_);
   }
 
@@ -817,16 +809,15 @@ class LabelView : public MouseForwarding<QWidget> {
     return {std::min(top, own.top()), std::max(bottom, own.bottom() + 1)};
   }
   // The columns [left, right) free over the rows of span around own,
-  // keeping gap pixels from the neighbours.
+  // keeping gap pixels from the neighbours: the rows of the rectangles
+  // mirrored about the diagonal.
   static std::pair<int, int> freeColumns(const QRect& own, const QRect& span, const QRect& area,
                                          const std::vector<QRect>& others, int gap) {
-    int left = area.left(), right = area.left() + area.width();
-    for (const QRect& o : others) {
-      if (o.top() > span.bottom() || o.bottom() < span.top()) continue;
-      if (o.left() > own.left()) right = std::min(right, o.left() - gap);
-      else left = std::max(left, o.right() + 1 + gap);
-    }
-    return {std::min(left, own.left()), std::max(right, own.right() + 1)};
+    auto mirrored = [](const QRect& r) { return QRect(r.y(), r.x(), r.height(), r.width()); };
+    std::vector<QRect> across;
+    across.reserve(others.size());
+    for (const QRect& o : others) across.push_back(mirrored(o));
+    return freeRows(mirrored(own), mirrored(span), mirrored(area), across, gap);
   }
   void place() {
     forms::Label* l = label();
@@ -924,10 +915,11 @@ class LabelView : public MouseForwarding<QWidget> {
       int rows = 1;
       while (blockHeight(em, rows + 1, 0) + 2 * pad <= bottom - top) ++rows;
       const QString path = fitPath(caption_, f, width, rows);
-      if (path != caption_ && fits(linesIn(tall, path))) {
-        shown = path;
-        lines = linesIn(tall, path);
-      }
+      if (path != caption_)
+        if (QStringList pathLines = linesIn(tall, path); fits(pathLines)) {
+          shown = path;
+          lines = std::move(pathLines);
+        }
     }
     if (fits(lines)) return grow(box, top, bottom, needed(lines));
     const auto [near, far] = freeRows(own, box, area, others, 0);
@@ -1323,6 +1315,11 @@ class ListLineDelegate : public QStyledItemDelegate {
     while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
     return fm.horizontalAdvance(text);
   }
+  // The font at the pixel size the lines are drawn at.
+  static QFont drawnFont(QFont font, const ListLines& lines) {
+    if (lines.glyph != emBox(font).size) font.setPixelSize(lines.glyph);
+    return font;
+  }
   static ListLines linesOf(const QStyleOptionViewItem& option) {
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
     return listLines(emBox(option.font), view ? view->viewport()->height() : emBox(option.font).size);
@@ -1335,8 +1332,7 @@ class ListLineDelegate : public QStyledItemDelegate {
     QStyleOptionViewItem o = option;
     initStyleOption(&o, index);
     const ListLines lines = linesOf(o);
-    QFont drawn = o.font;
-    if (lines.glyph != emBox(o.font).size) drawn.setPixelSize(lines.glyph);
+    const QFont drawn = drawnFont(o.font, lines);
     const EmBox em = emBox(drawn);
     const auto* view = qobject_cast<const QAbstractItemView*>(o.widget);
     if (view && o.rect.top() + lines.top + em.size > view->viewport()->height()) return;
@@ -1352,19 +1348,13 @@ class ListLineDelegate : public QStyledItemDelegate {
                                    : (o.state & QStyle::State_Active) ? QPalette::Active
                                                                       : QPalette::Inactive;
     p->setPen(o.palette.color(g, (o.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
-    QRect line(o.rect.left() + kTextLeft, o.rect.top() + lines.top, o.rect.width() - kTextLeft, em.size);
+    const QRect line(o.rect.left() + kTextLeft, o.rect.top() + lines.top, o.rect.width() - kTextLeft, em.size);
     qreal scale = 1.0;
     if (view) {
       const QVariant common = view->property("lineScale");
       scale = common.isValid() ? common.toReal() : condensing(advance(QFontMetricsF(drawn), text), room(view));
     }
-    if (scale < 1.0) {
-      p->translate(line.left(), 0);
-      p->scale(scale, 1.0);
-      line.moveLeft(0);
-      line.setWidth(static_cast<int>(std::ceil(line.width() / scale)));
-    }
-    drawText(*p, line, Qt::AlignLeft | Qt::AlignTop, text, false);
+    drawCondensed(*p, line, Qt::AlignLeft | Qt::AlignTop, text, false, scale);
     p->restore();
     if (o.state & QStyle::State_HasFocus) {
       QStyleOptionFocusRect f;
@@ -1414,7 +1404,7 @@ class ListView : public QListWidget, public ControlView {
       items_ = std::move(items);
       doItemsLayout();
     }
-    scaleLines();
+    scaleLines(listLines(emBox(font()), viewport()->height()));
     for (int i = 0; i < count(); ++i) {
       QListWidgetItem* it = item(i);
       if (it->isSelected() != b->selected(i)) it->setSelected(b->selected(i));
@@ -1448,23 +1438,20 @@ class ListView : public QListWidget, public ControlView {
     if (e->type() == QEvent::FontChange) relayLines();
   }
   void relayLines() {
-    scaleLines();
     const ListLines lines = listLines(emBox(font()), viewport()->height());
+    scaleLines(lines);
     if (lines.pitch == pitch_) return;
     pitch_ = lines.pitch;
     doItemsLayout();
   }
   // Lines padded into columns are condensed alike, by the longest line's
   // scale.
-  void scaleLines() {
+  void scaleLines(const ListLines& lines) {
     if (!fontMono_) {
       if (property("lineScale").isValid()) setProperty("lineScale", QVariant());
       return;
     }
-    QFont drawn = font();
-    const ListLines lines = listLines(emBox(drawn), viewport()->height());
-    if (lines.glyph != emBox(drawn).size) drawn.setPixelSize(lines.glyph);
-    const QFontMetricsF fm(drawn);
+    const QFontMetricsF fm(ListLineDelegate::drawnFont(font(), lines));
     qreal longest = 0;
     for (const std::string& s : items_) longest = std::max(longest, ListLineDelegate::advance(fm, qs(s)));
     const qreal scale = condensing(longest, ListLineDelegate::room(this));

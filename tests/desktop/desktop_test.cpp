@@ -1390,12 +1390,11 @@ TEST(DesktopText, LinesOfABlockAndOfAListKeepALeading) {
 // The darkest pixel of a widget's text (the pixels that change with the
 // text colour of its palette).
 QColor textColour(QWidget* w) {
-  auto render = [w](const QPalette& p) { return renderWithPalette(w, p); };
   QPalette marked = w->palette();
   for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
     for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
       marked.setColor(g, r, QColor(255, 0, 255));
-  const QImage shown = render(w->palette()), other = render(marked);
+  const QImage shown = renderWithPalette(w, w->palette()), other = renderWithPalette(w, marked);
   QColor darkest(255, 255, 255);
   auto sum = [](const QColor& c) { return c.red() + c.green() + c.blue(); };
   for (int y = 0; y < shown.height(); ++y)
