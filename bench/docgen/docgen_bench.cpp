@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "docgen/scrivex_fixture.h"
 #include "platform/large_workbooks.h"
 
@@ -12,11 +15,15 @@ namespace {
 
 using namespace scrivexfixture;
 
-// One generator run per iteration, each saving a fresh document.
-void runs(benchmark::State& state, Generator& g) {
+// One generator run per iteration, each saving a fresh document; the most
+// memory a run grew by in `peak` where given (kilobytes).
+void runs(benchmark::State& state, Generator& g, long* peak = nullptr) {
   for (auto _ : state) {
     std::filesystem::remove(g.output());
+    std::optional<largebooks::PeakMemory> memory;
+    if (peak) memory.emplace();
     g.h.program().form<scrivex::Form38>();
+    if (peak) *peak = std::max(*peak, memory->grownKilobytes());
     if (scrivex::lastRun().savedFile.empty()) {
       state.SkipWithError("no document saved");
       break;
@@ -51,16 +58,7 @@ void BM_GeneratorRun50SchemesSpreadStrings(benchmark::State& state) {
   platform::writeFileAtomic(g.project(), largebooks::spreadStrings(*platform::readFile(g.project()), 2'000'000));
   writeUserData(g.h, d);
   long peak = 0;
-  for (auto _ : state) {
-    std::filesystem::remove(g.output());
-    largebooks::PeakMemory memory;
-    g.h.program().form<scrivex::Form38>();
-    peak = std::max(peak, memory.grownKilobytes());
-    if (scrivex::lastRun().savedFile.empty()) {
-      state.SkipWithError("no document saved");
-      break;
-    }
-  }
+  runs(state, g, &peak);
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(g.project())) / (1 << 20);
   state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
 }

@@ -40,7 +40,8 @@ struct Untimed {
 };
 
 // Opens the workbook of those bytes and reads what `read` reads, each round;
-// `read` gives false where the workbook is not as made.
+// `read` gives false where the workbook is not as made. Without `read` the
+// file must be refused.
 void openAndRead(benchmark::State& state, const std::string& bytes, const std::function<bool(Workbook&)>& read) {
   testsupport::TempDir dir("xlsx-large-bench");
   const fs::path file = dir.path() / "项目.xlsx";
@@ -50,6 +51,10 @@ void openAndRead(benchmark::State& state, const std::string& bytes, const std::f
     Untimed measured(state, most);
     Application app;
     Opened o = app.open(file);
+    if (!read) {
+      if (o) state.SkipWithError("the file was opened");
+      continue;
+    }
     if (!o) {
       state.SkipWithError("open failed");
       break;
@@ -59,6 +64,7 @@ void openAndRead(benchmark::State& state, const std::string& bytes, const std::f
       break;
     }
   }
+  state.counters["file_MB"] = static_cast<double>(fs::file_size(file)) / (1 << 20);
   peak(state, most);
 }
 
@@ -83,18 +89,7 @@ void BM_OpenFifteenThousandSheetsReadFifty(benchmark::State& state) {
 BENCHMARK(BM_OpenFifteenThousandSheetsReadFifty)->Unit(benchmark::kMillisecond);
 
 void BM_RefuseHundredThousandEntries(benchmark::State& state) {
-  testsupport::TempDir dir("xlsx-entries-bench");
-  const fs::path file = dir.path() / "十万项.xlsx";
-  platform::writeFileAtomic(file, largebooks::manyEntries(100'000));
-  long most = 0;
-  for (auto _ : state) {
-    Untimed measured(state, most);
-    Application app;
-    Opened o = app.open(file);
-    if (o) state.SkipWithError("the zip was opened");
-  }
-  state.counters["file_MB"] = static_cast<double>(fs::file_size(file)) / (1 << 20);
-  peak(state, most);
+  openAndRead(state, largebooks::manyEntries(100'000), nullptr);
 }
 BENCHMARK(BM_RefuseHundredThousandEntries)->Unit(benchmark::kMillisecond);
 

@@ -48,8 +48,7 @@ WorkbookLock::WorkbookLock(const std::filesystem::path& file, int waitMs) : lock
       if (stillThere(fd, lock_)) {
         // The marker: who holds it (a failure to write it changes nothing).
         const std::string pid = std::to_string(static_cast<long>(::getpid())) + "\n";
-        const bool marked = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) > 0;
-        (void)marked;
+        (void)(::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) > 0);
         fd_ = fd;
         return;
       }

@@ -331,7 +331,7 @@ DecryptResult decryptPackage(std::string_view file, std::string_view password, s
     return DecryptResult::WrongPassword;
   // Only a hash that opened the file is kept: a wrong password never enters.
   if (spun) SpunHashCache::process().keep(EVP_MD_get0_name(pk.md), pk.salt, spin, password, h);
-  const Secret key(keyValue.view().substr(0, kd.keyBits / 8));
+  const Secret key(std::string_view(keyValue).substr(0, kd.keyBits / 8));
 
   if (data->size() < 8) return DecryptResult::Corrupt;
   std::uint64_t size = le64(*data);

@@ -20,7 +20,8 @@ SpunHashCache::SpunHashCache(std::size_t capacity) : capacity_(std::max<std::siz
   entries_.reserve(capacity_);
 }
 
-SpunHashCache::~SpunHashCache() { clear(); }
+// The entries wipe their secrets as they go.
+SpunHashCache::~SpunHashCache() = default;
 
 SpunHashCache& SpunHashCache::process() {
   static SpunHashCache cache;
@@ -81,8 +82,7 @@ void SpunHashCache::keep(std::string_view algorithm, std::string_view salt, unsi
 
 void SpunHashCache::clear() {
   std::lock_guard<std::mutex> lock(mutex_);
-  for (auto& e : entries_) wipe(e);
-  entries_.clear();
+  entries_.clear();  // each entry's secrets are wiped as it goes
 }
 
 std::size_t SpunHashCache::size() const {

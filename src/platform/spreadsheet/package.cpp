@@ -395,8 +395,7 @@ class LazyPackage::Inflater : public LazyPackage::Stream {
  private:
   long fail() {
     failed_ = true;
-    pkg_.damaged_ = true;
-    pkg_.parts_[part_].unreadable = true;
+    pkg_.markUnreadable(part_);
     return -1;
   }
 
@@ -502,8 +501,7 @@ class LazyPackage::LibraryStream : public LazyPackage::Stream {
     const zip_int64_t r = zip_fread(f_, buf, n);
     if (r < 0 || out_ + static_cast<std::uint64_t>(r) > p.declared || (r == 0 && p.sizeKnown && out_ != p.declared)) {
       failed_ = true;
-      pkg_.damaged_ = true;
-      p.unreadable = true;
+      pkg_.markUnreadable(part_);
       return -1;
     }
     out_ += static_cast<std::uint64_t>(r);
@@ -591,34 +589,37 @@ std::uint64_t LazyPackage::declaredSize(std::string_view name) const {
   return p->changed || p->kept ? p->bytes.size() : p->declared;
 }
 
+namespace {
+// A stream read to its end, its bytes appended to out (dropped when out is
+// null); false when it breaks.
+bool drain(LazyPackage::Stream& in, std::string* out) {
+  char buf[65536];
+  for (;;) {
+    const long r = in.read(buf, sizeof buf);
+    if (r < 0) return false;
+    if (r == 0) return true;
+    if (out) out->append(buf, static_cast<std::size_t>(r));
+  }
+}
+}  // namespace
+
+// A part in the source, inflated (callers take parts set or kept from
+// their bytes).
 bool LazyPackage::inflate(const Part& p, std::string& out) {
   out.clear();
   std::unique_ptr<Stream> in = stream(p.name);
   if (!in) return false;
-  if (p.sizeKnown && !p.changed && !p.kept) out.reserve(static_cast<std::size_t>(p.declared));
-  char buf[65536];
-  for (;;) {
-    long r = in->read(buf, sizeof buf);
-    if (r < 0) {
-      std::string().swap(out);
-      return false;
-    }
-    if (r == 0) return true;
-    out.append(buf, static_cast<std::size_t>(r));
-  }
+  if (p.sizeKnown) out.reserve(static_cast<std::size_t>(p.declared));
+  if (drain(*in, &out)) return true;
+  std::string().swap(out);
+  return false;
 }
 
 bool LazyPackage::verify(Part& p) {
   if (p.verified || !p.inSource || p.changed) return true;
   if (p.unreadable) return false;
   std::unique_ptr<Stream> in = stream(p.name);
-  if (!in) return false;
-  char buf[65536];
-  for (;;) {
-    const long r = in->read(buf, sizeof buf);
-    if (r < 0) return false;
-    if (r == 0) return p.verified;
-  }
+  return in && drain(*in, nullptr) && p.verified;
 }
 
 const std::string* LazyPackage::find(std::string_view name) {
@@ -689,8 +690,7 @@ std::unique_ptr<LazyPackage::Stream> LazyPackage::stream(std::string_view name, 
     auto in = std::make_unique<LibraryStream>(*this, index, f);
     if (in->start(from)) return in;
   }
-  damaged_ = true;
-  parts_[index].unreadable = true;
+  markUnreadable(index);
   return nullptr;
 }
 

@@ -118,6 +118,11 @@ class LazyPackage {
   bool inflate(const Part& p, std::string& out);
   // Reads a part to its end unless that was done.
   bool verify(Part& p);
+  // A part that does not inflate whole: the package is damaged.
+  void markUnreadable(std::size_t part) {
+    damaged_ = true;
+    parts_[part].unreadable = true;
+  }
 
   std::string source_;
   struct Archive;

@@ -51,7 +51,6 @@ class SecretBytes : public WipedString {
     OPENSSL_cleanse(data(), capacity());
     clear();
   }
-  std::string_view view() const { return {data(), size()}; }
 };
 
 }  // namespace platform::xlsx
