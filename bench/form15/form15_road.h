@@ -73,8 +73,8 @@ inline void selectItem(forms::ListBox& list, const std::string& item) {
     if (list.list(i) == item) list.userSelect(i);
 }
 
-// 广州 in the handbook load window with `rooms` rooms at the room humidity (%).
-inline Form12& handbookRooms(forms::Program& p, int rooms, const char* humidity = "1") {
+// 广州 chosen in the weather window and handed to the handbook load window.
+inline Form12& handOverGuangzhou(forms::Program& p) {
   Form14& w = p.form<Form14>();
   w.show();
   w.Command1.setVisible(true);
@@ -82,7 +82,12 @@ inline Form12& handbookRooms(forms::Program& p, int rooms, const char* humidity 
   selectItem(w.List1, "广东省");
   selectItem(w.List2, "广州");
   w.Command1.userClick();
-  Form12& f = p.form<Form12>();
+  return p.form<Form12>();
+}
+
+// 广州 in the handbook load window with `rooms` rooms at the room humidity (%).
+inline Form12& handbookRooms(forms::Program& p, int rooms, const char* humidity = "1") {
+  Form12& f = handOverGuangzhou(p);
   f.Text4.userEdit(humidity);
   for (int i = 0; i < rooms; ++i) f.Command3.userClick();
   return f;

@@ -175,23 +175,6 @@ std::string blockText(pugi::xml_node body, std::size_t from) {
   return text;
 }
 
-// The blocks of the technical document before anything is appended.
-std::size_t ownBlocks() {
-  static const std::size_t n = [] {
-    xlsx::Package p;
-    pugi::xml_document x;
-    const std::string bytes = technicalDocument().packageBytes();
-    if (!xlsx::readPackage(bytes, p) || !p.find("word/document.xml") ||
-        !x.load_string(p.find("word/document.xml")->c_str()))
-      std::abort();
-    std::size_t blocks = 0;
-    for (pugi::xml_node b : x.document_element().child("w:body").children())
-      blocks += std::string_view(b.name()) == "w:p" || std::string_view(b.name()) == "w:tbl";
-    return blocks;
-  }();
-  return n;
-}
-
 // The given main text when the package names it word/document.xml (the
 // append reads it from there), else nothing.
 const std::string* givenMainText(const xlsx::Package& p) {
@@ -219,6 +202,20 @@ pugi::xml_document parse(const xlsx::Package& p, const std::string& part) {
   if (!b || !x.load_buffer(b->data(), b->size(), pugi::parse_default | pugi::parse_ws_pcdata))
     std::abort();  // a part we wrote that no reader takes
   return x;
+}
+
+// The paragraphs and tables of a main text.
+std::size_t countBlocks(const pugi::xml_document& main) {
+  std::size_t blocks = 0;
+  for (pugi::xml_node b : main.document_element().child("w:body").children())
+    blocks += std::string_view(b.name()) == "w:p" || std::string_view(b.name()) == "w:tbl";
+  return blocks;
+}
+
+// The blocks of the technical document before anything is appended.
+std::size_t ownBlocks() {
+  static const std::size_t n = countBlocks(parse(readBack(technicalDocument().packageBytes()), "word/document.xml"));
+  return n;
 }
 
 }  // namespace
@@ -277,9 +274,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (std::string_view(a.name()).substr(0, 2) == "r:" && !ids.count(a.value())) std::abort();
 
   // And it reads back as an instruction document, block for block.
-  std::size_t blocks = 0;
-  for (pugi::xml_node b : main.document_element().child("w:body").children())
-    if (std::string_view(b.name()) == "w:p" || std::string_view(b.name()) == "w:tbl") ++blocks;
+  const std::size_t blocks = countBlocks(main);
   docx::Document again;
   if (!again.appendDocument(saved, "", "", &error) || again.body.size() != blocks) std::abort();
 

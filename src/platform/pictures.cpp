@@ -15,15 +15,16 @@
 #include "platform/files.h"
 
 namespace platform {
+
+bool pictureSizeAllowed(long long w, long long h, std::size_t maxPixels) {
+  return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide &&
+         static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h) <= maxPixels;
+}
+
 namespace {
 
 void setError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
-}
-
-bool sizeAllowed(long long w, long long h, std::size_t maxPixels = kMaxPicturePixels) {
-  return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide &&
-         static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h) <= maxPixels;
 }
 
 constexpr std::uint32_t argb(unsigned a, unsigned r, unsigned g, unsigned b) {
@@ -32,7 +33,7 @@ constexpr std::uint32_t argb(unsigned a, unsigned r, unsigned g, unsigned b) {
 }
 
 bool pictureUsable(const forms::Picture& p, std::string* error) {
-  if (!sizeAllowed(p.width, p.height) ||
+  if (!pictureSizeAllowed(p.width, p.height) ||
       p.pixels.size() != static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height)) {
     setError(error, "图片尺寸无效");
     return false;
@@ -124,7 +125,7 @@ bool decodeJpegInto(std::string_view bytes, JpegDecodeState& s, std::string* err
   jpeg_mem_src(&s.cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
                static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&s.cinfo, TRUE);
-  if (!sizeAllowed(s.cinfo.image_width, s.cinfo.image_height, maxPixels)) {
+  if (!pictureSizeAllowed(s.cinfo.image_width, s.cinfo.image_height, maxPixels)) {
     jpeg_destroy_decompress(&s.cinfo);
     setError(error, "图片尺寸过大");
     return false;
@@ -140,7 +141,7 @@ bool decodeJpegInto(std::string_view bytes, JpegDecodeState& s, std::string* err
   s.cinfo.scale_denom = scale;
   jpeg_start_decompress(&s.cinfo);
   const int w = static_cast<int>(s.cinfo.output_width), h = static_cast<int>(s.cinfo.output_height);
-  if (s.cinfo.output_components != 3 || !sizeAllowed(w, h, maxPixels)) {
+  if (s.cinfo.output_components != 3 || !pictureSizeAllowed(w, h, maxPixels)) {
     jpeg_destroy_decompress(&s.cinfo);
     setError(error, "JPEG 图片格式不支持");
     return false;
@@ -271,7 +272,7 @@ bool decodePngInto(std::string_view bytes, PngDecodeState& s, std::string* error
   png_set_user_limits(s.png, kMaxPictureSide, kMaxPictureSide);
   png_read_info(s.png, s.info);
   const png_uint_32 w = png_get_image_width(s.png, s.info), h = png_get_image_height(s.png, s.info);
-  if (!sizeAllowed(w, h, keep ? kMaxPicturePixels : maxPixels)) png_error(s.png, "size");
+  if (!pictureSizeAllowed(w, h, maxPixels)) png_error(s.png, "size");
   // Before the pixel buffer for the declared size is set up.
   if (!pngDataFitsFile(s.png, s.info, bytes.size())) {
     png_destroy_read_struct(&s.png, &s.info, nullptr);
@@ -379,7 +380,7 @@ std::optional<forms::Picture> decodeBmp(std::string_view b, std::string* error) 
   if (hRaw == INT32_MIN) return bad("尺寸无效");
   const bool topDown = hRaw < 0;
   const long long h = topDown ? -static_cast<long long>(hRaw) : hRaw;
-  if (!sizeAllowed(w, h)) return bad("尺寸无效");
+  if (!pictureSizeAllowed(w, h)) return bad("尺寸无效");
   if (compression != 0 && !(compression == 3 && bits == 32)) return bad("压缩格式不支持");
   if (bits != 8 && bits != 24 && bits != 32) return bad("颜色位数不支持");
   std::vector<std::uint32_t> palette;

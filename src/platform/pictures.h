@@ -26,6 +26,9 @@ enum class PictureFormat { Unknown, Jpeg, Png, Bmp, Gif };
 constexpr std::size_t kMaxPicturePixels = 64u * 1024u * 1024u;
 constexpr int kMaxPictureSide = 32768;
 
+// A width and height within those bounds (maxPixels in all).
+bool pictureSizeAllowed(long long w, long long h, std::size_t maxPixels = kMaxPicturePixels);
+
 PictureFormat detectPictureFormat(std::string_view bytes);
 
 std::optional<forms::Picture> decodePicture(std::string_view bytes, std::string* error = nullptr);

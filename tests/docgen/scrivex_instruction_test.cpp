@@ -9,6 +9,7 @@
 #include <set>
 
 #include "scrivex_fixture.h"
+#include "support/png_header.h"
 
 namespace {
 
@@ -55,16 +56,6 @@ TEST(ScrivexInstructions, ChaptersFollowTheProjectChapterInListOrder) {
   EXPECT_EQ(lastBlock->text, "图表：");
 }
 
-// The checksum of a PNG chunk (CRC-32 of its type and data).
-std::uint32_t pngCrc(std::string_view b) {
-  std::uint32_t c = 0xFFFFFFFFu;
-  for (char ch : b) {
-    c ^= static_cast<unsigned char>(ch);
-    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-  }
-  return ~c;
-}
-
 // Pictures of instruction documents are read through as our own are: one
 // that cannot be shown is left out with its drawing and named in the
 // closing message by its document and its place there, and the chapter
@@ -81,10 +72,7 @@ TEST(ScrivexInstructions, PicturesThatCannotBeShownAreLeftOutAndNamed) {
   std::string noise(5000, '\0');
   for (char& c : noise) c = static_cast<char>(random() & 0xFF);
   const std::string png = *platform::encodePng(*forms::makePicture(8, 8, 0xFF336699u));
-  std::string huge = png;  // its header declares 30000 x 30000, its checksum mended
-  for (int i = 0; i < 4; ++i) huge[16 + i] = huge[20 + i] = static_cast<char>((30000u >> (24 - 8 * i)) & 0xFF);
-  const std::uint32_t crc = pngCrc(std::string_view(huge).substr(12, 17));
-  for (int i = 0; i < 4; ++i) huge[29 + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
+  const std::string huge = testsupport::pngDeclaring(png, 30000, 30000);
   const std::string gif = std::string("GIF89a\x30\x75\x30\x75\x00\x00\x00", 13) + "\x2C" + std::string(9, '\0') + "\x02\x02\x44\x01\x00\x3B";
   struct Case {
     const char* what;
@@ -174,15 +162,11 @@ TEST(ScrivexInstructions, PicturesThatCannotBeShownAreLeftOutAndNamed) {
   }
   // python-docx reads it, pictures and all.
   if (fs::exists("/usr/bin/python3")) {
-    const std::string command = "/usr/bin/python3 -c 'import docx, sys; print(len(docx.Document(sys.argv[1]).inline_shapes))' '" +
-                                run.output().string() + "'";
-    FILE* f = ::popen(command.c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    char line[64] = {};
-    const bool read = std::fgets(line, sizeof line, f) != nullptr;
-    ::pclose(f);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(std::atoi(line), shown);
+    const testsupport::ShellResult r = testsupport::runShell(
+        "/usr/bin/python3 -c 'import docx, sys; print(len(docx.Document(sys.argv[1]).inline_shapes))' " +
+        testsupport::shellQuoted(run.output().string()));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(std::atoi(r.out.c_str()), shown) << r.out;
   }
 }
 

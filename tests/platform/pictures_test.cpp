@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/pictures.h"
 #include "support/headless.h"
+#include "support/png_header.h"
 
 using namespace platform;
 
@@ -120,17 +121,7 @@ std::vector<std::size_t> scanStarts(const std::string& jpeg) {
   return at;
 }
 
-// A PNG whose header declares w x h, with its checksum mended.
-std::string pngDeclaring(std::string png, std::uint32_t w, std::uint32_t h) {
-  for (int i = 0; i < 4; ++i) {
-    png[16 + i] = static_cast<char>((w >> (24 - 8 * i)) & 0xFF);
-    png[20 + i] = static_cast<char>((h >> (24 - 8 * i)) & 0xFF);
-  }
-  const std::uint32_t crc =
-      static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17));
-  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
-  return png;
-}
+using testsupport::pngDeclaring;
 
 TEST(Pictures, PngRoundTripIsExact) {
   const forms::Picture p = gradient(37, 11);

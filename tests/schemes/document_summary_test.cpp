@@ -54,13 +54,7 @@ class Road {
     for (const char* shipped : {"工程模板.xlsx", "用户数据.xlsx"})
       fs::copy_file(fs::path(ARIDEX_BIN_DIR) / fs::u8path(shipped), h.programFolder() / fs::u8path(shipped));
     form15test::writeTable(h.programFolder(), form15test::fixtureTable());
-    Form14& w = p().form<Form14>();
-    w.show();
-    w.Command1.setVisible(true);
-    setFlag(p(), flag::Form14, true);
-    form15test::selectItem(w.List1, "广东省");
-    form15test::selectItem(w.List2, "广州");
-    w.Command1.userClick();
+    form15test::handOverGuangzhou(p());
     load().Text42.setText(name_);
     load().Text53.setText(name_);
   }

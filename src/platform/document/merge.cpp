@@ -33,24 +33,15 @@ std::string partName(const std::string& base, const std::string& target) {
   return dir + t;
 }
 
-// The XML of an element as it stands. A carriage return in a text came
-// from a character reference and is written as one again (a raw one would
-// be read back as a line feed); attribute values are escaped by pugixml.
+// The XML of an element as it stands, a carriage return in a text written
+// as the character reference it came from.
 std::string xmlOf(pugi::xml_node n) {
   struct Sink : pugi::xml_writer {
     std::string out;
-    void write(const void* data, size_t size) override {
-      const std::string_view s(static_cast<const char*>(data), size);
-      for (std::size_t at = 0; at < s.size();) {
-        const std::size_t cr = std::min(s.find('\r', at), s.size());
-        out.append(s, at, cr - at);
-        if (cr < s.size()) out += "&#13;";
-        at = cr + 1;
-      }
-    }
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
   } sink;
   n.print(sink, "", pugi::format_raw | pugi::format_no_declaration);
-  return sink.out;
+  return xlsx::withCarriageReturnReferences(std::move(sink.out));
 }
 
 // Replaces `find` in the text of one paragraph, also where it runs across
@@ -140,10 +131,6 @@ std::uint32_t number(std::string_view b, std::size_t at, int bytes, bool bigEndi
   return v;
 }
 
-bool pixelsAllowed(std::uint64_t w, std::uint64_t h) {
-  return w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide && w * h <= kMaxForeignPicturePixels;
-}
-
 // The width and height a TIFF file's first image declares; false when
 // they cannot be found.
 bool tiffSize(std::string_view b, std::uint64_t& w, std::uint64_t& h) {
@@ -173,12 +160,12 @@ std::string pictureKind(std::string_view b) {
     case PictureFormat::Jpeg: return checkPicture(b, nullptr, kMaxForeignPicturePixels) ? "jpeg" : "";
     case PictureFormat::Png: return checkPicture(b, nullptr, kMaxForeignPicturePixels) ? "png" : "";
     case PictureFormat::Bmp: return checkPicture(b) ? "bmp" : "";
-    case PictureFormat::Gif: return b.size() > 13 && pixelsAllowed(number(b, 6, 2), number(b, 8, 2)) ? "gif" : "";
+    case PictureFormat::Gif: return b.size() > 13 && pictureSizeAllowed(number(b, 6, 2), number(b, 8, 2), kMaxForeignPicturePixels) ? "gif" : "";
     case PictureFormat::Unknown: break;
   }
   std::uint64_t w = 0, h = 0;
   if (b.size() >= 8 && (b.substr(0, 4) == std::string_view("II*\0", 4) || b.substr(0, 4) == std::string_view("MM\0*", 4)))
-    return tiffSize(b, w, h) && pixelsAllowed(w, h) ? "tiff" : "";
+    return tiffSize(b, w, h) && pictureSizeAllowed(static_cast<long long>(w), static_cast<long long>(h), kMaxForeignPicturePixels) ? "tiff" : "";
   if (b.size() >= 88 && number(b, 0, 4) == 1 && b.substr(40, 4) == " EMF") return "emf";
   if (b.size() >= 18 && (number(b, 0, 4) == 0x9AC6CDD7u || ((number(b, 0, 2) == 1 || number(b, 0, 2) == 2) && number(b, 2, 2) == 9)))
     return "wmf";

@@ -237,6 +237,17 @@ bool readPackage(std::string_view bytes, Package& out) {
   return ok;
 }
 
+std::string withCarriageReturnReferences(std::string xml) {
+  if (xml.find('\r') == std::string::npos) return xml;
+  std::string kept;
+  kept.reserve(xml.size() + 64);
+  for (char c : xml) {
+    if (c == '\r') kept += "&#13;";
+    else kept += c;
+  }
+  return kept;
+}
+
 std::optional<std::string> writePackage(const Package& p, bool compress) {
   zip_source_t* mem = nullptr;
   zip_t* za = openWriter(mem);

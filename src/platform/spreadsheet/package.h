@@ -29,6 +29,12 @@ bool readPackage(std::string_view bytes, Package& out);
 // nothing on a library failure.
 std::optional<std::string> writePackage(const Package& p, bool compress = true);
 
+// A part's XML as pugixml writes it, each carriage return written as the
+// character reference it came from ("&#13;"): a bare CR in a text is read
+// back as a line feed by every XML reader. (Attribute values have theirs
+// escaped already; CDATA holds none.)
+std::string withCarriageReturnReferences(std::string xml);
+
 // A zip package read as its parts are asked for: the directory is read and
 // checked at once (names, declared sizes and their ratios, as readPackage
 // checks them), a part is inflated only when first asked for, and a part

@@ -36,18 +36,7 @@ bool parseXml(pugi::xml_document& doc, const std::string* bytes) {
 std::string serialize(const pugi::xml_document& doc) {
   std::ostringstream os;
   doc.save(os, "", pugi::format_raw, pugi::encoding_utf8);
-  std::string out = os.str();
-  // A CR in a text (read from "&#13;") is written out bare, and every XML
-  // reader turns a bare CR into LF: it is written as the reference it came
-  // as. (Attribute values have their CR escaped already; CDATA holds none.)
-  if (out.find('\r') == std::string::npos) return out;
-  std::string kept;
-  kept.reserve(out.size() + 64);
-  for (char c : out) {
-    if (c == '\r') kept += "&#13;";
-    else kept += c;
-  }
-  return kept;
+  return withCarriageReturnReferences(os.str());
 }
 
 // Numbers as the file stores them: the shortest text that reads back as
