@@ -24,7 +24,7 @@ LibraryResult onLibrary(forms::Program& p, bool writes,
   std::unique_ptr<WorkbookLock> lock;
   if (writes) {
     lock = std::make_unique<WorkbookLock>(file);
-    if (!lock->held()) return failed(kCannotOpen);
+    if (!lock->held()) return failed(lock->busy() ? fileInUseText(file) : kCannotOpen);
   }
   platform::xlsx::Application app;
   platform::xlsx::Opened opened = app.open(file, platform::xlsx::workbookPassword(p.settings()));

@@ -448,7 +448,7 @@ void Form37::Command1_Click() {
     // written over.
     WorkbookLock lock(file);
     if (!lock.held()) {
-      sayCannotOpen(p, file);
+      sayNotLocked(p, lock, file);
       return;
     }
     if (platform::fileExists(file)) {

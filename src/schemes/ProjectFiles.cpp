@@ -22,6 +22,11 @@ void sayCannotOpen(forms::Program& p, const std::filesystem::path& file) {
   p.msgBox("无法打开文件：" + platform::utf8(file), forms::vbOKOnly);
 }
 
+void sayNotLocked(forms::Program& p, const WorkbookLock& lock, const std::filesystem::path& file) {
+  if (lock.busy()) p.msgBox(fileInUseText(file), forms::vbOKOnly);
+  else sayCannotOpen(p, file);
+}
+
 void saySaveFailed(forms::Program& p, const xl::Status& st, const std::filesystem::path& file) {
   p.msgBox("保存失败，" + st.reason() + "：" + platform::utf8(file), forms::vbOKOnly);
 }
@@ -30,7 +35,7 @@ bool changeWorkbookFile(forms::Program& p, const std::filesystem::path& file, co
                         const std::function<bool(xl::Workbook&)>& change) {
   WorkbookLock lock(file);
   if (!lock.held()) {
-    sayCannotOpen(p, file);
+    sayNotLocked(p, lock, file);
     return false;
   }
   xl::Application app;

@@ -22,6 +22,9 @@ bool fileLockHeld(const std::filesystem::path& lockFile);
 
 // "无法打开文件：" and the file.
 void sayCannotOpen(forms::Program& p, const std::filesystem::path& file);
+// Why the file's lock was not taken: "文件正被其他程序使用：" and the file
+// when another writer held it throughout the wait, else "无法打开文件：".
+void sayNotLocked(forms::Program& p, const WorkbookLock& lock, const std::filesystem::path& file);
 // "保存失败，" the reason, "：" and the file.
 void saySaveFailed(forms::Program& p, const platform::xlsx::Status& st, const std::filesystem::path& file);
 

@@ -237,7 +237,7 @@ TEST(Form27Window, LibraryRoundTripAcrossARestart) {
     f.Command3.press();
     EXPECT_EQ(f.Label29[19].caption(), "=SUM(A1)");
     slot20K = f.Label89[19].caption();
-    EXPECT_FALSE(fs::exists(aridex::WorkbookLock::lockPath(workingCopy(drive.path()))));
+    EXPECT_TRUE(aridex::WorkbookLock(workingCopy(drive.path()), 0).held());  // nobody holds it after the save
   }
   const std::vector<std::string> after = peerLines(workingCopy(drive.path()));
   for (const std::string& l : minus(before, after)) EXPECT_EQ(l.rfind("sheet2!", 0), 0u) << l;
@@ -299,9 +299,9 @@ TEST(Form27Window, RefusedSavesAndFailuresStoreNothing) {
     h.dialogs().clearLog();
     f.Command3.press();
     ASSERT_EQ(h.dialogs().messages().size(), 1u);
-    EXPECT_EQ(h.dialogs().last().text, "用户数据文件无法打开");
+    EXPECT_EQ(h.dialogs().last().text, "文件正被其他程序使用：" + copy.string());
     f.Command8.press();
-    EXPECT_EQ(h.dialogs().last().text, "用户数据文件无法打开");
+    EXPECT_EQ(h.dialogs().last().text, "文件正被其他程序使用：" + copy.string());
   }
   h.settings().values["workbookPassword"] = "other";
   h.dialogs().clearLog();

@@ -1,16 +1,22 @@
 // The lock of a workbook file dies with its holder: a lock file nobody holds
 // is taken whatever it holds, a held one makes another writer wait and give
-// up, a holder's end releases it, and writers racing for a left lock file
-// take it one at a time.
+// up as busy, a holder's end releases it, writers racing for a left lock
+// file take it one at a time, and one that has just let go queues behind
+// the one already waiting. A wait ends at its deadline whatever signals the
+// waiting thread blocks or receives.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -22,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using aridex::WorkbookLock;
+using namespace std::chrono_literals;
 
 std::string readAll(const fs::path& p) { return platform::readFile(p).value_or("<missing>"); }
 void write(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
@@ -32,10 +39,33 @@ void awaitEnd(pid_t child) {
   ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
   ASSERT_EQ(::kill(child, 0), 0);
 }
-int reap(pid_t child) {
+// The child's exit code; -1 when it did not end by itself within the
+// deadline (it is killed then) or ended by a signal.
+int reap(pid_t child, std::chrono::seconds deadline = 120s) {
+  const auto until = std::chrono::steady_clock::now() + deadline;
   int status = 0;
-  ::waitpid(child, &status, 0);
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(2ms);
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+// Whether the thread is blocked in the kernel on a lock call.
+bool blockedOnLock(pid_t tid) {
+  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+  long number = -1;
+  return in >> number && number == SYS_fcntl;
+}
+void awaitBlocked(const std::atomic<pid_t>& tid) {
+  const auto until = std::chrono::steady_clock::now() + 60s;
+  while (tid == 0 || !blockedOnLock(tid)) {
+    ASSERT_LT(std::chrono::steady_clock::now(), until) << "the waiter never blocked on the lock";
+    std::this_thread::sleep_for(1ms);
+  }
 }
 
 class Lock : public ::testing::Test {
@@ -61,33 +91,47 @@ TEST_F(Lock, ALockFileNobodyHoldsIsTakenWhateverItHolds) {
     {
       WorkbookLock taken(file, 0);
       EXPECT_TRUE(taken.held()) << c.what;
+      EXPECT_FALSE(taken.busy()) << c.what;
       EXPECT_EQ(readAll(lock), std::to_string(::getpid()) + "\n") << c.what;
     }
-    EXPECT_FALSE(fs::exists(lock)) << c.what;
+    // The file stays for those who wait on it, naming nobody.
+    EXPECT_EQ(readAll(lock), "") << c.what;
   }
 }
 
-TEST_F(Lock, AHeldLockMakesAnotherWriterWaitThenGiveUp) {
+TEST_F(Lock, AHeldLockMakesAnotherWriterWaitThenGiveUpAsBusy) {
   {
     WorkbookLock first(file);
     ASSERT_TRUE(first.held());
     WorkbookLock second(file, 60);  // in one process as between two
     EXPECT_FALSE(second.held());
-    EXPECT_TRUE(fs::exists(lock));
+    EXPECT_TRUE(second.busy());
+    WorkbookLock tried(file, 0);
+    EXPECT_FALSE(tried.held());
+    EXPECT_TRUE(tried.busy());
   }
-  EXPECT_FALSE(fs::exists(lock));
+  EXPECT_TRUE(WorkbookLock(file, 0).held());
   // A writer that waits gets the lock as soon as its holder lets go.
   std::optional<WorkbookLock> holder(std::in_place, file);
   std::thread release([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(50ms);
     holder.reset();
   });
-  WorkbookLock waiter(file, 5000);
+  WorkbookLock waiter(file, 60000);
   release.join();
   EXPECT_TRUE(waiter.held());
-  EXPECT_TRUE(fs::exists(lock));
-  // A folder that cannot take the lock file: not held, no wait.
-  EXPECT_FALSE(WorkbookLock(dir.path() / "none" / "x.xlsx").held());
+}
+
+TEST_F(Lock, ALockFileThatCannotBeMadeOrUsedIsNotBusy) {
+  const fs::path linked = dir.path() / "linked.xlsx", folder = dir.path() / "folder.xlsx";
+  fs::create_symlink(dir.path() / "elsewhere", WorkbookLock::lockPath(linked));
+  fs::create_directory(WorkbookLock::lockPath(folder));
+  for (const fs::path& f : {dir.path() / "none" / "x.xlsx", linked, folder}) {
+    WorkbookLock l(f);
+    EXPECT_FALSE(l.held()) << f;
+    EXPECT_FALSE(l.busy()) << f;
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "elsewhere"));  // nothing written through the link
 }
 
 TEST_F(Lock, ALockEndsWithItsProcess) {
@@ -99,7 +143,7 @@ TEST_F(Lock, ALockEndsWithItsProcess) {
     WorkbookLock held(file);
     const char c = held.held() ? '1' : '0';
     if (::write(taken[1], &c, 1) != 1) _exit(2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(100ms);
     _exit(0);  // ends holding it: nothing releases it but the kernel
   }
   ::close(taken[1]);
@@ -107,9 +151,9 @@ TEST_F(Lock, ALockEndsWithItsProcess) {
   ASSERT_EQ(::read(taken[0], &c, 1), 1);
   ::close(taken[0]);
   ASSERT_EQ(c, '1');
-  EXPECT_FALSE(WorkbookLock(file, 0).held());
+  EXPECT_TRUE(WorkbookLock(file, 0).busy());
   awaitEnd(child);
-  EXPECT_TRUE(fs::exists(lock));  // the marker stays, naming the ended process
+  EXPECT_EQ(readAll(lock), std::to_string(child) + "\n");  // the marker stays, naming the ended process
   EXPECT_TRUE(WorkbookLock(file, 0).held());
   EXPECT_EQ(reap(child), 0);
 }
@@ -131,12 +175,12 @@ TEST_F(Lock, WritersRacingForALeftLockTakeItOneAtATime) {
         if (::read(start[0], &c, 1) != 0) _exit(3);  // all go at once
         int code = 0;
         {
-          WorkbookLock held(file, 10000);
+          WorkbookLock held(file, 60000);
           if (!held.held()) _exit(2);
           // Nobody else is inside while this one is.
           const int fd = ::open(inside.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
           if (fd < 0) code = 1;
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          std::this_thread::sleep_for(5ms);
           if (fd >= 0) {
             ::close(fd);
             ::unlink(inside.c_str());
@@ -149,8 +193,99 @@ TEST_F(Lock, WritersRacingForALeftLockTakeItOneAtATime) {
     ::close(start[0]);
     ::close(start[1]);
     for (pid_t w : writers) EXPECT_EQ(reap(w), 0) << "round " << round;
-    EXPECT_FALSE(fs::exists(lock));
+    EXPECT_TRUE(WorkbookLock(file, 0).held()) << "round " << round;
   }
+}
+
+// The one waiting is served first, however fast the one that let go comes
+// back for the lock.
+TEST_F(Lock, OneThatLetGoQueuesBehindTheOneWaiting) {
+  for (int round = 0; round < 20; ++round) {
+    std::optional<WorkbookLock> first(std::in_place, file);
+    ASSERT_TRUE(first->held());
+    std::atomic<pid_t> tid{0};
+    std::atomic<int> turns{0};
+    int waiterTurn = 0;
+    std::thread waiter([&] {
+      tid = static_cast<pid_t>(::gettid());
+      WorkbookLock mine(file, 60000);
+      if (mine.held()) waiterTurn = ++turns;
+    });
+    awaitBlocked(tid);
+    first.reset();
+    int againTurn = 0;
+    if (WorkbookLock again(file, 60000); again.held()) againTurn = ++turns;
+    waiter.join();
+    EXPECT_EQ(waiterTurn, 1) << "round " << round;
+    EXPECT_EQ(againTurn, 2) << "round " << round;
+  }
+}
+
+// A waiter blocked on a lock file that someone removes meanwhile takes the
+// lock of the file that is there, not of the one that is gone.
+TEST_F(Lock, AWaiterOnARemovedLockFileTakesTheOneThatIsThere) {
+  std::optional<WorkbookLock> first(std::in_place, file);
+  std::atomic<pid_t> tid{0};
+  std::optional<WorkbookLock> waited;
+  std::thread waiter([&] {
+    tid = static_cast<pid_t>(::gettid());
+    waited.emplace(file, 60000);
+  });
+  awaitBlocked(tid);
+  fs::remove(lock);
+  first.reset();
+  waiter.join();
+  ASSERT_TRUE(waited->held());
+  EXPECT_TRUE(WorkbookLock(file, 0).busy());
+  EXPECT_EQ(readAll(lock), std::to_string(::getpid()) + "\n");
+}
+
+// A thread that blocks every signal still ends its wait at the deadline and
+// keeps its mask; one that other signals interrupt goes on waiting.
+TEST_F(Lock, AWaitEndsAtItsDeadlineWhateverSignalsTheThreadBlocksOrGets) {
+  {
+    WorkbookLock held(file);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int code = 0;
+      std::thread blocking([&] {
+        sigset_t all, before, after;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_SETMASK, &all, nullptr);
+        ::pthread_sigmask(SIG_SETMASK, nullptr, &before);  // all the library lets a thread block
+        WorkbookLock l(file, 100);
+        if (l.held() || !l.busy()) code = 1;
+        ::pthread_sigmask(SIG_SETMASK, nullptr, &after);
+        for (int s = 1; s <= SIGRTMAX; ++s)
+          if (sigismember(&before, s) != sigismember(&after, s)) code = 2;
+      });
+      blocking.join();
+      _exit(code);
+    }
+    EXPECT_EQ(reap(child, 60s), 0);
+  }
+  struct sigaction noRestart {};
+  struct sigaction old {};
+  noRestart.sa_handler = +[](int) {};
+  sigemptyset(&noRestart.sa_mask);
+  ASSERT_EQ(::sigaction(SIGUSR1, &noRestart, &old), 0);
+  std::optional<WorkbookLock> holder(std::in_place, file);
+  std::atomic<pid_t> tid{0};
+  bool taken = false;
+  std::thread waiter([&] {
+    tid = static_cast<pid_t>(::gettid());
+    taken = WorkbookLock(file, 60000).held();
+  });
+  awaitBlocked(tid);
+  for (int k = 0; k < 20; ++k) {
+    ::pthread_kill(waiter.native_handle(), SIGUSR1);
+    std::this_thread::sleep_for(2ms);
+  }
+  holder.reset();
+  waiter.join();
+  ::sigaction(SIGUSR1, &old, nullptr);
+  EXPECT_TRUE(taken);
 }
 
 }  // namespace

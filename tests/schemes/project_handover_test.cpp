@@ -162,7 +162,7 @@ TEST_F(HandOver, AHeldUserDataWorkbookIsReportedAndNothingStarts) {
     ASSERT_TRUE(lock.held());
     f.Command17.press();
   }
-  EXPECT_EQ(h.dialogs().texts(), Strings{"无法打开文件：" + platform::utf8(userDataFile())});
+  EXPECT_EQ(h.dialogs().texts(), Strings{"文件正被其他程序使用：" + platform::utf8(userDataFile())});
   EXPECT_TRUE(h.process().started.empty());
   EXPECT_EQ(platform::readFile(userDataFile()), before);
   // A generator that cannot start says so.

@@ -264,10 +264,10 @@ TEST_F(Window, RefusedInputsChangeNothing) {
     ASSERT_TRUE(lock.held());
     h.dialogs().clearLog();
     addScheme(2, "方案三");
-    EXPECT_EQ(h.dialogs().texts(), Strings{"无法打开文件：" + platform::utf8(projectFile("项目1"))});
+    EXPECT_EQ(h.dialogs().texts(), Strings{"文件正被其他程序使用：" + platform::utf8(projectFile("项目1"))});
     f.List1[2].userSelect(0);
     f.Command7.press();
-    EXPECT_EQ(h.dialogs().last().text, "无法打开文件：" + platform::utf8(projectFile("项目1")));
+    EXPECT_EQ(h.dialogs().last().text, "文件正被其他程序使用：" + platform::utf8(projectFile("项目1")));
   }
   EXPECT_EQ(platform::readFile(projectFile("项目1")), before);
   EXPECT_EQ(stateBoxes(), (Strings{"2", "1", "1", "0"}));
