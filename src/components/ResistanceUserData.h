@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "forms/forms.h"
-#include "platform/workbooklock.h"
+#include "platform/filelock.h"
 
 namespace aridex {
 

@@ -446,7 +446,7 @@ void Form37::Command1_Click() {
     // The name is checked and the file written under one lock: a project of
     // that name that another window or program saves meanwhile is never
     // written over.
-    WorkbookLock lock(file);
+    platform::FileLock lock(platform::lockFileOf(file));
     if (!lock.held()) {
       sayNotLocked(p, lock, file);
       return;

@@ -22,8 +22,8 @@ void sayCannotOpen(forms::Program& p, const std::filesystem::path& file) {
   p.msgBox("无法打开文件：" + platform::utf8(file), forms::vbOKOnly);
 }
 
-void sayNotLocked(forms::Program& p, const WorkbookLock& lock, const std::filesystem::path& file) {
-  if (lock.busy()) p.msgBox(fileInUseText(file), forms::vbOKOnly);
+void sayNotLocked(forms::Program& p, const platform::FileLock& lock, const std::filesystem::path& file) {
+  if (lock.busy()) p.msgBox(platform::fileInUseText(file), forms::vbOKOnly);
   else sayCannotOpen(p, file);
 }
 
@@ -33,7 +33,7 @@ void saySaveFailed(forms::Program& p, const xl::Status& st, const std::filesyste
 
 bool changeWorkbookFile(forms::Program& p, const std::filesystem::path& file, const std::string& password,
                         const std::function<bool(xl::Workbook&)>& change) {
-  WorkbookLock lock(file);
+  platform::FileLock lock(platform::lockFileOf(file));
   if (!lock.held()) {
     sayNotLocked(p, lock, file);
     return false;

@@ -274,7 +274,8 @@ TEST(FilterGradeDefaults, SavedGradeReturnsAfterARestartAndNothingElseOfTheWorkb
     f.Text24.setText("60");
     f.Command12.press();
     EXPECT_TRUE(first.dialogs().messages().empty());
-    EXPECT_TRUE(aridex::WorkbookLock(workingCopy(drive.path()), 0).held());  // nobody holds it after the save
+    EXPECT_TRUE(platform::FileLock(platform::lockFileOf(workingCopy(drive.path())), 0)
+                    .held());  // nobody holds it after the save
   }
   const std::vector<std::string> after = peerLines(workingCopy(drive.path()));
   EXPECT_EQ(minus(before, after), std::vector<std::string>{});
@@ -398,9 +399,9 @@ TEST_F(FilterFixture, ASaveWhileAnotherWriterHoldsTheLockWaitsThenSaysItIsInUseA
   Form3& f = form();
   const fs::path copy = workingCopy(h.driveD());
   const std::string bytes = readAll(copy);
-  const fs::path lock = aridex::WorkbookLock::lockPath(copy);
+  const fs::path lock = platform::lockFileOf(copy);
   {
-    aridex::WorkbookLock other(copy);  // another writer holds it
+    platform::FileLock other(lock);  // another writer holds it
     ASSERT_TRUE(other.held());
     f.Combo1.setText("610");
     f.Command12.press();

@@ -26,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace xl = platform::xlsx;
-using aridex::WorkbookLock;
 using namespace std::chrono_literals;
 
 // The writers' cells below the constructions of the user-data workbook: the
@@ -109,7 +108,7 @@ TEST_F(SaveRoad, TwoWritersHammeringOneFileTakeTurnsAndLoseNothing) {
 TEST_F(SaveRoad, WhatStopsASaveIsNamedAndChangesNothing) {
   const fs::path folderLock = h.driveD() / "g.xlsx", notWorkbook = h.driveD() / "h.xlsx";
   fs::copy_file(file, folderLock);
-  fs::create_directory(WorkbookLock::lockPath(folderLock));
+  fs::create_directory(platform::lockFileOf(folderLock));
   ASSERT_TRUE(platform::writeFileAtomic(notWorkbook, "no workbook"));
   struct Case {
     fs::path file;
@@ -122,9 +121,9 @@ TEST_F(SaveRoad, WhatStopsASaveIsNamedAndChangesNothing) {
   };
   for (const Case& c : cases) {
     const std::string before = platform::readFile(c.file).value_or("");
-    std::optional<WorkbookLock> other;
+    std::optional<platform::FileLock> other;
     if (c.heldByAnother) {
-      ASSERT_TRUE(other.emplace(c.file).held());
+      ASSERT_TRUE(other.emplace(platform::lockFileOf(c.file)).held());
     }
     h.dialogs().clearLog();
     bool changed = false;

@@ -58,7 +58,7 @@ TEST_F(HandOver, TheBlockCellByCellThenTheGeneratorStartsOnce) {
                     company3 = touch("图片/证书.jpg"), doc1 = touch("文件/说明.docx"), doc2 = touch("文件/指导.docx");
   // Lists as an earlier hand-over left them: longer than the new ones.
   {
-    WorkbookLock lock(userDataFile());
+    platform::FileLock lock(platform::lockFileOf(userDataFile()));
     xl::Application app;
     auto o = app.open(userDataFile(), kTestPassword);
     ASSERT_TRUE(o);
@@ -158,7 +158,7 @@ TEST_F(HandOver, AHeldUserDataWorkbookIsReportedAndNothingStarts) {
   f.Combo6.setText("无");
   const auto before = platform::readFile(userDataFile());
   {
-    WorkbookLock lock(userDataFile());
+    platform::FileLock lock(platform::lockFileOf(userDataFile()));
     ASSERT_TRUE(lock.held());
     f.Command17.press();
   }

@@ -260,7 +260,7 @@ TEST_F(Window, RefusedInputsChangeNothing) {
   ASSERT_EQ(f.Text2.text(), "1");
   const auto before = platform::readFile(projectFile("项目1"));
   {
-    WorkbookLock lock(projectFile("项目1"));
+    platform::FileLock lock(platform::lockFileOf(projectFile("项目1")));
     ASSERT_TRUE(lock.held());
     h.dialogs().clearLog();
     addScheme(2, "方案三");
@@ -289,9 +289,9 @@ TEST_F(Window, AProjectSavedMeanwhileUnderTheSameNameIsNotWrittenOver) {
   const std::string theirs = "another program's project";
   std::promise<void> taken;
   std::thread other([&] {
-    WorkbookLock lock(file);
+    platform::FileLock lock(platform::lockFileOf(file));
     const int watch = ::inotify_init1(IN_CLOEXEC);
-    ::inotify_add_watch(watch, WorkbookLock::lockPath(file).c_str(), IN_OPEN);
+    ::inotify_add_watch(watch, platform::lockFileOf(file).c_str(), IN_OPEN);
     taken.set_value();
     // Saves once the window is waiting (it opens the lock file to try it).
     pollfd waiting{watch, POLLIN, 0};

@@ -1,4 +1,4 @@
-// The lock of a workbook file dies with its holder: a lock file nobody holds
+// The file lock dies with its holder: a lock file nobody holds
 // is taken whatever it holds, a held one makes another writer wait and give
 // up as busy, a holder's end releases it, writers racing for a left lock
 // file take it one at a time, and one that has just let go queues behind
@@ -20,14 +20,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/filelock.h"
 #include "platform/files.h"
-#include "platform/workbooklock.h"
 #include "support/headless.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using aridex::WorkbookLock;
+using platform::FileLock;
 using namespace std::chrono_literals;
 
 std::string readAll(const fs::path& p) { return platform::readFile(p).value_or("<missing>"); }
@@ -72,7 +72,7 @@ class Lock : public ::testing::Test {
  protected:
   testsupport::TempDir dir{"workbook-lock"};
   fs::path file = dir.path() / "用户数据.xlsx";
-  fs::path lock = WorkbookLock::lockPath(file);
+  fs::path lock = platform::lockFileOf(file);
 };
 
 TEST_F(Lock, ALockFileNobodyHoldsIsTakenWhateverItHolds) {
@@ -89,7 +89,7 @@ TEST_F(Lock, ALockFileNobodyHoldsIsTakenWhateverItHolds) {
   for (const Case& c : cases) {
     write(lock, c.text);
     {
-      WorkbookLock taken(file, 0);
+      FileLock taken(lock, 0);
       EXPECT_TRUE(taken.held()) << c.what;
       EXPECT_FALSE(taken.busy()) << c.what;
       EXPECT_EQ(readAll(lock), std::to_string(::getpid()) + "\n") << c.what;
@@ -101,33 +101,33 @@ TEST_F(Lock, ALockFileNobodyHoldsIsTakenWhateverItHolds) {
 
 TEST_F(Lock, AHeldLockMakesAnotherWriterWaitThenGiveUpAsBusy) {
   {
-    WorkbookLock first(file);
+    FileLock first(lock);
     ASSERT_TRUE(first.held());
-    WorkbookLock second(file, 60);  // in one process as between two
+    FileLock second(lock, 60);  // in one process as between two
     EXPECT_FALSE(second.held());
     EXPECT_TRUE(second.busy());
-    WorkbookLock tried(file, 0);
+    FileLock tried(lock, 0);
     EXPECT_FALSE(tried.held());
     EXPECT_TRUE(tried.busy());
   }
-  EXPECT_TRUE(WorkbookLock(file, 0).held());
+  EXPECT_TRUE(FileLock(lock, 0).held());
   // A writer that waits gets the lock as soon as its holder lets go.
-  std::optional<WorkbookLock> holder(std::in_place, file);
+  std::optional<FileLock> holder(std::in_place, lock);
   std::thread release([&] {
     std::this_thread::sleep_for(50ms);
     holder.reset();
   });
-  WorkbookLock waiter(file, 60000);
+  FileLock waiter(lock, 60000);
   release.join();
   EXPECT_TRUE(waiter.held());
 }
 
 TEST_F(Lock, ALockFileThatCannotBeMadeOrUsedIsNotBusy) {
   const fs::path linked = dir.path() / "linked.xlsx", folder = dir.path() / "folder.xlsx";
-  fs::create_symlink(dir.path() / "elsewhere", WorkbookLock::lockPath(linked));
-  fs::create_directory(WorkbookLock::lockPath(folder));
+  fs::create_symlink(dir.path() / "elsewhere", platform::lockFileOf(linked));
+  fs::create_directory(platform::lockFileOf(folder));
   for (const fs::path& f : {dir.path() / "none" / "x.xlsx", linked, folder}) {
-    WorkbookLock l(f);
+    FileLock l(platform::lockFileOf(f));
     EXPECT_FALSE(l.held()) << f;
     EXPECT_FALSE(l.busy()) << f;
   }
@@ -140,7 +140,7 @@ TEST_F(Lock, ALockEndsWithItsProcess) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    WorkbookLock held(file);
+    FileLock held(lock);
     const char c = held.held() ? '1' : '0';
     if (::write(taken[1], &c, 1) != 1) _exit(2);
     std::this_thread::sleep_for(100ms);
@@ -151,10 +151,10 @@ TEST_F(Lock, ALockEndsWithItsProcess) {
   ASSERT_EQ(::read(taken[0], &c, 1), 1);
   ::close(taken[0]);
   ASSERT_EQ(c, '1');
-  EXPECT_TRUE(WorkbookLock(file, 0).busy());
+  EXPECT_TRUE(FileLock(lock, 0).busy());
   awaitEnd(child);
   EXPECT_EQ(readAll(lock), std::to_string(child) + "\n");  // the marker stays, naming the ended process
-  EXPECT_TRUE(WorkbookLock(file, 0).held());
+  EXPECT_TRUE(FileLock(lock, 0).held());
   EXPECT_EQ(reap(child), 0);
 }
 
@@ -175,7 +175,7 @@ TEST_F(Lock, WritersRacingForALeftLockTakeItOneAtATime) {
         if (::read(start[0], &c, 1) != 0) _exit(3);  // all go at once
         int code = 0;
         {
-          WorkbookLock held(file, 60000);
+          FileLock held(lock, 60000);
           if (!held.held()) _exit(2);
           // Nobody else is inside while this one is.
           const int fd = ::open(inside.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
@@ -193,7 +193,7 @@ TEST_F(Lock, WritersRacingForALeftLockTakeItOneAtATime) {
     ::close(start[0]);
     ::close(start[1]);
     for (pid_t w : writers) EXPECT_EQ(reap(w), 0) << "round " << round;
-    EXPECT_TRUE(WorkbookLock(file, 0).held()) << "round " << round;
+    EXPECT_TRUE(FileLock(lock, 0).held()) << "round " << round;
   }
 }
 
@@ -201,20 +201,20 @@ TEST_F(Lock, WritersRacingForALeftLockTakeItOneAtATime) {
 // back for the lock.
 TEST_F(Lock, OneThatLetGoQueuesBehindTheOneWaiting) {
   for (int round = 0; round < 20; ++round) {
-    std::optional<WorkbookLock> first(std::in_place, file);
+    std::optional<FileLock> first(std::in_place, lock);
     ASSERT_TRUE(first->held());
     std::atomic<pid_t> tid{0};
     std::atomic<int> turns{0};
     int waiterTurn = 0;
     std::thread waiter([&] {
       tid = static_cast<pid_t>(::gettid());
-      WorkbookLock mine(file, 60000);
+      FileLock mine(lock, 60000);
       if (mine.held()) waiterTurn = ++turns;
     });
     awaitBlocked(tid);
     first.reset();
     int againTurn = 0;
-    if (WorkbookLock again(file, 60000); again.held()) againTurn = ++turns;
+    if (FileLock again(lock, 60000); again.held()) againTurn = ++turns;
     waiter.join();
     EXPECT_EQ(waiterTurn, 1) << "round " << round;
     EXPECT_EQ(againTurn, 2) << "round " << round;
@@ -224,19 +224,19 @@ TEST_F(Lock, OneThatLetGoQueuesBehindTheOneWaiting) {
 // A waiter blocked on a lock file that someone removes meanwhile takes the
 // lock of the file that is there, not of the one that is gone.
 TEST_F(Lock, AWaiterOnARemovedLockFileTakesTheOneThatIsThere) {
-  std::optional<WorkbookLock> first(std::in_place, file);
+  std::optional<FileLock> first(std::in_place, lock);
   std::atomic<pid_t> tid{0};
-  std::optional<WorkbookLock> waited;
+  std::optional<FileLock> waited;
   std::thread waiter([&] {
     tid = static_cast<pid_t>(::gettid());
-    waited.emplace(file, 60000);
+    waited.emplace(lock, 60000);
   });
   awaitBlocked(tid);
   fs::remove(lock);
   first.reset();
   waiter.join();
   ASSERT_TRUE(waited->held());
-  EXPECT_TRUE(WorkbookLock(file, 0).busy());
+  EXPECT_TRUE(FileLock(lock, 0).busy());
   EXPECT_EQ(readAll(lock), std::to_string(::getpid()) + "\n");
 }
 
@@ -244,7 +244,7 @@ TEST_F(Lock, AWaiterOnARemovedLockFileTakesTheOneThatIsThere) {
 // keeps its mask; one that other signals interrupt goes on waiting.
 TEST_F(Lock, AWaitEndsAtItsDeadlineWhateverSignalsTheThreadBlocksOrGets) {
   {
-    WorkbookLock held(file);
+    FileLock held(lock);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -254,7 +254,7 @@ TEST_F(Lock, AWaitEndsAtItsDeadlineWhateverSignalsTheThreadBlocksOrGets) {
         sigfillset(&all);
         ::pthread_sigmask(SIG_SETMASK, &all, nullptr);
         ::pthread_sigmask(SIG_SETMASK, nullptr, &before);  // all the library lets a thread block
-        WorkbookLock l(file, 100);
+        FileLock l(lock, 100);
         if (l.held() || !l.busy()) code = 1;
         ::pthread_sigmask(SIG_SETMASK, nullptr, &after);
         for (int s = 1; s <= SIGRTMAX; ++s)
@@ -270,12 +270,12 @@ TEST_F(Lock, AWaitEndsAtItsDeadlineWhateverSignalsTheThreadBlocksOrGets) {
   noRestart.sa_handler = +[](int) {};
   sigemptyset(&noRestart.sa_mask);
   ASSERT_EQ(::sigaction(SIGUSR1, &noRestart, &old), 0);
-  std::optional<WorkbookLock> holder(std::in_place, file);
+  std::optional<FileLock> holder(std::in_place, lock);
   std::atomic<pid_t> tid{0};
   bool taken = false;
   std::thread waiter([&] {
     tid = static_cast<pid_t>(::gettid());
-    taken = WorkbookLock(file, 60000).held();
+    taken = FileLock(lock, 60000).held();
   });
   awaitBlocked(tid);
   for (int k = 0; k < 20; ++k) {

@@ -1,4 +1,4 @@
-#include "platform/workbooklock.h"
+#include "platform/filelock.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -17,13 +17,13 @@
 #define sigev_notify_thread_id _sigev_un._tid
 #endif
 
-namespace aridex {
+namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 // The bytes of the lock file that carry the locks: whoever holds kLockByte
-// holds the workbook; kTurnByte is held by the writer next in line while it
+// holds the lock; kTurnByte is held by the writer next in line while it
 // waits for kLockByte. A writer takes kTurnByte before kLockByte and lets it
 // go once it has kLockByte, so one that has just let go of the lock and
 // wants it again queues behind the one already waiting, however fast it
@@ -156,13 +156,13 @@ bool stillThere(int fd, const std::filesystem::path& lock) {
 
 }  // namespace
 
-std::filesystem::path WorkbookLock::lockPath(const std::filesystem::path& file) {
+std::filesystem::path lockFileOf(const std::filesystem::path& file) {
   std::filesystem::path lock = file;
   lock += ".lock";
   return lock;
 }
 
-WorkbookLock::WorkbookLock(const std::filesystem::path& file, int waitMs) : lock_(lockPath(file)) {
+FileLock::FileLock(const std::filesystem::path& lockFile, int waitMs) : lock_(lockFile) {
   Deadline deadline(Clock::now() + std::chrono::milliseconds(waitMs > 0 ? waitMs : 0));
   Deadline* const wait = waitMs > 0 ? &deadline : nullptr;
   for (;;) {
@@ -203,7 +203,7 @@ WorkbookLock::WorkbookLock(const std::filesystem::path& file, int waitMs) : lock
   }
 }
 
-WorkbookLock::~WorkbookLock() {
+FileLock::~FileLock() {
   if (fd_ < 0) return;
   // The marker goes while the lock is still held; the file stays for the
   // writers waiting on it.
@@ -211,6 +211,6 @@ WorkbookLock::~WorkbookLock() {
   ::close(fd_);
 }
 
-std::string fileInUseText(const std::filesystem::path& file) { return "文件正被其他程序使用：" + platform::utf8(file); }
+std::string fileInUseText(const std::filesystem::path& file) { return "文件正被其他程序使用：" + utf8(file); }
 
-}  // namespace aridex
+}  // namespace platform
