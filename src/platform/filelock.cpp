@@ -203,6 +203,24 @@ FileLock::FileLock(const std::filesystem::path& lockFile, int waitMs) : lock_(lo
   }
 }
 
+bool FileLock::heldByAnother(const std::filesystem::path& lockFile) {
+  // Not blocking: a pipe in its place opens at once.
+  const int fd = ::open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool held = false;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kLockByte;
+    fl.l_len = 1;
+    held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+  }
+  ::close(fd);
+  return held;
+}
+
 FileLock::~FileLock() {
   if (fd_ < 0) return;
   // The marker goes while the lock is still held; the file stays for the

@@ -5,11 +5,16 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
 // "<file>.lock": the lock file beside a file that several writers change.
 std::filesystem::path lockFileOf(const std::filesystem::path& file);
+
+// The lock file of a Scrivex run, beside its working copies: one run at a
+// time, and the project window hands nothing over while a run holds it.
+inline constexpr std::string_view kGeneratorRunLock = "D:\\Aridex-文档保存\\临时文件\\Scrivex.lock";
 
 // An advisory lock of the kernel on a lock file (an open-file-description
 // lock, so two objects of one process exclude each other as two processes
@@ -26,9 +31,11 @@ class FileLock {
  public:
   // Long enough for the writers queued before this one to finish.
   static constexpr int kWaitMs = 3000;
+  // Held at once or not at all.
+  static constexpr int kTryOnly = 0;
 
-  // Takes the lock on `lockFile` (made when missing); waits for about
-  // waitMs at most, 0 only tries.
+  // Takes the lock on `lockFile` (made when missing): waits in turn for
+  // about waitMs at most, or only tries.
   explicit FileLock(const std::filesystem::path& lockFile, int waitMs = kWaitMs);
   ~FileLock();
   FileLock(const FileLock&) = delete;
@@ -37,6 +44,11 @@ class FileLock {
   // Not held because another holder kept it for the whole wait (rather
   // than because the lock file could not be made or locked at all).
   bool busy() const { return busy_; }
+
+  // Whether another holder (another process, or another object of this
+  // one) holds the lock on `lockFile` now. Looks only: it never takes the
+  // lock and never makes the file.
+  static bool heldByAnother(const std::filesystem::path& lockFile);
 
  private:
   std::filesystem::path lock_;

@@ -1,22 +1,10 @@
 #include "schemes/ProjectFiles.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include "platform/paths.h"
 
 namespace aridex {
 
 namespace xl = platform::xlsx;
-
-bool fileLockHeld(const std::filesystem::path& lockFile) {
-  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-  ::close(fd);
-  return busy;
-}
 
 void sayCannotOpen(forms::Program& p, const std::filesystem::path& file) {
   p.msgBox("无法打开文件：" + platform::utf8(file), forms::vbOKOnly);

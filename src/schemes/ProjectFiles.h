@@ -16,11 +16,6 @@
 
 namespace aridex {
 
-// Whether another process (or another open file) holds an flock on the
-// file: the document generator holds "临时文件\Scrivex.lock" for the length
-// of its run.
-bool fileLockHeld(const std::filesystem::path& lockFile);
-
 // "无法打开文件：" and the file.
 void sayCannotOpen(forms::Program& p, const std::filesystem::path& file);
 // Why the file's lock was not taken: "文件正被其他程序使用：" and the file

@@ -3,9 +3,11 @@
 // up as busy, a holder's end releases it, writers racing for a left lock
 // file take it one at a time, and one that has just let go queues behind
 // the one already waiting. A wait ends at its deadline whatever signals the
-// waiting thread blocks or receives.
+// waiting thread blocks or receives. A probe sees another holder without
+// ever taking the lock.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,7 +91,7 @@ TEST_F(Lock, ALockFileNobodyHoldsIsTakenWhateverItHolds) {
   for (const Case& c : cases) {
     write(lock, c.text);
     {
-      FileLock taken(lock, 0);
+      FileLock taken(lock, FileLock::kTryOnly);
       EXPECT_TRUE(taken.held()) << c.what;
       EXPECT_FALSE(taken.busy()) << c.what;
       EXPECT_EQ(readAll(lock), std::to_string(::getpid()) + "\n") << c.what;
@@ -106,11 +108,11 @@ TEST_F(Lock, AHeldLockMakesAnotherWriterWaitThenGiveUpAsBusy) {
     FileLock second(lock, 60);  // in one process as between two
     EXPECT_FALSE(second.held());
     EXPECT_TRUE(second.busy());
-    FileLock tried(lock, 0);
+    FileLock tried(lock, FileLock::kTryOnly);
     EXPECT_FALSE(tried.held());
     EXPECT_TRUE(tried.busy());
   }
-  EXPECT_TRUE(FileLock(lock, 0).held());
+  EXPECT_TRUE(FileLock(lock, FileLock::kTryOnly).held());
   // A writer that waits gets the lock as soon as its holder lets go.
   std::optional<FileLock> holder(std::in_place, lock);
   std::thread release([&] {
@@ -126,7 +128,9 @@ TEST_F(Lock, ALockFileThatCannotBeMadeOrUsedIsNotBusy) {
   const fs::path linked = dir.path() / "linked.xlsx", folder = dir.path() / "folder.xlsx";
   fs::create_symlink(dir.path() / "elsewhere", platform::lockFileOf(linked));
   fs::create_directory(platform::lockFileOf(folder));
-  for (const fs::path& f : {dir.path() / "none" / "x.xlsx", linked, folder}) {
+  const fs::path piped = dir.path() / "piped.xlsx";
+  ASSERT_EQ(::mkfifo(platform::lockFileOf(piped).c_str(), 0600), 0);
+  for (const fs::path& f : {dir.path() / "none" / "x.xlsx", linked, folder, piped}) {
     FileLock l(platform::lockFileOf(f));
     EXPECT_FALSE(l.held()) << f;
     EXPECT_FALSE(l.busy()) << f;
@@ -151,10 +155,12 @@ TEST_F(Lock, ALockEndsWithItsProcess) {
   ASSERT_EQ(::read(taken[0], &c, 1), 1);
   ::close(taken[0]);
   ASSERT_EQ(c, '1');
-  EXPECT_TRUE(FileLock(lock, 0).busy());
+  EXPECT_TRUE(FileLock(lock, FileLock::kTryOnly).busy());
+  EXPECT_TRUE(FileLock::heldByAnother(lock));
   awaitEnd(child);
+  EXPECT_FALSE(FileLock::heldByAnother(lock));
   EXPECT_EQ(readAll(lock), std::to_string(child) + "\n");  // the marker stays, naming the ended process
-  EXPECT_TRUE(FileLock(lock, 0).held());
+  EXPECT_TRUE(FileLock(lock, FileLock::kTryOnly).held());
   EXPECT_EQ(reap(child), 0);
 }
 
@@ -193,8 +199,34 @@ TEST_F(Lock, WritersRacingForALeftLockTakeItOneAtATime) {
     ::close(start[0]);
     ::close(start[1]);
     for (pid_t w : writers) EXPECT_EQ(reap(w), 0) << "round " << round;
-    EXPECT_TRUE(FileLock(lock, 0).held()) << "round " << round;
+    EXPECT_TRUE(FileLock(lock, FileLock::kTryOnly).held()) << "round " << round;
   }
+}
+
+// The probe sees another holder and only looks: it makes no file and never
+// takes the lock, so a writer that tries meanwhile is never turned away.
+TEST_F(Lock, AProbeSeesAnotherHolderAndOnlyLooks) {
+  EXPECT_FALSE(FileLock::heldByAnother(lock));
+  EXPECT_FALSE(fs::exists(lock));
+  write(lock, "999999999\n");  // left by a process that has ended
+  EXPECT_FALSE(FileLock::heldByAnother(lock));
+  {
+    FileLock held(lock);
+    EXPECT_TRUE(FileLock::heldByAnother(lock));  // another object of this process
+  }
+  EXPECT_FALSE(FileLock::heldByAnother(lock));
+  const fs::path pipe = dir.path() / "pipe.lock";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(FileLock::heldByAnother(pipe));  // at once: nobody opens its other end
+  std::atomic<bool> done{false};
+  std::thread prober([&] {
+    while (!done) (void)FileLock::heldByAnother(lock);
+  });
+  int refused = 0;
+  for (int k = 0; k < 2000; ++k) refused += FileLock(lock, FileLock::kTryOnly).held() ? 0 : 1;
+  done = true;
+  prober.join();
+  EXPECT_EQ(refused, 0);
 }
 
 // The one waiting is served first, however fast the one that let go comes
@@ -236,7 +268,7 @@ TEST_F(Lock, AWaiterOnARemovedLockFileTakesTheOneThatIsThere) {
   first.reset();
   waiter.join();
   ASSERT_TRUE(waited->held());
-  EXPECT_TRUE(FileLock(lock, 0).busy());
+  EXPECT_TRUE(FileLock(lock, FileLock::kTryOnly).busy());
   EXPECT_EQ(readAll(lock), std::to_string(::getpid()) + "\n");
 }
 
