@@ -1,9 +1,5 @@
 #include "docgen/Form38.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <ctime>
 #include <optional>
@@ -139,9 +135,7 @@ Form38::Form38(forms::Program& p) : Form(p, "Form38") {
   setClientSize(6360, 4845);
 }
 
-Form38::~Form38() {
-  if (lockFd_ >= 0) ::close(lockFd_);
-}
+Form38::~Form38() = default;
 
 void Form38::fail(const std::string& message) {
   if (!failed_) status("文件未能导出");
@@ -168,11 +162,9 @@ void Form38::Form_Load() {
   std::string error;
   platform::ensureFolder(settings, kTempFolder, &error);
   // One run at a time: a lock beside the working copies.
-  const auto lockPath = platform::nativePath(settings, std::string(kTempFolder) + "\\Scrivex.lock");
-  lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-    ::close(lockFd_);
-    lockFd_ = -1;
+  runLock_.emplace(platform::nativePath(settings, platform::kGeneratorRunLock), platform::FileLock::kTryOnly);
+  if (runLock_->busy()) {
+    runLock_.reset();
     fail("正在生成文件，请稍候");
     unload();
     return;
@@ -198,8 +190,7 @@ void Form38::Form_Unload(int&) {
   if (sheetApp_) sheetApp_->quit();
   g_lastRun = RunRecord{doc_, savedFile_, summing_};
   // The run is over: the next one may start.
-  if (lockFd_ >= 0) ::close(lockFd_);
-  lockFd_ = -1;
+  runLock_.reset();
   program().endProcess();
 }
 
