@@ -55,6 +55,24 @@ std::vector<std::string> pdfPages(const fs::path& pdf) {
   return pages;
 }
 
+// The lines of a rendered page without blanks, empty lines left out.
+std::vector<std::string> pageLines(const std::string& page) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= page.size()) {
+    std::size_t end = page.find('\n', start);
+    if (end == std::string::npos) end = page.size();
+    const std::string line = squeeze(page.substr(start, end - start));
+    if (!line.empty()) out.push_back(line);
+    start = end + 1;
+  }
+  return out;
+}
+
+bool holds(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
 // The page number printed at the end of a table-of-contents entry's line.
 std::string tocNumber(const std::string& page, const std::string& entry) {
   const std::string e = squeeze(entry);
@@ -405,24 +423,6 @@ std::string fullPageDocument() {
         "</wp:inline></w:drawing></w:r></w:p>"
         "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr></w:body></w:document>");
   return *platform::xlsx::writePackage(p);
-}
-
-// The lines of a rendered page without blanks, empty lines left out.
-std::vector<std::string> pageLines(const std::string& page) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start <= page.size()) {
-    std::size_t end = page.find('\n', start);
-    if (end == std::string::npos) end = page.size();
-    const std::string line = squeeze(page.substr(start, end - start));
-    if (!line.empty()) out.push_back(line);
-    start = end + 1;
-  }
-  return out;
-}
-
-bool holds(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 // The cover is one page whatever its picture, and a last chapter that
