@@ -180,10 +180,18 @@ TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
         "[\"Heading 1\", \"第3章、安装说明\"]", "[\"Heading 2\", \"3.1、安装准备\"]", "检查电源电压", "按第3章操作",
         "第4章、维护说明", "4.1、维护周期", "每年更换转轮密封", "见第4章", "\"设备参数表\", \"设备参数表\", \"备注\"",
         "\"房间冷负荷计算数据\"", "\"房间湿负荷计算数据\"",
+        // Rows kept whole, and the heading rows that repeat: none of the
+        // outdoor table, two of the room table, one of the others.
+        "\"headerRows\": 0, \"wholeRows\": true", "\"headerRows\": 2, \"wholeRows\": true",
+        "\"headerRows\": 1, \"wholeRows\": true",
         "\"Heading 1\": {\"size\": 16.0, \"bold\": true, \"eastAsia\": \"宋体\", \"align\": \"CENTER (1)\"",
         "\"Heading 3\": {\"size\": 14.0, \"bold\": false", "\"base\": \"Normal\", \"next\": \"Normal\"",
         "\"header\": [\"除湿技术文件\"], \"headerPictures\": 1", "\"footer\": [\"0\"]",
-        "\"page\": [7560310, 10692130, 1141095, 1141095]", "\"相对湿度%\", \"人数\"", "\"露点温度℃\"", "\"电+\\n蒸汽\"", "\"0.4MPa\"", "\"3.3\"", "\"合计\""})
+        // The cover: the header of the other pages, a footer without the page number.
+        "\"firstPage\": {\"different\": true, \"header\": [\"除湿技术文件\"], \"headerPictures\": 1, \"footer\": "
+        "[\"\"]}",
+        "\"page\": [7560310, 10692130, 1141095, 1141095]", "\"相对湿度%\", \"人数\"", "\"露点温度℃\"", "\"电+\\n蒸汽\"",
+        "\"0.4MPa\"", "\"3.3\"", "\"合计\""})
     EXPECT_NE(json.find(expected), std::string::npos) << expected;
   // The 2-3-1 room table: column 1 merged over rows 3-4 and 5-7; header rows merged but column 8.
   EXPECT_NE(json.find("\"sameAsAbove\": [[2, 1], [4, 1], [6, 1], [7, 1], [2, 2]"), std::string::npos);
@@ -205,6 +213,9 @@ TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
   EXPECT_NE(pages[0].find("南京项目"), std::string::npos);
   EXPECT_NE(pages[0].find("公司名称："), std::string::npos);
   EXPECT_NE(pages[1].find("目录"), std::string::npos);
+  // The cover shows no page number; the contents page shows 1.
+  EXPECT_NE(pageLines(pages[0]).back(), "0");
+  EXPECT_EQ(pageLines(pages[1]).back(), "1");
   // Every entry carries the page on which the heading really stands.
   const std::vector<docx::TocEntry> heads = measured.headings();
   const std::vector<std::string> real = docx::findHeadingPages(pages, heads, true, 0);
@@ -217,6 +228,18 @@ TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
   for (const char* t : {"相对湿度%", "露点温度℃", "一车间房间2", "二车间房间3", "合计", "0.4MPa", "设备性能参数汇总表",
                         "房间冷负荷计算数据", "前转轮尺寸", "第3章、安装说明", "检查电源电压", "按第3章操作", "维护周期", "见第4章"})
     EXPECT_NE(all.find(t), std::string::npos) << t;
+  // An equipment table that runs onto the next page starts it with its
+  // heading row, under the page header.
+  int continued = 0;
+  for (std::size_t i = 2; i < pages.size(); ++i) {
+    const auto lines = pageLines(pages[i]);
+    if (!holds(lines, "蒸汽耗量kg/h") || holds(lines, "设备型号")) continue;
+    ++continued;
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "设备参数表") << "page " << i << ":\n" << pages[i];
+    EXPECT_TRUE(holds(lines, "备注")) << "page " << i << ":\n" << pages[i];
+  }
+  EXPECT_GE(continued, 1) << "no equipment table runs onto a second page";
   const auto pages2 = pdfPages(dir / "openpyxl.pdf");
   ASSERT_GE(pages2.size(), 3u);
   std::string all2;
@@ -476,11 +499,11 @@ TEST(DocumentPeers, TheCoverIsOnePageAndTheLastChapterLeavesNoBlankPage) {
   for (const Case& c : cases) {
     const auto pages = pdfPages(dir / (c.name + ".pdf"));
     ASSERT_GE(pages.size(), 4u) << c.name;
-    // Page 0 holds the whole cover; the contents are on the page whose footer reads 1.
+    // Page 0 holds the whole cover and no page number: its last line is
+    // the date; the contents are on the page whose footer reads 1.
     const auto cover = pageLines(pages[0]);
     ASSERT_FALSE(cover.empty()) << c.name;
-    EXPECT_NE(squeeze(pages[0]).find("日期："), std::string::npos) << c.name;
-    EXPECT_EQ(cover.back(), "0") << c.name;
+    EXPECT_EQ(cover.back().rfind("日期：", 0), 0u) << c.name << "\n" << pages[0];
     const auto contents = pageLines(pages[1]);
     ASSERT_FALSE(contents.empty()) << c.name;
     EXPECT_TRUE(holds(contents, "目录")) << c.name << "\n" << pages[1];

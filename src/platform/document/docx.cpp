@@ -218,8 +218,11 @@ class PartWriter {
                     "\" w:type=\"dxa\"/><w:tblLayout w:type=\"fixed\"/><w:tblLook w:val=\"04A0\"/></w:tblPr><w:tblGrid>";
     for (int w : t.widths) x += "<w:gridCol w:w=\"" + num(w) + "\"/>";
     x += "</w:tblGrid>";
-    for (const auto& row : t.rows) {
-      x += "<w:tr>";
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+      const auto& row = t.rows[r];
+      x += "<w:tr><w:trPr><w:cantSplit/>";
+      if (static_cast<long>(r) < t.headerRows) x += "<w:tblHeader/>";
+      x += "</w:trPr>";
       std::size_t grid = 0;
       for (const Cell& cell : row) {
         long width = 0;
@@ -694,6 +697,7 @@ std::string Document::packageBytes() const {
     PartWriter w(*this, rels, targets, drawingId);
     std::string x = partOpen(tag);
     for (const Paragraph& p : paras) x += w.paragraph(p);
+    if (paras.empty()) x += "<w:p/>";  // a part holds at least one paragraph
     x += std::string("</w:") + tag + ">";
     pkg.set("word/" + file, x);
     if (!rels.entries.empty()) pkg.set("word/_rels/" + file + ".rels", rels.xml());
@@ -708,6 +712,15 @@ std::string Document::packageBytes() const {
   if (!footer.empty()) {
     writePart("ftr", footer, "footer1.xml");
     sectRefs += "<w:footerReference w:type=\"default\" r:id=\"" + docRels.add("footer", "footer1.xml") + "\"/>";
+  }
+  // A first page of its own: the primary header again and its own footer.
+  if (firstPageFooter) {
+    if (!header.empty()) {
+      writePart("hdr", header, "header2.xml");
+      sectRefs += "<w:headerReference w:type=\"first\" r:id=\"" + docRels.add("header", "header2.xml") + "\"/>";
+    }
+    writePart("ftr", *firstPageFooter, "footer2.xml");
+    sectRefs += "<w:footerReference w:type=\"first\" r:id=\"" + docRels.add("footer", "footer2.xml") + "\"/>";
   }
   // The content types of header and footer parts are named after the part, not the tag.
   auto fix = [&](const std::string& from, const std::string& to) {
@@ -737,7 +750,9 @@ std::string Document::packageBytes() const {
        num(page.bottom) + "\" w:left=\"" + num(page.left) + "\" w:header=\"" + num(page.header) + "\" w:footer=\"" +
        num(page.footer) + "\" w:gutter=\"0\"/>";
   if (pageNumberStart) x += "<w:pgNumType w:fmt=\"decimal\" w:start=\"" + num(*pageNumberStart) + "\"/>";
-  x += "<w:cols w:space=\"425\"/></w:sectPr></w:body></w:document>";
+  x += "<w:cols w:space=\"425\"/>";
+  if (firstPageFooter) x += "<w:titlePg/>";
+  x += "</w:sectPr></w:body></w:document>";
   pkg.set("word/document.xml", x);
   pkg.set("word/styles.xml", stylesXml(*this));
   if (!abstractNumbers.empty() || !numbers.empty()) {
