@@ -375,6 +375,35 @@ TEST(DocxWriter, ParagraphsStylesAndTheTrailingPageBreak) {
   EXPECT_TRUE(std::get<docx::Paragraph>(table.body[1]).runs.empty());
 }
 
+// A page break alone in its paragraph (after a table, say) starts the next
+// paragraph on a new page, so that it cannot begin an empty page of its
+// own; a break after text stays where it is.
+TEST(DocxWriter, ABreakAloneInItsParagraphIsTheNextParagraphsBreakBefore) {
+  docx::Document doc;
+  scrivex::defineDocumentStyles(doc);
+  docx::Writer w(doc);
+  w.insertTable(2, 2);
+  w.insertPageBreak();
+  w.typeText("乙");
+  w.applyStyle("Heading2");
+  w.typeText("\r丙");
+  w.insertPageBreak();
+  w.typeText("丁");
+  Parsed p(doc);
+  std::vector<std::string> texts, breaksBefore, breaks;
+  for (pugi::xml_node para : p.root("word/document.xml").child("w:body").children("w:p")) {
+    std::string t;
+    for (pugi::xpath_node n : para.select_nodes(".//w:t")) t += n.node().text().get();
+    texts.push_back(t);
+    breaksBefore.push_back(val(para.child("w:pPr"), "w:pageBreakBefore"));
+    breaks.push_back(para.select_node(".//w:br") ? "br" : "");
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"乙", "丙", "丁"}));
+  EXPECT_EQ(breaksBefore, (std::vector<std::string>{"<on>", "<absent>", "<absent>"}));
+  EXPECT_EQ(breaks, (std::vector<std::string>{"", "br", ""}));
+  EXPECT_EQ(val(p.root("word/document.xml").child("w:body").child("w:p").child("w:pPr"), "w:pStyle"), "Heading2");
+}
+
 TEST(DocxPagination, HeadingsFoundInOrderAfterTheTableOfContents) {
   std::vector<docx::TocEntry> heads = {{1, "第1章、工程及方案参数", "", ""}, {2, "1.1、设计参数及数据统计", "", ""},
                                        {2, "1.2、工程方案详细参数", "", ""}, {3, "缺少的标题", "", ""}};

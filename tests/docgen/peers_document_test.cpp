@@ -452,9 +452,13 @@ std::string fullPageDocument() {
 // fills its page leaves no page holding only the header and footer: the
 // shipped sample pictures (a 1240 x 1754 px cover without density, the
 // header strip), a tall, a wide and a small cover picture, each document
-// ending with an instruction chapter of one full page. One LibreOffice
-// start renders them all.
-TEST(DocumentPeers, TheCoverIsOnePageAndTheLastChapterLeavesNoBlankPage) {
+// ending with an instruction chapter of one full page. Nor does a table
+// that fills its page, followed by the page break and the heading of the
+// next part as the project chapter ends: for tables of 40 to 70 rows (one
+// of them ends so near the bottom that no paragraph fits below it) no page
+// is left empty and the heading starts the page after the table's last.
+// One LibreOffice start renders them all.
+TEST(DocumentPeers, TheCoverIsOnePageAndNoPageIsLeftEmpty) {
   if (!tools()) GTEST_SKIP() << "LibreOffice, pdftotext or python3 missing";
 #ifndef ARIDEX_PICTURES_DIR
   GTEST_SKIP() << "the sample pictures are not built";
@@ -491,6 +495,30 @@ TEST(DocumentPeers, TheCoverIsOnePageAndTheLastChapterLeavesNoBlankPage) {
     documents.push_back((dir / (c.name + ".docx")).string());
     fs::copy_file(g.output(), documents.back(), fs::copy_options::overwrite_existing);
   }
+  constexpr int kFewestRows = 40, kMostRows = 70;
+  for (int rows = kFewestRows; rows <= kMostRows; ++rows) {
+    docx::Document doc;
+    scrivex::defineDocumentStyles(doc);
+    doc.pageNumberStart = 0;
+    docx::Paragraph header;
+    header.runs.push_back({docx::Run::Kind::Text, "除湿技术文件", {"宋体", 12, false, false}, -1, 0, 0});
+    doc.header = {header};
+    docx::Writer w(doc);
+    w.typeText("2.1.3、设备性能参数汇总表");
+    w.applyStyle("Heading3");
+    w.typeParagraph();
+    w.setFontSize(9);
+    docx::Table& t = w.insertTable(rows, 2);
+    t.headerRows = 1;
+    for (int r = 1; r <= rows; ++r) t.appendText(r, 1, "行" + std::to_string(r));
+    w.insertPageBreak();
+    w.setFontSize(14);
+    w.typeText("2.2、工程方案详细参数");
+    w.applyStyle("Heading2");
+    w.typeParagraph();
+    documents.push_back((dir / ("table" + std::to_string(rows) + ".docx")).string());
+    ASSERT_TRUE(doc.save(documents.back()));
+  }
   testsupport::TempDir profile("lo-profile");
   std::vector<std::string> argv = {docx::findProgram("soffice"), "-env:UserInstallation=file://" + profile.path().string(),
                                    "--headless", "--norestore", "--convert-to", "pdf", "--outdir", dir.string()};
@@ -513,6 +541,23 @@ TEST(DocumentPeers, TheCoverIsOnePageAndTheLastChapterLeavesNoBlankPage) {
     std::size_t last = pages.size() - 1;
     while (last > 0 && squeeze(pages[last]).empty()) --last;  // the text after the last form feed
     EXPECT_TRUE(holds(pageLines(pages[last]), "末章全页")) << c.name << ": last page " << last << ":\n" << pages[last];
+  }
+  for (int rows = kFewestRows; rows <= kMostRows; ++rows) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    std::vector<std::string> pages = pdfPages(dir / ("table" + std::to_string(rows) + ".pdf"));
+    while (!pages.empty() && squeeze(pages.back()).empty()) pages.pop_back();  // the text after the last form feed
+    std::size_t last = 0, heading = 0;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      const auto lines = pageLines(pages[i]);
+      // Each page holds more than the page header and the page number.
+      auto content = [](const std::string& l) {
+        return l != "除湿技术文件" && l.find_first_not_of("0123456789") != std::string::npos;
+      };
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), content)) << "page " << i << " is empty";
+      if (holds(lines, "行" + std::to_string(rows))) last = i;
+      if (holds(lines, "2.2、工程方案详细参数")) heading = i;
+    }
+    EXPECT_EQ(heading, last + 1);
   }
 #endif
 }

@@ -152,18 +152,19 @@ class PartWriter {
   PartWriter(const Document& d, Rels& rels, std::vector<std::string>& pictureTargets, int& drawingId)
       : d_(d), rels_(rels), targets_(pictureTargets), drawingId_(drawingId) {}
 
-  std::string paragraph(const Paragraph& p, const std::string& before = {}, const std::string& after = {}) {
+  std::string paragraph(const Paragraph& p, bool pageBreakBefore = false) {
     std::string x = "<w:p><w:pPr>";
     if (p.style != "Normal" && !p.style.empty()) x += "<w:pStyle w:val=\"" + esc(p.style) + "\"/>";
+    if (pageBreakBefore) x += "<w:pageBreakBefore/>";
     if (p.autoSpacingOff) x += "<w:spacing w:beforeAutospacing=\"0\" w:afterAutospacing=\"0\"/>";
     if (p.leftIndent) x += "<w:ind w:left=\"" + num(*p.leftIndent) + "\"/>";
     if (p.align) x += std::string("<w:jc w:val=\"") + alignName(*p.align) + "\"/>";
-    x += "</w:pPr>" + before;
+    x += "</w:pPr>";
     if (!p.bookmark.empty())
       x += "<w:bookmarkStart w:id=\"" + num(bookmarkId_) + "\" w:name=\"" + esc(p.bookmark) + "\"/>";
     for (const Run& r : p.runs) x += run(r);
     if (!p.bookmark.empty()) x += "<w:bookmarkEnd w:id=\"" + num(bookmarkId_++) + "\"/>";
-    return x + after + "</w:p>";
+    return x + "</w:p>";
   }
 
   std::string run(const Run& r) {
@@ -739,9 +740,19 @@ std::string Document::packageBytes() const {
   }
   PartWriter w(*this, docRels, targets, drawingId);
   std::string x = partOpen("document", namespaces) + "<w:body>";
-  for (const Block& b : body) {
-    if (const auto* p = std::get_if<Paragraph>(&b)) x += w.paragraph(*p);
-    else if (const auto* t = std::get_if<Table>(&b)) x += w.table(*t);
+  // A page break alone in its paragraph before another paragraph is
+  // written as that paragraph's page break before: when what comes first
+  // fills its page, the break's own paragraph would begin the next page
+  // and break it again, leaving that page empty.
+  bool breakBefore = false;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    const Block& b = body[i];
+    if (const auto* p = std::get_if<Paragraph>(&b)) {
+      const bool loneBreak = p->runs.size() == 1 && p->runs[0].kind == Run::Kind::PageBreak && p->bookmark.empty() &&
+                             i + 1 < body.size() && std::holds_alternative<Paragraph>(body[i + 1]);
+      if (!loneBreak) x += w.paragraph(*p, breakBefore);
+      breakBefore = loneBreak;
+    } else if (const auto* t = std::get_if<Table>(&b)) x += w.table(*t);
     else if (const auto* f = std::get_if<ForeignBlock>(&b)) x += w.foreign(*f);
     else x += w.toc(std::get<TableOfContents>(b));
   }
