@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -257,13 +258,15 @@ int checkWindow(Desk& d, forms::Form& f, const std::string& state, std::vector<s
       continue;
     }
     QWidget* textWidget = w;
-    // A box shows the part of its text its caret is in.
-    bool scrolls = c->kind() == forms::Kind::TextBox;
     if (c->kind() == forms::Kind::ComboBox)
-      if (QLineEdit* le = static_cast<QComboBox*>(w)->lineEdit()) {
-        textWidget = le;
-        scrolls = true;
-      }
+      if (QLineEdit* le = static_cast<QComboBox*>(w)->lineEdit()) textWidget = le;
+    // A box (or a combo box's edit part) with the focus shows the part of
+    // its text its caret is in; one without it shows its text whole, as a
+    // label's line (condensed where it runs a little past), within the
+    // margins of its frame.
+    const auto* edit = qobject_cast<QLineEdit*>(textWidget);
+    bool scrolls = edit && textWidget->hasFocus();
+    const bool box = edit && !scrolls;
     std::optional<QString> line = shownLine(*c, w);
     if (!line) continue;
     const QFont font = textWidget->font();
@@ -275,8 +278,14 @@ int checkWindow(Desk& d, forms::Form& f, const std::string& state, std::vector<s
       scrolls = true;
     const QImage black = renderText(textWidget, QColor(0, 0, 0)), red = renderText(textWidget, QColor(255, 0, 0));
     const bool label = c->kind() == forms::Kind::Label && !scrolls;
+    int textRight = label ? textWidget->width() : 0;
+    // A box's line ends a pixel before the right end of its text room, 2 px
+    // inside its frame.
+    if (box)
+      textRight = textWidget->width() -
+                  (edit->hasFrame() ? textWidget->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0) - 3;
     check(nameOf(*c), *line, font, inkRows(black, red, textWidget->rect()), textWidget->height(), false, scrolls,
-          label ? textWidget->width() : 0, label);
+          textRight, label || box);
   }
   return checked;
 }
@@ -373,6 +382,19 @@ TEST(WindowText, EveryCaptionBoxAndListLineShowsItsTextWhole) {
          calc.Text3[1].setText("2000");
          calc.Command5.press();
          calc.Command6.press();
+         return p.form<Form41>();
+       }},
+      // State A of the air-state window plotted: the point panel holds its
+      // ten values, the saturation pressure at 30 °C as "4246.0302".
+      {"Form41 point A",
+       [](forms::Program& p) -> forms::Form& {
+         Form25& calc = p.form<Form25>();
+         calc.show();
+         for (auto [i, v] : {std::pair{0, "30"}, std::pair{3, "60"}}) {
+           calc.Check1[i].setValue(1);
+           calc.Text1[i].setText(v);
+         }
+         calc.Command2.press();
          return p.form<Form41>();
        }},
       // A point added from a property pair, the pair's names and values in
