@@ -542,6 +542,105 @@ TEST(WindowText, EachHeightOfAWindowShowsItsRowsWholeOrNotAtAll) {
   }
 }
 
+// A pixel of a picture's ink: a channel more than 40 off white.
+bool inked(std::uint32_t p) {
+  for (int shift : {0, 8, 16})
+    if (0xFF - static_cast<int>((p >> shift) & 0xFF) > 40) return true;
+  return false;
+}
+
+bool sameColour(std::uint32_t a, std::uint32_t b) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 40) return false;
+  return true;
+}
+
+// The rules of a table a picture draws in an area: the pixel rows and
+// columns inked over 90 % of the area's width or height (an antialiased
+// rule inks two of them).
+struct Rules {
+  std::vector<int> rows, columns;
+};
+Rules rulesIn(const forms::Picture& pic, const QRect& area) {
+  Rules r;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    int n = 0;
+    for (int x = area.left(); x <= area.right(); ++x) n += inked(pic.pixel(x, y));
+    if (n * 10 >= area.width() * 9) r.rows.push_back(y);
+  }
+  for (int x = area.left(); x <= area.right(); ++x) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) n += inked(pic.pixel(x, y));
+    if (n * 10 >= area.height() * 9) r.columns.push_back(x);
+  }
+  return r;
+}
+
+// The tables of the selection windows' pictures, with the boxes and labels
+// the windows lay into their cells: every rule shows whole in the window (no
+// box paints over it), and the table ends at its border (no rule runs on
+// past its outer rules, the picture has a row below it).
+TEST(WindowPictures, TheTablesOfTheSelectionPicturesShowEveryRuleAndEndAtTheirBorder) {
+  struct Case {
+    std::string window;
+    std::function<forms::PictureBox&(forms::Program&)> show;
+    std::vector<std::pair<const char*, QRect>> tables;  // areas of the picture around each table
+  };
+  const std::vector<Case> cases = {
+      {"Form15",
+       [](forms::Program& p) -> forms::PictureBox& {
+         Form15& f = p.form<Form15>();
+         f.show();
+         return f.Picture1;
+       },
+       {{"components", QRect(0, 280, 950, 40)}, {"state points", QRect(0, 333, 950, 141)}}},
+      {"Form23",
+       [](forms::Program& p) -> forms::PictureBox& {
+         Form23& f = p.form<Form23>();
+         f.show();
+         return f.Picture1;
+       },
+       {{"components", QRect(2, 197, 308, 54)}, {"state points", QRect(312, 196, 440, 150)}}},
+  };
+  for (const Case& c : cases) {
+    Desk d;
+    forms::PictureBox& box = c.show(*d.program);
+    d.settle();
+    ASSERT_TRUE(box.picture()) << c.window;
+    const forms::Picture& pic = *box.picture();
+    QWidget* window = d.view->windowOf(box.form());
+    const QPoint at = d.view->widgetOf(box)->mapTo(window, QPoint(0, 0));
+    const forms::PicturePtr shown = d.view->capture(box.form(), nullptr);
+    for (const auto& [what, area] : c.tables) {
+      SCOPED_TRACE(c.window + " " + what);
+      ASSERT_TRUE(QRect(0, 0, pic.width, pic.height).contains(area));
+      const Rules r = rulesIn(pic, area);
+      ASSERT_GE(r.rows.size(), 2u);
+      ASSERT_GE(r.columns.size(), 2u);
+      const int top = r.rows.front(), bottom = r.rows.back(), left = r.columns.front(), right = r.columns.back();
+      auto covered = [&](int x, int y) { return !sameColour(shown->pixel(at.x() + x, at.y() + y), pic.pixel(x, y)); };
+      for (int x : r.columns)
+        for (int y = top; y <= bottom; ++y)
+          if (covered(x, y)) {
+            ADD_FAILURE() << "the rule at x " << x << " is painted over from y " << y;
+            break;
+          }
+      for (int y : r.rows)
+        for (int x = left; x <= right; ++x)
+          if (covered(x, y)) {
+            ADD_FAILURE() << "the rule at y " << y << " is painted over from x " << x;
+            break;
+          }
+      ASSERT_GT(top, 0);
+      ASSERT_LT(bottom, pic.height - 1) << "no row of the picture below the table";
+      for (int x : r.columns) {
+        EXPECT_FALSE(inked(pic.pixel(x, top - 1))) << "the rule at x " << x << " runs on above the table";
+        EXPECT_FALSE(inked(pic.pixel(x, bottom + 1))) << "the rule at x " << x << " runs on below the table";
+      }
+    }
+  }
+}
+
 // The lines of a list stand a leading apart and keep off its frame: in the
 // weather window's province list and the chart's point list every shown
 // line is a band of ink with a blank row above it.
