@@ -500,6 +500,41 @@ TEST_F(DesktopTest, WindowBordersIconMinimiseAndUserResize) {
 #endif
 }
 
+// A fixed window grows by code (as the project window does for its document
+// mode); the window system answers with the old size, as a window manager
+// still holding the window to the size it was shown at does. The window
+// keeps the size its code gave it and is shown at it again; only a sizable
+// window hears sizes from outside.
+TEST(DesktopWindows, AFixedWindowKeepsTheSizeItsCodeGaveIt) {
+  Desk d;
+  Small& s = d.program->form<Small>();
+  s.setBorderStyle(forms::FixedSingle);
+  s.show();
+  d.view->flush();
+  QWidget* w = d.view->windowOf(s);
+  ASSERT_EQ(w->size(), QSize(200, 100));
+  s.setHeight(s.height() + 315);  // 21 px more
+  d.view->flush();
+  ASSERT_EQ(w->size(), QSize(200, 121));
+  const int resizes = s.resizes;
+  w->windowHandle()->resize(200, 100);
+  QCoreApplication::processEvents();
+  d.view->flush();
+  EXPECT_DOUBLE_EQ(s.scaleHeightClient(), 121 * 15.0);
+  EXPECT_EQ(s.resizes, resizes);
+  EXPECT_EQ(w->size(), QSize(200, 121));
+  // A window system that insists is not asked without end.
+  w->windowHandle()->resize(200, 100);
+  QCoreApplication::processEvents();
+  d.view->flush();
+  EXPECT_EQ(w->size(), QSize(200, 100));
+  EXPECT_DOUBLE_EQ(s.scaleHeightClient(), 121 * 15.0);
+  // The next change of the window asks for its size again.
+  s.setCaption("输入参数");
+  d.view->flush();
+  EXPECT_EQ(w->size(), QSize(200, 121));
+}
+
 TEST(DesktopProgram, TheEventLoopRunsUntilTheProgramEndsItsProcess) {
   app();
   int argc = 1;
