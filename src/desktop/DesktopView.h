@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -63,6 +64,11 @@ void paintSurface(QPainter& p, const forms::DrawSurface& surface, QSize size);
 
 // Twips to logical pixels.
 inline int px(double twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+
+// The locale the interface speaks, whatever the system's: Chinese (China),
+// numbers written as the C locale writes them (no group separators), as
+// the windows' own numbers are (forms/text.h).
+QLocale interfaceLocale();
 
 class DesktopView : public QObject, public forms::ViewService, public forms::ClockService {
  public:

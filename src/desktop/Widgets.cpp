@@ -524,12 +524,41 @@ class LineInput : public QLineEdit, public EditHost {
   }
   // A box without the focus whose text was set and does not fit shows the
   // text's start, as the original's boxes do; the runtime keeps its caret,
-  // which the box takes when it gets the focus.
+  // which the box takes when it gets the focus. A line only a little too
+  // long is shown whole instead, condensed as a label's line is (the
+  // original's face drew digits and Latin letters narrower); with the focus
+  // the box shows its text as typed, scrolled to its caret.
   void paintEvent(QPaintEvent* e) override {
     if (startShown_ && !hasFocus() && !hasSelectedText() && cursorPosition() != 0 &&
         fontMetrics().horizontalAdvance(text()) > contentWidth())
       setCursorPosition(0);
+    if (!hasFocus() && !hasSelectedText()) {
+      const QString shown = displayText();
+      const qreal scale = condensing(QFontMetricsF(font()).horizontalAdvance(shown), contentWidth() - 1);
+      if (scale < 1.0) {
+        paintCondensed(shown, scale);
+        return;
+      }
+    }
     QLineEdit::paintEvent(e);
+  }
+  // The panel as the edit paints it, the line in its text room from the
+  // room's left edge, on the baseline the edit itself would give it.
+  void paintCondensed(const QString& shown, qreal scale) {
+    QPainter p(this);
+    QStyleOptionFrame o;
+    initStyleOption(&o);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &o, &p, this);
+    const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &o, this).marginsRemoved(textMargins());
+    const QFontMetrics& fm = fontMetrics();
+    const int lineHeight = std::max(fm.boundingRect(text()).height(), fm.height());
+    const int baseline = r.y() + (r.height() - lineHeight + 1) / 2 + fm.ascent();
+    p.setClipRect(r);
+    p.setFont(font());
+    p.setPen(palette().color(QPalette::Text));
+    p.translate(r.x() + 2, 0);
+    p.scale(scale, 1.0);
+    p.drawText(QPointF(0, baseline), shown);
   }
   void changeEvent(QEvent* e) override {
     QLineEdit::changeEvent(e);

@@ -100,6 +100,7 @@ class FormWindow : public QWidget {
   Qt::WindowFlags flags_;
   forms::PicturePtr icon_;
   int border_ = -1;
+  QSize askedAgain_;  // the fixed size last asked for again after the window system gave another
 };
 
 // The characters a key types as the original platform hands them to

@@ -17,6 +17,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -263,8 +264,11 @@ TEST(RealDesktop, HandbookRoadToTheTechnicalDocumentAndTheEnd) {
   const auto exportScheme = centre(unit.Command5);
   aridex::Form37& store = p.form<aridex::Form37>();
   const auto saveProject = centre(store.Command1), documentMode = centre(store.Image1);
+  const long shownHeight = std::lround(store.scaleHeightClient() / 15);
   store.Image1.onClick();  // document mode moves the row of "生成技术文件"
   const auto generate = centre(store.Command17);
+  const std::string documentSize = std::to_string(std::lround(store.scaleWidthClient() / 15)) + "x" +
+                                   std::to_string(std::lround(store.scaleHeightClient() / 15));
   // The first province on the map whose first station is complete.
   weather.show();
   std::pair<int, int> province{-1, -1};
@@ -354,6 +358,17 @@ TEST(RealDesktop, HandbookRoadToTheTechnicalDocumentAndTheEnd) {
   const std::string name = loads.Text42.text();
   ASSERT_TRUE(std::filesystem::exists(root / "工程项目" / std::filesystem::u8path(name + ".xlsx"))) << shownTitles();
   click(project, documentMode);
+  // A window manager that answers the window's new height with the one it
+  // was shown at: the window asks for its own again, and its bottom row
+  // with "生成技术文件" comes into view.
+  xdotool("windowsize " + project + " " + documentSize.substr(0, documentSize.find('x')) + " " +
+          std::to_string(shownHeight));
+  std::string geometry;
+  for (int i = 0; i < 50 && geometry.find("Geometry: " + documentSize) == std::string::npos; ++i) {
+    std::this_thread::sleep_for(100ms);
+    geometry = xdotool("getwindowgeometry " + project);
+  }
+  EXPECT_NE(geometry.find("Geometry: " + documentSize), std::string::npos) << geometry;
   click(project, generate);
   const std::filesystem::path document = root / "技术文件" / std::filesystem::u8path(name + ".docx");
   for (int i = 0; i < 300 && !std::filesystem::exists(opened); ++i) std::this_thread::sleep_for(100ms);
