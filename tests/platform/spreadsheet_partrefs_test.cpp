@@ -348,4 +348,53 @@ TEST(PartReferences, FollowRowEditsRenamesAndRemovals) {
     }
 }
 
+// Parts that hold what no office program writes: a note shape inside
+// another, two notes on one cell, a sparkline with two ranges, a range
+// straight under the extension list, rows and counts past any sheet. The
+// edits move what they can read, take along what lay in a deleted row,
+// leave the rest as it was, and the file reads again.
+TEST(PartReferences, OddPartsStayReadable) {
+  Package p;
+  ASSERT_TRUE(readPackage(partsWorkbook(), p));
+  auto replace = [&](const std::string& part, const std::string& from, const std::string& to) {
+    std::string xml = *p.find(part);
+    const auto at = xml.find(from);
+    ASSERT_NE(at, std::string::npos) << part << ": " << from;
+    xml.replace(at, from.size(), to);
+    p.set(part, xml);
+  };
+  const std::string nested =
+      R"(<v:shape id="outer"><x:ClientData ObjectType="Note"><x:Row>2</x:Row><x:Column>3</x:Column><v:shape id="inner"><x:ClientData ObjectType="Note"><x:Row>2</x:Row><x:Row>2</x:Row><x:Column>4</x:Column></x:ClientData></v:shape></x:ClientData></v:shape><v:shape id="far"><x:ClientData ObjectType="Note"><x:Anchor>0, 0, 99999999999, 0, 0, 0, -5, 0</x:Anchor><x:Row>2147483647</x:Row><x:Column>1</x:Column></x:ClientData></v:shape><v:shape id="bad"><x:ClientData ObjectType="Drop"><x:Anchor>1, 2, 3</x:Anchor></x:ClientData></v:shape></xml>)";
+  replace(kVml, "</xml>", nested);
+  replace(
+      kComments, R"(<comment ref="B5")",
+      R"(<comment ref="B3" authorId="0"><text><t>又一个</t></text><anchor><from><row>2147483647</row></from></anchor></comment><comment ref="B5")");
+  replace(kSheet1, "<xm:sqref>G3</xm:sqref>", "<xm:sqref>G3</xm:sqref><xm:sqref>G3</xm:sqref>");
+  replace(kSheet1, "</extLst>", "<xm:sqref>H3</xm:sqref></extLst>");
+  replace(kTable, R"(totalsRowCount="1")", R"(headerRowCount="2147483647" totalsRowCount="2147483647")");
+  const std::string source = *writePackage(p);
+
+  for (bool insert : {true, false}) {
+    SCOPED_TRACE(insert ? "insert" : "delete");
+    Status st;
+    auto wb = Workbook::fromBytes(source, {}, st);
+    ASSERT_TRUE(wb);
+    ASSERT_TRUE(insert ? wb->worksheet("数据")->insertRow(3) : wb->worksheet("数据")->deleteRow(3));
+    const std::string saved = wb->packageBytes(st);
+    ASSERT_TRUE(st) << st.reason();
+    Package after;
+    ASSERT_TRUE(readPackage(saved, after));
+    EXPECT_EQ(*after.find(kTable), *p.find(kTable));  // counts no table can hold: left as it was
+    EXPECT_EQ(found(after, kVml, anyNamed("shape") + "/@id"),
+              insert ? Strings({"_x0000_s1025", "_x0000_s1026", "_x0000_s1027", "outer", "inner", "far", "bad"})
+                     : Strings({"_x0000_s1026", "_x0000_s1027", "far", "bad"}));
+    EXPECT_EQ(found(after, kVml, "//*[@id='far']" + kVmlAnchors), Strings{"0, 0, 99999999999, 0, 0, 0, -5, 0"});
+    EXPECT_EQ(found(after, kComments, kNotes), insert ? Strings({"B4", "B4", "B6"}) : Strings({"B4"}));
+    EXPECT_EQ(found(after, kSheet1, anyNamed("sparklineGroups")).size(), insert ? 1u : 0u);
+    auto again = Workbook::fromBytes(saved, {}, st);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->damaged());
+  }
+}
+
 }  // namespace

@@ -47,6 +47,31 @@ bool hasElementChild(pugi::xml_node n) {
   return false;
 }
 
+// The elements of a set leave the document below `root`: each once, and
+// none inside one that went before it (a part may hold an item twice, or
+// one inside another).
+void removeAll(pugi::xml_node root, const std::set<pugi::xml_node>& gone) {
+  if (gone.empty()) return;
+  pugi::xml_node n = root.first_child();
+  while (n) {
+    if (gone.count(n)) {
+      pugi::xml_node up = n;
+      while (up != root && !up.next_sibling()) up = up.parent();
+      const pugi::xml_node next = up == root ? pugi::xml_node() : up.next_sibling();
+      n.parent().remove_child(n);
+      n = next;
+      continue;
+    }
+    if (n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (n != root && !n.next_sibling()) n = n.parent();
+    if (n == root) break;
+    n = n.next_sibling();
+  }
+}
+
 // A formula rewritten when it may name the mention; true when it changed.
 bool rewriteValue(std::string_view before, const RefRewriter& rw, std::string_view mention, std::string& after) {
   if (before.empty() || !mayName(before, mention)) return false;
@@ -108,7 +133,9 @@ bool moveMarkerRows(pugi::xml_node anchor, Move move) {
     if (ln != "from" && ln != "to") continue;
     for (auto k : m.children()) {
       if (localName(k) != "row") continue;
-      const int r = k.text().as_int(), to = move(r);
+      const int r = k.text().as_int(-1);
+      if (r < 0 || r >= kMaxRow) continue;  // no row of a sheet
+      const int to = move(r);
       if (to != r) {
         k.text().set(to);
         changed = true;
@@ -139,7 +166,7 @@ bool moveVmlAnchor(pugi::xml_node anchor, Move move) {
     if (b == std::string::npos) return false;
     int r = 0;
     auto [end, ec] = std::from_chars(p.data() + b, p.data() + e + 1, r);
-    if (ec != std::errc() || end != p.data() + e + 1) return false;
+    if (ec != std::errc() || end != p.data() + e + 1 || r < 0 || r >= kMaxRow) return false;
     const int to = move(r);
     if (to != r) {
       p = p.substr(0, b) + std::to_string(to) + p.substr(e + 1);
@@ -153,33 +180,31 @@ bool moveVmlAnchor(pugi::xml_node anchor, Move move) {
   return true;
 }
 
-// An element goes; the containers it leaves empty go with it (a sparkline
-// group with its last sparkline), up to `top`, which stays; the container
-// left holding items counts them again where it counts them.
-void removeWithEmptyContainers(pugi::xml_node item, pugi::xml_node top) {
-  pugi::xml_node p = item.parent();
-  p.remove_child(item);
-  while (p && p != top) {
-    if (localName(p) == "sparklines" && !hasElementChild(p)) {
-      const pugi::xml_node group = p.parent();
-      if (group == top) break;
-      p = group.parent();
-      p.remove_child(group);
-      continue;
-    }
-    if (!hasElementChild(p)) {
-      pugi::xml_node up = p.parent();
-      up.remove_child(p);
-      p = up;
-      continue;
-    }
-    if (auto count = p.attribute("count")) {
+// Items of an extension list go, and the containers they leave empty go
+// with them (a sparkline group with its last sparkline); a container left
+// holding items counts them again where it counts them.
+void removeExtensionItems(pugi::xml_node extLst, const std::set<pugi::xml_node>& gone) {
+  if (gone.empty()) return;
+  std::set<pugi::xml_node> containers;
+  for (auto e : elementsBelow(extLst))
+    if (hasElementChild(e)) containers.insert(e);
+  removeAll(extLst, gone);
+  // Children come before their parents in the reverse of document order.
+  std::set<pugi::xml_node> doomed;
+  const std::vector<pugi::xml_node> left = elementsBelow(extLst);
+  for (auto it = left.rbegin(); it != left.rend(); ++it) {
+    const pugi::xml_node e = *it;
+    if (!containers.count(e)) continue;
+    const bool empty = !hasElementChild(e);
+    if (empty && localName(e) == "sparklines" && e.parent() != extLst) doomed.insert(e.parent());
+    if (empty || doomed.count(e)) {
+      e.parent().remove_child(e);
+    } else if (auto count = e.attribute("count")) {
       int k = 0;
-      for (auto c : p.children())
+      for (auto c : e.children())
         if (c.type() == pugi::node_element) ++k;
       count.set_value(k);
     }
-    break;
   }
 }
 
@@ -278,10 +303,10 @@ void followRowEditInSheet(Worksheet::Impl& s, const RowEdit& e, const RefRewrite
     if (!kept) root.remove_child(sort);
   }
   if (auto ext = root.child(s.n("extLst"))) {
-    std::vector<pugi::xml_node> gone;
+    std::set<pugi::xml_node> gone;
     for (auto x : elementsBelow(ext))
-      if (localName(x) == "sqref" && !rewriteListText(x, here)) gone.push_back(x.parent());
-    for (auto g : gone) removeWithEmptyContainers(g, ext);
+      if (localName(x) == "sqref" && !rewriteListText(x, here) && x.parent() != ext) gone.insert(x.parent());
+    removeExtensionItems(ext, gone);
     if (!hasElementChild(ext)) root.remove_child(ext);
   }
   // Form controls and embedded objects: their anchors move as pictures do.
@@ -299,7 +324,7 @@ namespace {
 // with their cells. A note whose cell is deleted goes.
 bool followComments(pugi::xml_document& doc, const RowEdit& e) {
   bool changed = false;
-  std::vector<pugi::xml_node> gone;
+  std::set<pugi::xml_node> gone;
   for (auto list : doc.document_element().children()) {
     if (localName(list) != "commentList") continue;
     for (auto c : list.children()) {
@@ -310,32 +335,33 @@ bool followComments(pugi::xml_document& doc, const RowEdit& e) {
       if (to == row) continue;
       changed = true;
       if (to == 0) {
-        gone.push_back(c);
+        gone.insert(c);
         continue;
       }
       c.attribute("ref").set_value(cellRef(to, col).c_str());
       for (auto x : elementsBelow(c))
-        if (localName(x) == "anchor") moveMarkerRows(x, [&](int r) { return std::max(0, r + to - row); });
+        if (localName(x) == "anchor")
+          moveMarkerRows(x, [&](int r) { return std::clamp(r + to - row, 0, kMaxRow - 1); });
     }
   }
-  for (auto c : gone) c.parent().remove_child(c);
+  removeAll(doc, gone);
   return changed;
 }
 
 // Threaded comments: every comment of a thread names the thread's cell.
 bool followThreads(pugi::xml_document& doc, const RowEdit& e) {
   bool changed = false;
-  std::vector<pugi::xml_node> gone;
+  std::set<pugi::xml_node> gone;
   for (auto c : doc.document_element().children()) {
     int row = 0, col = 0;
     if (localName(c) != "threadedComment" || !parseCellRef(c.attribute("ref").as_string(), row, col)) continue;
     const int to = movedRow(row, e);
     if (to == row) continue;
     changed = true;
-    if (to == 0) gone.push_back(c);
+    if (to == 0) gone.insert(c);
     else c.attribute("ref").set_value(cellRef(to, col).c_str());
   }
-  for (auto c : gone) c.parent().remove_child(c);
+  removeAll(doc, gone);
   return changed;
 }
 
@@ -344,7 +370,7 @@ bool followThreads(pugi::xml_document& doc, const RowEdit& e) {
 // anchors of other shapes (form controls) move as pictures do.
 bool followVml(pugi::xml_document& doc, const RowEdit& e) {
   bool changed = false;
-  std::vector<pugi::xml_node> gone;
+  std::set<pugi::xml_node> gone;
   for (auto data : elementsBelow(doc)) {
     if (localName(data) != "ClientData") continue;
     pugi::xml_node rowNode, anchor;
@@ -353,22 +379,22 @@ bool followVml(pugi::xml_document& doc, const RowEdit& e) {
       if (localName(c) == "Anchor") anchor = c;
     }
     if (std::string_view(data.attribute("ObjectType").as_string()) == "Note") {
-      if (!rowNode) continue;
-      const int row = rowNode.text().as_int() + 1, to = movedRow(row, e);
-      if (to == row || row < 1) continue;
+      const int row0 = rowNode.text().as_int(-1);
+      if (row0 < 0 || row0 >= kMaxRow) continue;
+      const int row = row0 + 1, to = movedRow(row, e);
+      if (to == row) continue;
       changed = true;
       if (to == 0) {
-        gone.push_back(data.parent());
+        gone.insert(data.parent());
         continue;
       }
       rowNode.text().set(to - 1);
-      if (anchor) moveVmlAnchor(anchor, [&](int r) { return std::max(0, r + to - row); });
+      if (anchor) moveVmlAnchor(anchor, [&](int r) { return std::clamp(r + to - row, 0, kMaxRow - 1); });
     } else if (anchor) {
       changed |= moveVmlAnchor(anchor, [&](int r) { return anchorRow(r, e); });
     }
   }
-  for (auto s : gone)
-    if (s.parent()) s.parent().remove_child(s);
+  removeAll(doc, gone);
   return changed;
 }
 
@@ -401,7 +427,8 @@ TableFate followTable(pugi::xml_document& doc, const RowEdit& e, const RefRewrit
   if (!parseArea(table.attribute("ref").as_string(), a)) return TableFate::Same;
   const int header = table.attribute("headerRowCount") ? table.attribute("headerRowCount").as_int() : 1;
   int totals = table.attribute("totalsRowCount").as_int();
-  if (header < 0 || totals < 0 || header + totals > a.r2 - a.r1 + 1) return TableFate::Same;
+  const int rows = a.r2 - a.r1 + 1;
+  if (header < 0 || totals < 0 || header > rows || totals > rows - header) return TableFate::Same;
   Area b = a;
   if (e.insert) {
     if (e.at <= a.r1) {
