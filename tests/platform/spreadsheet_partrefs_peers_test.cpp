@@ -102,8 +102,8 @@ TEST(PartReferencesPeers, ForeignNotesTablesChartsAndListsFollowOurEdits) {
       ASSERT_TRUE(platform::writeFileAtomic(saved.back(), wb->packageBytes(st))) << saved.back();
     }
   // One LibreOffice start writes every file again as its own.
-  std::string convert = "soffice --headless --norestore -env:UserInstallation=file://" +
-                        (dir.path() / "profile").string() + " --convert-to xlsx --outdir " + shellQuoted(back.string());
+  std::string convert =
+      testsupport::officeCommand(dir.path() / "profile") + " --convert-to xlsx --outdir " + shellQuoted(back.string());
   for (const fs::path& f : saved) convert += " " + shellQuoted(f.string());
   const testsupport::ShellResult converted = runShell(convert);
   ASSERT_EQ(converted.code, 0) << converted.out;
