@@ -1,14 +1,16 @@
 #pragma once
 // The workbook layer's own view of an open workbook: the parsed parts of a
 // worksheet (Worksheet::Impl) and of the workbook (WorkbookImpl), with the
-// helpers the layer's files share. The layer is four files:
+// helpers the layer's files share. The layer is these files:
 //   xlsx.cpp      the public objects, opening, cells and the string table;
 //   sheetedit.cpp sheet-structure edits (rename, remove, insert and delete
 //                 rows, copy) with the rewriting of references they need;
 //   recalc.cpp    the formula graph and the recalculation of cached values;
 //   parts.cpp     the package's parts and relationships: reading the
 //                 workbook's structure at open, adding and cloning parts,
-//                 and writing everything back at save.
+//                 and writing everything back at save;
+//   partrefs.cpp  the references held outside the cells (notes, tables,
+//                 charts, validations and the like) that the edits rewrite.
 // Nothing here is seen outside src/platform/spreadsheet.
 
 #include <pugixml.hpp>
@@ -307,9 +309,11 @@ class WorkbookImpl {
   // The name of a copy of the sheet of that name.
   std::string copyName(std::string_view source) const;
   // Rewrites the formulas of every sheet but `skip` that may name the sheet
-  // of the mention (sheetMention), and the defined names (those local to
-  // `skip` with `skipNames` where given); sheets not built that cannot name
-  // it stay so.
+  // of the mention (sheetMention), those of their validations and
+  // conditional formats among them, the defined names (those local to
+  // `skip` with `skipNames` where given) and the formulas of the other
+  // parts (those of `skip`'s own with `skipNames`); sheets not built that
+  // cannot name it stay so.
   void rewriteAllFormulas(const RefRewriter& rw, const std::string& mention, const Worksheet* skip = nullptr,
                           const RefRewriter* skipNames = nullptr);
   // Whether a sheet not built may hold a formula naming that sheet.
