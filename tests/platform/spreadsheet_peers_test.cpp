@@ -350,7 +350,7 @@ std::map<std::string, std::pair<std::string, std::string>> cachedValues(const st
 // readers that compute nothing (openpyxl's data_only) see it, whatever the
 // file's cached values were (empty, stale, declared untrustworthy); truth
 // values, defined names and comparisons of numbers are computed; a CR in a
-// text no one touched stays.
+// text stays one for every reader (the string table writes it "&#13;").
 TEST_F(Peers, ForeignWorkbooksHoldAFullRecalculationAfterOurSave) {
   requirePython("openpyxl", "python3-openpyxl");
   const fs::path src = dir.path() / "src", lo = dir.path() / "lo", out = dir.path() / "out", back = dir.path() / "back";
@@ -382,9 +382,12 @@ TEST_F(Peers, ForeignWorkbooksHoldAFullRecalculationAfterOurSave) {
        [](Workbook& wb) { ASSERT_TRUE(wb.worksheet("Sheet1")->range("A10").setValue(2.0)); },  // a cell no formula reads
        {"Sheet1!E3=112.5", "Sheet1!E4=225"}},
       {src / "strings.xlsx",
-       [](Workbook& wb) { ASSERT_TRUE(wb.worksheet("Sheet1")->range("E1").setValue("新文字")); },
+       [](Workbook& wb) {
+         ASSERT_TRUE(wb.worksheet("Sheet1")->range("E1").setValue("新文字"));
+         ASSERT_TRUE(wb.worksheet("Sheet1")->range("F1").setValue("g\r\nh"));
+       },
        {"Sheet1!A1='a\\r\\nb'", "Sheet1!B1='c\\rd'", "Sheet1!C1='e\\r\\nf'", "Sheet1!D1='a\\r\\nb'",
-        "Sheet1!E1='新文字'"}},
+        "Sheet1!E1='新文字'", "Sheet1!F1='g\\r\\nh'"}},
   };
   std::vector<fs::path> saved;
   for (const Case& c : cases) {
@@ -395,10 +398,14 @@ TEST_F(Peers, ForeignWorkbooksHoldAFullRecalculationAfterOurSave) {
     ASSERT_TRUE(wb.saveAs(saved.back()));
     wb.close();
   }
-  // The rewritten string table holds the CR as office programs write it.
+  // The rewritten string table holds each CR as its character reference,
+  // the one that came in and the one written.
   Package strings;
   ASSERT_TRUE(readPackage(*platform::readFile(out / "strings.xlsx"), strings));
-  EXPECT_NE(strings.find("xl/sharedStrings.xml")->find("<t>a_x000D_\nb</t>"), std::string::npos);
+  const std::string table = *strings.find("xl/sharedStrings.xml");
+  EXPECT_NE(table.find("<t>a&#13;\nb</t>"), std::string::npos) << table;
+  EXPECT_NE(table.find(">g&#13;\nh</t>"), std::string::npos) << table;
+  EXPECT_EQ(table.find("_x000D_"), std::string::npos) << table;
   libreOfficeConvert(profile, back, saved);  // LibreOffice's full recalculation of each
 
   std::vector<fs::path> recalculated;
