@@ -351,6 +351,8 @@ std::map<std::string, std::pair<std::string, std::string>> cachedValues(const st
 // file's cached values were (empty, stale, declared untrustworthy); truth
 // values, defined names and comparisons of numbers are computed; a CR in a
 // text stays one for every reader (the string table writes it "&#13;").
+// Arithmetic, comparisons and truth values follow the office programs
+// where LibreOffice computes as Excel does.
 TEST_F(Peers, ForeignWorkbooksHoldAFullRecalculationAfterOurSave) {
   requirePython("openpyxl", "python3-openpyxl");
   const fs::path src = dir.path() / "src", lo = dir.path() / "lo", out = dir.path() / "out", back = dir.path() / "back";
@@ -388,6 +390,11 @@ TEST_F(Peers, ForeignWorkbooksHoldAFullRecalculationAfterOurSave) {
        },
        {"Sheet1!A1='a\\r\\nb'", "Sheet1!B1='c\\rd'", "Sheet1!C1='e\\r\\nf'", "Sheet1!D1='a\\r\\nb'",
         "Sheet1!E1='新文字'", "Sheet1!F1='g\\r\\nh'"}},
+      {src / "rules.xlsx",
+       [](Workbook& wb) { ASSERT_TRUE(wb.worksheet("规则")->range("C1").setValue(1.0)); },
+       {"规则!B1=0", "规则!B2='ok'", "规则!B3=0", "规则!B4=0", "规则!B5=TRUE", "规则!B6=TRUE", "规则!B7=TRUE",
+        "规则!B8=TRUE", "规则!B9=1", "规则!B10=TRUE", "规则!B11='是'", "规则!B12='#DIV/0!'", "规则!B13='x'",
+        "规则!B14='#VALUE!'", "规则!B15='#VALUE!'", "规则!B16='#VALUE!'", "规则!B17=1e+300", "规则!B18=5"}},
   };
   std::vector<fs::path> saved;
   for (const Case& c : cases) {
@@ -435,7 +442,7 @@ TEST_F(Peers, ForeignWorkbooksHoldAFullRecalculationAfterOurSave) {
     EXPECT_EQ(kept.second, it->second.second) << cell;
     ++compared;
   }
-  EXPECT_EQ(compared, 24);  // every formula of the table but the CR text and LEN
+  EXPECT_EQ(compared, 24 + 18);  // every formula of the table but the CR texts and LEN
   // LEN is not ours to compute (it keeps no value); LibreOffice computed it.
   EXPECT_EQ(uncomputed, std::vector<std::string>{"openpyxl.xlsx|计算!G1"});
   EXPECT_EQ(theirs.at("openpyxl.xlsx|计算!G1").second, "3");

@@ -322,4 +322,28 @@ TEST(FormulaCaches, ASaveWithoutChangesStoresWhatAFullRecalculationGives) {
   }
 }
 
+// Where LibreOffice counts otherwise than Excel, Excel's rules hold: truth
+// values and texts in a range are no numbers, a typed numeric text is one,
+// and 0^0 is no number.
+TEST(FormulaRules, ExcelsRulesWhereLibreOfficeCountsOtherwise) {
+  FormulaCells cells;
+  cells.cell = [](std::string_view, int r, int) -> std::optional<FormulaValue> {
+    if (r == 1) return FormulaValue{{}, true, true};  // A1: TRUE
+    if (r == 2) return FormulaValue{Value::ofText("5")};
+    if (r == 3) return FormulaValue{Value::of(3)};
+    return FormulaValue{};
+  };
+  cells.each = [&cells](std::string_view sheet, int r1, int c1, int r2, int c2,
+                        const std::function<void(const FormulaValue&)>& visit) {
+    for (int r = r1; r <= r2; ++r)
+      for (int c = c1; c <= c2; ++c) visit(*cells.cell(sheet, r, c));
+    return true;
+  };
+  const std::pair<const char*, const char*> cases[] = {
+      {"COUNT(A1:A3)", "1"},    {"AVERAGE(A1:A2)", "#DIV/0!"},  {"SUM(A1:A3)", "3"}, {"MAX(A1:A2)", "0"},
+      {"SUM(\"12\",A3)", "15"}, {"COUNT(TRUE,\"12\",A1)", "2"}, {"0^0", "#NUM!"},    {"AND(A1:A3)", "TRUE"},
+  };
+  for (const auto& [formula, value] : cases) EXPECT_EQ(shown(evaluateFormula(formula, cells)), value) << formula;
+}
+
 }  // namespace
