@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -351,8 +352,10 @@ std::map<std::string, std::pair<std::string, std::string>> cachedValues(const st
 // file's cached values were (empty, stale, declared untrustworthy); truth
 // values, defined names and comparisons of numbers are computed; a CR in a
 // text stays one for every reader (the string table writes it "&#13;").
-// Arithmetic, comparisons and truth values follow the office programs
-// where LibreOffice computes as Excel does.
+// Ranges that grow down a column are computed in full, however long; where
+// a workbook asks for more than a recalculation reads, the values nothing
+// written has changed stay. Arithmetic, comparisons and truth values follow
+// the office programs where LibreOffice computes as Excel does.
 TEST_F(Peers, ForeignWorkbooksHoldAFullRecalculationAfterOurSave) {
   requirePython("openpyxl", "python3-openpyxl");
   const fs::path src = dir.path() / "src", lo = dir.path() / "lo", out = dir.path() / "out", back = dir.path() / "back";
@@ -360,7 +363,9 @@ TEST_F(Peers, ForeignWorkbooksHoldAFullRecalculationAfterOurSave) {
   Result r = run(kPython + " " + quoted(kPeers + "make_foreign.py") + " " + quoted(src.string()));
   ASSERT_EQ(r.code, 0) << r.out;
   const fs::path profile = recalculatingProfile(dir.path());
-  libreOfficeConvert(profile, lo, {src / "names.xlsx"});  // LibreOffice writes it again as its own
+  // LibreOffice writes them again as its own.
+  libreOfficeConvert(profile, lo,
+                     {src / "names.xlsx", src / "running.xlsx", src / "cumulative.xlsx", src / "upward.xlsx"});
 
   struct Case {
     fs::path file;
@@ -390,6 +395,20 @@ TEST_F(Peers, ForeignWorkbooksHoldAFullRecalculationAfterOurSave) {
        },
        {"Sheet1!A1='a\\r\\nb'", "Sheet1!B1='c\\rd'", "Sheet1!C1='e\\r\\nf'", "Sheet1!D1='a\\r\\nb'",
         "Sheet1!E1='新文字'", "Sheet1!F1='g\\r\\nh'"}},
+      // A running total of 4000 rows with a text typed beside it: every
+      // total stays.
+      {lo / "running.xlsx",
+       [](Workbook& wb) { ASSERT_TRUE(wb.worksheet("累计")->range("C1").setValue("备注")); },
+       {"累计!B1=-3.25", "累计!B2000=12.75", "累计!B4000=13.75"}},
+      {lo / "cumulative.xlsx",
+       [](Workbook& wb) { ASSERT_TRUE(wb.worksheet("累计")->range("A1").setValue(7.5)); },
+       {"累计!B300=298", "累计!C1=7.5", "累计!C300=1.03104026845638", "累计!D1=60", "累计!E300=6", "累计!F300=60",
+        "累计!G300=2462"}},
+      // More reads than a recalculation makes, and a text typed beside:
+      // what it does not reach keeps its value.
+      {lo / "upward.xlsx",
+       [](Workbook& wb) { ASSERT_TRUE(wb.worksheet("倒序")->range("C1").setValue("备注")); },
+       {"倒序!B1=32811", "倒序!B3000=15.75"}},
       {src / "rules.xlsx",
        [](Workbook& wb) { ASSERT_TRUE(wb.worksheet("规则")->range("C1").setValue(1.0)); },
        {"规则!B1=0", "规则!B2='ok'", "规则!B3=0", "规则!B4=0", "规则!B5=TRUE", "规则!B6=TRUE", "规则!B7=TRUE",
@@ -413,6 +432,11 @@ TEST_F(Peers, ForeignWorkbooksHoldAFullRecalculationAfterOurSave) {
   EXPECT_NE(table.find("<t>a&#13;\nb</t>"), std::string::npos) << table;
   EXPECT_NE(table.find(">g&#13;\nh</t>"), std::string::npos) << table;
   EXPECT_EQ(table.find("_x000D_"), std::string::npos) << table;
+  // The values a recalculation could not reach are kept, and the file asks
+  // for a full recalculation by its reader.
+  Package upward;
+  ASSERT_TRUE(readPackage(*platform::readFile(out / "upward.xlsx"), upward));
+  EXPECT_NE(upward.find("xl/workbook.xml")->find("fullCalcOnLoad=\"1\""), std::string::npos);
   libreOfficeConvert(profile, back, saved);  // LibreOffice's full recalculation of each
 
   std::vector<fs::path> recalculated;
@@ -428,6 +452,16 @@ TEST_F(Peers, ForeignWorkbooksHoldAFullRecalculationAfterOurSave) {
       EXPECT_EQ(cell + "=" + it->second.second, e);
     }
   }
+  // LibreOffice writes the values it computes to 15 significant digits,
+  // rounded its own way (0.9342105263157895 as 0.93421052631579): numbers
+  // agree when they do to 14.
+  auto agree = [](const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    char *endA = nullptr, *endB = nullptr;
+    const double x = std::strtod(a.c_str(), &endA), y = std::strtod(b.c_str(), &endB);
+    return endA != a.c_str() && !*endA && endB != b.c_str() && !*endB &&
+           std::fabs(x - y) <= 1e-14 * std::max(std::fabs(x), std::fabs(y));
+  };
   int compared = 0;
   std::vector<std::string> uncomputed;
   for (const auto& [cell, kept] : ours) {
@@ -439,10 +473,11 @@ TEST_F(Peers, ForeignWorkbooksHoldAFullRecalculationAfterOurSave) {
       uncomputed.push_back(cell);
       continue;
     }
-    EXPECT_EQ(kept.second, it->second.second) << cell;
+    EXPECT_TRUE(agree(kept.second, it->second.second)) << cell << ": " << kept.second << ", " << it->second.second;
     ++compared;
   }
-  EXPECT_EQ(compared, 24 + 18);  // every formula of the table but the CR texts and LEN
+  // Every formula of the table but the CR texts and LEN.
+  EXPECT_EQ(compared, 24 + 4000 + 300 * 6 + 3000 + 18);
   // LEN is not ours to compute (it keeps no value); LibreOffice computed it.
   EXPECT_EQ(uncomputed, std::vector<std::string>{"openpyxl.xlsx|计算!G1"});
   EXPECT_EQ(theirs.at("openpyxl.xlsx|计算!G1").second, "3");
