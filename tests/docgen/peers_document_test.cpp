@@ -112,10 +112,10 @@ TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
     html.replace(html.find("PICTURE"), 7, b64);
     platform::writeFileAtomic(dir / "维护说明.html", html);
     testsupport::TempDir profile("lo-fixture");
-    ASSERT_TRUE(docx::runProgram({docx::findProgram("soffice"), "-env:UserInstallation=file://" + profile.path().string(),
-                                  "--headless", "--norestore", "--infilter=HTML (StarWriter)", "--convert-to",
-                                  "docx:MS Word 2007 XML", "--outdir", dir.string(), (dir / "维护说明.html").string()},
-                                 300));
+    std::vector<std::string> argv = testsupport::officeArguments(profile.path());
+    argv.insert(argv.end(), {"--infilter=HTML (StarWriter)", "--convert-to", "docx:MS Word 2007 XML", "--outdir",
+                             dir.string(), (dir / "维护说明.html").string()});
+    ASSERT_TRUE(docx::runProgram(argv, 300));
   }
   d.documents = {pyDoc.string(), (dir / "维护说明.docx").string()};
   const fs::path shots = full.h.driveD() / "Aridex-文档保存" / "方案截图" / "南京项目";
@@ -178,10 +178,9 @@ TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
 
   // LibreOffice: one start for both documents.
   testsupport::TempDir profile("lo-profile");
-  ASSERT_TRUE(docx::runProgram({docx::findProgram("soffice"), "-env:UserInstallation=file://" + profile.path().string(),
-                                "--headless", "--norestore", "--convert-to", "pdf", "--outdir", dir.string(),
-                                doc1.string(), doc2.string()},
-                               300));
+  std::vector<std::string> argv = testsupport::officeArguments(profile.path());
+  argv.insert(argv.end(), {"--convert-to", "pdf", "--outdir", dir.string(), doc1.string(), doc2.string()});
+  ASSERT_TRUE(docx::runProgram(argv, 300));
   const auto pages = pdfPages(dir / "full.pdf");
   ASSERT_GE(pages.size(), 5u);
   EXPECT_NE(pages[0].find("南京项目"), std::string::npos);
@@ -361,8 +360,8 @@ TEST(DocumentPeers, InstructionTextsComeOutAsWritten) {
     EXPECT_EQ(it->second.pictures, 2);
   }
   testsupport::TempDir profile("lo-profile");
-  std::vector<std::string> argv = {docx::findProgram("soffice"), "-env:UserInstallation=file://" + profile.path().string(),
-                                   "--headless", "--norestore", "--convert-to", "pdf", "--outdir", dir.string()};
+  std::vector<std::string> argv = testsupport::officeArguments(profile.path());
+  argv.insert(argv.end(), {"--convert-to", "pdf", "--outdir", dir.string()});
   for (const fs::path& f : files) argv.push_back(f.string());
   ASSERT_TRUE(docx::runProgram(argv, 300));
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -469,8 +468,8 @@ TEST(DocumentPeers, TheCoverIsOnePageAndTheLastChapterLeavesNoBlankPage) {
     fs::copy_file(g.output(), documents.back(), fs::copy_options::overwrite_existing);
   }
   testsupport::TempDir profile("lo-profile");
-  std::vector<std::string> argv = {docx::findProgram("soffice"), "-env:UserInstallation=file://" + profile.path().string(),
-                                   "--headless", "--norestore", "--convert-to", "pdf", "--outdir", dir.string()};
+  std::vector<std::string> argv = testsupport::officeArguments(profile.path());
+  argv.insert(argv.end(), {"--convert-to", "pdf", "--outdir", dir.string()});
   argv.insert(argv.end(), documents.begin(), documents.end());
   ASSERT_TRUE(docx::runProgram(argv, 300));
   for (const Case& c : cases) {

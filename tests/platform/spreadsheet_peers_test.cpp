@@ -83,8 +83,7 @@ void requirePython(const char* module, const char* package) {
 // it apart from any other running copy.
 void libreOfficeConvert(const fs::path& profile, const fs::path& outDir, const std::vector<fs::path>& files) {
   ASSERT_EQ(run("command -v soffice").code, 0) << "test peer missing: Debian package libreoffice-calc-nogui";
-  std::string cmd = "soffice --headless --norestore -env:UserInstallation=file://" + profile.string() +
-                    " --convert-to xlsx --outdir " + quoted(outDir.string());
+  std::string cmd = testsupport::officeCommand(profile) + " --convert-to xlsx --outdir " + quoted(outDir.string());
   for (const auto& f : files) cmd += " " + quoted(f.string());
   Result r = run(cmd);
   ASSERT_EQ(r.code, 0) << r.out;
@@ -307,8 +306,8 @@ TEST_F(Peers, LibreOfficeShowsTheTotalsOfOurEdits) {
     ASSERT_TRUE(wb.saveAs(edited));
   }
   ASSERT_EQ(run("command -v soffice").code, 0);
-  r = run("soffice --headless --norestore -env:UserInstallation=file://" + (dir.path() / "profile").string() +
-          " --convert-to csv --outdir " + quoted(csv.string()) + " " + quoted(edited.string()));
+  r = run(testsupport::officeCommand(dir.path() / "profile") + " --convert-to csv --outdir " + quoted(csv.string()) +
+          " " + quoted(edited.string()));
   ASSERT_EQ(r.code, 0) << r.out;
   auto text = platform::readFile(csv / "合计.csv");
   ASSERT_TRUE(text) << r.out;

@@ -206,9 +206,8 @@ TEST(TemplatePeers, ASchemeSheetSumsItsRoomRows) {
   // A profile of its own that recalculates workbooks when it loads them
   // (LibreOffice keeps the stored values of other programs' files by default).
   const fs::path profile = dir.path() / "profile", out = dir.path() / "out";
-  ASSERT_TRUE(testsupport::writeRecalculatingOfficeProfile(profile));
-  Result r = run("soffice --headless --norestore -env:UserInstallation=file://" + profile.string() +
-                 " --convert-to xlsx --outdir " + quoted(out.string()) + " " + quoted(project.string()));
+  Result r = run(testsupport::officeCommand(profile, true) + " --convert-to xlsx --outdir " + quoted(out.string()) +
+                 " " + quoted(project.string()));
   ASSERT_EQ(r.code, 0) << r.out;
   Application app;
   Opened o = app.open(out / "project.xlsx");
