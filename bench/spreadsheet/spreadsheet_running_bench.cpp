@@ -8,8 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
-#include <cstdlib>
-#include <fstream>
 #include <optional>
 
 #include "large_workbooks.h"
@@ -51,22 +49,17 @@ struct Made {
   testsupport::TempDir dir{"xlsx-running-bench"};
   std::optional<std::string> formulas, constants;
   Made() {
-    const fs::path in = dir.path() / "in", out = dir.path() / "out", profile = dir.path() / "profile";
+    const fs::path in = dir.path() / "in", out = dir.path() / "out";
     fs::create_directories(in);
-    fs::create_directories(profile / "user");
-    // A profile that computes every formula of the files it reads.
-    std::ofstream(profile / "user" / "registrymodifications.xcu") << R"(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-</oor:items>
-)";
     if (!platform::writeFileAtomic(in / "formulas.xlsx", source(true)) ||
         !platform::writeFileAtomic(in / "constants.xlsx", source(false)))
       return;
-    const std::string cmd = "soffice --headless --norestore -env:UserInstallation=file://" + profile.string() +
-                            " --convert-to xlsx --outdir '" + out.string() + "' '" + (in / "formulas.xlsx").string() +
-                            "' '" + (in / "constants.xlsx").string() + "' >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) return;
+    // A profile that has LibreOffice compute every formula of the files it reads.
+    const testsupport::ShellResult r = testsupport::runShell(
+        testsupport::officeCommand(dir.path() / "profile", true) + " --convert-to xlsx --outdir " +
+        testsupport::shellQuoted(out.string()) + " " + testsupport::shellQuoted((in / "formulas.xlsx").string()) + " " +
+        testsupport::shellQuoted((in / "constants.xlsx").string()));
+    if (r.code != 0) return;
     formulas = platform::readFile(out / "formulas.xlsx");
     constants = platform::readFile(out / "constants.xlsx");
   }

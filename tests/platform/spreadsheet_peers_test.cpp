@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -80,10 +79,14 @@ void requirePython(const char* module, const char* package) {
 }
 
 // LibreOffice converts files to .xlsx in one run; a profile of its own keeps
-// it apart from any other running copy.
-void libreOfficeConvert(const fs::path& profile, const fs::path& outDir, const std::vector<fs::path>& files) {
+// it apart from any other running copy. `recalculating`: the profile has it
+// compute every formula of the workbooks it reads, as a spreadsheet program
+// does on request.
+void libreOfficeConvert(const fs::path& profile, const fs::path& outDir, const std::vector<fs::path>& files,
+                        bool recalculating = false) {
   ASSERT_EQ(run("command -v soffice").code, 0) << "test peer missing: Debian package libreoffice-calc-nogui";
-  std::string cmd = testsupport::officeCommand(profile) + " --convert-to xlsx --outdir " + quoted(outDir.string());
+  std::string cmd =
+      testsupport::officeCommand(profile, recalculating) + " --convert-to xlsx --outdir " + quoted(outDir.string());
   for (const auto& f : files) cmd += " " + quoted(f.string());
   Result r = run(cmd);
   ASSERT_EQ(r.code, 0) << r.out;
@@ -315,20 +318,6 @@ TEST_F(Peers, LibreOfficeShowsTheTotalsOfOurEdits) {
   EXPECT_EQ(text->find("12002.5"), std::string::npos) << *text;
 }
 
-// LibreOffice computes every formula of the workbooks it reads (a profile
-// of its own that says so), as a spreadsheet program does on request.
-fs::path recalculatingProfile(const fs::path& dir) {
-  fs::path profile = dir / "recalc-profile";
-  fs::create_directories(profile / "user");
-  std::ofstream(profile / "user" / "registrymodifications.xcu")
-      << R"(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-</oor:items>
-)";
-  return profile;
-}
-
 // read_values.py's lines of files: "<file>|<sheet>!<cell>" -> ("f" or "-", value).
 std::map<std::string, std::pair<std::string, std::string>> cachedValues(const std::vector<fs::path>& files) {
   std::string cmd = kPython + " " + quoted(kPeers + "read_values.py");
@@ -361,10 +350,10 @@ TEST_F(Peers, ForeignWorkbooksHoldAFullRecalculationAfterOurSave) {
   for (const fs::path& d : {src, lo, out, back}) fs::create_directories(d);
   Result r = run(kPython + " " + quoted(kPeers + "make_foreign.py") + " " + quoted(src.string()));
   ASSERT_EQ(r.code, 0) << r.out;
-  const fs::path profile = recalculatingProfile(dir.path());
+  const fs::path profile = dir.path() / "recalc-profile";
   // LibreOffice writes them again as its own.
   libreOfficeConvert(profile, lo,
-                     {src / "names.xlsx", src / "running.xlsx", src / "cumulative.xlsx", src / "upward.xlsx"});
+                     {src / "names.xlsx", src / "running.xlsx", src / "cumulative.xlsx", src / "upward.xlsx"}, true);
 
   struct Case {
     fs::path file;
@@ -436,7 +425,7 @@ TEST_F(Peers, ForeignWorkbooksHoldAFullRecalculationAfterOurSave) {
   Package upward;
   ASSERT_TRUE(readPackage(*platform::readFile(out / "upward.xlsx"), upward));
   EXPECT_NE(upward.find("xl/workbook.xml")->find("fullCalcOnLoad=\"1\""), std::string::npos);
-  libreOfficeConvert(profile, back, saved);  // LibreOffice's full recalculation of each
+  libreOfficeConvert(profile, back, saved, true);  // LibreOffice's full recalculation of each
 
   std::vector<fs::path> recalculated;
   for (const fs::path& f : saved) recalculated.push_back(back / f.filename());
