@@ -178,8 +178,9 @@ class WorkbookImpl {
   bool valuesStale = false;
   // Cells written since the formulas were last computed; a change of the
   // sheets themselves (rows, copies, deletions) has every formula computed,
-  // and so has the first recalculation after an open: the cached values a
-  // file brings are never trusted.
+  // and so has the first recalculation after an open (the cached values a
+  // file brings are never trusted) and the one after a recalculation that
+  // a bound cut short.
   std::set<std::tuple<Worksheet::Impl*, int, int>> changedCells;
   bool recalcAll = true;
   // A recalculation stored a value that differs from the one the cell held.
@@ -195,7 +196,6 @@ class WorkbookImpl {
       std::optional<std::string> text;
       bool opaque = false;  // never computed: a kind not evaluated, an unknown function or name, a missing sheet
       bool cyclic = false;  // in a reference cycle
-      std::vector<int> reads, readBy;  // the formula cells it reads, and those that read it
     };
     struct Area {  // a rectangle of more than one cell a formula reads
       Worksheet::Impl* sheet;
@@ -203,7 +203,13 @@ class WorkbookImpl {
       int node;
     };
     std::vector<Node> nodes;
-    std::map<Worksheet::Impl*, std::map<int, std::vector<std::pair<int, int>>>> at;  // sheet -> row -> (column, node)
+    // What reads what, by vertex: the formula cells first (at the positions
+    // of their nodes), then blocks that stand for aligned runs of a
+    // column's formula cells, each reading its two halves: a range over
+    // many formula cells reads the few blocks it is made of.
+    std::vector<std::vector<int>> reads, readBy;
+    std::map<Worksheet::Impl*, std::map<int, std::vector<std::pair<int, int>>>>
+        columns;  // sheet -> column -> (row, node), rows ascending
     std::map<std::tuple<Worksheet::Impl*, int, int>, std::vector<int>> readersOf;  // single cells read
     std::vector<Area> areas;
     std::vector<int> order;  // what a formula reads before it
