@@ -275,7 +275,7 @@ void ControlView::deliverDblClick() {
 
 namespace {
 
-// Mouse events of a widget as the original delivers them: down, move, up,
+// Mouse events of a widget in the order Windows delivers them: down, move, up,
 // then Click (left button released inside) and DblClick.
 template <class Base>
 class MouseForwarding : public Base, public ControlView {
@@ -523,7 +523,7 @@ class LineInput : public QLineEdit, public EditHost {
     placeLine();
   }
   // A box without the focus whose text was set and does not fit shows the
-  // text's start, as the original's boxes do; the runtime keeps its caret,
+  // text's start, as Windows edit boxes do; the runtime keeps its caret,
   // which the box takes when it gets the focus.
   void paintEvent(QPaintEvent* e) override {
     if (startShown_ && !hasFocus() && !hasSelectedText() && cursorPosition() != 0 &&
@@ -938,7 +938,7 @@ class LabelView : public MouseForwarding<QWidget> {
 
 // The input of a push, check or option button: mouse down and up, then
 // the widget's own handling; KeyPress hears the character, and Space
-// clicks on its own, as the key itself does on the original platform.
+// clicks on its own, as the key itself does on Windows buttons.
 template <class Base>
 class ButtonInput : public Base, public ControlView {
  public:
@@ -1001,7 +1001,7 @@ class ButtonView : public ButtonInput<QPushButton> {
   }
   // The face and focus as the style draws them; the picture and the
   // caption inside the bevel, the caption wrapped over as many lines as it
-  // needs and the block centred, as the original's buttons show it.
+  // needs and the block centred, as Windows buttons show it.
   void paintEvent(QPaintEvent*) override {
     QStylePainter p(this);
     QStyleOptionButton o;
@@ -1297,11 +1297,11 @@ void ComboEdit::pushSelection() {
 
 // ---------------------------------------------------------------- ListBox
 
-// A list line as the original's list boxes draw it: the text from the
+// A list line as Windows list boxes draw it: the text from the
 // line's left edge, cut (not shortened) where the list ends; the lines as
 // listLines sets them, the em box of each below its share of the leading.
-// A line the list shows only in part is not drawn (the original's lists
-// show whole lines). A line a little longer than the list is condensed to
+// A line the list shows only in part is not drawn (Windows lists show
+// whole lines). A line a little longer than the list is condensed to
 // end a pixel before its frame; the lines of a list padded into columns
 // are all condensed alike (the list's "lineScale"), so the columns stay
 // under each other.
@@ -1411,8 +1411,8 @@ class ListView : public QListWidget, public ControlView {
     }
     if (b->listIndex() >= 0 && b->listIndex() < count())
       setCurrentRow(b->listIndex(), QItemSelectionModel::NoUpdate);
-    // A line selected by code is scrolled into view, as the original's
-    // lists do; the runtime's top line follows.
+    // A line selected by code is scrolled into view, as Windows lists
+    // do; the runtime's top line follows.
     if (b->listIndex() != shownIndex_) {
       shownIndex_ = b->listIndex();
       if (shownIndex_ >= 0 && !userKey_) {

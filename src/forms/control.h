@@ -446,8 +446,8 @@ class ListBox : public Control, public ListPart {
   bool userSelect(int i);  // selects i and raises Click
   bool userDblClickItem(int i);
   void userScroll(int topIndex);
-  // The view scrolled the selected line into sight (the original's list
-  // does so when code sets ListIndex): the top row follows, raising nothing.
+  // The view scrolled the selected line into sight (a Windows list box does
+  // so when code sets ListIndex): the top row follows, raising nothing.
   void followSelection(int topIndex);
 
   std::function<void()> onScroll;
@@ -777,7 +777,7 @@ class ControlArray {
   }
   const std::string& name() const { return name_; }
 
-  // Creates item i (the original's Load); it starts hidden like a loaded copy.
+  // Creates item i of the control array; like every loaded copy it starts hidden.
   T& load(int i) {
     auto p = std::make_unique<T>(form_, name_, container_, i);
     T& ref = *p;

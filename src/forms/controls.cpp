@@ -575,7 +575,7 @@ char32_t foldCase(char32_t c) { return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' 
 }  // namespace
 
 // A list-only box: a character moves the choice to the next item that
-// starts with it, as the original platform's list does.
+// starts with it, as a Windows drop-down list does.
 void ComboBox::typeToSelect(int key) {
   if (key < 32) return;
   const char32_t k = foldCase(static_cast<char32_t>(key));
