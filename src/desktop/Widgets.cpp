@@ -22,6 +22,7 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 #include "desktop/TextLayout.h"
@@ -1054,54 +1055,42 @@ void paintMarkAndCaption(W& w, QStyleOptionButton& o, bool radio) {
 }
 
 // Check boxes and option buttons never change themselves: a click asks the
-// runtime, and the widget then shows the runtime's value. They are filled
-// with the control's back colour, not the button face.
-class CheckView : public ButtonInput<QCheckBox> {
+// runtime, and the widget then shows the runtime's value (a check box's
+// third state too). They are filled with the control's back colour, not the
+// button face.
+template <class Base, class Box>
+class MarkView : public ButtonInput<Base> {
+  static constexpr bool kRadio = std::is_same_v<Base, QRadioButton>;
+
  public:
-  CheckView(DesktopView& v, forms::CheckBox& c) : ButtonInput(v, c) {
-    setTristate(true);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
+  MarkView(DesktopView& v, Box& c) : ButtonInput<Base>(v, c) {
+    if constexpr (kRadio) this->setAutoExclusive(false);
+    else this->setTristate(true);
+    this->setAutoFillBackground(true);
+    this->setBackgroundRole(QPalette::Window);
   }
 
  protected:
-  void nextCheckState() override { deliverClick(); }
+  void nextCheckState() override { this->deliverClick(); }
   void paintEvent(QPaintEvent*) override {
     QStyleOptionButton o;
-    initStyleOption(&o);
-    paintMarkAndCaption(*this, o, false);
+    this->initStyleOption(&o);
+    paintMarkAndCaption(*this, o, kRadio);
   }
   void syncKind() override {
-    auto* b = static_cast<forms::CheckBox*>(control());
+    auto* b = static_cast<Box*>(this->control());
     QString c = qs(b->caption());
-    if (c != text()) setText(c);
-    Qt::CheckState s = b->value() == 1 ? Qt::Checked : b->value() == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
-    if (checkState() != s) setCheckState(s);
+    if (c != this->text()) this->setText(c);
+    if constexpr (kRadio) {
+      if (this->isChecked() != b->value()) this->setChecked(b->value());
+    } else {
+      Qt::CheckState s = b->value() == 1 ? Qt::Checked : b->value() == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+      if (this->checkState() != s) this->setCheckState(s);
+    }
   }
 };
-
-class OptionView : public ButtonInput<QRadioButton> {
- public:
-  OptionView(DesktopView& v, forms::OptionButton& c) : ButtonInput(v, c) {
-    setAutoExclusive(false);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
-  }
-
- protected:
-  void nextCheckState() override { deliverClick(); }
-  void paintEvent(QPaintEvent*) override {
-    QStyleOptionButton o;
-    initStyleOption(&o);
-    paintMarkAndCaption(*this, o, true);
-  }
-  void syncKind() override {
-    auto* b = static_cast<forms::OptionButton*>(control());
-    QString c = qs(b->caption());
-    if (c != text()) setText(c);
-    if (isChecked() != b->value()) setChecked(b->value());
-  }
-};
+using CheckView = MarkView<QCheckBox, forms::CheckBox>;
+using OptionView = MarkView<QRadioButton, forms::OptionButton>;
 
 // ---------------------------------------------------------------- ComboBox
 
