@@ -714,10 +714,10 @@ void Form15::roomCheckList() {
   const int colSupply = handbook ? 94 : 82, colReturn = handbook ? 95 : 83, colFactor = handbook ? 98 : 86;
   const int colCooling = handbook ? 99 : 87, colRemoval = handbook ? 100 : 88, colTemp = handbook ? 101 : 89;
   const int colCoolDev = handbook ? 102 : 90, colMoisture = handbook ? 103 : 91, colMoistDev = handbook ? 104 : 92;
-  // A result cell holding an error value shows "—".
+  // A result cell holding an error value shows "不可计算".
   auto field = [&](int row, int col, const char* pattern) {
     const workbooks::CellValue c = sheet.cells(row, col).value();
-    if (c.isError()) return std::string("—");
+    if (c.isError()) return std::string("不可计算");
     return pattern ? formatText(c.toText(), pattern) : c.toText();
   };
   auto has = [](const std::string& t) { return forms::inStr(t, "于") > 0; };
@@ -737,11 +737,11 @@ void Form15::roomCheckList() {
     f[6] = field(row, colCooling, "0.0");
     f[7] = field(row, colRemoval, "0");
     f[8] = field(row, colTemp, nullptr);
-    if (has(f[8]) || f[8] == "—") {
+    if (has(f[8]) || f[8] == "不可计算") {
       f[9] = f[10] = f[11] = "不可计算";
     } else {
       f[9] = field(row, colMoisture, "0.0000");
-      if (has(f[9]) || f[9] == "—") {
+      if (has(f[9]) || f[9] == "不可计算") {
         f[10] = f[11] = "不可计算";
       } else {
         // A room state the calculator cannot form is not shown (it has said why).

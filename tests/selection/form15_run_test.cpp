@@ -247,6 +247,28 @@ TEST_F(WholeRun, ReturnAirSelectionFromTheLoadWindow) {
   EXPECT_EQ(p().form<Form8>().OLE4.object().sheet(4).cells(13, 94).number(), num(21) * forms::val(cell(12, 0)));
 }
 
+// A room whose results the room-load workbook cannot give (an activity its
+// people tables lack: error values in every result but the size) shows
+// "不可计算" in each of the eleven fields after its label and size.
+TEST_F(WholeRun, RoomResultsTheWorkbookCannotGiveShowNotComputable) {
+  useFixture();
+  handbookRoad(2);
+  loads().Check1.setValue(0);
+  route();
+  Form15& w = window();
+  workbooks::Sheet rooms = p().form<Form8>().OLE4.object().sheet(4);
+  rooms.cells(3, 15).setValue("无此活动");  // O: the room's activity
+  w.Command2.press();
+  ASSERT_TRUE(rooms.cells(3, 101).value().isError());
+  auto count = [](const std::string& line, const std::string& word) {
+    int n = 0;
+    for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(w.List1.list(1), "不可计算"), 11) << w.List1.list(1);
+  EXPECT_EQ(count(w.List1.list(1), "#N/A"), 0);
+}
+
 TEST_F(WholeRun, FullFreshAirSelectionFromTheLoadWindow) {
   useFixture();
   handbookRoad(2);
