@@ -592,5 +592,22 @@ TEST_F(Rules, RoomLinesPaddingAndTenRooms) {
   EXPECT_EQ(u.Text40.text(), "无");
 }
 
+// A room whose results the room-load workbook cannot give (an activity its
+// people tables lack: error values in every result but the size) shows
+// "不可计算" in each of the ten fields after its label and size.
+TEST_F(Rules, RoomResultsTheWorkbookCannotGiveShowNotComputable) {
+  roomSheet(4).cells(3, 15).setValue("无此活动");  // O: the room's activity
+  run();
+  Form13& u = unit();
+  ASSERT_TRUE(roomSheet(4).cells(3, 101).value().isError());
+  auto count = [](const std::string& line, const std::string& word) {
+    int n = 0;
+    for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(u.List3.list(1), "不可计算"), 10) << u.List3.list(1);
+  EXPECT_EQ(count(u.List3.list(1), "#N/A"), 0);
+}
+
 }  // namespace
 }  // namespace aridex::form13test
