@@ -36,6 +36,7 @@
 #include "selection/Form13.h"
 #include "shell/Form1.h"
 #include "support/headless.h"
+#include "support/peers.h"
 
 extern char** environ;
 
@@ -43,18 +44,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool onPath(const char* tool) {
-  const char* path = std::getenv("PATH");
-  std::string p = path ? path : "";
-  std::size_t start = 0;
-  while (start <= p.size()) {
-    std::size_t end = p.find(':', start);
-    std::string dir = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!dir.empty() && ::access((std::filesystem::path(dir) / tool).c_str(), X_OK) == 0) return true;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return false;
+// The X server and the input tool.
+::testing::AssertionResult peers() {
+  if (::testing::AssertionResult r = testsupport::peerProgram("Xvfb", "xvfb"); !r) return r;
+  return testsupport::peerProgram("xdotool", "xdotool");
 }
 
 pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
@@ -222,7 +215,7 @@ std::vector<std::string> programEnvironment(const std::filesystem::path& home) {
 // A close request sent the moment the start window shows ends the program,
 // each of several times in a row.
 TEST(RealDesktop, TheStartWindowClosesOnARequestTheMomentItShows) {
-  if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
+  ASSERT_TRUE(peers());
   testsupport::HeadlessProgram h;
   const std::string title = h.program().form<aridex::Form1>().caption();
   XServer x;
@@ -247,7 +240,7 @@ TEST(RealDesktop, TheStartWindowClosesOnARequestTheMomentItShows) {
 }
 
 TEST(RealDesktop, HandbookRoadToTheTechnicalDocumentAndTheEnd) {
-  if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
+  ASSERT_TRUE(peers());
 
   // Where the controls lie, and a station the look-up hands over whole.
   testsupport::HeadlessProgram h;
