@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include <gmock/gmock.h>
+
 #include "form13_fixture.h"
 #include "selection/MotorRating.h"
 
@@ -600,13 +602,9 @@ TEST_F(Rules, RoomResultsTheWorkbookCannotGiveShowNotComputable) {
   run();
   Form13& u = unit();
   ASSERT_TRUE(roomSheet(4).cells(3, 101).value().isError());
-  auto count = [](const std::string& line, const std::string& word) {
-    int n = 0;
-    for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) ++n;
-    return n;
-  };
-  EXPECT_EQ(count(u.List3.list(1), "不可计算"), 10) << u.List3.list(1);
-  EXPECT_EQ(count(u.List3.list(1), "#N/A"), 0);
+  const std::string size =
+      roomSheet(4).cells(3, 6).text() + "x" + roomSheet(4).cells(3, 7).text() + "x" + roomSheet(4).cells(3, 8).text();
+  EXPECT_THAT(u.List3.list(1), ::testing::MatchesRegex("房间1 +" + size + "( +不可计算){10}"));
 }
 
 }  // namespace
