@@ -345,7 +345,11 @@ TEST(RealDesktop, HandbookRoadToTheTechnicalDocumentAndTheEnd) {
   click(project, saveProject);
   const std::filesystem::path root = home.path() / "Aridex-文档保存";
   const std::string name = loads.Text42.text();
-  ASSERT_TRUE(std::filesystem::exists(root / "工程项目" / std::filesystem::u8path(name + ".xlsx"))) << shownTitles();
+  // The click reaches the program through the X server: the save follows
+  // it, a little later on a loaded machine.
+  const std::filesystem::path saved = root / "工程项目" / std::filesystem::u8path(name + ".xlsx");
+  for (int i = 0; i < 300 && !std::filesystem::exists(saved); ++i) std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(std::filesystem::exists(saved)) << shownTitles();
   click(project, documentMode);
   click(project, generate);
   const std::filesystem::path document = root / "技术文件" / std::filesystem::u8path(name + ".docx");
