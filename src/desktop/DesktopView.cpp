@@ -431,7 +431,7 @@ void DesktopView::afterInput() {
   if (!program_) return;
   if (program_->handlerDepth() == 0) {
     program_->collect();
-    // The original platform ends a program whose windows are all unloaded.
+    // A program whose windows are all unloaded ends, as on Windows.
     if (!program_->ending() && program_->loadedForms().empty()) program_->endProcess();
   }
   flush();

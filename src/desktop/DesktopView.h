@@ -113,7 +113,7 @@ class DesktopView : public QObject, public forms::ViewService, public forms::Clo
   void flush();
   // Runs one user action for the runtime, then shows its results; at
   // handler depth 0 unloaded windows are collected, and when no window is
-  // left loaded the process ends (as the original platform did).
+  // left loaded the process ends (as a Windows program does).
   void deliver(const std::function<void()>& action);
   // A wheel turn over a window: true when its window-procedure hook took it.
   bool deliverWheel(forms::Form& f, int delta, bool horizontal, int keys, QPoint global);
@@ -174,7 +174,7 @@ class QtDialogs : public forms::DialogService {
   std::string fileDialog(const forms::FileDialogRequest& request) override;
 };
 
-// Qt name filters from the original "description|pattern|…" filter text.
+// Qt name filters from a Windows filter text "description|pattern|…".
 QStringList nameFilters(const std::string& filter);
 
 // Starting programs (detached) and ending this one.

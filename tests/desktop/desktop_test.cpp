@@ -591,7 +591,7 @@ TEST(DesktopFonts, FacesFollowTheWindowFontsAndMonospacedColumnsLineUp) {
   }
 }
 
-TEST(DesktopDialogs, MessageBoxIsModalAndAnswersWithTheOriginalValues) {
+TEST(DesktopDialogs, MessageBoxIsModalAndAnswersWithTheWindowsAnswerCodes) {
   app();
   desktop::QtDialogs dialogs;
   QString title;
@@ -635,7 +635,7 @@ TEST(DesktopDialogs, MessageBoxIsModalAndAnswersWithTheOriginalValues) {
   EXPECT_EQ(desktop::nameFilters("工作簿|*.xlsx;*.xls"), (QStringList{"工作簿 (*.xlsx *.xls)"}));
 }
 
-// On the desktop the dialogs speak Chinese, as on the original's desktop:
+// On the desktop the dialogs speak Chinese, as on a Chinese Windows desktop:
 // "是(Y)" and "否(N)" answer to their letters, "确定" and "取消" elsewhere.
 TEST(DesktopDialogs, ButtonsAndLabelsAreChineseAndTheLettersStillAnswer) {
   app();
@@ -1359,7 +1359,7 @@ TEST(DesktopText, ACaptionTakesTheRoomAroundItsLabelThatNothingElseTakes) {
   EXPECT_EQ(status->accessibleName(), shortPath);
 }
 
-// ---- the text layout: lines of one em, captions broken as the original's
+// ---- the text layout: lines of one em, captions broken as Windows breaks them
 
 TEST(DesktopText, LinesAreOneEmHighWithTheBaselineAtTheIdeographicBox) {
   app();

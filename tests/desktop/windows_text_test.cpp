@@ -135,7 +135,7 @@ Ink inkRows(const QImage& black, const QImage& red, const QRect& area) {
 // em box (the line's height and, in a control, the row below, which an
 // ideograph's edge may shade; in a list that row is the next line's): Latin
 // descenders and brackets reach further down, where a control only as high
-// as its line has no room for them, as on the original.
+// as its line has no room for them, as on Windows.
 struct Em {
   int size, ascent;
 };
@@ -219,8 +219,8 @@ int checkWindow(Desk& d, forms::Form& f, const std::string& state, std::vector<s
   // Whole rows, and columns up to a faint edge pixel. A list line or a
   // label's line may be condensed to 0.8 (its scaled glyphs may lose a
   // faint row) and end a pixel before the list's frame or at the label's
-  // edge; one longer than that is cut where the list or label ends, as the
-  // original's cut it.
+  // edge; one longer than that is cut where the list or label ends, as
+  // Windows cuts it.
   auto check = [&](const std::string& what, const QString& text, const QFont& font, const Ink& ink, int height,
                    bool listLine = false, bool scrolls = false, int frameRight = 0, bool condensable = false) {
     ++checked;

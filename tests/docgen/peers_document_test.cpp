@@ -16,6 +16,7 @@
 
 #include "platform/document/pagination.h"
 #include "scrivex_fixture.h"
+#include "support/peers.h"
 
 namespace {
 
@@ -91,13 +92,19 @@ std::string tocNumber(const std::string& page, const std::string& entry) {
   return "<no entry>";
 }
 
-bool tools() {
-  return !docx::findProgram("soffice").empty() && !docx::findProgram("pdftotext").empty() &&
-         fs::exists("/usr/bin/python3");
+// LibreOffice's word processor, pdftotext, and python-docx and openpyxl
+// for Debian's python3.
+::testing::AssertionResult peers() {
+  for (const auto& [program, package] :
+       {std::pair{"soffice", "libreoffice-writer-nogui"}, {"pdftotext", "poppler-utils"}})
+    if (::testing::AssertionResult r = testsupport::peerProgram(program, package); !r) return r;
+  for (const auto& [module, package] : {std::pair{"docx", "python3-docx"}, {"openpyxl", "python3-openpyxl"}})
+    if (::testing::AssertionResult r = testsupport::peerPythonModule(module, package); !r) return r;
+  return ::testing::AssertionSuccess();
 }
 
 TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
-  if (!tools()) GTEST_SKIP() << "LibreOffice, pdftotext or python3 missing";
+  ASSERT_TRUE(peers());
   testsupport::TempDir out("docpeers");
   const char* keep = std::getenv("ARIDEX_KEEP_DOCUMENTS");
   const fs::path dir = keep ? fs::path(keep) : out.path();
@@ -388,7 +395,7 @@ TEST(DocumentPeers, InstructionTextsComeOutAsWritten) {
     for (pugi::xpath_node b : x.select_nodes("/w:document/w:body/w:p[w:pPr]"))
       EXPECT_STREQ(b.node().find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; }).name(), "w:pPr");
   }
-  if (!tools()) GTEST_SKIP() << "LibreOffice, pdftotext or python3 missing";
+  ASSERT_TRUE(peers());
   const auto python = readWithPythonDocx(files);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].what);
@@ -458,12 +465,9 @@ std::string fullPageDocument() {
 // is left empty and the heading starts the page after the table's last.
 // One LibreOffice start renders them all.
 TEST(DocumentPeers, TheCoverIsOnePageAndNoPageIsLeftEmpty) {
-  if (!tools()) GTEST_SKIP() << "LibreOffice, pdftotext or python3 missing";
-#ifndef ARIDEX_PICTURES_DIR
-  GTEST_SKIP() << "the sample pictures are not built";
-#else
+  ASSERT_TRUE(peers());
   const fs::path shipped = ARIDEX_PICTURES_DIR;
-  ASSERT_TRUE(fs::exists(shipped / "封面图片.jpg"));
+  ASSERT_TRUE(fs::exists(shipped / "封面图片.jpg")) << testsupport::kPictureTool;
   testsupport::TempDir out("docpeers-pages");
   const char* keep = std::getenv("ARIDEX_KEEP_DOCUMENTS");
   const fs::path dir = keep ? fs::path(keep) : out.path();
@@ -558,13 +562,12 @@ TEST(DocumentPeers, TheCoverIsOnePageAndNoPageIsLeftEmpty) {
     }
     EXPECT_EQ(heading, last + 1);
   }
-#endif
 }
 
 // A project workbook written by openpyxl: three combined units of 2, 0
 // and 4 rooms; a power stored as 2.25 and displayed with one decimal.
 TEST(DocumentPeers, AProjectWorkbookWrittenByOpenpyxl) {
-  if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
+  ASSERT_TRUE(testsupport::peerPythonModule("openpyxl", "python3-openpyxl"));
   Generator run;
   const fs::path xlsx = run.h.driveD() / "openpyxl_project.xlsx";
   ASSERT_EQ(std::system(("/usr/bin/python3 " + quoted(fs::path(DOCGEN_PEERS_DIR) / "make_project.py") + " " +

@@ -85,7 +85,7 @@ TEST_F(ScrivexRun, CompanyPicturesMakeChapterOneWithCaptionsFromTheFileNames) {
   for (int i = 1; i <= 11; ++i) {
     const std::string name = i == 2 ? "营业执照" : "证书" + std::to_string(i);
     platform::writeFileAtomic(folder / (name + ".jpg"), jpeg(40, 30, 96));
-    // The hand-over holds the original paths with drive D:.
+    // The hand-over holds drive-D: paths.
     paths.push_back("D:\\Aridex-文档保存\\标书图片\\" + name + ".jpg");
   }
   handoff.pictures = paths;

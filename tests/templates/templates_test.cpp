@@ -16,6 +16,7 @@
 #include "platform/spreadsheet/xlsx.h"
 #include "shell/FolderTree.h"
 #include "support/headless.h"
+#include "support/peers.h"
 
 namespace {
 
@@ -295,17 +296,11 @@ TEST(TemplateTool, RefusesBadDescriptionsAndNeverPrintsThePassword) {
 TEST(TemplateFirstStart, CopiesEveryTemplateAndReportsNothingMissing) {
   testsupport::HeadlessProgram h;
   h.settings().values["workbookPassword"] = password();
-  for (const char* f : {"用户数据.xlsx", "文件模板.docx", "工程模板.xlsx", "模板.xlsx", "资质证书.jpg", "营业执照.jpg",
-                        "页眉图片.jpg", "封面图片.jpg"}) {
-#ifndef ARIDEX_PICTURES_BUILT
-    // Without the picture tool the four pictures are stood in for.
-    if (fs::path(f).extension() == ".jpg") {
-      ASSERT_TRUE(platform::writeFileAtomic(h.programFolder() / f, "picture"));
-      continue;
-    }
-#endif
+  for (const char* f : {"用户数据.xlsx", "文件模板.docx", "工程模板.xlsx", "模板.xlsx"})
     ASSERT_TRUE(platform::copyFile(kBin / f, h.programFolder() / f, true)) << f;
-  }
+  for (const char* f : {"资质证书.jpg", "营业执照.jpg", "页眉图片.jpg", "封面图片.jpg"})
+    ASSERT_TRUE(platform::copyFile(kBin / f, h.programFolder() / f, true))
+        << f << " (" << testsupport::kPictureTool << ")";
   aridex::createDocumentFolderTree(h.program());
   EXPECT_TRUE(h.dialogs().messages().empty()) << h.dialogs().last().text;
 

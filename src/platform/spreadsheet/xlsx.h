@@ -200,8 +200,9 @@ struct Opened {
   explicit operator bool() const { return workbook != nullptr; }
 };
 
-// The application object. It is never visible and never asks (the
-// original's Visible = False and DisplayAlerts = False hold throughout).
+// The application object. It is never visible and never asks (as an
+// automated spreadsheet application with Visible = False and
+// DisplayAlerts = False throughout).
 // Its destructor closes every workbook still open, unsaved.
 class Application {
  public:
