@@ -138,6 +138,7 @@ TEST_F(BuildingLoad, CleanClassesAndInnerEnvironment) {
   const std::pair<const char*, std::pair<const char*, const char*>> classes[] = {
       {"三十万级", {"8.3级", "12"}}, {"十万级", {"8级", "15"}}, {"万级", {"7级", "25"}},
       {"千级", {"6级", "55"}},       {"一百万级", {"9级", "10"}}};
+  EXPECT_EQ(items(f().Combo18), (std::vector<std::string>{"一百万级", "三十万级", "十万级", "万级", "千级"}));
   for (auto& [name, expected] : classes) {
     ASSERT_TRUE(f().Combo18.pick(indexOf(f().Combo18, name)));
     EXPECT_EQ(f().Label7[112].caption(), expected.first);
@@ -817,6 +818,122 @@ TEST_F(BuildingLoad, InternalLoadCases) {
   EXPECT_EQ(w.Text50.text(), forms::format(cooling, "0.0"));
 }
 
+// Every entry of the page's fixed tables, read back through the controls.
+TEST_F(BuildingLoad, InternalLoadTablesEntryByEntry) {
+  chooseSite();
+  open(4);
+  Form18& w = f();
+  const std::vector<std::string> activities = {"静坐(剧场)", "极轻活动(办公室旅馆)", "轻度活动(商店行走轻度劳动)",
+                                               "中等活动(工厂中等劳动)", "重度活动(工厂重度劳动)"};
+  EXPECT_EQ(items(w.Combo7), activities);
+  // The activity's moisture compensation per person, g/h.
+  for (std::size_t i = 0; i < activities.size(); ++i) {
+    pickItem(w.Combo7, activities[i]);
+    w.Command11.userClick();
+    EXPECT_EQ(w.internalValues.activityStep, 5.0 * static_cast<double>(i + 1)) << activities[i];
+  }
+  pickItem(w.Combo7, "轻度活动(商店行走轻度劳动)");
+
+  const std::pair<const char*, double> workplaces[] = {{"影剧院", 0.89}, {"洁净车间", 0.89}, {"纺织厂", 0.9},
+                                                       {"体育馆", 0.92}, {"旅馆", 0.93},     {"图书馆阅览室", 0.96},
+                                                       {"锻造车间", 1}};
+  std::vector<std::string> names;
+  for (auto [name, factor] : workplaces) names.push_back(name);
+  EXPECT_EQ(items(w.Combo8), names);
+  w.Text24.userEdit("11");
+  for (auto [name, factor] : workplaces) {
+    pickItem(w.Combo8, name);
+    w.Command11.userClick();
+    EXPECT_EQ(w.internalValues.crowdFactor, factor) << name;
+  }
+
+  struct Appliance {
+    const char *name, *heat, *moisture;
+  };
+  const Appliance appliances[] = {{"无", "0", "0"},         {"咖啡茶具", "298", "100"}, {"电水壶", "1500", "549"},
+                                  {"电蒸锅", "556", "333"}, {"电炸锅", "2800", "1500"}, {"面包机", "1230", "300"},
+                                  {"电吹风", "791", "0"},   {"烫发器", "293", "0"},     {"燃气水壶", "658", "296"},
+                                  {"燃气锅", "1318", "990"}};
+  names.clear();
+  for (const Appliance& a : appliances) names.push_back(a.name);
+  const std::array<std::pair<forms::ComboBox*, std::pair<forms::TextBox*, forms::TextBox*>>, 4> slots = {
+      {{&w.Combo10, {&w.Text33, &w.Text87}},
+       {&w.Combo11, {&w.Text34, &w.Text88}},
+       {&w.Combo12, {&w.Text35, &w.Text89}},
+       {&w.Combo13, {&w.Text36, &w.Text91}}}};
+  for (const auto& slot : slots) EXPECT_EQ(items(*slot.first), names) << slot.first->name();
+  // Each appliance in each slot: the slot's own heat and moisture boxes.
+  for (const auto& [combo, boxes] : slots)
+    for (const Appliance& a : appliances) {
+      pickItem(*combo, a.name);
+      EXPECT_EQ(boxes.first->text(), a.heat) << combo->name() << " " << a.name;
+      EXPECT_EQ(boxes.second->text(), a.moisture) << combo->name() << " " << a.name;
+    }
+
+  struct Fuel {
+    const char *name, *heat, *moisture;
+  };
+  const Fuel fuels[] = {{"焦炭", "26000", "50"},   {"无烟煤", "30000", "10"},  {"标准煤", "29300", "30"},
+                        {"原油", "42000", "1260"}, {"柴油", "46000", "1350"},  {"煤油", "43110", "1350"},
+                        {"汽油", "43110", "1422"}, {"乙醇", "26900", "1170"},  {"天然气", "36220", "1600"},
+                        {"乙炔", "56450", "810"},  {"水煤气", "11500", "405"}, {"沼气", "48850", "1404"}};
+  names.clear();
+  for (const Fuel& fuel : fuels) names.push_back(fuel.name);
+  EXPECT_EQ(items(w.Combo14), names);
+  for (const Fuel& fuel : fuels) {
+    pickItem(w.Combo14, fuel.name);
+    w.Command11.userClick();
+    EXPECT_EQ(w.Text121.text(), fuel.heat) << fuel.name;
+    EXPECT_EQ(w.Text122.text(), fuel.moisture) << fuel.name;
+  }
+
+  // The motor efficiency on both sides of every step.
+  const std::pair<const char*, const char*> motors[] = {
+      {"0", "0.75"},   {"0.77", "0.75"}, {"0.78", "0.77"}, {"1.59", "0.77"},  {"1.6", "0.82"},  {"3.09", "0.82"},
+      {"3.1", "0.85"}, {"5.59", "0.85"}, {"5.6", "0.87"},  {"15.09", "0.87"}, {"15.1", "0.89"}, {"200", "0.89"}};
+  for (auto [power, efficiency] : motors) {
+    w.Text29.setText(power);
+    w.Command11.userClick();
+    EXPECT_EQ(w.Text120.text(), efficiency) << power;
+  }
+
+  // Diffusion coefficient and latent heat by water temperature, on both
+  // sides of every step, through the evaporation factor and the heat the
+  // evaporation takes up (100 m² of water).
+  struct Water {
+    const char* temperature;
+    double alpha, latent;
+  };
+  const Water waters[] = {{"0", 0.0043, 2458},  {"20.9", 0.0043, 2458}, {"21", 0.0043, 2436}, {"29.9", 0.0043, 2436},
+                          {"30", 0.0058, 2436}, {"30.9", 0.0058, 2436}, {"31", 0.0058, 2414}, {"40.9", 0.0058, 2414},
+                          {"41", 0.0069, 2394}, {"50.9", 0.0069, 2394}, {"51", 0.0077, 2380}, {"60.9", 0.0077, 2380},
+                          {"61", 0.0088, 2363}, {"70.9", 0.0088, 2363}, {"71", 0.0096, 2336}, {"80.9", 0.0096, 2336},
+                          {"81", 0.0106, 2303}, {"90.9", 0.0106, 2303}, {"91", 0.0125, 2265}, {"100.9", 0.0125, 2265}};
+  w.Text41.setText("100");
+  for (const Water& water : waters) {
+    w.Text42.setText(water.temperature);
+    w.Command11.userClick();
+    const double factor = (water.alpha + 0.004356) * 0.00001;
+    EXPECT_EQ(w.internalValues.evaporationFactor, factor) << water.temperature;
+    const double evaporated = factor * (w.internalValues.saturationPressure - w.internalValues.vapourPressure) * 100;
+    EXPECT_EQ(w.Text123.text(), forms::format(water.latent * 3600 * evaporated / 3.6, "0.0")) << water.temperature;
+  }
+
+  // The dry-room factor by the room's moisture content, on both sides of
+  // every step.
+  w.Combo17.setListIndex(1);  // 含湿量g/kg
+  ASSERT_EQ(w.Combo17.text(), "含湿量g/kg");
+  const std::pair<const char*, double> dry[] = {{"0.2", 1},   {"0.49", 1},   {"0.5", 0.8}, {"1.59", 0.8},
+                                                {"1.6", 0.6}, {"3.29", 0.6}, {"3.3", 0.4}, {"6.59", 0.4},
+                                                {"6.6", 0.2}, {"9.99", 0.2}, {"10", 0},    {"14", 0}};
+  for (auto [moisture, factor] : dry) {
+    w.Text6.setText(moisture);
+    w.Command11.userClick();
+    EXPECT_EQ(w.internalValues.roomMoisture, forms::val(moisture)) << moisture;
+    EXPECT_EQ(w.internalValues.dryRoomFactor, factor) << moisture;
+  }
+}
+
 TEST_F(BuildingLoad, InternalLoadCheckAndConfirm) {
   chooseSite();
   open(4);
@@ -997,7 +1114,10 @@ TEST_F(BuildingLoad, SummaryRules) {
   EXPECT_EQ(w.Text137[2].text(), "0");
   EXPECT_EQ(w.Text137[3].text(), "1000");
   // The leakage factor by the room moisture content.
-  for (auto [d, f] : {std::pair{"0.09", 0.0005}, {"0.1", 0.001}, {"5", 0.01}, {"1.5", 0.005}}) {
+  const std::pair<const char*, double> leakage[] = {{"0.09", 0.0005}, {"0.1", 0.001},  {"0.29", 0.001},
+                                                    {"0.3", 0.003},   {"1.49", 0.003}, {"1.5", 0.005},
+                                                    {"4.99", 0.005},  {"5", 0.01},     {"12", 0.01}};
+  for (auto [d, f] : leakage) {
     w.Text137[6].setText(d);
     w.Text137[4].setText(forms::fullText(forms::val(d) + 10));
     w.Command12.press();
