@@ -1,8 +1,8 @@
 #include "loads/Form18.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <initializer_list>
 #include <string_view>
 
@@ -47,8 +47,11 @@ struct CleanClass {
   const char* iso;
   const char* changes;
 };
-constexpr CleanClass kCleanClasses[5] = {
-    {"一百万级", "9级", "10"}, {"三十万级", "8.3级", "12"}, {"十万级", "8级", "15"}, {"万级", "7级", "25"}, {"千级", "6级", "55"}};
+constexpr CleanClass kCleanClasses[5] = {{"一百万级", "9级", "10"},
+                                         {"三十万级", "8.3级", "12"},
+                                         {"十万级", "8级", "15"},
+                                         {"万级", "7级", "25"},
+                                         {"千级", "6级", "55"}};
 
 // Single glazing offers the first two glass types, double glazing every
 // type but the heat-absorbing one (code 2).
@@ -64,25 +67,25 @@ struct Appliance {
   const char* heat;
   const char* moisture;
 };
-constexpr Appliance kAppliances[10] = {{"无", "0", "0"},          {"咖啡茶具", "298", "100"}, {"电水壶", "1500", "549"},
-                                       {"电蒸锅", "556", "333"},  {"电炸锅", "2800", "1500"}, {"面包机", "1230", "300"},
-                                       {"电吹风", "791", "0"},    {"烫发器", "293", "0"},      {"燃气水壶", "658", "296"},
+constexpr Appliance kAppliances[10] = {{"无", "0", "0"},         {"咖啡茶具", "298", "100"}, {"电水壶", "1500", "549"},
+                                       {"电蒸锅", "556", "333"}, {"电炸锅", "2800", "1500"}, {"面包机", "1230", "300"},
+                                       {"电吹风", "791", "0"},   {"烫发器", "293", "0"},     {"燃气水壶", "658", "296"},
                                        {"燃气锅", "1318", "990"}};
 struct Fuel {
   const char* name;
   double heat, moisture;
 };
-constexpr Fuel kFuels[12] = {{"焦炭", 26000, 50},     {"无烟煤", 30000, 10},  {"标准煤", 29300, 30},
-                             {"原油", 42000, 1260},   {"柴油", 46000, 1350},  {"煤油", 43110, 1350},
-                             {"汽油", 43110, 1422},   {"乙醇", 26900, 1170},  {"天然气", 36220, 1600},
-                             {"乙炔", 56450, 810},    {"水煤气", 11500, 405}, {"沼气", 48850, 1404}};
+constexpr Fuel kFuels[12] = {{"焦炭", 26000, 50},   {"无烟煤", 30000, 10},  {"标准煤", 29300, 30},
+                             {"原油", 42000, 1260}, {"柴油", 46000, 1350},  {"煤油", 43110, 1350},
+                             {"汽油", 43110, 1422}, {"乙醇", 26900, 1170},  {"天然气", 36220, 1600},
+                             {"乙炔", 56450, 810},  {"水煤气", 11500, 405}, {"沼气", 48850, 1404}};
 const char* const kActivities[5] = {"静坐(剧场)", "极轻活动(办公室旅馆)", "轻度活动(商店行走轻度劳动)",
                                     "中等活动(工厂中等劳动)", "重度活动(工厂重度劳动)"};
 struct Workplace {
   const char* name;
   double factor;
 };
-constexpr Workplace kWorkplaces[7] = {{"影剧院", 0.89}, {"洁净车间", 0.89},     {"纺织厂", 0.9},  {"体育馆", 0.92},
+constexpr Workplace kWorkplaces[7] = {{"影剧院", 0.89}, {"洁净车间", 0.89},     {"纺织厂", 0.9}, {"体育馆", 0.92},
                                       {"旅馆", 0.93},   {"图书馆阅览室", 0.96}, {"锻造车间", 1}};
 
 // A band table read from the top: the first bound that x lies below gives
@@ -129,8 +132,7 @@ Form18::Form18(forms::Program& p) : Form(p, "Form18") {
 
 workbooks::Sheet Form18::sheet(int index) { return program().form<Form8>().OLE2.object().sheet(index); }
 
-forms::Label& Form18::caption(forms::Control* container, std::string_view text, double left, double top,
-                              double width) {
+forms::Label& Form18::caption(forms::Control* container, std::string_view text, double left, double top, double width) {
   forms::Label& l = Label7.load(nextCaption_++);
   l.setContainer(container);
   l.setCaption(text);
@@ -238,7 +240,7 @@ void Form18::layout() {
     kinds[i]->setCaption(kindNames[i]);
     kinds[i]->move(150, 270 + 280 * i, 1000, 270);
   }
-  forms::OptionButton* orient[10] = {&Option4, &Option5, &Option6, &Option7, &Option8,
+  forms::OptionButton* orient[10] = {&Option4, &Option5,  &Option6,  &Option7,  &Option8,
                                      &Option9, &Option10, &Option11, &Option12, &Option29};
   const char* orientNames[10] = {"正南", "西南", "正西", "西北", "正北", "东北", "正东", "东南", "屋面", "层间"};
   for (int i = 0; i < 10; ++i) {
@@ -392,14 +394,15 @@ void Form18::layout() {
   Frame15.setCaption("新风负荷");
   Frame15.move(60, 30, 4500, 3330);
   forms::Control* f15 = &Frame15;
-  forms::Label& rule = caption(f15, "新风量应满足：1.人数*30m3/h(洁净房为：人数*40m3/h)  2.保证房间要求的正压  3.标准换气次数风量的",
-                               90, 210, 4350);
+  forms::Label& rule =
+      caption(f15, "新风量应满足：1.人数*30m3/h(洁净房为：人数*40m3/h)  2.保证房间要求的正压  3.标准换气次数风量的", 90,
+              210, 4350);
   rule.setWordWrap(true);
   rule.setHeight(600);
   caption(f15, "10%（单向流房间为5%）    三者中的最大值+排风风量", 90, 840, 4350);
-  const char* airCaps[12] = {"单人风量m3/h", "人员需要新风量CMH", "围护泄露CMH", "窗户泄漏CMH",
-                             "门泄漏CMH",    "房间体积m3",       "换气量10%CMH", "排风量CMH",
-                             "新风量CMH",    "新风冷负荷w",      "新风热负荷w",  "新风湿负荷g/h"};
+  const char* airCaps[12] = {"单人风量m3/h", "人员需要新风量CMH", "围护泄露CMH",  "窗户泄漏CMH",
+                             "门泄漏CMH",    "房间体积m3",        "换气量10%CMH", "排风量CMH",
+                             "新风量CMH",    "新风冷负荷w",       "新风热负荷w",  "新风湿负荷g/h"};
   TextBox* airBoxes[12] = {&Text136, &Text97,  &Text99, &Text98, &Text101, &Text102,
                            &Text114, &Text119, &Text51, &Text52, &Text53,  &Text115};
   for (int i = 0; i < 12; ++i) {
@@ -424,7 +427,8 @@ void Form18::layout() {
   Frame7.move(9000, 0, 5655, 5535);
   forms::Control* s = &Frame7;
   double y = 270;
-  auto group = [&](forms::CheckBox& check, const char* text, std::initializer_list<std::pair<const char*, TextBox*>> boxes) {
+  auto group = [&](forms::CheckBox& check, const char* text,
+                   std::initializer_list<std::pair<const char*, TextBox*>> boxes) {
     check.setCaption(text);
     check.move(120, y, 1150, 300);
     int i = 0;
@@ -442,12 +446,15 @@ void Form18::layout() {
   Label7[66].setCaption("房间湿度%");
   Label7[66].move(3450, 630, 1250, 270);
   for (int i : {64, 66}) Label7[i].setBackStyle(0);
-  group(Check2, "墙体屋面", {{"总面积m2", &Text60}, {"总冷负荷w", &Text61}, {"总热负荷w", &Text78}, {"总湿负荷g/h", &Text79}});
-  group(Check3, "外窗天窗", {{"总面积m2", &Text62}, {"总冷负荷w", &Text63}, {"总热负荷w", &Text64}, {"总湿负荷g/h", &Text65}});
+  group(Check2, "墙体屋面",
+        {{"总面积m2", &Text60}, {"总冷负荷w", &Text61}, {"总热负荷w", &Text78}, {"总湿负荷g/h", &Text79}});
+  group(Check3, "外窗天窗",
+        {{"总面积m2", &Text62}, {"总冷负荷w", &Text63}, {"总热负荷w", &Text64}, {"总湿负荷g/h", &Text65}});
   group(Check4, "人体设备", {{"总冷负荷w", &Text66}, {"总湿负荷g/h", &Text80}});
   group(Check5, "新风门户",
         {{"总冷负荷w", &Text67}, {"总湿负荷g/h", &Text83}, {"总热负荷w", &Text82}, {"回风湿负荷g/h", &Text137[5]}});
-  group(Check7, "合计", {{"总冷负荷kw", &Text68}, {"冷负荷时间", &Text69}, {"总热负荷kw", &Text70}, {"总湿负荷g/h", &Text81}});
+  group(Check7, "合计",
+        {{"总冷负荷kw", &Text68}, {"冷负荷时间", &Text69}, {"总热负荷kw", &Text70}, {"总湿负荷g/h", &Text81}});
   Text137[5].setContainer(s);
   for (TextBox* b : {&Text20, &Text23, &Text21, &Text22, &Text60, &Text61, &Text78, &Text79, &Text62, &Text63, &Text64,
                      &Text65, &Text66, &Text80, &Text67, &Text83, &Text82, &Text68, &Text69, &Text70, &Text81})
@@ -464,10 +471,10 @@ void Form18::layout() {
   Label7[119].setVisible(false);
   // Scratch boxes beyond the right edge, each beside the label naming it.
   const std::pair<const char*, TextBox*> scratch[] = {
-      {"围护窗户冬季湿负荷", &Text127}, {"人体设备冬季湿负荷", &Text128}, {"门冬季湿负荷", &Text129},
-      {"新风冬季湿负荷", &Text130},     {"冬季新风含湿量g/kg", &Text131}, {"房间含湿量g/kg", &Text132},
-      {"冬季总产湿量g", &Text133},      {"换气次数送风量m3", &Text137[0]}, {"房间冷负荷w", &Text137[1]},
-      {"冷负荷最小送风量m3", &Text137[2]}, {"回风量m3", &Text137[3]}, {"夏季外界含湿量g/kg", &Text137[4]},
+      {"围护窗户冬季湿负荷", &Text127},    {"人体设备冬季湿负荷", &Text128},  {"门冬季湿负荷", &Text129},
+      {"新风冬季湿负荷", &Text130},        {"冬季新风含湿量g/kg", &Text131},  {"房间含湿量g/kg", &Text132},
+      {"冬季总产湿量g", &Text133},         {"换气次数送风量m3", &Text137[0]}, {"房间冷负荷w", &Text137[1]},
+      {"冷负荷最小送风量m3", &Text137[2]}, {"回风量m3", &Text137[3]},         {"夏季外界含湿量g/kg", &Text137[4]},
       {"室内含湿量g/kg", &Text137[6]}};
   int i = 0;
   for (auto [cap, box] : scratch) {
@@ -502,8 +509,8 @@ void Form18::wire() {
   Text108.onChange = [this] { innerEnvironmentRule(Text108, 1); };
   Text109.onChange = [this] { innerEnvironmentRule(Text109, 2); };
   Text110.onChange = [this] { innerEnvironmentRule(Text110, 3); };
-  for (forms::TextBox* b : {&Text5, &Text6, &Text11, &Text12, &Text13, &Text14, &Text58, &Text71, &Text72, &Text113,
-                            &Text125, &Text126})
+  for (forms::TextBox* b :
+       {&Text5, &Text6, &Text11, &Text12, &Text13, &Text14, &Text58, &Text71, &Text72, &Text113, &Text125, &Text126})
     b->onChange = [b] { markNonNumeric(*b); };
 
   // Page 2.
@@ -547,8 +554,7 @@ void Form18::wire() {
   Check6.onClick = [this] {
     const bool men = Check6.value() == 1;
     Check6.setCaption(men ? "男子" : "人数");
-    for (forms::Control* c :
-         std::initializer_list<forms::Control*>{&Text25, &Text26, womenLabel_, childrenLabel_})
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&Text25, &Text26, womenLabel_, childrenLabel_})
       c->setVisible(men);
     for (forms::TextBox* b : {&Text24, &Text25, &Text26}) b->setText("0");
   };
@@ -560,7 +566,9 @@ void Form18::wire() {
   Option27.onClick = [lampControls] { lampControls(false); };
   Option28.onClick = [lampControls] { lampControls(true); };
   const std::pair<forms::ComboBox*, std::pair<forms::TextBox*, forms::TextBox*>> appliances[4] = {
-      {&Combo10, {&Text33, &Text87}}, {&Combo11, {&Text34, &Text88}}, {&Combo12, {&Text35, &Text89}},
+      {&Combo10, {&Text33, &Text87}},
+      {&Combo11, {&Text34, &Text88}},
+      {&Combo12, {&Text35, &Text89}},
       {&Combo13, {&Text36, &Text91}}};
   for (const auto& appliance : appliances)
     appliance.first->onClick = [combo = appliance.first, boxes = appliance.second] {
@@ -570,17 +578,18 @@ void Form18::wire() {
           boxes.second->setText(a.moisture);
         }
     };
-  for (forms::ComboBox* c : {&Combo7, &Combo8, &Combo9[0], &Combo9[1], &Combo10, &Combo11, &Combo12, &Combo13, &Combo14})
+  for (forms::ComboBox* c :
+       {&Combo7, &Combo8, &Combo9[0], &Combo9[1], &Combo10, &Combo11, &Combo12, &Combo13, &Combo14})
     c->onKeyPress = [](int& k) { rejectKey(k); };
-  for (forms::TextBox* b : {&Text24, &Text25, &Text26, &Text27, &Text28, &Text29, &Text30, &Text31, &Text32, &Text33,
-                            &Text34, &Text35, &Text36, &Text37, &Text38, &Text39, &Text40, &Text41, &Text42, &Text43,
-                            &Text86, &Text87, &Text88, &Text89, &Text90, &Text91})
+  for (forms::TextBox* b : {&Text24, &Text25, &Text26, &Text27, &Text28, &Text29, &Text30, &Text31, &Text32,
+                            &Text33, &Text34, &Text35, &Text36, &Text37, &Text38, &Text39, &Text40, &Text41,
+                            &Text42, &Text43, &Text86, &Text87, &Text88, &Text89, &Text90, &Text91})
     b->onChange = [b] { markNonNumeric(*b); };
   Command15.onClick = [this] {
     std::vector<std::string_view> texts;
-    for (forms::TextBox* b : {&Text24, &Text25, &Text26, &Text27, &Text28, &Text29, &Text30, &Text31, &Text32,
-                              &Text33, &Text34, &Text35, &Text36, &Text37, &Text38, &Text39, &Text87, &Text88,
-                              &Text89, &Text90, &Text91})
+    for (forms::TextBox* b :
+         {&Text24, &Text25, &Text26, &Text27, &Text28, &Text29, &Text30, &Text31, &Text32, &Text33, &Text34,
+          &Text35, &Text36, &Text37, &Text38, &Text39, &Text87, &Text88, &Text89, &Text90, &Text91})
       texts.push_back(b->text());
     flagNonNumericInputs(texts, Text135);
   };
@@ -767,7 +776,8 @@ void Form18::kindRule(int option) {
       if (!Option29.value()) return;
       inner = true;
       break;
-    default: return;
+    default:
+      return;
   }
   for (forms::TextBox* b : {&Text10, &Text74, &Text75, &Text76}) b->setEnabled(inner);
   fillOtherSide(inner);
@@ -817,7 +827,7 @@ void Form18::Command2_Click() {
   workbooks::CalculationWorkbook& wb = program().form<Form8>().OLE2.object();
   workbooks::Sheet s = wb.sheet(workbooks::loadsheet::Envelope);
   kindText = Option1.value() ? "外墙" : Option2.value() ? "内墙" : "屋面";
-  forms::OptionButton* orient[9] = {&Option4, &Option5, &Option6, &Option7, &Option8,
+  forms::OptionButton* orient[9] = {&Option4, &Option5,  &Option6,  &Option7, &Option8,
                                     &Option9, &Option10, &Option11, &Option12};
   bool chosen = false;
   for (auto* o : orient)
@@ -856,10 +866,10 @@ void Form18::Command2_Click() {
       Text15.setText(std::to_string(envelopeCount));
     } else {
       c = outerEnvelopeCount + 2;
-      const std::pair<int, std::string> cells[] = {{3, kindText},       {4, Text9.text()},   {5, orientationText},
-                                                   {6, Text14.text()},  {8, Text8.text()},   {9, Text1.text()},
-                                                   {10, colourText},    {11, Text5.text()},  {44, Text75.text()},
-                                                   {45, Text73.text()}, {53, Text7.text()},  {54, Text54.text()}};
+      const std::pair<int, std::string> cells[] = {{3, kindText},       {4, Text9.text()},  {5, orientationText},
+                                                   {6, Text14.text()},  {8, Text8.text()},  {9, Text1.text()},
+                                                   {10, colourText},    {11, Text5.text()}, {44, Text75.text()},
+                                                   {45, Text73.text()}, {53, Text7.text()}, {54, Text54.text()}};
       for (const auto& [r, v] : cells) s.cells(r, c).setValue(v);
     }
   } else {
@@ -870,7 +880,7 @@ void Form18::Command2_Click() {
       Text15.setText(std::to_string(envelopeCount));
     } else {
       c = innerWallCount + 22;
-      const std::pair<int, std::string> cells[] = {{5, Text10.text()},  {8, Text8.text()},  {11, Text5.text()},
+      const std::pair<int, std::string> cells[] = {{5, Text10.text()},  {8, Text8.text()},   {11, Text5.text()},
                                                    {44, Text75.text()}, {45, Text73.text()}, {53, Text7.text()},
                                                    {54, Text54.text()}};
       for (const auto& [r, v] : cells) s.cells(r, c).setValue(v);
@@ -887,8 +897,8 @@ void Form18::Command2_Click() {
     std::string line;
     if (outer)
       line = lines::outerEnvelopeLine(Text15.text(), kindText, area, Text73.text(), Text8.text(),
-                                      formatText(s.cells(17, c).text(), "00"),
-                                      formatText(s.cells(18, c).text(), "0.0"), heat, moisture, orientationText);
+                                      formatText(s.cells(17, c).text(), "00"), formatText(s.cells(18, c).text(), "0.0"),
+                                      heat, moisture, orientationText);
     else
       line = lines::innerWallLine(Text15.text(), area, Text73.text(), Text8.text(),
                                   formatText(s.cells(20, c).text(), "0.0"), heat, moisture);
@@ -957,9 +967,8 @@ void Form18::Command5_Click() {
   Text79.setText(envelopeTotalTexts.moisture);
   for (forms::TextBox* b : {&Text61, &Text78, &Text79}) b->setText(formatText(b->text(), "0.0"));
   Text63.setText(formatText(sheet(workbooks::loadsheet::WindowDoor).range("AX89").text(), "0.0"));
-  SummaryRefresh(true, true, [this] {
-    Text127.setText(sheet(workbooks::loadsheet::WindowDoor).range("AX120").text());
-  });
+  SummaryRefresh(true, true,
+                 [this] { Text127.setText(sheet(workbooks::loadsheet::WindowDoor).range("AX120").text()); });
 }
 
 // ---------------------------------------------------------------- page 3
@@ -1129,11 +1138,19 @@ void Form18::Command8_Click() {
     s.cells(7, c).setValue(windowOrientationText);
     if (inner) s.cells(27, c).setValue(Text84.text());
     else s.cells(8, c).setValue(Text1.text());
-    const std::pair<int, std::string> cells[] = {
-        {9, Text3.text()},   {10, Combo1.text()},  {11, glassTypeCode}, {12, Combo6.text()},
-        {13, Combo3.text()}, {14, Combo4.text()},  {28, inner ? Text105.text() : Text71.text()},
-        {29, Text14.text()}, {30, Text12.text()},  {34, Text11.text()}, {86, Text17.text()},
-        {87, Text100.text()}, {92, Option31.value() ? "可打开" : "不可开"}};
+    const std::pair<int, std::string> cells[] = {{9, Text3.text()},
+                                                 {10, Combo1.text()},
+                                                 {11, glassTypeCode},
+                                                 {12, Combo6.text()},
+                                                 {13, Combo3.text()},
+                                                 {14, Combo4.text()},
+                                                 {28, inner ? Text105.text() : Text71.text()},
+                                                 {29, Text14.text()},
+                                                 {30, Text12.text()},
+                                                 {34, Text11.text()},
+                                                 {86, Text17.text()},
+                                                 {87, Text100.text()},
+                                                 {92, Option31.value() ? "可打开" : "不可开"}};
     for (const auto& [r, v] : cells) s.cells(r, c).setValue(v);
     // Moisture contents of the room and of the other side.
     if (roomGiven) {
@@ -1256,7 +1273,8 @@ void Form18::layoutInternalLoads() {
   Combo9[0].setText("明装");
   fillCombo(Combo9[1], {"屋内", "吊顶"});
   Combo9[1].setText("屋内");
-  for (forms::Control* c : std::initializer_list<forms::Control*>{&Combo9[0], &Combo9[1], lampLabels_[0], lampLabels_[1]})
+  for (forms::Control* c :
+       std::initializer_list<forms::Control*>{&Combo9[0], &Combo9[1], lampLabels_[0], lampLabels_[1]})
     c->setVisible(false);
 
   const char* equipment[4] = {"工艺设备单功率kw", "工艺设备数量", "电子设备单功率kw", "电子设备数量"};
@@ -1292,14 +1310,14 @@ void Form18::layoutInternalLoads() {
   const char* food[5] = {"就餐人数", "水面积m2", "水温℃", "其他冷负荷w", "其他湿负荷g/h"};
   TextBox* foodBoxes[5] = {&Text40, &Text41, &Text42, &Text43, &Text86};
   for (int i = 0; i < 5; ++i) row(&Frame17, food[i], *foodBoxes[i], 120 + 1740 * i, 260, 1260, 460);
-  for (TextBox* b : {&Text27, &Text28, &Text29, &Text30, &Text31, &Text32, &Text33, &Text34, &Text35, &Text36,
-                     &Text87, &Text88, &Text89, &Text91, &Text37, &Text38, &Text90, &Text39, &Text40, &Text41,
-                     &Text42, &Text43, &Text86})
+  for (TextBox* b :
+       {&Text27, &Text28, &Text29, &Text30, &Text31, &Text32, &Text33, &Text34, &Text35, &Text36, &Text87, &Text88,
+        &Text89, &Text91, &Text37, &Text38, &Text90, &Text39, &Text40, &Text41, &Text42, &Text43, &Text86})
     b->setText("0");
 
-  const char* results[12] = {"人体冷负荷w", "工艺电子设备w", "化学、燃烧w",   "照明冷负荷w",
-                             "室内器具w",   "食物、水、其他w", "冷负荷合计w",  "人体湿负荷g/h",
-                             "化学燃烧g/h", "室内器具g/h",   "食物、水、其他g/h", "湿负荷合计g/h"};
+  const char* results[12] = {"人体冷负荷w", "工艺电子设备w",   "化学、燃烧w",       "照明冷负荷w",
+                             "室内器具w",   "食物、水、其他w", "冷负荷合计w",       "人体湿负荷g/h",
+                             "化学燃烧g/h", "室内器具g/h",     "食物、水、其他g/h", "湿负荷合计g/h"};
   TextBox* resultBoxes[12] = {&Text44, &Text45, &Text46, &Text47, &Text48, &Text49,
                               &Text50, &Text92, &Text93, &Text94, &Text95, &Text96};
   for (int i = 0; i < 12; ++i) {
@@ -1348,9 +1366,9 @@ void Form18::Command11_Click() {
   static constexpr double kMotorEfficiency[6] = {0.75, 0.77, 0.82, 0.85, 0.87, 0.89};
   v.motorEfficiency = band(n(Text29), kMotorBounds, kMotorEfficiency);
   Text120.setText(forms::fullText(v.motorEfficiency));
-  Text45.setText(format(n(Text29) * n(Text30) * 0.7 * 0.5 * 0.5 * 1000 / v.motorEfficiency +
-                            n(Text31) * n(Text32) * 0.8 * 0.6 * 1000,
-                        "0.0"));
+  Text45.setText(format(
+      n(Text29) * n(Text30) * 0.7 * 0.5 * 0.5 * 1000 / v.motorEfficiency + n(Text31) * n(Text32) * 0.8 * 0.6 * 1000,
+      "0.0"));
   Text48.setText(forms::fullText(n(Text33) + n(Text34) + n(Text35) + n(Text36)));
   Text94.setText(forms::fullText(n(Text87) + n(Text88) + n(Text89) + n(Text91)));
   for (const Fuel& fuel : kFuels)
@@ -1507,9 +1525,9 @@ void Form18::layoutDoors() {
   Command18.move(2480, 1600, 850, 340);
   Command19.setCaption("删除");
   Command19.move(3400, 1600, 850, 340);
-  const std::pair<TextBox*, const char*> initial[] = {{&Text55, "1.2"},   {&Text56, "3"},     {&Text57, "1"},
-                                                      {&Text59, "5"},     {&Text103, "103"},  {&Text104, "104"},
-                                                      {&Text111, "111"},  {&Text112, "112"}};
+  const std::pair<TextBox*, const char*> initial[] = {{&Text55, "1.2"},  {&Text56, "3"},    {&Text57, "1"},
+                                                      {&Text59, "5"},    {&Text103, "103"}, {&Text104, "104"},
+                                                      {&Text111, "111"}, {&Text112, "112"}};
   for (auto [box, text] : initial) box->setText(text);
   List5.move(120, 2000, 4120, 1230);
   {
@@ -1580,12 +1598,12 @@ void Form18::Command18_Click() {
     program().msgBox("不能再添加");
   } else if (doorStates()) {
     const int k = ++doorCount, c = k + 1;
-    const std::pair<int, std::string> inputs[] = {{130, Text55.text()}, {131, Text56.text()}, {132, Text57.text()},
+    const std::pair<int, std::string> inputs[] = {{130, Text55.text()},  {131, Text56.text()}, {132, Text57.text()},
                                                   {133, Combo19.text()}, {134, Text59.text()}, {135, Text11.text()}};
     for (const auto& [r, v] : inputs) s.cells(r, c).setValue(v);
     if (roomKnown) {
       s.cells(136, c).setValue(Combo17.text() == "含湿量g/kg" ? Text6.text()
-                                                               : formatText(room[air::MoistureContent], "0.00"));
+                                                              : formatText(room[air::MoistureContent], "0.00"));
       s.cells(137, c).setValue(formatText(room[air::Enthalpy], "0.00"));
     }
     s.cells(138, c).setValue(formatText(summer[air::MoistureContent], "0.00"));
@@ -1597,10 +1615,9 @@ void Form18::Command18_Click() {
     s.cells(146, c).setValue(Combo16.text());
     s.cells(147, c).setValue(Combo15.text());
     readDoorTotals();
-    const std::string line =
-        lines::doorLine(std::to_string(k), Combo19.text(), Combo16.text(), Combo15.text(),
-                        formatText(s.cells(160, c).text(), "0.0"), formatText(s.cells(161, c).text(), "0.0"),
-                        formatText(s.cells(162, c).text(), "0.0"));
+    const std::string line = lines::doorLine(
+        std::to_string(k), Combo19.text(), Combo16.text(), Combo15.text(), formatText(s.cells(160, c).text(), "0.0"),
+        formatText(s.cells(161, c).text(), "0.0"), formatText(s.cells(162, c).text(), "0.0"));
     List5.setList(k, line);
     List5.setList(k + 1, doorTotalLine());
     pageTotals();
@@ -1630,8 +1647,7 @@ void Form18::Command14_Click() {
   // one the calculator cannot form takes over nothing.
   const std::string roomMoisture = roomMoistureText();
   AirStateTexts winter;
-  if (roomMoisture.empty() ||
-      !airState(program(), AirProperty::RelativeHumidity, Text71.text(), Text72.text(), winter))
+  if (roomMoisture.empty() || !airState(program(), AirProperty::RelativeHumidity, Text71.text(), Text72.text(), winter))
     return;
   Check5.setValue(1);
   Check7.setValue(1);
@@ -1724,10 +1740,10 @@ void Form18::Command7_Click() {
   Form12& target = program().form<Form12>();
   target.Check5.setValue(1);
   const std::pair<forms::TextBox*, std::string> values[] = {
-      {&target.Text3, Text21.text()},  {&target.Text4, Text22.text()},  {&target.Text6, Text113.text()},
-      {&target.Text12, Text2.text()},  {&target.Text13, Text13.text()}, {&target.Text14, Text58.text()},
-      {&target.Text15, Text71.text()}, {&target.Text16, Text72.text()}, {&target.Text17, Text14.text()},
-      {&target.Text18, Text12.text()}, {&target.Text43, Text23.text()}, {&target.Text44, Text51.text()},
+      {&target.Text3, Text21.text()},   {&target.Text4, Text22.text()},  {&target.Text6, Text113.text()},
+      {&target.Text12, Text2.text()},   {&target.Text13, Text13.text()}, {&target.Text14, Text58.text()},
+      {&target.Text15, Text71.text()},  {&target.Text16, Text72.text()}, {&target.Text17, Text14.text()},
+      {&target.Text18, Text12.text()},  {&target.Text43, Text23.text()}, {&target.Text44, Text51.text()},
       {&target.Text45, Text133.text()}, {&target.Text46, Text81.text()}, {&target.Text47, Text68.text()},
       {&target.Text48, Text70.text()}};
   target.Text3.setText(values[0].second);
