@@ -23,6 +23,7 @@
 #include "workbooks/Form7.h"
 #include "workbooks/Form8.h"
 #include "workbooks/LoadWorkbook.h"
+#include "workbooks/RoomTables.h"
 
 namespace aridex {
 
@@ -41,17 +42,6 @@ const char* const Form18::kDoorHeader = "序号 性质  门形式  门结构 冷
 namespace {
 
 constexpr double kTabLeft[5] = {0, 1860, 3720, 5580, 7440};
-
-struct CleanClass {
-  const char* name;
-  const char* iso;
-  const char* changes;
-};
-constexpr CleanClass kCleanClasses[5] = {{"一百万级", "9级", "10"},
-                                         {"三十万级", "8.3级", "12"},
-                                         {"十万级", "8级", "15"},
-                                         {"万级", "7级", "25"},
-                                         {"千级", "6级", "55"}};
 
 // Single glazing offers the first two glass types, double glazing every
 // type but the heat-absorbing one (code 2).
@@ -181,7 +171,7 @@ void Form18::layout() {
   row(p1, "工程名称", Text77, 60, 2040, 1000, 1800);
   Text77.setText("工程1");
   row(p1, "净化等级", Combo18, 60, 2400, 1000, 1200);
-  for (const CleanClass& c : kCleanClasses) Combo18.addItem(c.name);
+  for (const workbooks::CleanClass& c : workbooks::cleanClassTable()) Combo18.addItem(c.name);
   Combo18.setText("一百万级");
   Label7[112].setContainer(p1);
   Label7[112].setCaption("9级");
@@ -695,12 +685,10 @@ void Form18::showLoadPage(int page) {
 }
 
 void Form18::cleanClassRule() {
-  for (const CleanClass& c : kCleanClasses)
-    if (Combo18.text() == c.name) {
-      Label7[112].setCaption(c.iso);
-      Text113.setText(c.changes);
-      return;
-    }
+  if (const workbooks::CleanClass* c = workbooks::findCleanClass(Combo18.text())) {
+    Label7[112].setCaption(c->isoClass);
+    Text113.setText(c->airChanges);
+  }
 }
 
 void Form18::innerEnvironmentRule(forms::TextBox& box, int member) {
