@@ -69,8 +69,6 @@ constexpr Fuel kFuels[12] = {{"焦炭", 26000, 50},   {"无烟煤", 30000, 10}, 
                              {"原油", 42000, 1260}, {"柴油", 46000, 1350},  {"煤油", 43110, 1350},
                              {"汽油", 43110, 1422}, {"乙醇", 26900, 1170},  {"天然气", 36220, 1600},
                              {"乙炔", 56450, 810},  {"水煤气", 11500, 405}, {"沼气", 48850, 1404}};
-const char* const kActivities[5] = {"静坐(剧场)", "极轻活动(办公室旅馆)", "轻度活动(商店行走轻度劳动)",
-                                    "中等活动(工厂中等劳动)", "重度活动(工厂重度劳动)"};
 struct Workplace {
   const char* name;
   double factor;
@@ -1242,7 +1240,7 @@ void Form18::layoutInternalLoads() {
   for (forms::Control* c : std::initializer_list<forms::Control*>{&Text25, &Text26, womenLabel_, childrenLabel_})
     c->setVisible(false);
   row(&Frame9, "活动强度", Combo7, 120, 580, 780, 2600);
-  for (const char* a : kActivities) Combo7.addItem(a);
+  for (const std::string& a : workbooks::activityLevels()) Combo7.addItem(a);
   Combo7.setText("轻度活动(商店行走轻度劳动)");
   row(&Frame9, "工作场合", Combo8, 120, 900, 780, 1500);
   for (const Workplace& w : kWorkplaces) Combo8.addItem(w.name);
@@ -1387,9 +1385,8 @@ void Form18::Command11_Click() {
   static constexpr double kDryBounds[5] = {0.5, 1.6, 3.3, 6.6, 10};
   static constexpr double kDry[6] = {1, 0.8, 0.6, 0.4, 0.2, 0};
   v.dryRoomFactor = band(v.roomMoisture, kDryBounds, kDry);
-  v.activityStep = 0;
-  for (int i = 0; i < 5; ++i)
-    if (Combo7.text() == kActivities[i]) v.activityStep = 5.0 * (i + 1);
+  // The activity's moisture compensation per person, g/h.
+  v.activityStep = workbooks::peopleCompensation(Combo7.text()).value_or(0);
   workbooks::CalculationWorkbook& people = program().form<Form7>().OLE1.object();
   workbooks::Sheet sheet1 = people.sheet(1);
   sheet1.range("I29").setValue(v.temperatureStep);
