@@ -10,6 +10,7 @@
 #include "envelope/Form20.h"
 #include "envelope/Form27.h"
 #include "loads/BuildingLoadLines.h"
+#include "loads/BuildingLoadTables.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
 #include "loads/Form26.h"
@@ -52,15 +53,6 @@ void fillCombo(forms::ComboBox& box, std::initializer_list<const char*> items) {
   for (const char* i : items) box.addItem(i);
 }
 
-struct Appliance {
-  const char* name;
-  const char* heat;
-  const char* moisture;
-};
-constexpr Appliance kAppliances[10] = {{"无", "0", "0"},         {"咖啡茶具", "298", "100"}, {"电水壶", "1500", "549"},
-                                       {"电蒸锅", "556", "333"}, {"电炸锅", "2800", "1500"}, {"面包机", "1230", "300"},
-                                       {"电吹风", "791", "0"},   {"烫发器", "293", "0"},     {"燃气水壶", "658", "296"},
-                                       {"燃气锅", "1318", "990"}};
 struct Fuel {
   const char* name;
   double heat, moisture;
@@ -560,7 +552,7 @@ void Form18::wire() {
       {&Combo13, {&Text36, &Text91}}};
   for (const auto& appliance : appliances)
     appliance.first->onClick = [combo = appliance.first, boxes = appliance.second] {
-      for (const Appliance& a : kAppliances)
+      for (const buildingload::Appliance& a : buildingload::appliances())
         if (combo->text() == a.name) {
           boxes.first->setText(a.heat);
           boxes.second->setText(a.moisture);
@@ -1280,7 +1272,7 @@ void Form18::layoutInternalLoads() {
     slots[i]->move(x, y, 1100, 300);
     heat[i]->move(x + 1120, y, 450, 300);
     moisture[i]->move(x + 1590, y, 450, 300);
-    for (const Appliance& a : kAppliances) slots[i]->addItem(a.name);
+    for (const buildingload::Appliance& a : buildingload::appliances()) slots[i]->addItem(a.name);
     slots[i]->setText("无");
   }
 
