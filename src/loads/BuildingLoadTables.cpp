@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "forms/text.h"
 #include "workbooks/WorkbookData.h"
 
 namespace aridex::buildingload {
@@ -27,6 +28,16 @@ const std::vector<Appliance>& appliances() {
     std::vector<Appliance> v;
     for (const std::vector<std::string>& r : tableRows("building_load_appliances.tsv", 3))
       v.push_back({r[0], r[1], r[2]});
+    return v;
+  }();
+  return table;
+}
+
+const std::vector<Fuel>& fuels() {
+  static const std::vector<Fuel> table = [] {
+    std::vector<Fuel> v;
+    for (const std::vector<std::string>& r : tableRows("building_load_fuels.tsv", 3))
+      v.push_back({r[0], forms::val(r[1]), forms::val(r[2])});
     return v;
   }();
   return table;

@@ -16,4 +16,13 @@ struct Appliance {
 // In the order of the appliance lists.
 const std::vector<Appliance>& appliances();
 
+// A fuel burnt in the room: its heat value (kJ) and the moisture it gives
+// (g), per m³ or kg.
+struct Fuel {
+  std::string name;
+  double heat, moisture;
+};
+// In the order of the fuel list.
+const std::vector<Fuel>& fuels();
+
 }  // namespace aridex::buildingload

@@ -53,14 +53,6 @@ void fillCombo(forms::ComboBox& box, std::initializer_list<const char*> items) {
   for (const char* i : items) box.addItem(i);
 }
 
-struct Fuel {
-  const char* name;
-  double heat, moisture;
-};
-constexpr Fuel kFuels[12] = {{"焦炭", 26000, 50},   {"无烟煤", 30000, 10},  {"标准煤", 29300, 30},
-                             {"原油", 42000, 1260}, {"柴油", 46000, 1350},  {"煤油", 43110, 1350},
-                             {"汽油", 43110, 1422}, {"乙醇", 26900, 1170},  {"天然气", 36220, 1600},
-                             {"乙炔", 56450, 810},  {"水煤气", 11500, 405}, {"沼气", 48850, 1404}};
 struct Workplace {
   const char* name;
   double factor;
@@ -1282,7 +1274,7 @@ void Form18::layoutInternalLoads() {
   Text90.move(2715, 520, 555, 300);
   row(&Frame13, "燃料用量m3(kg)/h", Text39, 120, 810, 2010, 555);
   row(&Frame13, "燃料种类", Combo14, 2715, 810, 735, 915);
-  for (const Fuel& fuel : kFuels) Combo14.addItem(fuel.name);
+  for (const buildingload::Fuel& fuel : buildingload::fuels()) Combo14.addItem(fuel.name);
   Combo14.setText("天然气");
 
   const char* food[5] = {"就餐人数", "水面积m2", "水温℃", "其他冷负荷w", "其他湿负荷g/h"};
@@ -1349,7 +1341,7 @@ void Form18::Command11_Click() {
       "0.0"));
   Text48.setText(forms::fullText(n(Text33) + n(Text34) + n(Text35) + n(Text36)));
   Text94.setText(forms::fullText(n(Text87) + n(Text88) + n(Text89) + n(Text91)));
-  for (const Fuel& fuel : kFuels)
+  for (const buildingload::Fuel& fuel : buildingload::fuels())
     if (Combo14.text() == fuel.name) {
       Text121.setText(forms::fullText(fuel.heat));
       Text122.setText(forms::fullText(fuel.moisture));
