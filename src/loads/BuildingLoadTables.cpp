@@ -43,4 +43,14 @@ const std::vector<Fuel>& fuels() {
   return table;
 }
 
+const std::vector<Workplace>& workplaces() {
+  static const std::vector<Workplace> table = [] {
+    std::vector<Workplace> v;
+    for (const std::vector<std::string>& r : tableRows("building_load_crowd_factors.tsv", 2))
+      v.push_back({r[0], forms::val(r[1])});
+    return v;
+  }();
+  return table;
+}
+
 }  // namespace aridex::buildingload

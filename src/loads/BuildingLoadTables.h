@@ -25,4 +25,13 @@ struct Fuel {
 // In the order of the fuel list.
 const std::vector<Fuel>& fuels();
 
+// A workplace and the crowd factor of the people heat of more than ten
+// persons there.
+struct Workplace {
+  std::string name;
+  double factor;
+};
+// In the order of the workplace list.
+const std::vector<Workplace>& workplaces();
+
 }  // namespace aridex::buildingload

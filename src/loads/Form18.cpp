@@ -53,13 +53,6 @@ void fillCombo(forms::ComboBox& box, std::initializer_list<const char*> items) {
   for (const char* i : items) box.addItem(i);
 }
 
-struct Workplace {
-  const char* name;
-  double factor;
-};
-constexpr Workplace kWorkplaces[7] = {{"影剧院", 0.89}, {"洁净车间", 0.89},     {"纺织厂", 0.9}, {"体育馆", 0.92},
-                                      {"旅馆", 0.93},   {"图书馆阅览室", 0.96}, {"锻造车间", 1}};
-
 // A band table read from the top: the first bound that x lies below gives
 // its value, else the last value.
 template <std::size_t N>
@@ -1227,7 +1220,7 @@ void Form18::layoutInternalLoads() {
   for (const std::string& a : workbooks::activityLevels()) Combo7.addItem(a);
   Combo7.setText("轻度活动(商店行走轻度劳动)");
   row(&Frame9, "工作场合", Combo8, 120, 900, 780, 1500);
-  for (const Workplace& w : kWorkplaces) Combo8.addItem(w.name);
+  for (const buildingload::Workplace& w : buildingload::workplaces()) Combo8.addItem(w.name);
   Combo8.setText("洁净车间");
 
   Option27.setCaption("白炽灯");
@@ -1323,7 +1316,7 @@ void Form18::Command11_Click() {
   // Crowd factor, over ten persons by workplace.
   v.crowdFactor = 1;
   if (n(Text24) + n(Text25) + n(Text26) > 10)
-    for (const Workplace& w : kWorkplaces)
+    for (const buildingload::Workplace& w : buildingload::workplaces())
       if (Combo8.text() == w.name) v.crowdFactor = w.factor;
   // The whole degree of the people table: halves up, 16 to 28.
   const double t = n(Text5);
