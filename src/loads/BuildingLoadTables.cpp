@@ -1,6 +1,9 @@
 #include "loads/BuildingLoadTables.h"
 
+#include <functional>
+#include <map>
 #include <stdexcept>
+#include <string_view>
 
 #include "forms/text.h"
 #include "workbooks/WorkbookData.h"
@@ -21,7 +24,33 @@ std::vector<std::vector<std::string>> tableRows(const std::string& file, std::si
   return rows;
 }
 
+// One table of building_load_steps.tsv by its name.
+const Steps& steps(std::string_view name) {
+  static const std::map<std::string, Steps, std::less<>> tables = [] {
+    const std::string file = "building_load_steps.tsv";
+    std::map<std::string, Steps, std::less<>> t;
+    for (const std::vector<std::string>& r : tableRows(file, 3)) {
+      Steps& s = t[r[0]];
+      // A table's first row holds below every bound and has none itself.
+      if (s.values.empty() != r[1].empty() || (!s.bounds.empty() && forms::val(r[1]) <= s.bounds.back()))
+        throw std::logic_error(file + ": the bounds of " + r[0] + " are out of order");
+      if (!r[1].empty()) s.bounds.push_back(forms::val(r[1]));
+      s.values.push_back(forms::val(r[2]));
+    }
+    return t;
+  }();
+  auto i = tables.find(name);
+  if (i == tables.end()) throw std::logic_error("building_load_steps.tsv has no table " + std::string(name));
+  return i->second;
+}
+
 }  // namespace
+
+double Steps::at(double x) const {
+  for (std::size_t i = 0; i < bounds.size(); ++i)
+    if (x < bounds[i]) return values[i];
+  return values[bounds.size()];
+}
 
 const std::vector<Appliance>& appliances() {
   static const std::vector<Appliance> table = [] {
@@ -52,5 +81,10 @@ const std::vector<Workplace>& workplaces() {
   }();
   return table;
 }
+
+const Steps& motorEfficiency() { return steps("motor_efficiency"); }
+const Steps& waterDiffusion() { return steps("water_diffusion"); }
+const Steps& latentHeat() { return steps("latent_heat"); }
+const Steps& dryRoomFactor() { return steps("dry_room_factor"); }
 
 }  // namespace aridex::buildingload

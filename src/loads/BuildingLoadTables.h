@@ -34,4 +34,21 @@ struct Workplace {
 // In the order of the workplace list.
 const std::vector<Workplace>& workplaces();
 
+// A step table read from the top: the value of the first bound that x lies
+// below, else the last value (also for a number that compares with none).
+struct Steps {
+  std::vector<double> bounds;  // rising
+  std::vector<double> values;  // one more than the bounds
+  double at(double x) const;
+};
+// The motor efficiency by the unit power of a process machine, kW.
+const Steps& motorEfficiency();
+// The diffusion coefficient α of an open water surface, and the latent heat
+// of the water evaporated from it (kJ/kg), by the water temperature, °C.
+const Steps& waterDiffusion();
+const Steps& latentHeat();
+// The factor on the moisture compensation per person by the room's moisture
+// content, g/kg: the drier the room, the more the persons give off.
+const Steps& dryRoomFactor();
+
 }  // namespace aridex::buildingload

@@ -53,15 +53,6 @@ void fillCombo(forms::ComboBox& box, std::initializer_list<const char*> items) {
   for (const char* i : items) box.addItem(i);
 }
 
-// A band table read from the top: the first bound that x lies below gives
-// its value, else the last value.
-template <std::size_t N>
-double band(double x, const double (&bounds)[N], const double (&values)[N + 1]) {
-  for (std::size_t i = 0; i < N; ++i)
-    if (x < bounds[i]) return values[i];
-  return values[N];
-}
-
 bool isDoubleStructure(const std::string& s) { return s.rfind("双层", 0) == 0; }
 
 // The second property of the room state by the humidity kind, or none.
@@ -1325,9 +1316,7 @@ void Form18::Command11_Click() {
   v.ballastFactor = Combo9[1].text() == "屋内" ? 1.2 : 1;
   const double lamps = n(Text27) * n(Text28);
   Text47.setText(format(Option27.value() ? 0.7 * lamps : 0.7 * v.ballastFactor * v.mountingFactor * lamps, "0.0"));
-  static constexpr double kMotorBounds[5] = {0.78, 1.6, 3.1, 5.6, 15.1};
-  static constexpr double kMotorEfficiency[6] = {0.75, 0.77, 0.82, 0.85, 0.87, 0.89};
-  v.motorEfficiency = band(n(Text29), kMotorBounds, kMotorEfficiency);
+  v.motorEfficiency = buildingload::motorEfficiency().at(n(Text29));
   Text120.setText(forms::fullText(v.motorEfficiency));
   Text45.setText(format(
       n(Text29) * n(Text30) * 0.7 * 0.5 * 0.5 * 1000 / v.motorEfficiency + n(Text31) * n(Text32) * 0.8 * 0.6 * 1000,
@@ -1345,12 +1334,8 @@ void Form18::Command11_Click() {
   // Water surface: diffusion coefficient and latent heat by water
   // temperature; from 91 °C up, hot water included, the last band.
   const double water = n(Text42);
-  static constexpr double kAlphaBounds[7] = {30, 41, 51, 61, 71, 81, 91};
-  static constexpr double kAlpha[8] = {0.0043, 0.0058, 0.0069, 0.0077, 0.0088, 0.0096, 0.0106, 0.0125};
-  static constexpr double kLatentBounds[8] = {21, 31, 41, 51, 61, 71, 81, 91};
-  static constexpr double kLatent[9] = {2458, 2436, 2414, 2394, 2380, 2363, 2336, 2303, 2265};
-  diffusionCoefficient_ = band(water, kAlphaBounds, kAlpha);
-  latentHeat_ = band(water, kLatentBounds, kLatent);
+  diffusionCoefficient_ = buildingload::waterDiffusion().at(water);
+  latentHeat_ = buildingload::latentHeat().at(water);
   v.evaporationFactor = (diffusionCoefficient_ + 0.004356) * 0.00001;
   if (roomKnown) {
     const AirStateTexts& r = room;
@@ -1359,9 +1344,7 @@ void Form18::Command11_Click() {
     v.vapourPressure = two(r[air::VapourPressure]);
     v.saturationPressure = two(r[air::SaturationPressure]);
   }
-  static constexpr double kDryBounds[5] = {0.5, 1.6, 3.3, 6.6, 10};
-  static constexpr double kDry[6] = {1, 0.8, 0.6, 0.4, 0.2, 0};
-  v.dryRoomFactor = band(v.roomMoisture, kDryBounds, kDry);
+  v.dryRoomFactor = buildingload::dryRoomFactor().at(v.roomMoisture);
   // The activity's moisture compensation per person, g/h.
   v.activityStep = workbooks::peopleCompensation(Combo7.text()).value_or(0);
   workbooks::CalculationWorkbook& people = program().form<Form7>().OLE1.object();
