@@ -86,5 +86,6 @@ const Steps& motorEfficiency() { return steps("motor_efficiency"); }
 const Steps& waterDiffusion() { return steps("water_diffusion"); }
 const Steps& latentHeat() { return steps("latent_heat"); }
 const Steps& dryRoomFactor() { return steps("dry_room_factor"); }
+const Steps& returnLeakage() { return steps("return_leakage"); }
 
 }  // namespace aridex::buildingload

@@ -50,5 +50,7 @@ const Steps& latentHeat();
 // The factor on the moisture compensation per person by the room's moisture
 // content, g/kg: the drier the room, the more the persons give off.
 const Steps& dryRoomFactor();
+// The leakage factor of the return air by the room's moisture content, g/kg.
+const Steps& returnLeakage();
 
 }  // namespace aridex::buildingload

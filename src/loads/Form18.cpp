@@ -1629,7 +1629,7 @@ void Form18::SummaryRefresh(bool captionStep, bool wholeReturn, const std::funct
   const double back = supply - v(Text51);
   Text137[3].setText(back < 0 ? "0" : forms::fullText(back));
   const double d = v(Text137[6]);
-  const double f = d < 0.1 ? 0.0005 : d < 0.3 ? 0.001 : d < 1.5 ? 0.003 : d < 5 ? 0.005 : 0.01;
+  const double f = buildingload::returnLeakage().at(d);
   Text137[5].setText(forms::fullText((v(Text137[4]) - d) * 1.2 * f * v(Text137[3])));
   Text137[5].setText(formatText(Text137[5].text(), wholeReturn ? "0" : "0.0"));
   Text81.setText(forms::fullText(v(Text79) + v(Text65) + v(Text80) + v(Text83) + v(Text137[5])));
