@@ -1,5 +1,6 @@
 #include "loads/BuildingLoadExport.h"
 
+#include "loads/BuildingLoadTables.h"
 #include "loads/Form18.h"
 #include "platform/paths.h"
 #include "workbooks/Form8.h"
@@ -68,7 +69,7 @@ xl::Status writeLoadExport(forms::Program& p, Form18& f, const std::string& date
   double efficiency = n(f.Text120);
   if (efficiency <= 0) {
     const double power = n(f.Text29);
-    efficiency = power < 0.78 ? 0.75 : power < 1.6 ? 0.77 : power < 3.1 ? 0.82 : power < 5.6 ? 0.85 : power < 15.1 ? 0.87 : 0.89;
+    efficiency = buildingload::motorEfficiency().at(power);
   }
   put("H4", n(f.Text29) > 0 ? fixed(n(f.Text30) * n(f.Text29) * 0.7 * 0.5 * 0.5 * 1000 / efficiency) : number(0));
   put("G5", text(f.Text31.text() + "kw" + "x" + f.Text32.text()));
