@@ -448,6 +448,16 @@ void Form18::wire() {
   Image4.onClick = [this] { showLoadPage(3); };
   Image5.onClick = [this] { showLoadPage(4); };
   Image6.onClick = [this] { showLoadPage(5); };
+  wireBasicPage();
+  wireEnvelopePage();
+  wireWindowPage();
+  wireInternalLoadPage();
+  wireFreshAirPage();
+  wireSummary();
+  wireExport();
+}
+
+void Form18::wireBasicPage() {
   Command1.onClick = [this] {
     Form14& w = program().form<Form14>();
     w.show();
@@ -468,8 +478,9 @@ void Form18::wire() {
   for (forms::TextBox* b :
        {&Text5, &Text6, &Text11, &Text12, &Text13, &Text14, &Text58, &Text71, &Text72, &Text113, &Text125, &Text126})
     b->onChange = [b] { markNonNumeric(*b); };
+}
 
-  // Page 2.
+void Form18::wireEnvelopePage() {
   Option1.onClick = [this] { kindRule(1); };
   Option2.onClick = [this] { kindRule(2); };
   Option3.onClick = [this] { kindRule(3); };
@@ -483,8 +494,9 @@ void Form18::wire() {
   Command17.onClick = [this] { Command17_Click(); };
   Command4.onClick = [this] { Command4_Click(); };
   Command5.onClick = [this] { Command5_Click(); };
+}
 
-  // Page 3.
+void Form18::wireWindowPage() {
   Combo1.onClick = [this] { structureRule(); };
   Combo5.onClick = [this] { glassRule(); };
   Combo3.onClick = [this] { shadingRule(); };
@@ -505,8 +517,9 @@ void Form18::wire() {
   Command8.onClick = [this] { Command8_Click(); };
   Command9.onClick = [this] { Command9_Click(); };
   Command10.onClick = [this] { Command10_Click(); };
+}
 
-  // Page 4.
+void Form18::wireInternalLoadPage() {
   Check6.onClick = [this] {
     const bool men = Check6.value() == 1;
     Check6.setCaption(men ? "男子" : "人数");
@@ -551,9 +564,11 @@ void Form18::wire() {
   };
   Command11.onClick = [this] { Command11_Click(); };
   Command12.onClick = [this] { Command12_Click(); };
+}
 
-  // Page 5: every input of the fresh-air calculation starts it again; its
-  // own write of the air-change share does not.
+void Form18::wireFreshAirPage() {
+  // Every input of the fresh-air calculation starts it again; its own write
+  // of the air-change share does not.
   for (forms::TextBox* b : {&Text97, &Text98, &Text99, &Text101, &Text102, &Text114, &Text119})
     b->onChange = [this, b] {
       markNonNumeric(*b);
@@ -574,9 +589,13 @@ void Form18::wire() {
       Command14.setEnabled(isNumericText(Text116.text()) && isNumericText(Text117.text()) &&
                            isNumericText(Text118.text()));
     };
+}
 
-  // Summary.
+void Form18::wireSummary() {
   for (forms::TextBox* b : {&Text127, &Text128, &Text129, &Text130}) b->onChange = [this] { winterMoistureRule(); };
+}
+
+void Form18::wireExport() {
   Text23.onChange = [this] { saveEnablingRule(); };
   Command16.onClick = [this] { Command16_Click(); };
   Command7.onClick = [this] { Command7_Click(); };

@@ -345,7 +345,15 @@ class Form18 : public forms::Form {
  private:
   workbooks::Sheet sheet(int index);
   void layout();
+  // The page tabs, then each page's, the summary's and the export's handlers.
   void wire();
+  void wireBasicPage();
+  void wireEnvelopePage();
+  void wireWindowPage();
+  void wireInternalLoadPage();
+  void wireFreshAirPage();
+  void wireSummary();
+  void wireExport();
   // Page 1.
   void Command13_Click();
   void cleanClassRule();
