@@ -11,6 +11,7 @@
 #include "envelope/Form27.h"
 #include "loads/BuildingLoadLines.h"
 #include "loads/BuildingLoadTables.h"
+#include "loads/Form18Helpers.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
 #include "loads/Form26.h"
@@ -42,17 +43,6 @@ const char* const Form18::kDoorHeader = "序号 性质  门形式  门结构 冷
 
 namespace {
 
-constexpr double kTabLeft[5] = {0, 1860, 3720, 5580, 7440};
-
-// Single glazing offers the first two glass types, double glazing every
-// type but the heat-absorbing one (code 2).
-const char* const kSingleGlass[2] = {workbooks::loadsheet::kGlassTypes[0], workbooks::loadsheet::kGlassTypes[1]};
-
-void fillCombo(forms::ComboBox& box, std::initializer_list<const char*> items) {
-  box.clear();
-  for (const char* i : items) box.addItem(i);
-}
-
 bool isDoubleStructure(const std::string& s) { return s.rfind("双层", 0) == 0; }
 
 // The second property of the room state by the humidity kind, or none.
@@ -62,16 +52,6 @@ bool roomHumidityProperty(const std::string& kind, AirProperty& p) {
   else if (kind == "露点温度℃") p = AirProperty::DewPoint;
   else return false;
   return true;
-}
-
-// One air state of an element, computed before anything of the element is
-// written. False when the calculator formed none: it has said why when it
-// refused the inputs; for an empty input the window says "请输入正确参数"
-// unless `tellEmpty` is off (a recalculation started by typing).
-bool airState(forms::Program& p, AirProperty second, const std::string& t, const std::string& x, AirStateTexts& out,
-              bool tellEmpty = true) {
-  out = computeAirState(p, second, t, x);
-  return stateOrSay(p, out, tellEmpty ? "请输入正确参数" : "");
 }
 
 }  // namespace
