@@ -1,38 +1,15 @@
 #include "loads/Form18.h"
 
-#include <algorithm>
-#include <cmath>
-#include <filesystem>
+#include <cstddef>
 #include <initializer_list>
-#include <string_view>
 
-#include "envelope/Form19.h"
-#include "envelope/Form20.h"
-#include "envelope/Form27.h"
-#include "loads/BuildingLoadLines.h"
-#include "loads/BuildingLoadTables.h"
 #include "loads/Form18Helpers.h"
-#include "loads/Form12.h"
-#include "loads/Form14.h"
-#include "loads/Form26.h"
-#include "platform/files.h"
-#include "platform/names.h"
-#include "platform/paths.h"
-#include "psychro/AirState.h"
-#include "shell/InputConventions.h"
-#include "shell/ShellPictures.h"
 #include "shell/WindowFlags.h"
-#include "workbooks/Form7.h"
 #include "workbooks/Form8.h"
-#include "workbooks/LoadWorkbook.h"
-#include "workbooks/RoomTables.h"
 
 namespace aridex {
 
-using forms::format;
-using forms::formatText;
 using forms::val;
-namespace lines = buildingload;
 
 Form18::Form18(forms::Program& p) : Form(p, "Form18") {
   setCaption("负荷计算");
@@ -45,8 +22,6 @@ Form18::Form18(forms::Program& p) : Form(p, "Form18") {
 }
 
 workbooks::Sheet Form18::sheet(int index) { return program().form<Form8>().OLE2.object().sheet(index); }
-
-// ---------------------------------------------------------------- wiring
 
 void Form18::wire() {
   Image3.onClick = [this] { showBasicPage(); };
@@ -62,8 +37,6 @@ void Form18::wire() {
   wireSummary();
   wireExport();
 }
-
-// ---------------------------------------------------------------- loading and the page tabs
 
 void Form18::Form_Load() {
   // A new opening starts a new calculation: the workbook's elements go with

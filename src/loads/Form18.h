@@ -5,6 +5,13 @@
 // window elements live in the room-load workbook (Form8.OLE2); this window
 // keeps their lists and counters. Window flag Form24 flag::Form18; closing it
 // applies the close rule.
+//
+// Form18.cpp holds the window and its page tabs, Form18Layout.cpp where each
+// control sits with its design text, Form18BasicPage.cpp, Form18EnvelopePage,
+// Form18WindowPage, Form18InternalLoadPage and Form18FreshAirPage.cpp the
+// rules of the five pages, Form18Summary.cpp the summary and Form18Export.cpp
+// the save and the hand-over. The fixed tables are data files, read through
+// BuildingLoadTables.h and workbooks/RoomTables.h.
 
 #include <array>
 #include <functional>
