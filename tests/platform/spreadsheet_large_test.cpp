@@ -170,12 +170,10 @@ std::string mixedStrings(int count) {
   return s + "</sst>";
 }
 
-TEST(StreamedSheets, ReadAsTheBuiltSheetReads) {
-  testsupport::TempDir dir("xlsx-stream");
-  const fs::path file = dir.path() / "混合.xlsx";
-  // Padding beyond what the views keep (8 MB), so that rows are parsed
-  // again after they were let go.
-  const int padding = 140'000;
+// A workbook of the sheet "平" (mixedSheet without a prefix, `padding`
+// rows of numbers between its first and last rows), the sheet "前缀" (with
+// the prefix "x:") and a string table of 20 000 items.
+std::string mixedWorkbook(int padding, int prefixedPadding) {
   Package p;
   p.set("[Content_Types].xml",
         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
@@ -189,8 +187,17 @@ TEST(StreamedSheets, ReadAsTheBuiltSheetReads) {
         R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet2.xml"/><Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>)");
   p.set("xl/sharedStrings.xml", mixedStrings(20000));
   p.set("xl/worksheets/sheet1.xml", mixedSheet("", padding));
-  p.set("xl/worksheets/sheet2.xml", mixedSheet("x:", 2000));
-  ASSERT_TRUE(platform::writeFileAtomic(file, *writePackage(p)));
+  p.set("xl/worksheets/sheet2.xml", mixedSheet("x:", prefixedPadding));
+  return *writePackage(p);
+}
+
+TEST(StreamedSheets, ReadAsTheBuiltSheetReads) {
+  testsupport::TempDir dir("xlsx-stream");
+  const fs::path file = dir.path() / "混合.xlsx";
+  // Padding beyond what the views keep (8 MB), so that rows are parsed
+  // again after they were let go.
+  const int padding = 140'000;
+  ASSERT_TRUE(platform::writeFileAtomic(file, mixedWorkbook(padding, 2000)));
 
   // The cells to compare, in an order that jumps back and forth.
   std::vector<std::pair<int, int>> probes;
