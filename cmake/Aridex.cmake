@@ -48,6 +48,22 @@ function(aridex_test_groups folder)
   endforeach()
 endfunction()
 
+# aridex_test_reads(<test> <target>...): the test reads files that these
+# targets write beside the program (bin/: the templates, the pictures); it
+# finds them through ARIDEX_BIN_DIR (ARIDEX_PICTURES_DIR for the pictures)
+# and is built after them. Without a target (no Qt 6 Gui, nothing draws the
+# pictures) the test still builds, and fails on the missing file with what
+# installs it.
+function(aridex_test_reads test)
+  target_compile_definitions(${test} PRIVATE ARIDEX_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    ARIDEX_PICTURES_DIR="${CMAKE_BINARY_DIR}/bin")
+  foreach(t ${ARGN})
+    if(TARGET ${t})
+      add_dependencies(${test} ${t})
+    endif()
+  endforeach()
+endfunction()
+
 # aridex_bench(name SOURCES ... LIBS ...)
 function(aridex_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})

@@ -118,3 +118,51 @@ void BM_WholeDocument50Schemes(benchmark::State& state) {
 BENCHMARK(BM_WholeDocument50Schemes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// Appending an instruction document whose one paragraph is built `depth`
+// deep: the time grows with the depth, not with its square (4 times the
+// depth, about 4 times the time).
+void appends(benchmark::State& state, const std::string& package) {
+  for (auto _ : state) {
+    platform::docx::Document doc;
+    std::vector<int> leftOut;
+    if (!doc.appendDocument(package, "###", "3", nullptr, &leftOut)) {
+      state.SkipWithError("the document was refused");
+      break;
+    }
+    benchmark::DoNotOptimize(doc.body.data());
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+// Hyperlinks nested `depth` deep, each naming an existing relationship.
+void BM_AppendNestedLinks(benchmark::State& state) {
+  appends(state, nestedLinksDocument(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_AppendNestedLinks)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Hyperlinks nested as deep whose relationship is missing: each keeps its text.
+void BM_AppendNestedDeadLinks(benchmark::State& state) {
+  appends(state, nestedDocument("<w:hyperlink r:id=\"rId9\">", "<w:r><w:t>链接</w:t></w:r>", "</w:hyperlink>",
+                                static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_AppendNestedDeadLinks)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Text boxes nested as deep, each paragraph holding "###".
+void BM_AppendNestedTextBoxes(benchmark::State& state) {
+  appends(state,
+          nestedDocument("<w:r><w:t>第###章</w:t></w:r><w:r><w:pict><w:txbxContent><w:p>", "<w:r><w:t>框</w:t></w:r>",
+                         "</w:p></w:txbxContent></w:pict></w:r>", static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_AppendNestedTextBoxes)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// As many "###" in one paragraph, each split over two runs.
+void BM_AppendSplitMarks(benchmark::State& state) {
+  appends(state, nestedDocument("<w:r><w:t>第#</w:t></w:r><w:r><w:t>##章</w:t></w:r>", "", "",
+                                static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_AppendSplitMarks)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+}  // namespace

@@ -8,7 +8,8 @@
 // A save is a read-modify-write of a file that the document generator and
 // the project window use too: it holds the advisory lock file beside the
 // workbook for the whole operation and saves atomically. A second writer
-// waits briefly and then gives up with the file named, changing nothing.
+// waits its turn; when the lock stays held it gives up saying that another
+// program uses the file, with the file named, and changes nothing.
 
 #include <array>
 #include <filesystem>
@@ -16,7 +17,7 @@
 #include <string_view>
 
 #include "forms/forms.h"
-#include "platform/workbooklock.h"
+#include "platform/filelock.h"
 
 namespace aridex {
 

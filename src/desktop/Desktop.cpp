@@ -9,9 +9,16 @@
 
 namespace desktop {
 
+QLocale interfaceLocale() {
+  QLocale l(QLocale::Chinese, QLocale::China);
+  l.setNumberOptions(QLocale::c().numberOptions());
+  return l;
+}
+
 struct Desktop::Impl {
   std::unique_ptr<QApplication> app;  // first in, last out
   QTranslator translator;
+  QLocale defaultLocale;  // the one before this desktop's
   std::shared_ptr<DesktopView> view;
   std::shared_ptr<QtProcess> process;
   forms::Program* program = nullptr;
@@ -30,6 +37,10 @@ Desktop::Desktop(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
   if (d_->translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(&d_->translator);
+  // And in its locale, whatever the system's: the file dialogs name the
+  // file types by the Chinese comments of the MIME database.
+  d_->defaultLocale = QLocale();
+  QLocale::setDefault(interfaceLocale());
   app->setFont(qtFont(forms::Font{"", 9}));
   d_->view = std::make_shared<DesktopView>();
   d_->process = std::make_shared<QtProcess>();
@@ -38,6 +49,7 @@ Desktop::Desktop(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
 Desktop::~Desktop() {
   d_->view.reset();
   QCoreApplication::removeTranslator(&d_->translator);
+  QLocale::setDefault(d_->defaultLocale);
 }
 
 forms::ProgramServices Desktop::services(std::shared_ptr<forms::SettingsService> settings) {

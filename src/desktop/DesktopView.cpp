@@ -79,6 +79,8 @@ void FormWindow::sync() {
   }
   if (!sizable) {
     if (minimumSize() != client || maximumSize() != client) setFixedSize(client);
+    // Asked again where the window system left the window another size.
+    if (size() != client && f->windowState() == forms::vbNormal) resize(client);
   } else if (f->windowState() == forms::vbNormal && size() != client) {
     resize(client);
   }
@@ -172,12 +174,25 @@ void FormWindow::changeEvent(QEvent* e) {
   }
 }
 
+// The user resizes a window with a sizable border: its code hears the new
+// size. A window with a fixed border keeps the size its code gave it,
+// whatever size the window system reports: one that answers a new fixed
+// size with the old one (a window manager still holding the window to the
+// size it was shown at) is asked once more for the window's own.
 void FormWindow::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   Form* f = form_;
   if (!f || syncing_ || !isVisible() || isMinimized()) return;
-  QSize s = size();
-  if (s.width() == px(f->scaleWidthClient()) && s.height() == px(f->scaleHeightClient())) return;
+  const QSize s = size(), client(px(f->scaleWidthClient()), px(f->scaleHeightClient()));
+  if (s == client) return;
+  const int b = f->borderStyle();
+  if (b != forms::Sizable && b != forms::SizableToolWindow) {
+    if (askedAgain_ != client) {
+      askedAgain_ = client;
+      view_.markFormDirty(*f);
+    }
+    return;
+  }
   double w = s.width() * 15.0, h = s.height() * 15.0;
   view_.deliver([f, w, h] { f->setClientSize(w, h); });
 }
@@ -416,7 +431,7 @@ void DesktopView::afterInput() {
   if (!program_) return;
   if (program_->handlerDepth() == 0) {
     program_->collect();
-    // The original platform ends a program whose windows are all unloaded.
+    // A program whose windows are all unloaded ends, as on Windows.
     if (!program_->ending() && program_->loadedForms().empty()) program_->endProcess();
   }
   flush();

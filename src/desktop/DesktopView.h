@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -64,6 +65,11 @@ void paintSurface(QPainter& p, const forms::DrawSurface& surface, QSize size);
 // Twips to logical pixels.
 inline int px(double twips) { return static_cast<int>(std::lround(twips / 15.0)); }
 
+// The locale the interface speaks, whatever the system's: Chinese (China),
+// numbers written as the C locale writes them (no group separators), as
+// the windows' own numbers are (forms/text.h).
+QLocale interfaceLocale();
+
 class DesktopView : public QObject, public forms::ViewService, public forms::ClockService {
  public:
   DesktopView();
@@ -107,7 +113,7 @@ class DesktopView : public QObject, public forms::ViewService, public forms::Clo
   void flush();
   // Runs one user action for the runtime, then shows its results; at
   // handler depth 0 unloaded windows are collected, and when no window is
-  // left loaded the process ends (as the original platform did).
+  // left loaded the process ends (as a Windows program does).
   void deliver(const std::function<void()>& action);
   // A wheel turn over a window: true when its window-procedure hook took it.
   bool deliverWheel(forms::Form& f, int delta, bool horizontal, int keys, QPoint global);
@@ -168,7 +174,7 @@ class QtDialogs : public forms::DialogService {
   std::string fileDialog(const forms::FileDialogRequest& request) override;
 };
 
-// Qt name filters from the original "description|pattern|…" filter text.
+// Qt name filters from a Windows filter text "description|pattern|…".
 QStringList nameFilters(const std::string& filter);
 
 // Starting programs (detached) and ending this one.

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
@@ -18,6 +20,25 @@ QWidget* dialogParent() {
   QWidget* w = QApplication::activeWindow();
   return w && w->isVisible() ? w : nullptr;
 }
+
+// The file list's sizes and dates written in the interface's locale: the
+// file model writes them in the system's (the LC_TIME and LANG the process
+// started with), which neither the default locale nor the dialog's own
+// changes.
+class InterfaceFileColumns : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    enum { Size = 1, Date = 3 };  // the file model's columns
+    if (role == Qt::DisplayRole && (index.column() == Size || index.column() == Date))
+      if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
+        const QModelIndex file = mapToSource(index);
+        if (index.column() == Date) return interfaceLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+        if (!files->isDir(file)) return interfaceLocale().formattedDataSize(files->size(file));
+      }
+    return QIdentityProxyModel::data(index, role);
+  }
+};
 }  // namespace
 
 int QtDialogs::msgBox(const std::string& text, int style, const std::string& title) {
@@ -94,6 +115,10 @@ QStringList nameFilters(const std::string& filter) {
 
 std::string QtDialogs::fileDialog(const forms::FileDialogRequest& request) {
   QFileDialog dlg(dialogParent(), QString::fromStdString(request.title), QString::fromStdString(request.initDir));
+  // Qt's own dialog, in the interface's language (a desktop's native one
+  // would speak the system's).
+  dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+  dlg.setProxyModel(new InterfaceFileColumns(&dlg));
   dlg.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   // The windows check for an existing file themselves, as they did.

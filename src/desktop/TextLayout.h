@@ -8,8 +8,8 @@
 // its baseline lies 0.88 em below the line's top. The font sizes stay as
 // the windows give them.
 //
-// The original face's ideographs leave a pixel or two of their em box
-// empty, those installed here fill it; so lines of a block (a wrapped
+// SimSun's ideographs leave a pixel or two of their em box empty, those
+// installed here fill it; so lines of a block (a wrapped
 // caption, a list) are set apart by a leading of 1 to 3 px, as much as the
 // control's height lets them have.
 
@@ -42,7 +42,7 @@ int blockHeight(const EmBox& em, int lines, int leading);
 // lines one em high would give (the count the window's height was made
 // for), set a leading of at least 1 px apart: at the font's own size where
 // they fit so, else drawn a pixel smaller within the pitch the height gives
-// (as the original's face leaves its pixel inside the em box), else one
+// (as SimSun leaves its pixel inside the em box), else one
 // line less at a time; the pitch from line to line, the em box's place in
 // its line (the leading split above and below it) and the pixel size the
 // lines are drawn at.
@@ -55,9 +55,9 @@ struct ListLines {
 ListLines listLines(const EmBox& em, int height);
 
 // The horizontal scale at which a line of `advance` pixels fits `room`: 1
-// where it fits; down to 0.8 where it runs past, as a line does that the
-// original's face filled, whose Latin letters and digits are narrower than
-// the installed faces'; 1 again where even that is not enough (the line is
+// where it fits; down to 0.8 where it runs past, as a line does that
+// SimSun filled, whose Latin letters and digits are narrower than the
+// installed faces'; 1 again where even that is not enough (the line is
 // cut where its control ends).
 qreal condensing(qreal advance, qreal room);
 
@@ -66,8 +66,8 @@ QString withoutMnemonics(const QString& text);
 
 // The lines of a text: a new line at each line end and, when wrap is set,
 // wherever the next word would run past width; lines break after blanks
-// (which the line end swallows) and between two CJK characters, as the
-// original's captions do, in a path only after its separators, and by the
+// (which the line end swallows) and between two CJK characters, as Windows
+// captions do, in a path only after its separators, and by the
 // rules of Chinese text: no line starts with a closing mark ("，" "。" "、"
 // "）" "》" "”" …) and none ends with an opening one ("（" "《" "“" …); such a
 // mark goes to the next line with the character before it. A word wider than
@@ -90,8 +90,8 @@ int firstBaseline(const QRect& r, Qt::Alignment align, const EmBox& em, int line
 // gives them, each aligned by the horizontal part of align, the block by its
 // vertical part, set apart by the leading the height leaves them. Where r
 // has room for one line only, the text keeps to that line (cut at its end):
-// the captions were made to fit one line of the original's face, whose Latin
-// letters run narrower than the installed one's. A line in an area lower
+// the captions were made to fit one line of SimSun, whose Latin letters
+// run narrower than the installed one's. A line in an area lower
 // than its em box is placed by its ink, so that as much of it shows as the
 // area holds.
 void drawText(QPainter& p, const QRect& r, Qt::Alignment align, const QString& text, bool wrap);

@@ -22,6 +22,7 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 #include "desktop/TextLayout.h"
@@ -275,7 +276,7 @@ void ControlView::deliverDblClick() {
 
 namespace {
 
-// Mouse events of a widget as the original delivers them: down, move, up,
+// Mouse events of a widget in the order Windows delivers them: down, move, up,
 // then Click (left button released inside) and DblClick.
 template <class Base>
 class MouseForwarding : public Base, public ControlView {
@@ -523,13 +524,42 @@ class LineInput : public QLineEdit, public EditHost {
     placeLine();
   }
   // A box without the focus whose text was set and does not fit shows the
-  // text's start, as the original's boxes do; the runtime keeps its caret,
-  // which the box takes when it gets the focus.
+  // text's start, as Windows edit boxes do; the runtime keeps its caret,
+  // which the box takes when it gets the focus. A line only a little too
+  // long is shown whole instead, condensed as a label's line is (the face
+  // the layouts were made for drew digits and Latin letters narrower); with
+  // the focus the box shows its text as typed, scrolled to its caret.
   void paintEvent(QPaintEvent* e) override {
     if (startShown_ && !hasFocus() && !hasSelectedText() && cursorPosition() != 0 &&
         fontMetrics().horizontalAdvance(text()) > contentWidth())
       setCursorPosition(0);
+    if (!hasFocus() && !hasSelectedText()) {
+      const QString shown = displayText();
+      const qreal scale = condensing(QFontMetricsF(font()).horizontalAdvance(shown), contentWidth() - 1);
+      if (scale < 1.0) {
+        paintCondensed(shown, scale);
+        return;
+      }
+    }
     QLineEdit::paintEvent(e);
+  }
+  // The panel as the edit paints it, the line in its text room from the
+  // room's left edge, on the baseline the edit itself would give it.
+  void paintCondensed(const QString& shown, qreal scale) {
+    QPainter p(this);
+    QStyleOptionFrame o;
+    initStyleOption(&o);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &o, &p, this);
+    const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &o, this).marginsRemoved(textMargins());
+    const QFontMetrics& fm = fontMetrics();
+    const int lineHeight = std::max(fm.boundingRect(text()).height(), fm.height());
+    const int baseline = r.y() + (r.height() - lineHeight + 1) / 2 + fm.ascent();
+    p.setClipRect(r);
+    p.setFont(font());
+    p.setPen(palette().color(QPalette::Text));
+    p.translate(r.x() + 2, 0);
+    p.scale(scale, 1.0);
+    p.drawText(QPointF(0, baseline), shown);
   }
   void changeEvent(QEvent* e) override {
     QLineEdit::changeEvent(e);
@@ -938,7 +968,7 @@ class LabelView : public MouseForwarding<QWidget> {
 
 // The input of a push, check or option button: mouse down and up, then
 // the widget's own handling; KeyPress hears the character, and Space
-// clicks on its own, as the key itself does on the original platform.
+// clicks on its own, as the key itself does on Windows buttons.
 template <class Base>
 class ButtonInput : public Base, public ControlView {
  public:
@@ -1001,7 +1031,7 @@ class ButtonView : public ButtonInput<QPushButton> {
   }
   // The face and focus as the style draws them; the picture and the
   // caption inside the bevel, the caption wrapped over as many lines as it
-  // needs and the block centred, as the original's buttons show it.
+  // needs and the block centred, as Windows buttons show it.
   void paintEvent(QPaintEvent*) override {
     QStylePainter p(this);
     QStyleOptionButton o;
@@ -1054,54 +1084,42 @@ void paintMarkAndCaption(W& w, QStyleOptionButton& o, bool radio) {
 }
 
 // Check boxes and option buttons never change themselves: a click asks the
-// runtime, and the widget then shows the runtime's value. They are filled
-// with the control's back colour, not the button face.
-class CheckView : public ButtonInput<QCheckBox> {
+// runtime, and the widget then shows the runtime's value (a check box's
+// third state too). They are filled with the control's back colour, not the
+// button face.
+template <class Base, class Box>
+class MarkView : public ButtonInput<Base> {
+  static constexpr bool kRadio = std::is_same_v<Base, QRadioButton>;
+
  public:
-  CheckView(DesktopView& v, forms::CheckBox& c) : ButtonInput(v, c) {
-    setTristate(true);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
+  MarkView(DesktopView& v, Box& c) : ButtonInput<Base>(v, c) {
+    if constexpr (kRadio) this->setAutoExclusive(false);
+    else this->setTristate(true);
+    this->setAutoFillBackground(true);
+    this->setBackgroundRole(QPalette::Window);
   }
 
  protected:
-  void nextCheckState() override { deliverClick(); }
+  void nextCheckState() override { this->deliverClick(); }
   void paintEvent(QPaintEvent*) override {
     QStyleOptionButton o;
-    initStyleOption(&o);
-    paintMarkAndCaption(*this, o, false);
+    this->initStyleOption(&o);
+    paintMarkAndCaption(*this, o, kRadio);
   }
   void syncKind() override {
-    auto* b = static_cast<forms::CheckBox*>(control());
+    auto* b = static_cast<Box*>(this->control());
     QString c = qs(b->caption());
-    if (c != text()) setText(c);
-    Qt::CheckState s = b->value() == 1 ? Qt::Checked : b->value() == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
-    if (checkState() != s) setCheckState(s);
+    if (c != this->text()) this->setText(c);
+    if constexpr (kRadio) {
+      if (this->isChecked() != b->value()) this->setChecked(b->value());
+    } else {
+      Qt::CheckState s = b->value() == 1 ? Qt::Checked : b->value() == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+      if (this->checkState() != s) this->setCheckState(s);
+    }
   }
 };
-
-class OptionView : public ButtonInput<QRadioButton> {
- public:
-  OptionView(DesktopView& v, forms::OptionButton& c) : ButtonInput(v, c) {
-    setAutoExclusive(false);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
-  }
-
- protected:
-  void nextCheckState() override { deliverClick(); }
-  void paintEvent(QPaintEvent*) override {
-    QStyleOptionButton o;
-    initStyleOption(&o);
-    paintMarkAndCaption(*this, o, true);
-  }
-  void syncKind() override {
-    auto* b = static_cast<forms::OptionButton*>(control());
-    QString c = qs(b->caption());
-    if (c != text()) setText(c);
-    if (isChecked() != b->value()) setChecked(b->value());
-  }
-};
+using CheckView = MarkView<QCheckBox, forms::CheckBox>;
+using OptionView = MarkView<QRadioButton, forms::OptionButton>;
 
 // ---------------------------------------------------------------- ComboBox
 
@@ -1297,11 +1315,11 @@ void ComboEdit::pushSelection() {
 
 // ---------------------------------------------------------------- ListBox
 
-// A list line as the original's list boxes draw it: the text from the
+// A list line as Windows list boxes draw it: the text from the
 // line's left edge, cut (not shortened) where the list ends; the lines as
 // listLines sets them, the em box of each below its share of the leading.
-// A line the list shows only in part is not drawn (the original's lists
-// show whole lines). A line a little longer than the list is condensed to
+// A line the list shows only in part is not drawn (Windows lists show
+// whole lines). A line a little longer than the list is condensed to
 // end a pixel before its frame; the lines of a list padded into columns
 // are all condensed alike (the list's "lineScale"), so the columns stay
 // under each other.
@@ -1411,8 +1429,8 @@ class ListView : public QListWidget, public ControlView {
     }
     if (b->listIndex() >= 0 && b->listIndex() < count())
       setCurrentRow(b->listIndex(), QItemSelectionModel::NoUpdate);
-    // A line selected by code is scrolled into view, as the original's
-    // lists do; the runtime's top line follows.
+    // A line selected by code is scrolled into view, as Windows lists
+    // do; the runtime's top line follows.
     if (b->listIndex() != shownIndex_) {
       shownIndex_ = b->listIndex();
       if (shownIndex_ >= 0 && !userKey_) {

@@ -12,9 +12,9 @@ namespace desktop {
 // Stacking inside one container: pictures (images and picture boxes) at the
 // bottom, labels and drawn lines and shapes on them, windowed controls
 // (boxes, buttons, lists, frames, scroll bars…) on top; inside a layer later
-// controls lie above earlier ones (the controls' zOrder). The original
-// platform drew windowless controls under windowed ones; a label laid on a
-// picture therefore shows on it.
+// controls lie above earlier ones (the controls' zOrder). Windows draws
+// windowless controls under windowed ones and the window layouts rely on
+// it: a label laid on a picture shows on it.
 enum Layer { PictureLayer = 0, DrawnLayer = 1, WindowedLayer = 2 };
 
 class ControlView {
@@ -100,15 +100,16 @@ class FormWindow : public QWidget {
   Qt::WindowFlags flags_;
   forms::PicturePtr icon_;
   int border_ = -1;
+  QSize askedAgain_;  // the fixed size last asked for again after the window system gave another
 };
 
-// The characters a key types as the original platform hands them to
+// The characters a key types as Windows hands them to
 // KeyPress (UTF-8): Enter 13, Backspace 8, Esc 27, Ctrl with a letter its
 // control code; none for Tab (the focus moves), Delete (an edit key), Alt
 // combinations (menu keys) and other Ctrl combinations.
 std::string typedCharacters(const QKeyEvent* e);
 
-// Key codes and shift states as the original platform numbers them.
+// Key codes and shift states as Windows numbers them.
 int vbKeyCode(int qtKey);
 int vbShift(Qt::KeyboardModifiers m);
 int vbButton(Qt::MouseButton b);

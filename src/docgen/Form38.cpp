@@ -1,9 +1,5 @@
 #include "docgen/Form38.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <ctime>
 #include <optional>
@@ -139,9 +135,7 @@ Form38::Form38(forms::Program& p) : Form(p, "Form38") {
   setClientSize(6360, 4845);
 }
 
-Form38::~Form38() {
-  if (lockFd_ >= 0) ::close(lockFd_);
-}
+Form38::~Form38() = default;
 
 void Form38::fail(const std::string& message) {
   if (!failed_) status("文件未能导出");
@@ -168,11 +162,9 @@ void Form38::Form_Load() {
   std::string error;
   platform::ensureFolder(settings, kTempFolder, &error);
   // One run at a time: a lock beside the working copies.
-  const auto lockPath = platform::nativePath(settings, std::string(kTempFolder) + "\\Scrivex.lock");
-  lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-    ::close(lockFd_);
-    lockFd_ = -1;
+  runLock_.emplace(platform::nativePath(settings, platform::kGeneratorRunLock), platform::FileLock::kTryOnly);
+  if (runLock_->busy()) {
+    runLock_.reset();
     fail("正在生成文件，请稍候");
     unload();
     return;
@@ -198,8 +190,7 @@ void Form38::Form_Unload(int&) {
   if (sheetApp_) sheetApp_->quit();
   g_lastRun = RunRecord{doc_, savedFile_, summing_};
   // The run is over: the next one may start.
-  if (lockFd_ >= 0) ::close(lockFd_);
-  lockFd_ = -1;
+  runLock_.reset();
   program().endProcess();
 }
 
@@ -355,6 +346,10 @@ void Form38::writeFooter() {
   field.format.size = 11;
   p.runs.push_back(field);
   doc_->footer = {p};
+  // The cover is page 0 and carries no number: the first page has a blank
+  // footer of its own (and the header of the others); the contents page
+  // shows 1.
+  doc_->firstPageFooter.emplace();
 }
 
 void Form38::heading(const std::string& text, const char* style, double size) {
@@ -506,6 +501,7 @@ void Form38::writeRoomTable() {
   t.widths.clear();
   for (int pt : {50, 95, 35, 35, 35, 45, 45, 65, 35, 55, 45}) t.widths.push_back(docx::twipsFromPoints(pt));
   t.centreAll();
+  t.headerRows = 2;
   const char* headers[] = {"工程", "区域", "长m", "宽m", "高m", "体积m3", "温度℃", "相对湿度%", "人数", "净化等级", "排风量m3/h"};
   for (int c = 1; c <= 11; ++c) {
     t.appendText(1, c, headers[c - 1]);
@@ -554,6 +550,7 @@ void Form38::writeEquipmentTables() {
     air.widths.clear();
     for (int pt : {50, 35, 30, 110, 30, 45, 55, 45, 45, 30, 65}) air.widths.push_back(docx::twipsFromPoints(pt));
     air.centreAll();
+    air.headerRows = 1;
     const char* headers[] = {"工程", "体积m3/", "人数", "设备型号", "设备数量", "新风量\rm3/h", "转轮风量\rm3/h",
                              "送风量\r m3/h", "设备形式", "换气次数", "转轮尺寸\r mm"};
     for (int c = 1; c <= 11; ++c) air.appendText(1, c, headers[c - 1]);
@@ -566,6 +563,7 @@ void Form38::writeEquipmentTables() {
     energy.widths.clear();
     for (int pt : {50, 45, 50, 55, 55, 55, 45, 35, 35, 35, 35, 45}) energy.widths.push_back(docx::twipsFromPoints(pt));
     energy.centreAll();
+    energy.headerRows = 1;
     const char* headers[] = {"工程", "制冷量kw", "再生温度\r℃", "再生功率kw", "风机功率kw", "蒸汽用量kg/h",
                              "后加热kw", "加热形式", "蒸汽表压", "除湿余量", "制冷余量", "总功率kw"};
     for (int c = 1; c <= 12; ++c) energy.appendText(1, c, headers[c - 1]);

@@ -8,12 +8,14 @@
 //
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "docgen/SummingSheet.h"
 #include "forms/forms.h"
 #include "platform/document/docx.h"
+#include "platform/filelock.h"
 #include "platform/spreadsheet/xlsx.h"
 
 namespace scrivex {
@@ -125,7 +127,7 @@ class Form38 : public forms::Form {
   SummingSheet summing_;
   bool failed_ = false;
   bool running_ = false;
-  int lockFd_ = -1;
+  std::optional<platform::FileLock> runLock_;  // held for the length of the run
   std::string savedFile_;
   std::vector<std::string> skipped_;  // pictures and instruction documents that could not be read
 };

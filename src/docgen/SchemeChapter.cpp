@@ -93,6 +93,7 @@ void Form38::writeDesignSection() {
   t.mergeDown(1, 2, n + 1);
   t.mergeDown(2, 2, n + 1);
   t.centreAll();
+  t.headerRows = 1;
   t.appendText(1, 1, "温度℃");
   const char* headers[] = {"区域", "长m", "宽m", "高m", "体积m3", "人数", "净化等级", "排风量m3/h"};
   for (int c = 3; c <= 10; ++c) t.appendText(1, c, headers[c - 3]);
@@ -148,6 +149,7 @@ void Form38::writeLoadSection() {
     t.mergeDown(1, 2, 1 + f.firstBlock);
     t.mergeDown(1, 2 + f.firstBlock, rows);
     t.mergeRight(1, 1, 3);
+    t.headerRows = 1;
     t.appendText(1, 1, f.title);
     t.appendText(1, 2, "备注");
     t.appendText(2, 1, "设计参数");
@@ -176,6 +178,7 @@ void Form38::writeEquipmentSection() {
     docx::Table& t = w.insertTable(rows, 3);
     t.mergeRight(1, 1, 1);
     t.centreAll();
+    t.headerRows = 1;
     t.appendText(1, 1, "设备参数表");
     t.appendText(1, 2, "备注");
     for (int r = 2; r <= rows; ++r) t.appendText(r, 1, labels[static_cast<std::size_t>(r - 2)]);

@@ -2,9 +2,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
+#include "platform/filelock.h"
 #include "platform/spreadsheet/xlsx.h"
-#include "platform/workbooklock.h"
 #include "platform/workingcopy.h"
 
 namespace aridex {
@@ -21,10 +22,10 @@ constexpr const char* kCannotOpen = "用户数据文件无法打开";
 LibraryResult onLibrary(forms::Program& p, bool writes,
                         const std::function<platform::xlsx::Status(platform::xlsx::Worksheet&)>& step) {
   const std::filesystem::path file = platform::ensureUserDataWorkbook(p.settings()).path;
-  std::unique_ptr<WorkbookLock> lock;
+  std::optional<platform::FileLock> lock;
   if (writes) {
-    lock = std::make_unique<WorkbookLock>(file);
-    if (!lock->held()) return failed(kCannotOpen);
+    lock.emplace(platform::lockFileOf(file));
+    if (!lock->held()) return failed(lock->busy() ? platform::fileInUseText(file) : kCannotOpen);
   }
   platform::xlsx::Application app;
   platform::xlsx::Opened opened = app.open(file, platform::xlsx::workbookPassword(p.settings()));

@@ -54,6 +54,19 @@ workbooks::ConstructionWorkbook& sheetBook(forms::Program& p) {
   return p.form<Form8>().OLE3.as<workbooks::ConstructionWorkbook>();
 }
 
+// Layer i of the sheet set empty: the name "无" and the values of an empty
+// layer (next to no thickness), in the order of layerCell.
+void writeNeutralLayer(const workbooks::Sheet& s, int i) {
+  static const workbooks::CellValue neutral[7] = {
+      workbooks::CellValue::ofText("无"), workbooks::CellValue::of(1),     workbooks::CellValue::of(1),
+      workbooks::CellValue::of(0.000021), workbooks::CellValue::of(1e-10), workbooks::CellValue::of(1),
+      workbooks::CellValue::of(1)};
+  for (int f = 0; f < 7; ++f) {
+    const auto c = workbooks::construction::layerCell(i, f);
+    s.cells(c.row, c.col).setValue(neutral[f]);
+  }
+}
+
 // The words the permeability box takes besides numbers.
 bool permeabilityWord(std::string_view t) {
   return t == "防水" || t == "不防水" || t == "不确定" || t == "--" || t == "-";
@@ -352,14 +365,7 @@ void Form27::Command5_Click() {
   if (i == 0) return;
   workbooks::ConstructionWorkbook& wb = sheetBook(program());
   workbooks::Sheet s = wb.sheet(1);
-  const workbooks::CellValue neutral[7] = {workbooks::CellValue::ofText("无"), workbooks::CellValue::of(1),
-                                           workbooks::CellValue::of(1), workbooks::CellValue::of(0.000021),
-                                           workbooks::CellValue::of(1e-10), workbooks::CellValue::of(1),
-                                           workbooks::CellValue::of(1)};
-  for (int f = 0; f < 7; ++f) {
-    const auto c = workbooks::construction::layerCell(i, f);
-    s.cells(c.row, c.col).setValue(neutral[f]);
-  }
+  writeNeutralLayer(s, i);
   slotLabel(i).setCaption(slotPrefix(i) + "无");
   Command6.setVisible(false);
   wb.close();
@@ -539,14 +545,7 @@ void Form27::Command2_Click() {
     Combo1.setText(kind);
     for (int i = 1; i <= 12; ++i) {
       slotLabel(i).setCaption(slotPrefix(i) + "无");
-      const workbooks::CellValue neutral[7] = {workbooks::CellValue::ofText("无"), workbooks::CellValue::of(1),
-                                               workbooks::CellValue::of(1), workbooks::CellValue::of(0.000021),
-                                               workbooks::CellValue::of(1e-10), workbooks::CellValue::of(1),
-                                               workbooks::CellValue::of(1)};
-      for (int f = 0; f < 7; ++f) {
-        const auto c = workbooks::construction::layerCell(i, f);
-        s.cells(c.row, c.col).setValue(neutral[f]);
-      }
+      writeNeutralLayer(s, i);
     }
   } else {
     LayerCells layers;

@@ -1,5 +1,5 @@
 #pragma once
-// Colours as the original stores them: RGB(r, g, b) = r + 256·g + 65536·b,
+// Colours as Windows stores them: RGB(r, g, b) = r + 256·g + 65536·b,
 // and system colours by index with the high bit set (0x80000000 | index).
 
 #include <cstdint>

@@ -192,8 +192,28 @@ void Control::raise(Fn& fn, A&&... args) {
   fn(std::forward<A>(args)...);
 }
 
+// ---------------------------------------------------------------- text part
+// The text of a text box or of a combo box's edit part, with the caret and
+// the selection in characters.
+template <class Base>
+class TextPart : public Base {
+ public:
+  using Base::Base;
+  long selStart() const { return selStart_; }
+  // Puts the caret at s (within the text) and selects nothing.
+  void setSelStart(long s);
+  long selLength() const { return selLength_; }
+  // Selects n characters from the caret (up to the text's end).
+  void setSelLength(long n);
+  std::string selText() const;
+
+ protected:
+  std::string text_;
+  long selStart_ = 0, selLength_ = 0;
+};
+
 // ---------------------------------------------------------------- TextBox
-class TextBox : public Control {
+class TextBox : public TextPart<Control> {
  public:
   TextBox(Form* f, std::string name, Control* container = nullptr, int index = -1);
   Kind kind() const override { return Kind::TextBox; }
@@ -231,12 +251,6 @@ class TextBox : public Control {
   void setPasswordChar(std::string c) { passwordChar_ = std::move(c); changed(); }
   int scrollBars() const { return scrollBars_; }
   void setScrollBars(int s) { scrollBars_ = s; }
-  // Caret and selection in characters.
-  long selStart() const { return selStart_; }
-  void setSelStart(long s);
-  long selLength() const { return selLength_; }
-  void setSelLength(long n);
-  std::string selText() const;
 
   std::function<void()> onChange;
   std::function<void()> onEditDone;
@@ -245,14 +259,12 @@ class TextBox : public Control {
   void applyText(std::string t, bool byUser = false);
   // Raises Change for a user edit; writes to this box meanwhile are kept.
   void raiseUserChange();
-  std::string text_;
   int userChanging_ = 0;
   bool edited_ = false;
   std::optional<std::string> pendingRewrite_;
   bool locked_ = false, multiLine_ = false;
   int maxLength_ = 0, scrollBars_ = 0;
   std::string passwordChar_;
-  long selStart_ = 0, selLength_ = 0;
 };
 
 // ---------------------------------------------------------------- Label
@@ -339,21 +351,46 @@ class OptionButton : public Control {
 };
 
 // ---------------------------------------------------------------- list part
-class ListPart {
+// The items of a list or combo box, their data and the selected item.
+class ListPart : public Control {
  public:
   int listCount() const { return static_cast<int>(items_.size()); }
   // The item, or "" outside the list.
   std::string list(int i) const;
   long itemData(int i) const;
   void setItemData(int i, long v);
+  // index < 0 appends; an index beyond the end appends.
+  void addItem(std::string_view text, int index = -1);
+  void removeItem(int i);
+  // Empties the list; no item is selected. Raises nothing (a combo box
+  // also empties its text: Change when the text was not empty).
+  void clear();
+  // Replaces item i; i equal to the count appends; beyond that nothing.
+  void setList(int i, std::string_view text);
+
+  int listIndex() const { return listIndex_; }
+  // Selects item i and raises Click when the selection changes to an item;
+  // -1 deselects and raises nothing. In a combo box the item's text
+  // becomes the box's text.
+  void setListIndex(int i);
 
  protected:
+  ListPart(Form* f, std::string name, Control* container, int index);
+  // What a kind keeps beside its items follows them: item i was inserted,
+  // item i removed, every item went.
+  virtual void itemInserted(int) {}
+  virtual void itemRemoved(int) {}
+  virtual void listCleared() {}
+  // The selected item became i (-1: none); the view and Click hear of it
+  // afterwards.
+  virtual void selectionSet(int i) = 0;
   std::vector<std::string> items_;
   std::vector<long> data_;
+  int listIndex_ = -1;
 };
 
 // ---------------------------------------------------------------- ComboBox
-class ComboBox : public Control, public ListPart {
+class ComboBox : public TextPart<ListPart> {
  public:
   enum Style { DropdownCombo = 0, SimpleCombo = 1, DropdownList = 2 };
   ComboBox(Form* f, std::string name, Control* container = nullptr, int index = -1);
@@ -361,25 +398,14 @@ class ComboBox : public Control, public ListPart {
 
   int style() const { return style_; }
   void setStyle(int s) { style_ = s; }
-  // index < 0 appends; an index beyond the end appends.
-  void addItem(std::string_view text, int index = -1);
-  void removeItem(int i);
-  // Empties the list and the text (Change when the text was not empty).
-  void clear();
-  // Replaces item i; i equal to the count appends.
-  void setList(int i, std::string_view text);
-
-  int listIndex() const { return listIndex_; }
-  // Selects item i (its text becomes the box's text) and raises Click when
-  // the selection changes; -1 deselects and raises nothing.
-  void setListIndex(int i);
   // A pick from the list by the user: raises Click (also for the item
   // already selected).
   bool pick(int i);
 
   const std::string& text() const { return text_; }
   // Raises Change when the text differs (never Click). The selection
-  // follows the text: the first item equal to it, or none.
+  // follows the text: the first item equal to it, or none. A write by
+  // code, a pick or a user edit puts the caret after the text.
   void setText(std::string_view t);
   // Types characters as a user would: each goes through KeyPress first (the
   // window's under key preview, then the box's; a code set to 0 discards
@@ -393,44 +419,28 @@ class ComboBox : public Control, public ListPart {
   void userEdit(std::string_view t);
   bool locked() const { return locked_; }
   void setLocked(bool b) { locked_ = b; }
-  // Caret and selection of the edit part in characters. A write by code,
-  // a pick or a user edit puts the caret after the text.
-  long selStart() const { return selStart_; }
-  void setSelStart(long s);
-  long selLength() const { return selLength_; }
-  void setSelLength(long n);
-  std::string selText() const;
 
   std::function<void()> onChange;
 
  private:
+  void listCleared() override;
+  // An item selected shows its text with the caret after it; none selected
+  // empties a drop-down list's text.
+  void selectionSet(int i) override;
   // Sets the text with the caret at the character index (-1: after the
   // text), then raises Change when the text differs.
   void applyText(std::string t, long caret = -1);
   void typeToSelect(int key);
   int style_ = DropdownCombo;
-  int listIndex_ = -1;
-  std::string text_;
   bool locked_ = false;
-  long selStart_ = 0, selLength_ = 0;
 };
 
 // ---------------------------------------------------------------- ListBox
-class ListBox : public Control, public ListPart {
+class ListBox : public ListPart {
  public:
   ListBox(Form* f, std::string name, Control* container = nullptr, int index = -1);
   Kind kind() const override { return Kind::ListBox; }
 
-  void addItem(std::string_view text, int index = -1);
-  void removeItem(int i);
-  void clear();  // empties the list, no selection, raises nothing
-  // Replaces item i; i equal to the count appends; beyond that nothing.
-  void setList(int i, std::string_view text);
-
-  int listIndex() const { return listIndex_; }
-  // Selects item i and raises Click when the selection changes to an item;
-  // -1 deselects and raises nothing.
-  void setListIndex(int i);
   bool selected(int i) const;
   void setSelected(int i, bool b);
   std::string text() const { return list(listIndex_); }
@@ -446,15 +456,20 @@ class ListBox : public Control, public ListPart {
   bool userSelect(int i);  // selects i and raises Click
   bool userDblClickItem(int i);
   void userScroll(int topIndex);
-  // The view scrolled the selected line into sight (the original's list
-  // does so when code sets ListIndex): the top row follows, raising nothing.
+  // The view scrolled the selected line into sight (a Windows list box does
+  // so when code sets ListIndex): the top row follows, raising nothing.
   void followSelection(int topIndex);
 
   std::function<void()> onScroll;
 
  private:
+  // The selection flags follow the items; the top row stays in the list.
+  void itemInserted(int i) override;
+  void itemRemoved(int i) override;
+  void listCleared() override;
+  // Without multiple selection only the selected item is flagged.
+  void selectionSet(int i) override;
   bool moveTop(int topIndex);  // false when it stays
-  int listIndex_ = -1;
   int topIndex_ = 0;
   int multiSelect_ = 0;
   std::vector<bool> sel_;
@@ -777,7 +792,7 @@ class ControlArray {
   }
   const std::string& name() const { return name_; }
 
-  // Creates item i (the original's Load); it starts hidden like a loaded copy.
+  // Creates item i of the control array; like every loaded copy it starts hidden.
   T& load(int i) {
     auto p = std::make_unique<T>(form_, name_, container_, i);
     T& ref = *p;

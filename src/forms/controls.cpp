@@ -206,10 +206,33 @@ bool backspace(std::u32string& u, std::size_t& s, std::size_t l) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- text part
+
+template <class Base>
+void TextPart<Base>::setSelStart(long s) {
+  long n = static_cast<long>(charCount(text_));
+  selStart_ = std::clamp(s, 0L, n);
+  selLength_ = 0;
+  this->changed();
+}
+template <class Base>
+void TextPart<Base>::setSelLength(long len) {
+  long n = static_cast<long>(charCount(text_));
+  selLength_ = std::clamp(len, 0L, n - selStart_);
+  this->changed();
+}
+template <class Base>
+std::string TextPart<Base>::selText() const {
+  return midChars(text_, selStart_ + 1, selLength_);
+}
+
+template class TextPart<Control>;
+template class TextPart<ListPart>;
+
 // ---------------------------------------------------------------- TextBox
 
 TextBox::TextBox(Form* f, std::string name, Control* container, int index)
-    : Control(f, std::move(name), container, index) {
+    : TextPart(f, std::move(name), container, index) {
   setBackColor(vbWindowBackground);
   setForeColor(vbWindowText);
   setBorderStyle(1);  // fixed single, as a new box is drawn
@@ -265,19 +288,6 @@ void TextBox::editDone() {
   if (std::optional<std::string> rewrite = std::exchange(pendingRewrite_, std::nullopt)) setText(*rewrite);
   raise(onEditDone);
 }
-
-void TextBox::setSelStart(long s) {
-  long n = static_cast<long>(charCount(text_));
-  selStart_ = std::clamp(s, 0L, n);
-  selLength_ = 0;
-  changed();
-}
-void TextBox::setSelLength(long len) {
-  long n = static_cast<long>(charCount(text_));
-  selLength_ = std::clamp(len, 0L, n - selStart_);
-  changed();
-}
-std::string TextBox::selText() const { return midChars(text_, selStart_ + 1, selLength_); }
 
 void TextBox::typeText(std::string_view chars) {
   if (!effectivelyEnabled() || !form().loaded() || !visibleInContainers()) return;
@@ -426,39 +436,41 @@ void ListPart::setItemData(int i, long v) {
   data_[static_cast<std::size_t>(i)] = v;
 }
 
-ComboBox::ComboBox(Form* f, std::string name, Control* container, int index)
+ListPart::ListPart(Form* f, std::string name, Control* container, int index)
     : Control(f, std::move(name), container, index) {
   setBackColor(vbWindowBackground);
   setForeColor(vbWindowText);
 }
 
-void ComboBox::addItem(std::string_view text, int index) {
+void ListPart::addItem(std::string_view text, int index) {
   int n = listCount();
   if (index < 0 || index > n) index = n;
   items_.insert(items_.begin() + index, std::string(text));
   data_.insert(data_.begin() + index, 0);
+  itemInserted(index);
   if (listIndex_ >= index) ++listIndex_;
   changed();
 }
 
-void ComboBox::removeItem(int i) {
+void ListPart::removeItem(int i) {
   if (i < 0 || i >= listCount()) return;
   items_.erase(items_.begin() + i);
   data_.erase(data_.begin() + i);
   if (listIndex_ == i) listIndex_ = -1;
   else if (listIndex_ > i) --listIndex_;
+  itemRemoved(i);
   changed();
 }
 
-void ComboBox::clear() {
+void ListPart::clear() {
   items_.clear();
   data_.clear();
   listIndex_ = -1;
   changed();
-  applyText({});
+  listCleared();
 }
 
-void ComboBox::setList(int i, std::string_view text) {
+void ListPart::setList(int i, std::string_view text) {
   if (i == listCount()) {
     addItem(text);
     return;
@@ -468,48 +480,39 @@ void ComboBox::setList(int i, std::string_view text) {
   changed();
 }
 
-void ComboBox::setListIndex(int i) {
+void ListPart::setListIndex(int i) {
   if (i < -1 || i >= listCount() || i == listIndex_) return;
   listIndex_ = i;
-  if (i < 0) {
-    if (style_ == DropdownList) {
-      text_.clear();
-      selStart_ = selLength_ = 0;
-    }
-    changed();
-    return;
-  }
-  text_ = items_[static_cast<std::size_t>(i)];
-  selStart_ = static_cast<long>(charCount(text_));
-  selLength_ = 0;
+  selectionSet(i);
   changed();
-  raise(onClick);
+  if (i >= 0) raise(onClick);
+}
+
+ComboBox::ComboBox(Form* f, std::string name, Control* container, int index)
+    : TextPart(f, std::move(name), container, index) {}
+
+void ComboBox::listCleared() { applyText({}); }
+
+void ComboBox::selectionSet(int i) {
+  if (i >= 0) {
+    text_ = items_[static_cast<std::size_t>(i)];
+    selStart_ = static_cast<long>(charCount(text_));
+    selLength_ = 0;
+  } else if (style_ == DropdownList) {
+    text_.clear();
+    selStart_ = selLength_ = 0;
+  }
 }
 
 bool ComboBox::pick(int i) {
   if (!canTakeInput() || i < 0 || i >= listCount()) return false;
   program().finishEditing(this);
   listIndex_ = i;
-  text_ = items_[static_cast<std::size_t>(i)];
-  selStart_ = static_cast<long>(charCount(text_));
-  selLength_ = 0;
+  selectionSet(i);
   changed();
   raise(onClick);
   return true;
 }
-
-void ComboBox::setSelStart(long s) {
-  long n = static_cast<long>(charCount(text_));
-  selStart_ = std::clamp(s, 0L, n);
-  selLength_ = 0;
-  changed();
-}
-void ComboBox::setSelLength(long len) {
-  long n = static_cast<long>(charCount(text_));
-  selLength_ = std::clamp(len, 0L, n - selStart_);
-  changed();
-}
-std::string ComboBox::selText() const { return midChars(text_, selStart_ + 1, selLength_); }
 
 void ComboBox::applyText(std::string t, long caret) {
   if (t == text_) return;
@@ -575,7 +578,7 @@ char32_t foldCase(char32_t c) { return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' 
 }  // namespace
 
 // A list-only box: a character moves the choice to the next item that
-// starts with it, as the original platform's list does.
+// starts with it, as a Windows drop-down list does.
 void ComboBox::typeToSelect(int key) {
   if (key < 32) return;
   const char32_t k = foldCase(static_cast<char32_t>(key));
@@ -591,58 +594,23 @@ void ComboBox::typeToSelect(int key) {
 }
 
 ListBox::ListBox(Form* f, std::string name, Control* container, int index)
-    : Control(f, std::move(name), container, index) {
-  setBackColor(vbWindowBackground);
-  setForeColor(vbWindowText);
-}
+    : ListPart(f, std::move(name), container, index) {}
 
-void ListBox::addItem(std::string_view text, int index) {
-  int n = listCount();
-  if (index < 0 || index > n) index = n;
-  items_.insert(items_.begin() + index, std::string(text));
-  data_.insert(data_.begin() + index, 0);
-  sel_.insert(sel_.begin() + index, false);
-  if (listIndex_ >= index) ++listIndex_;
-  changed();
-}
+void ListBox::itemInserted(int i) { sel_.insert(sel_.begin() + i, false); }
 
-void ListBox::removeItem(int i) {
-  if (i < 0 || i >= listCount()) return;
-  items_.erase(items_.begin() + i);
-  data_.erase(data_.begin() + i);
+void ListBox::itemRemoved(int i) {
   sel_.erase(sel_.begin() + i);
-  if (listIndex_ == i) listIndex_ = -1;
-  else if (listIndex_ > i) --listIndex_;
   if (topIndex_ > 0 && topIndex_ >= listCount()) topIndex_ = std::max(0, listCount() - 1);
-  changed();
 }
 
-void ListBox::clear() {
-  items_.clear();
-  data_.clear();
+void ListBox::listCleared() {
   sel_.clear();
-  listIndex_ = -1;
   topIndex_ = 0;
-  changed();
 }
 
-void ListBox::setList(int i, std::string_view text) {
-  if (i == listCount()) {
-    addItem(text);
-    return;
-  }
-  if (i < 0 || i > listCount()) return;
-  items_[static_cast<std::size_t>(i)] = std::string(text);
-  changed();
-}
-
-void ListBox::setListIndex(int i) {
-  if (i < -1 || i >= listCount() || i == listIndex_) return;
-  listIndex_ = i;
+void ListBox::selectionSet(int i) {
   if (multiSelect_ == 0) std::fill(sel_.begin(), sel_.end(), false);
   if (i >= 0) sel_[static_cast<std::size_t>(i)] = true;
-  changed();
-  if (i >= 0) raise(onClick);
 }
 
 bool ListBox::selected(int i) const {

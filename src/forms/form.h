@@ -44,7 +44,7 @@ class Form : public DrawSurface {
   const std::string& name() const { return name_; }
   // Loaded and not yet unloaded.
   bool loaded() const { return loaded_ && !dead_; }
-  // A unique handle for this instance (the original's hWnd).
+  // A unique handle for this instance, in the role of a Windows window handle.
   std::intptr_t hWnd() const { return hwnd_; }
 
   const std::string& caption() const { return caption_; }

@@ -54,7 +54,8 @@ class Program {
   std::vector<Form*> loadedForms() const;
   Form* findByName(std::string_view name) const;
 
-  // Let pending timers and queued events run once (the original's yield).
+  // Let pending timers and queued events run once: a long run yields to the
+  // message loop.
   void doEvents();
   // Modal message box; an empty title shows the program's title.
   int msgBox(const std::string& text, int style = vbOKOnly, const std::string& title = {});

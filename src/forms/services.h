@@ -17,7 +17,7 @@ namespace forms {
 class Form;
 class Control;
 
-// Message box styles and answers, with the original's values.
+// Message box styles and answers, with the values of Windows message boxes.
 enum MsgBoxStyle : int {
   vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4,
   vbRetryCancel = 5, vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,

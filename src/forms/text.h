@@ -35,7 +35,7 @@ std::string fullText(double x);
 // digits, exponent form from 1E+07 up and below 1E-04).
 std::string singleText(double x);
 
-// The value with a leading blank when it is not negative (the original's Str).
+// The value with a leading blank when it is not negative (the sign's place).
 std::string strText(double x);
 
 // Fixed patterns: "0", "00", "0.0", "0.00", "0.000", "0.0000", … and "#"
@@ -45,7 +45,7 @@ std::string strText(double x);
 std::string format(double x, std::string_view pattern);
 
 // A pattern applied to a text: a numeric text is formatted, any other text is
-// returned unchanged (the original's Format on a string).
+// returned unchanged.
 std::string formatText(std::string_view text, std::string_view pattern);
 
 // Whole-number conversion, an exact half to the even neighbour (17.5 -> 18,
@@ -68,7 +68,7 @@ std::string fromCodePoint(char32_t c);
 std::string space(long n);  // n <= 0 gives ""
 std::string leftChars(std::string_view text, long n);
 std::string rightChars(std::string_view text, long n);
-// 1-based start, as the original's Mid; len < 0 means to the end.
+// Characters from the 1-based start; len < 0 means to the end.
 std::string midChars(std::string_view text, long start, long len = -1);
 // The text preceded by as many blanks as width exceeds its length (none when
 // it is as long or longer).

@@ -1,5 +1,6 @@
 #pragma once
-// Folder and file operations in place of the original's file-system object.
+// Folder and file operations of the windows: existence tests, folder
+// creation, copies, reads and atomic writes.
 // Failures come back as false with a reason; nothing throws.
 
 #include <filesystem>

@@ -1,11 +1,12 @@
 #pragma once
 // Drive D: and the program folder.
 //
-// Code keeps the original paths ("D:\Aridex-文档保存\工程项目\"); drive D:
-// maps to a folder from the settings (key "driveD", default the user's home
-// directory), so the tree is ~/Aridex-文档保存/… with the same sub-folder
-// names. "\" counts as a separator; a stored path that begins with a drive
-// letter is mapped the same way.
+// Code names the document tree by drive-D: paths in the Windows manner
+// ("D:\Aridex-文档保存\工程项目\"); drive D: maps to a folder from the
+// settings (key "driveD", default the user's home directory), so the tree is
+// ~/Aridex-文档保存/… with the same sub-folder names. "\" counts as a
+// separator; a stored path that begins with a drive letter is mapped the
+// same way.
 
 #include <filesystem>
 #include <string>
@@ -16,7 +17,7 @@
 namespace platform {
 
 std::filesystem::path driveFolder(const forms::SettingsService& settings);
-// An original or stored path as a native path. A relative path stays relative.
+// A drive-D: path or a stored path as a native path. A relative path stays relative.
 std::filesystem::path nativePath(const forms::SettingsService& settings, std::string_view path);
 // The folder of the program (setting "programFolder", else the folder of
 // the running executable).

@@ -12,7 +12,7 @@
 
 namespace platform {
 
-// The original path of the user-data working copy and its template's name.
+// The drive-D: path of the user-data working copy and its template's name.
 inline constexpr std::string_view kUserDataWorkbook = "D:\\Aridex-文档保存\\用户数据\\用户数据.xlsx";
 inline constexpr std::string_view kUserDataTemplate = "用户数据.xlsx";
 
@@ -23,11 +23,11 @@ struct EnsuredFile {
   std::string error;           // why not (for the caller's message)
 };
 
-// Creates the folder (an original path such as "D:\Aridex-文档保存\工程项目")
+// Creates the folder (a drive-D: path such as "D:\Aridex-文档保存\工程项目")
 // and any missing parent; false with a reason when that fails.
 bool ensureFolder(const forms::SettingsService& settings, std::string_view folder, std::string* error = nullptr);
 
-// The working copy `file` (an original path): when it is missing, its
+// The working copy `file` (a drive-D: path): when it is missing, its
 // folder is created and the program-folder file `templateName` copied to
 // it with overwriting on. An existing copy is never touched.
 EnsuredFile ensureWorkingCopy(const forms::SettingsService& settings, std::string_view file, std::string_view templateName);

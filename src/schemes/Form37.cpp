@@ -6,6 +6,7 @@
 #include "loads/Form12.h"
 #include "loads/Form14.h"
 #include "loads/Form33.h"
+#include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/names.h"
 #include "platform/paths.h"
@@ -30,7 +31,6 @@ const char* const kProjectFolder = "D:\\Aridex-文档保存\\工程项目";
 const char* const kPictureFolder = "D:\\Aridex-文档保存\\标书图片";
 const char* const kDocumentFolder = "D:\\Aridex-文档保存\\文件模板";
 const char* const kTemplateFile = "工程模板.xlsx";
-const char* const kGeneratorLock = "D:\\Aridex-文档保存\\临时文件\\Scrivex.lock";
 const char* const kBadName = "名称含有非法字符，请重新命名";
 const char* const kUnsavedQuestion = "方案未保存，关闭的话修改部分会丢失，是否保存";
 const char* const kTooManySheets = "工程数超过50，只能取前50个工程";
@@ -446,9 +446,9 @@ void Form37::Command1_Click() {
     // The name is checked and the file written under one lock: a project of
     // that name that another window or program saves meanwhile is never
     // written over.
-    WorkbookLock lock(file);
+    platform::FileLock lock(platform::lockFileOf(file));
     if (!lock.held()) {
-      sayCannotOpen(p, file);
+      sayNotLocked(p, lock, file);
       return;
     }
     if (platform::fileExists(file)) {
@@ -858,7 +858,7 @@ void Form37::Command17_Click() {
   }
   // One generator at a time: a run holds its lock in the working folder
   // until it ends, and the block it reads stays as it was meanwhile.
-  if (fileLockHeld(platform::nativePath(p.settings(), kGeneratorLock))) {
+  if (platform::FileLock::heldByAnother(platform::nativePath(p.settings(), platform::kGeneratorRunLock))) {
     p.msgBox("正在生成文件，请稍候", forms::vbOKOnly);
     return;
   }

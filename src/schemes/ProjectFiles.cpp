@@ -1,25 +1,18 @@
 #include "schemes/ProjectFiles.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include "platform/paths.h"
 
 namespace aridex {
 
 namespace xl = platform::xlsx;
 
-bool fileLockHeld(const std::filesystem::path& lockFile) {
-  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-  ::close(fd);
-  return busy;
-}
-
 void sayCannotOpen(forms::Program& p, const std::filesystem::path& file) {
   p.msgBox("无法打开文件：" + platform::utf8(file), forms::vbOKOnly);
+}
+
+void sayNotLocked(forms::Program& p, const platform::FileLock& lock, const std::filesystem::path& file) {
+  if (lock.busy()) p.msgBox(platform::fileInUseText(file), forms::vbOKOnly);
+  else sayCannotOpen(p, file);
 }
 
 void saySaveFailed(forms::Program& p, const xl::Status& st, const std::filesystem::path& file) {
@@ -28,9 +21,9 @@ void saySaveFailed(forms::Program& p, const xl::Status& st, const std::filesyste
 
 bool changeWorkbookFile(forms::Program& p, const std::filesystem::path& file, const std::string& password,
                         const std::function<bool(xl::Workbook&)>& change) {
-  WorkbookLock lock(file);
+  platform::FileLock lock(platform::lockFileOf(file));
   if (!lock.held()) {
-    sayCannotOpen(p, file);
+    sayNotLocked(p, lock, file);
     return false;
   }
   xl::Application app;

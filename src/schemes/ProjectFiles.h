@@ -1,6 +1,6 @@
 #pragma once
 // The workbook files of the project window: read-modify-writes under the
-// advisory lock beside the workbook (WorkbookLock, shared with the other
+// advisory lock beside the workbook (platform::FileLock, shared with the other
 // writers of the user-data workbook), and the messages that name a file
 // that could not be opened or saved.
 
@@ -11,17 +11,16 @@
 
 #include "components/ResistanceUserData.h"
 #include "forms/forms.h"
+#include "platform/filelock.h"
 #include "platform/spreadsheet/xlsx.h"
 
 namespace aridex {
 
-// Whether another process (or another open file) holds an flock on the
-// file: the document generator holds "临时文件\Scrivex.lock" for the length
-// of its run.
-bool fileLockHeld(const std::filesystem::path& lockFile);
-
 // "无法打开文件：" and the file.
 void sayCannotOpen(forms::Program& p, const std::filesystem::path& file);
+// Why the file's lock was not taken: "文件正被其他程序使用：" and the file
+// when another writer held it throughout the wait, else "无法打开文件：".
+void sayNotLocked(forms::Program& p, const platform::FileLock& lock, const std::filesystem::path& file);
 // "保存失败，" the reason, "：" and the file.
 void saySaveFailed(forms::Program& p, const platform::xlsx::Status& st, const std::filesystem::path& file);
 

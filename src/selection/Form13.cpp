@@ -85,7 +85,6 @@ std::string wheelText(const workbooks::Sheet& s, const char* address) {
 double wheelNumber(const workbooks::Sheet& s, const char* address) { return forms::val(wheelText(s, address)); }
 // Half away from zero to a whole number (the "0" pattern read back).
 double roundAway(double x) { return forms::val(format(x, "0")); }
-bool contains(const std::string& text, const char* word) { return forms::inStr(text, word) > 0; }
 bool is(const TextBox& b, double x) { return forms::isNumeric(b.text()) && forms::val(b.text()) == x; }
 
 // Geometry of the diagram (pixels inside Picture1; 15 twips a pixel).
@@ -1018,51 +1017,26 @@ void Form13::modeListsAndRoomCheck() {
 
 void Form13::roomCheck(int sheetIndex, int n) {
   workbooks::Sheet sheet = program().form<Form8>().OLE4.object().sheet(sheetIndex);
-  const bool handbook = sheetIndex == 4;
-  // Columns of the supply state and of the room's outcome (handbook, traditional).
-  const int colD = handbook ? 87 : 75, colT = handbook ? 88 : 76, colH = handbook ? 89 : 77;
-  const int colSupply = handbook ? 94 : 82, colReturn = handbook ? 95 : 83, colFactor = handbook ? 98 : 86;
-  const int colCooling = handbook ? 99 : 87, colRemoval = handbook ? 100 : 88, colTemp = handbook ? 101 : 89;
-  const int colCoolDev = handbook ? 102 : 90, colMoisture = handbook ? 103 : 91, colMoistDev = handbook ? 104 : 92;
-  // A cell holding an error value shows "不可计算".
-  auto field = [&](int row, int col, const char* pattern) {
-    const workbooks::CellValue c = sheet.cells(row, col).value();
-    if (c.isError()) return std::string("不可计算");
-    return pattern ? forms::formatText(c.toText(), pattern) : c.toText();
-  };
+  const RoomResultColumns k = roomResultColumns(sheetIndex == 4);
   using forms::charCount;
   auto len = [](const std::string& s) { return static_cast<long>(charCount(s)); };
   for (int i = 1; i <= n; ++i) {
     const int row = i + 2;
-    sheet.cells(row, colD).setValue(Text38.text());
-    sheet.cells(row, colT).setValue(Text60.text());
-    sheet.cells(row, colH).setValue(Text49.text());
-    sheet.cells(13, colSupply).setValue(Text16.text());
-    std::string f[13];
-    f[1] = "房间" + std::to_string(i);
-    f[2] = sheet.cells(row, 6).text() + "x" + sheet.cells(row, 7).text() + "x" + sheet.cells(row, 8).text();
-    f[3] = field(row, colSupply, "0");
-    f[4] = field(row, colReturn, "0");
-    f[5] = field(row, colFactor, nullptr);
-    f[6] = field(row, colCooling, "0.0");
-    f[7] = field(row, colRemoval, "0");
-    f[8] = field(row, colTemp, nullptr);
-    const bool noTemp = contains(f[8], "于") || f[8] == "不可计算";
-    if (noTemp) {
-      f[9] = f[10] = "不可计算";
-    } else {
-      f[9] = field(row, colMoisture, "0.00");
-      if (contains(f[9], "于") || f[9] == "不可计算")
-        f[10] = "不可计算";
-      else {
-        // A room state the calculator cannot form is not shown (it has said why).
-        const AirStateTexts s = computeAirState(program(), AirProperty::MoistureContent, f[8], f[9]);
-        f[10] = s.ok ? forms::formatText(s[air::RelativeHumidity], "0.0") : "不可计算";
-      }
+    sheet.cells(row, k.moisture).setValue(Text38.text());
+    sheet.cells(row, k.dryBulb).setValue(Text60.text());
+    sheet.cells(row, k.enthalpy).setValue(Text49.text());
+    sheet.cells(13, k.supply).setValue(Text16.text());
+    const RoomResult r = readRoomResult(sheet, k, i, "0.00");
+    std::string f[13] = {
+        {},        r.label,       r.size,     r.supply, r.returnAir,        r.factor,           r.cooling,
+        r.removal, r.temperature, r.moisture, {},       r.coolingDeviation, r.moistureDeviation};
+    f[10] = kNotComputable;
+    if (r.predicted) {
+      // A room state the calculator cannot form is not shown (it has said why).
+      const AirStateTexts s = computeAirState(program(), AirProperty::MoistureContent, f[8], f[9]);
+      if (s.ok) f[10] = forms::formatText(s[air::RelativeHumidity], "0.0");
     }
-    f[11] = field(row, colCoolDev, "0.0");
-    f[12] = field(row, colMoistDev, "0.0");
-    const bool beyond = contains(f[8], "于");
+    const bool beyond = beyondSweep(f[8]);
     const long w8 = beyond ? len(f[8]) + 2 : len(f[8]);
     const long w9 = beyond ? 8 : len(f[9]), w10 = beyond ? 8 : len(f[10]);
     using forms::space;

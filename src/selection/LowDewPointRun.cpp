@@ -710,48 +710,27 @@ void Form15::roomCheckList() {
   const int n = static_cast<int>(val((handbook ? f12.Text92 : f12.Text93).text()));
   auto& rooms = program().form<Form8>().OLE4.object();
   workbooks::Sheet sheet = rooms.sheet(handbook ? 4 : 1);
-  const int colD = handbook ? 87 : 75, colT = handbook ? 88 : 76, colH = handbook ? 89 : 77;
-  const int colSupply = handbook ? 94 : 82, colReturn = handbook ? 95 : 83, colFactor = handbook ? 98 : 86;
-  const int colCooling = handbook ? 99 : 87, colRemoval = handbook ? 100 : 88, colTemp = handbook ? 101 : 89;
-  const int colCoolDev = handbook ? 102 : 90, colMoisture = handbook ? 103 : 91, colMoistDev = handbook ? 104 : 92;
-  // A result cell holding an error value shows "—".
-  auto field = [&](int row, int col, const char* pattern) {
-    const workbooks::CellValue c = sheet.cells(row, col).value();
-    if (c.isError()) return std::string("—");
-    return pattern ? formatText(c.toText(), pattern) : c.toText();
-  };
-  auto has = [](const std::string& t) { return forms::inStr(t, "于") > 0; };
-  const int r = selectedRow();
+  const RoomResultColumns k = roomResultColumns(handbook);
+  const int selected = selectedRow();
   for (int i = 1; i <= n; ++i) {
     const int row = i + 2;
-    sheet.cells(row, colD).setValue(text(69).text());
-    sheet.cells(row, colT).setValue(text(37).text());
-    sheet.cells(row, colH).setValue(text(85).text());
-    if (r > 0) sheet.cells(13, colSupply).setValue(val(text(21).text()) * val(Label51[71 + r].caption()));
-    std::string f[14];
-    f[1] = "房间" + std::to_string(i);
-    f[2] = sheet.cells(row, 6).text() + "x" + sheet.cells(row, 7).text() + "x" + sheet.cells(row, 8).text();
-    f[3] = field(row, colSupply, "0");
-    f[4] = field(row, colReturn, "0");
-    f[5] = field(row, colFactor, nullptr);
-    f[6] = field(row, colCooling, "0.0");
-    f[7] = field(row, colRemoval, "0");
-    f[8] = field(row, colTemp, nullptr);
-    if (has(f[8]) || f[8] == "—") {
-      f[9] = f[10] = f[11] = "不可计算";
-    } else {
-      f[9] = field(row, colMoisture, "0.0000");
-      if (has(f[9]) || f[9] == "—") {
-        f[10] = f[11] = "不可计算";
-      } else {
-        // A room state the calculator cannot form is not shown (it has said why).
-        AirStateTexts s = computeAirState(program(), AirProperty::MoistureContent, f[8], f[9]);
-        f[10] = s.ok ? formatText(s[air::RelativeHumidity], "0.0") : "不可计算";
-        f[11] = s.ok ? formatText(s[air::DewPoint], "0.0") : "不可计算";
+    sheet.cells(row, k.moisture).setValue(text(69).text());
+    sheet.cells(row, k.dryBulb).setValue(text(37).text());
+    sheet.cells(row, k.enthalpy).setValue(text(85).text());
+    if (selected > 0) sheet.cells(13, k.supply).setValue(val(text(21).text()) * val(Label51[71 + selected].caption()));
+    const RoomResult r = readRoomResult(sheet, k, i, "0.0000");
+    std::string f[14] = {
+        {},        r.label,       r.size,     r.supply, r.returnAir, r.factor,           r.cooling,
+        r.removal, r.temperature, r.moisture, {},       {},          r.coolingDeviation, r.moistureDeviation};
+    f[10] = f[11] = kNotComputable;
+    if (r.predicted) {
+      // A room state the calculator cannot form is not shown (it has said why).
+      const AirStateTexts s = computeAirState(program(), AirProperty::MoistureContent, f[8], f[9]);
+      if (s.ok) {
+        f[10] = formatText(s[air::RelativeHumidity], "0.0");
+        f[11] = formatText(s[air::DewPoint], "0.0");
       }
     }
-    f[12] = field(row, colCoolDev, "0.0");
-    f[13] = field(row, colMoistDev, "0.0");
     List1.setList(i, roomCheckLine(f));
   }
   // Lines of rooms that no longer exist go; the header and one line stay.

@@ -38,4 +38,36 @@ void closeDesignWindow(forms::Program& p, int ownFlag) {
   endProcessIfLastWindow(p, ownFlag);
 }
 
+RoomResultColumns roomResultColumns(bool handbook) {
+  if (handbook) return {87, 88, 89, 94, 95, 98, 99, 100, 101, 102, 103, 104};
+  return {75, 76, 77, 82, 83, 86, 87, 88, 89, 90, 91, 92};
+}
+
+bool beyondSweep(const std::string& prediction) { return forms::inStr(prediction, "于") > 0; }
+
+RoomResult readRoomResult(const workbooks::Sheet& sheet, const RoomResultColumns& k, int i,
+                          const char* moisturePattern) {
+  const int row = i + 2;
+  auto field = [&](int col, const char* pattern) {
+    const workbooks::CellValue c = sheet.cells(row, col).value();
+    if (c.isError()) return std::string(kNotComputable);
+    return pattern ? forms::formatText(c.toText(), pattern) : c.toText();
+  };
+  auto isPrediction = [](const std::string& t) { return !beyondSweep(t) && t != kNotComputable; };
+  RoomResult r;
+  r.label = "房间" + std::to_string(i);
+  r.size = sheet.cells(row, 6).text() + "x" + sheet.cells(row, 7).text() + "x" + sheet.cells(row, 8).text();
+  r.supply = field(k.supply, "0");
+  r.returnAir = field(k.returnAir, "0");
+  r.factor = field(k.factor, nullptr);
+  r.cooling = field(k.cooling, "0.0");
+  r.removal = field(k.removal, "0");
+  r.temperature = field(k.temperature, nullptr);
+  r.moisture = isPrediction(r.temperature) ? field(k.moistureContent, moisturePattern) : kNotComputable;
+  r.predicted = isPrediction(r.temperature) && isPrediction(r.moisture);
+  r.coolingDeviation = field(k.coolingDeviation, "0.0");
+  r.moistureDeviation = field(k.moistureDeviation, "0.0");
+  return r;
+}
+
 }  // namespace aridex

@@ -1,9 +1,13 @@
 #pragma once
 // What the three unit-selection windows share: the way back to the load
 // window that routed to them, the hand-over to the scheme snapshot, the
-// close of a design window, and the word on a run that cannot hold the room.
+// close of a design window, the word on a run that cannot hold the room,
+// and the room results that a combined-unit or low-dew-point run reads back.
+
+#include <string>
 
 #include "forms/forms.h"
+#include "workbooks/CalculationWorkbook.h"
 
 namespace aridex {
 
@@ -23,5 +27,38 @@ void closeDesignWindow(forms::Program& p, int ownFlag);
 // Said after "计算完成" when a completed run's supply air is wetter than the
 // room's design moisture content (the figures stand).
 inline constexpr const char* kSupplyTooWet = "送风含湿量高于房间要求，无法满足除湿要求";
+
+// The room check at the end of a combined-unit or low-dew-point run: the
+// run writes its supply state into the rooms' rows (i + 2) of the room-load
+// workbook's sheet and the total actual supply into row 13, then reads each
+// room's outcome back. The columns of the handbook sheet (4) or of the
+// traditional one (1):
+struct RoomResultColumns {
+  int moisture, dryBulb, enthalpy;  // the supply state written
+  int supply;                       // a room's actual supply; row 13: the total
+  int returnAir, factor, cooling, removal, temperature, coolingDeviation, moistureContent, moistureDeviation;
+};
+RoomResultColumns roomResultColumns(bool handbook);
+
+// Shown for a result the workbook cannot give.
+inline constexpr const char* kNotComputable = "不可计算";
+
+// Room i's outcome as texts: "房间" i, length x width x height, actual
+// supply ("0"), return ("0"), the factor that sets the supply, cooling
+// ("0.0"), moisture removal ("0"), the predicted dry bulb as the cell gives
+// it, the predicted moisture content in the window's pattern, the two
+// deviations ("0.0"). A cell holding an error value reads kNotComputable;
+// so does the moisture content when the dry bulb is no prediction.
+struct RoomResult {
+  std::string label, size, supply, returnAir, factor, cooling, removal, temperature, moisture;
+  std::string coolingDeviation, moistureDeviation;
+  // Both predictions are numbers: the room's air state follows from them.
+  bool predicted = false;
+};
+RoomResult readRoomResult(const workbooks::Sheet& sheet, const RoomResultColumns& k, int i,
+                          const char* moisturePattern);
+// A prediction the workbook gives as "低于" or "高于" and a number: its sweep
+// of room states ended at its limit.
+bool beyondSweep(const std::string& prediction);
 
 }  // namespace aridex

@@ -2,10 +2,10 @@
 
 #include <system_error>
 
+#include "platform/filelock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/spreadsheet/xlsx.h"
-#include "platform/workbooklock.h"
 #include "platform/workingcopy.h"
 
 namespace aridex {
@@ -101,7 +101,7 @@ void presetCoverPictures(forms::Program& p) {
   constexpr Preset kPresets[] = {{16, "页眉图片.jpg"}, {17, "封面图片.jpg"}};
   const std::filesystem::path file = platform::nativePath(p.settings(), platform::kUserDataWorkbook);
   if (!platform::fileExists(file)) return;
-  WorkbookLock lock(file);
+  platform::FileLock lock(platform::lockFileOf(file));
   if (!lock.held()) return;
   xl::Application app;
   xl::Opened opened = app.open(file, xl::workbookPassword(p.settings()));

@@ -77,7 +77,7 @@ class CalculationWorkbook {
   CellValue value(int sheet, int row, int col);
   void setValue(int sheet, int row, int col, const CellValue& v);
 
-  // The original's Close of the embedded object: values stay.
+  // Close of the embedded workbook after a window's use: values stay.
   void close() {}
   // Back to the stored state.
   void reset();

@@ -16,7 +16,7 @@ class WorkbookContainer : public forms::Control {
   WorkbookContainer(forms::Form* f, std::string name, Factory factory);
   forms::Kind kind() const override { return forms::Kind::Custom; }
 
-  // The embedded document (the original's OLE.object).
+  // The embedded workbook the container holds.
   CalculationWorkbook& object();
   template <class W>
   W& as() {

@@ -274,7 +274,8 @@ TEST(FilterGradeDefaults, SavedGradeReturnsAfterARestartAndNothingElseOfTheWorkb
     f.Text24.setText("60");
     f.Command12.press();
     EXPECT_TRUE(first.dialogs().messages().empty());
-    EXPECT_FALSE(fs::exists(aridex::WorkbookLock::lockPath(workingCopy(drive.path()))));
+    EXPECT_TRUE(platform::FileLock(platform::lockFileOf(workingCopy(drive.path())), 0)
+                    .held());  // nobody holds it after the save
   }
   const std::vector<std::string> after = peerLines(workingCopy(drive.path()));
   EXPECT_EQ(minus(before, after), std::vector<std::string>{});
@@ -394,17 +395,17 @@ TEST_F(FilterFixture, APrivateWorkingCopyBehindALinkStaysPrivateAndLinked) {
   EXPECT_EQ(std::distance(fs::directory_iterator(kept.parent_path()), fs::directory_iterator()), 1);  // no temporary
 }
 
-TEST_F(FilterFixture, ASaveWhileAnotherWriterHoldsTheLockWaitsThenChangesNothing) {
+TEST_F(FilterFixture, ASaveWhileAnotherWriterHoldsTheLockWaitsThenSaysItIsInUseAndChangesNothing) {
   Form3& f = form();
   const fs::path copy = workingCopy(h.driveD());
   const std::string bytes = readAll(copy);
-  const fs::path lock = aridex::WorkbookLock::lockPath(copy);
+  const fs::path lock = platform::lockFileOf(copy);
   {
-    aridex::WorkbookLock other(copy);  // another writer holds it
+    platform::FileLock other(lock);  // another writer holds it
     ASSERT_TRUE(other.held());
     f.Combo1.setText("610");
     f.Command12.press();
-    EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{"无法打开文件：" + copy.string()});
+    EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{"文件正被其他程序使用：" + copy.string()});
     EXPECT_EQ(readAll(copy), bytes);
     EXPECT_TRUE(fs::exists(lock));
   }
@@ -413,7 +414,7 @@ TEST_F(FilterFixture, ASaveWhileAnotherWriterHoldsTheLockWaitsThenChangesNothing
   h.dialogs().clearLog();
   f.Command12.press();
   EXPECT_TRUE(h.dialogs().messages().empty());
-  EXPECT_FALSE(fs::exists(lock));
+  EXPECT_EQ(readAll(lock), "");  // it stays, naming nobody
   f.Combo13.pick(1);
   f.Combo13.pick(0);
   EXPECT_EQ(f.Combo1.text(), "610");

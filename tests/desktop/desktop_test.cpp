@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QInputMethodEvent>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -18,9 +20,14 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "desktop/Desktop.h"
@@ -500,6 +507,41 @@ TEST_F(DesktopTest, WindowBordersIconMinimiseAndUserResize) {
 #endif
 }
 
+// A fixed window grows by code (as the project window does for its document
+// mode); the window system answers with the old size, as a window manager
+// still holding the window to the size it was shown at does. The window
+// keeps the size its code gave it and is shown at it again; only a sizable
+// window hears sizes from outside.
+TEST(DesktopWindows, AFixedWindowKeepsTheSizeItsCodeGaveIt) {
+  Desk d;
+  Small& s = d.program->form<Small>();
+  s.setBorderStyle(forms::FixedSingle);
+  s.show();
+  d.view->flush();
+  QWidget* w = d.view->windowOf(s);
+  ASSERT_EQ(w->size(), QSize(200, 100));
+  s.setHeight(s.height() + 315);  // 21 px more
+  d.view->flush();
+  ASSERT_EQ(w->size(), QSize(200, 121));
+  const int resizes = s.resizes;
+  w->windowHandle()->resize(200, 100);
+  QCoreApplication::processEvents();
+  d.view->flush();
+  EXPECT_DOUBLE_EQ(s.scaleHeightClient(), 121 * 15.0);
+  EXPECT_EQ(s.resizes, resizes);
+  EXPECT_EQ(w->size(), QSize(200, 121));
+  // A window system that insists is not asked without end.
+  w->windowHandle()->resize(200, 100);
+  QCoreApplication::processEvents();
+  d.view->flush();
+  EXPECT_EQ(w->size(), QSize(200, 100));
+  EXPECT_DOUBLE_EQ(s.scaleHeightClient(), 121 * 15.0);
+  // The next change of the window asks for its size again.
+  s.setCaption("输入参数");
+  d.view->flush();
+  EXPECT_EQ(w->size(), QSize(200, 121));
+}
+
 TEST(DesktopProgram, TheEventLoopRunsUntilTheProgramEndsItsProcess) {
   app();
   int argc = 1;
@@ -549,7 +591,7 @@ TEST(DesktopFonts, FacesFollowTheWindowFontsAndMonospacedColumnsLineUp) {
   }
 }
 
-TEST(DesktopDialogs, MessageBoxIsModalAndAnswersWithTheOriginalValues) {
+TEST(DesktopDialogs, MessageBoxIsModalAndAnswersWithTheWindowsAnswerCodes) {
   app();
   desktop::QtDialogs dialogs;
   QString title;
@@ -593,7 +635,7 @@ TEST(DesktopDialogs, MessageBoxIsModalAndAnswersWithTheOriginalValues) {
   EXPECT_EQ(desktop::nameFilters("工作簿|*.xlsx;*.xls"), (QStringList{"工作簿 (*.xlsx *.xls)"}));
 }
 
-// On the desktop the dialogs speak Chinese, as on the original's desktop:
+// On the desktop the dialogs speak Chinese, as on a Chinese Windows desktop:
 // "是(Y)" and "否(N)" answer to their letters, "确定" and "取消" elsewhere.
 TEST(DesktopDialogs, ButtonsAndLabelsAreChineseAndTheLettersStillAnswer) {
   app();
@@ -644,6 +686,64 @@ TEST(DesktopDialogs, ButtonsAndLabelsAreChineseAndTheLettersStillAnswer) {
   forms::FileDialogRequest open{false, "打开工程", dir.path().string(), "xlsx文件 (*.xlsx)|*.xlsx", ""};
   dialogs.fileDialog(open);
   EXPECT_TRUE(labels.join("|").contains(QString("文件"))) << labels.join("|").toStdString();
+}
+
+// The open and save dialogs speak the interface's Chinese whatever the
+// system's locale (this machine's need not be zh_CN): a file's type by the
+// MIME database's Chinese name, its date and size as Chinese writes them.
+// Numbers elsewhere stay as the C locale writes them.
+TEST(DesktopDialogs, FileDialogsNameTypesAndDatesInChineseWhateverTheSystemsLocale) {
+  app();
+  static int argc = 1;
+  static char name[] = "test_desktop";
+  static char* argv[] = {name, nullptr};
+  desktop::Desktop desk(argc, argv);
+  EXPECT_EQ(QLocale().toString(1234567.5, 'f', 1), QString("1234567.5"));
+  EXPECT_EQ(QLocale().toString(-1234567), QString("-1234567"));
+  EXPECT_EQ(QLocale().toDouble(QString("1234.5")), 1234.5);
+  desktop::QtDialogs dialogs;
+  testsupport::TempDir dir;
+  const std::filesystem::path file = dir.path() / "项目方案.xlsx";
+  std::ofstream(file) << std::string(3000, 'x');
+  const QDateTime stamp(QDate(2025, 12, 16), QTime(17, 28, 56));
+  QFile f(QString::fromStdString(file.string()));
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+  f.close();
+  const char* pictures = std::getenv("ARIDEX_DIALOG_PICTURES");  // a folder for pictures of the dialogs
+  for (bool save : {false, true}) {
+    SCOPED_TRACE(save ? "save" : "open");
+    QString type, date, size;
+    QTimer::singleShot(50, [&] {
+      auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dlg, nullptr);
+      auto* view = dlg->findChild<QTreeView*>();
+      ASSERT_NE(view, nullptr);
+      // The file list fills in from a thread of its own.
+      for (int i = 0; i < 500 && type.isEmpty(); ++i) {
+        QTest::qWait(10);
+        const QModelIndex root = view->rootIndex();
+        for (int r = 0; r < view->model()->rowCount(root); ++r)
+          if (view->model()->index(r, 0, root).data().toString() == QString("项目方案.xlsx")) {
+            size = view->model()->index(r, 1, root).data().toString();
+            type = view->model()->index(r, 2, root).data().toString();
+            date = view->model()->index(r, 3, root).data().toString();
+          }
+      }
+      if (pictures) dlg->grab().save(QString(pictures) + (save ? "/save-dialog.png" : "/open-dialog.png"));
+      dlg->reject();
+    });
+    forms::FileDialogRequest request{save, save ? "保存工程" : "导入项目", dir.path().string(),
+                                     "xlsx文件 (*.xlsx)|*.xlsx", ""};
+    dialogs.fileDialog(request);
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(QString::fromStdString(file.string()));
+    EXPECT_EQ(type, mime.comment());
+    EXPECT_TRUE(std::any_of(type.begin(), type.end(), [](QChar c) {
+      return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
+    })) << type.toStdString();
+    EXPECT_EQ(date, QString("2025/12/16 17:28"));
+    EXPECT_EQ(size, desktop::interfaceLocale().formattedDataSize(3000));
+  }
 }
 
 // The edition launcher's kind of window: no border, black is see-through.
@@ -1259,7 +1359,7 @@ TEST(DesktopText, ACaptionTakesTheRoomAroundItsLabelThatNothingElseTakes) {
   EXPECT_EQ(status->accessibleName(), shortPath);
 }
 
-// ---- the text layout: lines of one em, captions broken as the original's
+// ---- the text layout: lines of one em, captions broken as Windows breaks them
 
 TEST(DesktopText, LinesAreOneEmHighWithTheBaselineAtTheIdeographicBox) {
   app();

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -134,7 +135,7 @@ Ink inkRows(const QImage& black, const QImage& red, const QRect& area) {
 // em box (the line's height and, in a control, the row below, which an
 // ideograph's edge may shade; in a list that row is the next line's): Latin
 // descenders and brackets reach further down, where a control only as high
-// as its line has no room for them, as on the original.
+// as its line has no room for them, as on Windows.
 struct Em {
   int size, ascent;
 };
@@ -218,8 +219,8 @@ int checkWindow(Desk& d, forms::Form& f, const std::string& state, std::vector<s
   // Whole rows, and columns up to a faint edge pixel. A list line or a
   // label's line may be condensed to 0.8 (its scaled glyphs may lose a
   // faint row) and end a pixel before the list's frame or at the label's
-  // edge; one longer than that is cut where the list or label ends, as the
-  // original's cut it.
+  // edge; one longer than that is cut where the list or label ends, as
+  // Windows cuts it.
   auto check = [&](const std::string& what, const QString& text, const QFont& font, const Ink& ink, int height,
                    bool listLine = false, bool scrolls = false, int frameRight = 0, bool condensable = false) {
     ++checked;
@@ -257,13 +258,15 @@ int checkWindow(Desk& d, forms::Form& f, const std::string& state, std::vector<s
       continue;
     }
     QWidget* textWidget = w;
-    // A box shows the part of its text its caret is in.
-    bool scrolls = c->kind() == forms::Kind::TextBox;
     if (c->kind() == forms::Kind::ComboBox)
-      if (QLineEdit* le = static_cast<QComboBox*>(w)->lineEdit()) {
-        textWidget = le;
-        scrolls = true;
-      }
+      if (QLineEdit* le = static_cast<QComboBox*>(w)->lineEdit()) textWidget = le;
+    // A box (or a combo box's edit part) with the focus shows the part of
+    // its text its caret is in; one without it shows its text whole, as a
+    // label's line (condensed where it runs a little past), within the
+    // margins of its frame.
+    const auto* edit = qobject_cast<QLineEdit*>(textWidget);
+    bool scrolls = edit && textWidget->hasFocus();
+    const bool box = edit && !scrolls;
     std::optional<QString> line = shownLine(*c, w);
     if (!line) continue;
     const QFont font = textWidget->font();
@@ -275,8 +278,14 @@ int checkWindow(Desk& d, forms::Form& f, const std::string& state, std::vector<s
       scrolls = true;
     const QImage black = renderText(textWidget, QColor(0, 0, 0)), red = renderText(textWidget, QColor(255, 0, 0));
     const bool label = c->kind() == forms::Kind::Label && !scrolls;
+    int textRight = label ? textWidget->width() : 0;
+    // A box's line ends a pixel before the right end of its text room, 2 px
+    // inside its frame.
+    if (box)
+      textRight = textWidget->width() -
+                  (edit->hasFrame() ? textWidget->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0) - 3;
     check(nameOf(*c), *line, font, inkRows(black, red, textWidget->rect()), textWidget->height(), false, scrolls,
-          label ? textWidget->width() : 0, label);
+          textRight, label || box);
   }
   return checked;
 }
@@ -373,6 +382,19 @@ TEST(WindowText, EveryCaptionBoxAndListLineShowsItsTextWhole) {
          calc.Text3[1].setText("2000");
          calc.Command5.press();
          calc.Command6.press();
+         return p.form<Form41>();
+       }},
+      // State A of the air-state window plotted: the point panel holds its
+      // ten values, the saturation pressure at 30 °C as "4246.0302".
+      {"Form41 point A",
+       [](forms::Program& p) -> forms::Form& {
+         Form25& calc = p.form<Form25>();
+         calc.show();
+         for (auto [i, v] : {std::pair{0, "30"}, std::pair{3, "60"}}) {
+           calc.Check1[i].setValue(1);
+           calc.Text1[i].setText(v);
+         }
+         calc.Command2.press();
          return p.form<Form41>();
        }},
       // A point added from a property pair, the pair's names and values in
@@ -516,6 +538,105 @@ TEST(WindowText, EachHeightOfAWindowShowsItsRowsWholeOrNotAtAll) {
         EXPECT_LE(g.bottom(), client - 1) << c.state << " " << r.what;
       else
         EXPECT_GE(g.top(), client) << c.state << " " << r.what;
+    }
+  }
+}
+
+// A pixel of a picture's ink: a channel more than 40 off white.
+bool inked(std::uint32_t p) {
+  for (int shift : {0, 8, 16})
+    if (0xFF - static_cast<int>((p >> shift) & 0xFF) > 40) return true;
+  return false;
+}
+
+bool sameColour(std::uint32_t a, std::uint32_t b) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 40) return false;
+  return true;
+}
+
+// The rules of a table a picture draws in an area: the pixel rows and
+// columns inked over 90 % of the area's width or height (an antialiased
+// rule inks two of them).
+struct Rules {
+  std::vector<int> rows, columns;
+};
+Rules rulesIn(const forms::Picture& pic, const QRect& area) {
+  Rules r;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    int n = 0;
+    for (int x = area.left(); x <= area.right(); ++x) n += inked(pic.pixel(x, y));
+    if (n * 10 >= area.width() * 9) r.rows.push_back(y);
+  }
+  for (int x = area.left(); x <= area.right(); ++x) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) n += inked(pic.pixel(x, y));
+    if (n * 10 >= area.height() * 9) r.columns.push_back(x);
+  }
+  return r;
+}
+
+// The tables of the selection windows' pictures, with the boxes and labels
+// the windows lay into their cells: every rule shows whole in the window (no
+// box paints over it), and the table ends at its border (no rule runs on
+// past its outer rules, the picture has a row below it).
+TEST(WindowPictures, TheTablesOfTheSelectionPicturesShowEveryRuleAndEndAtTheirBorder) {
+  struct Case {
+    std::string window;
+    std::function<forms::PictureBox&(forms::Program&)> show;
+    std::vector<std::pair<const char*, QRect>> tables;  // areas of the picture around each table
+  };
+  const std::vector<Case> cases = {
+      {"Form15",
+       [](forms::Program& p) -> forms::PictureBox& {
+         Form15& f = p.form<Form15>();
+         f.show();
+         return f.Picture1;
+       },
+       {{"components", QRect(0, 280, 950, 40)}, {"state points", QRect(0, 333, 950, 141)}}},
+      {"Form23",
+       [](forms::Program& p) -> forms::PictureBox& {
+         Form23& f = p.form<Form23>();
+         f.show();
+         return f.Picture1;
+       },
+       {{"components", QRect(2, 197, 308, 54)}, {"state points", QRect(312, 196, 440, 150)}}},
+  };
+  for (const Case& c : cases) {
+    Desk d;
+    forms::PictureBox& box = c.show(*d.program);
+    d.settle();
+    ASSERT_TRUE(box.picture()) << c.window;
+    const forms::Picture& pic = *box.picture();
+    QWidget* window = d.view->windowOf(box.form());
+    const QPoint at = d.view->widgetOf(box)->mapTo(window, QPoint(0, 0));
+    const forms::PicturePtr shown = d.view->capture(box.form(), nullptr);
+    for (const auto& [what, area] : c.tables) {
+      SCOPED_TRACE(c.window + " " + what);
+      ASSERT_TRUE(QRect(0, 0, pic.width, pic.height).contains(area));
+      const Rules r = rulesIn(pic, area);
+      ASSERT_GE(r.rows.size(), 2u);
+      ASSERT_GE(r.columns.size(), 2u);
+      const int top = r.rows.front(), bottom = r.rows.back(), left = r.columns.front(), right = r.columns.back();
+      auto covered = [&](int x, int y) { return !sameColour(shown->pixel(at.x() + x, at.y() + y), pic.pixel(x, y)); };
+      for (int x : r.columns)
+        for (int y = top; y <= bottom; ++y)
+          if (covered(x, y)) {
+            ADD_FAILURE() << "the rule at x " << x << " is painted over from y " << y;
+            break;
+          }
+      for (int y : r.rows)
+        for (int x = left; x <= right; ++x)
+          if (covered(x, y)) {
+            ADD_FAILURE() << "the rule at y " << y << " is painted over from x " << x;
+            break;
+          }
+      ASSERT_GT(top, 0);
+      ASSERT_LT(bottom, pic.height - 1) << "no row of the picture below the table";
+      for (int x : r.columns) {
+        EXPECT_FALSE(inked(pic.pixel(x, top - 1))) << "the rule at x " << x << " runs on above the table";
+        EXPECT_FALSE(inked(pic.pixel(x, bottom + 1))) << "the rule at x " << x << " runs on below the table";
+      }
     }
   }
 }

@@ -17,6 +17,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,7 @@
 #include "selection/Form13.h"
 #include "shell/Form1.h"
 #include "support/headless.h"
+#include "support/peers.h"
 
 extern char** environ;
 
@@ -43,18 +45,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool onPath(const char* tool) {
-  const char* path = std::getenv("PATH");
-  std::string p = path ? path : "";
-  std::size_t start = 0;
-  while (start <= p.size()) {
-    std::size_t end = p.find(':', start);
-    std::string dir = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!dir.empty() && ::access((std::filesystem::path(dir) / tool).c_str(), X_OK) == 0) return true;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return false;
+// The X server and the input tool.
+::testing::AssertionResult peers() {
+  if (::testing::AssertionResult r = testsupport::peerProgram("Xvfb", "xvfb"); !r) return r;
+  return testsupport::peerProgram("xdotool", "xdotool");
 }
 
 pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
@@ -222,7 +216,7 @@ std::vector<std::string> programEnvironment(const std::filesystem::path& home) {
 // A close request sent the moment the start window shows ends the program,
 // each of several times in a row.
 TEST(RealDesktop, TheStartWindowClosesOnARequestTheMomentItShows) {
-  if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
+  ASSERT_TRUE(peers());
   testsupport::HeadlessProgram h;
   const std::string title = h.program().form<aridex::Form1>().caption();
   XServer x;
@@ -247,7 +241,7 @@ TEST(RealDesktop, TheStartWindowClosesOnARequestTheMomentItShows) {
 }
 
 TEST(RealDesktop, HandbookRoadToTheTechnicalDocumentAndTheEnd) {
-  if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
+  ASSERT_TRUE(peers());
 
   // Where the controls lie, and a station the look-up hands over whole.
   testsupport::HeadlessProgram h;
@@ -263,8 +257,11 @@ TEST(RealDesktop, HandbookRoadToTheTechnicalDocumentAndTheEnd) {
   const auto exportScheme = centre(unit.Command5);
   aridex::Form37& store = p.form<aridex::Form37>();
   const auto saveProject = centre(store.Command1), documentMode = centre(store.Image1);
+  const long shownHeight = std::lround(store.scaleHeightClient() / 15);
   store.Image1.onClick();  // document mode moves the row of "生成技术文件"
   const auto generate = centre(store.Command17);
+  const std::string documentSize = std::to_string(std::lround(store.scaleWidthClient() / 15)) + "x" +
+                                   std::to_string(std::lround(store.scaleHeightClient() / 15));
   // The first province on the map whose first station is complete.
   weather.show();
   std::pair<int, int> province{-1, -1};
@@ -352,8 +349,23 @@ TEST(RealDesktop, HandbookRoadToTheTechnicalDocumentAndTheEnd) {
   click(project, saveProject);
   const std::filesystem::path root = home.path() / "Aridex-文档保存";
   const std::string name = loads.Text42.text();
-  ASSERT_TRUE(std::filesystem::exists(root / "工程项目" / std::filesystem::u8path(name + ".xlsx"))) << shownTitles();
+  // The click reaches the program through the X server: the save follows
+  // it, a little later on a loaded machine.
+  const std::filesystem::path saved = root / "工程项目" / std::filesystem::u8path(name + ".xlsx");
+  for (int i = 0; i < 300 && !std::filesystem::exists(saved); ++i) std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(std::filesystem::exists(saved)) << shownTitles();
   click(project, documentMode);
+  // A window manager that answers the window's new height with the one it
+  // was shown at: the window asks for its own again, and its bottom row
+  // with "生成技术文件" comes into view.
+  xdotool("windowsize " + project + " " + documentSize.substr(0, documentSize.find('x')) + " " +
+          std::to_string(shownHeight));
+  std::string geometry;
+  for (int i = 0; i < 50 && geometry.find("Geometry: " + documentSize) == std::string::npos; ++i) {
+    std::this_thread::sleep_for(100ms);
+    geometry = xdotool("getwindowgeometry " + project);
+  }
+  EXPECT_NE(geometry.find("Geometry: " + documentSize), std::string::npos) << geometry;
   click(project, generate);
   const std::filesystem::path document = root / "技术文件" / std::filesystem::u8path(name + ".docx");
   for (int i = 0; i < 300 && !std::filesystem::exists(opened); ++i) std::this_thread::sleep_for(100ms);

@@ -164,6 +164,47 @@ TEST(DocxSection, A4MarginsAndPageNumbersFromZero) {
   EXPECT_NE(p.pkg.find("[Content_Types].xml")->find("/word/footer1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml"), std::string::npos);
 }
 
+// A first page of its own (the cover): a blank footer, and the header of
+// the others again, each in a part the section refers to.
+TEST(DocxSection, AFirstPageWithoutPageNumberKeepsTheHeader) {
+  docx::Document doc = framedDocument();
+  docx::Paragraph header;
+  header.runs.push_back({docx::Run::Kind::Text, "除湿技术文件", {}, -1, 0, 0});
+  doc.header = {header};
+  doc.firstPageFooter.emplace();
+  Parsed p(doc);
+  pugi::xml_node sect = p.root("word/document.xml").child("w:body").child("w:sectPr");
+  EXPECT_EQ(val(sect, "w:titlePg"), "<on>");
+  EXPECT_EQ(val(sect, "w:pgNumType", "w:start"), "0");
+  pugi::xml_node rels = p.root("word/_rels/document.xml.rels");
+  std::map<std::string, std::string> parts;  // "headerReference first" -> its part
+  for (pugi::xml_node ref : sect.children()) {
+    const std::string name = ref.name();
+    if (name != "w:headerReference" && name != "w:footerReference") continue;
+    parts[name + " " + ref.attribute("w:type").value()] =
+        rels.find_child_by_attribute("Id", ref.attribute("r:id").value()).attribute("Target").value();
+  }
+  ASSERT_EQ(parts.size(), 4u);
+  auto text = [&](const std::string& ref) {
+    std::string t;
+    for (pugi::xpath_node n : p.root("word/" + parts[ref]).select_nodes(".//w:t")) t += n.node().text().get();
+    return t;
+  };
+  EXPECT_EQ(text("w:headerReference default"), "除湿技术文件");
+  EXPECT_EQ(text("w:headerReference first"), "除湿技术文件");
+  EXPECT_EQ(text("w:footerReference default"), "0");  // the page field
+  EXPECT_EQ(text("w:footerReference first"), "");
+  EXPECT_FALSE(p.root("word/" + parts["w:footerReference first"]).select_node(".//w:instrText"));
+  EXPECT_TRUE(p.root("word/" + parts["w:footerReference first"]).child("w:p"));
+  const std::string& types = *p.pkg.find("[Content_Types].xml");
+  EXPECT_NE(types.find("/word/" + parts["w:footerReference first"] +
+                       "\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml"),
+            std::string::npos);
+  EXPECT_NE(types.find("/word/" + parts["w:headerReference first"] +
+                       "\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml"),
+            std::string::npos);
+}
+
 TEST(DocxToc, FieldCodeEntriesLinkedToHeadingBookmarksAndUpdateOnlyWithoutNumbers) {
   docx::Document doc = framedDocument();
   {
@@ -332,6 +373,35 @@ TEST(DocxWriter, ParagraphsStylesAndTheTrailingPageBreak) {
   ASSERT_EQ(table.body.size(), 2u);
   EXPECT_TRUE(std::holds_alternative<docx::Table>(table.body[0]));
   EXPECT_TRUE(std::get<docx::Paragraph>(table.body[1]).runs.empty());
+}
+
+// A page break alone in its paragraph (after a table, say) starts the next
+// paragraph on a new page, so that it cannot begin an empty page of its
+// own; a break after text stays where it is.
+TEST(DocxWriter, ABreakAloneInItsParagraphIsTheNextParagraphsBreakBefore) {
+  docx::Document doc;
+  scrivex::defineDocumentStyles(doc);
+  docx::Writer w(doc);
+  w.insertTable(2, 2);
+  w.insertPageBreak();
+  w.typeText("乙");
+  w.applyStyle("Heading2");
+  w.typeText("\r丙");
+  w.insertPageBreak();
+  w.typeText("丁");
+  Parsed p(doc);
+  std::vector<std::string> texts, breaksBefore, breaks;
+  for (pugi::xml_node para : p.root("word/document.xml").child("w:body").children("w:p")) {
+    std::string t;
+    for (pugi::xpath_node n : para.select_nodes(".//w:t")) t += n.node().text().get();
+    texts.push_back(t);
+    breaksBefore.push_back(val(para.child("w:pPr"), "w:pageBreakBefore"));
+    breaks.push_back(para.select_node(".//w:br") ? "br" : "");
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"乙", "丙", "丁"}));
+  EXPECT_EQ(breaksBefore, (std::vector<std::string>{"<on>", "<absent>", "<absent>"}));
+  EXPECT_EQ(breaks, (std::vector<std::string>{"", "br", ""}));
+  EXPECT_EQ(val(p.root("word/document.xml").child("w:body").child("w:p").child("w:pPr"), "w:pStyle"), "Heading2");
 }
 
 TEST(DocxPagination, HeadingsFoundInOrderAfterTheTableOfContents) {

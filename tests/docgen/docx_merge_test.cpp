@@ -184,4 +184,91 @@ TEST(DocxMerge, NumbersBeyondWhatWordProcessorsUseAreKeptAndTheNextDocumentCount
   EXPECT_EQ(nums, (std::vector<std::string>{huge, "1"}));
 }
 
+// Nesting of any depth is taken in one pass: links nested inside links
+// each keep their reference (under our id) or, where the relationship is
+// missing, their text; a graphic inside links that cannot be shown goes
+// alone and is counted once, its copy for older readers not again; "###"
+// in text boxes inside text boxes is replaced in each.
+TEST(DocxMerge, DeeplyNestedLinksAndTextBoxesKeepWhatTheyHold) {
+  constexpr int kDepth = 1000;
+  const std::string picture = "<w:r><w:drawing><a:blip r:embed=\"rId9\"/></w:drawing></w:r>";
+  struct Case {
+    const char* what;
+    std::string package;
+    std::string text;          // the paragraph's text as it comes out
+    int links;                 // hyperlinks that keep a reference to our rIdF1
+    int deadLinks;             // hyperlinks without a reference
+    std::vector<int> leftOut;  // graphics left out
+  } cases[] = {
+      {"links to an existing relationship", scrivexfixture::nestedLinksDocument(kDepth), "第3章链接", kDepth, 0, {}},
+      {"links to a missing relationship",
+       scrivexfixture::nestedDocument("<w:hyperlink r:id=\"rId9\">", "<w:r><w:t>第###章链接</w:t></w:r>",
+                                      "</w:hyperlink>", kDepth),
+       "第3章链接",
+       0,
+       kDepth,
+       {}},
+      {"a picture that cannot be shown inside links",
+       scrivexfixture::nestedDocument("<w:hyperlink r:id=\"rId7\">", picture + "<w:r><w:t>后文###</w:t></w:r>",
+                                      "</w:hyperlink>", kDepth),
+       "后文3",
+       kDepth,
+       0,
+       {1}},
+      {"a picture with its copy for older readers, then another",
+       scrivexfixture::nestedDocument(
+           "<w:hyperlink r:id=\"rId7\">",
+           "<mc:AlternateContent><mc:Choice Requires=\"wps\">" + picture +
+               "</mc:Choice><mc:Fallback><w:r><w:pict><v:imagedata r:id=\"rId9\"/></w:pict></w:r>"
+               "</mc:Fallback></mc:AlternateContent>" +
+               picture + "<w:r><w:t>后文</w:t></w:r>",
+           "</w:hyperlink>", 3),
+       "后文",
+       3,
+       0,
+       {1, 2}},
+      {"text boxes inside text boxes",
+       scrivexfixture::nestedDocument(
+           "<w:r><w:t>第#</w:t></w:r><w:r><w:t>##章</w:t></w:r><w:r><w:pict><w:txbxContent><w:p>",
+           "<w:r><w:t>框</w:t></w:r>", "</w:p></w:txbxContent></w:pict></w:r>", kDepth),
+       [] {
+         std::string t;
+         for (int i = 0; i < kDepth; ++i) t += "第3章";
+         return t + "框";
+       }(),
+       0,
+       0,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    docx::Document doc;
+    std::vector<int> leftOut;
+    ASSERT_TRUE(doc.appendDocument(c.package, "###", "3", nullptr, &leftOut));
+    EXPECT_EQ(leftOut, c.leftOut);
+    ASSERT_EQ(doc.body.size(), 1u);
+    pugi::xml_document x;
+    ASSERT_TRUE(x.load_string(std::get<docx::ForeignBlock>(doc.body[0]).xml.c_str()));
+    std::string text;
+    for (pugi::xpath_node t : x.select_nodes("//w:t")) text += t.node().text().get();
+    EXPECT_EQ(text, c.text);
+    int links = 0, dead = 0;
+    for (pugi::xpath_node h : x.select_nodes("//w:hyperlink")) {
+      const pugi::xml_attribute id = h.node().attribute("r:id");
+      if (!id) ++dead;
+      else if (std::string_view(id.value()) == "rIdF1") ++links;
+    }
+    EXPECT_EQ(links, c.links);
+    EXPECT_EQ(dead, c.deadLinks);
+    // No graphic stays whose picture is missing: every reference left names the link.
+    EXPECT_TRUE(x.select_nodes("//w:drawing | //v:imagedata").empty());
+    EXPECT_EQ(x.select_nodes("//@r:id | //@r:embed").size(), static_cast<std::size_t>(c.links));
+    // The one link relationship, once.
+    ASSERT_EQ(doc.foreignRelations.size(), c.links > 0 ? 1u : 0u);
+    if (c.links > 0) {
+      EXPECT_EQ(doc.foreignRelations[0].hyperlink, "https://example.com/");
+    }
+  }
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "docgen/Form38.h"
+#include "platform/document/office.h"
+#include "platform/document/pagination.h"
 #include "schemes/project_fixture.h"
 #include "selection/SelectionWindow.h"
 
@@ -120,12 +122,19 @@ TEST_F(EndToEnd, ThreeSchemesFromTheSelectionWindowsToTheTechnicalDocument) {
 
   // LibreOffice renders it; pdftotext shows the headings and the tables' texts.
   testsupport::TempDir work("aridex-e2e");
-  const std::string profile = "file://" + platform::utf8(work.path() / "profile");
+  const fs::path profile = work.path() / "配置 文件";
   const testsupport::ShellResult pdf =
-      runShell("soffice --headless --norestore -env:UserInstallation=" + shellQuoted(profile) +
-               " --convert-to pdf --outdir " + shellQuoted(platform::utf8(work.path())) + " " +
-               shellQuoted(platform::utf8(document)) + " 2>&1");
+      runShell(testsupport::officeCommand(profile) + " --convert-to pdf --outdir " +
+               shellQuoted(platform::utf8(work.path())) + " " + shellQuoted(platform::utf8(document)) + " 2>&1");
   ASSERT_EQ(pdf.code, 0) << pdf.out;
+  // The profile took the version the program reports as its last start,
+  // so the start ran no first-start graphics self-test.
+  const testsupport::ShellResult version = runShell("soffice --version");
+  const std::string recorded = platform::docx::officeVersion(platform::docx::findProgram("soffice"));
+  EXPECT_FALSE(recorded.empty());
+  EXPECT_EQ(version.out.rfind("LibreOffice " + recorded + ".", 0), 0u) << version.out;
+  EXPECT_TRUE(fs::exists(profile / "user" / "registrymodifications.xcu"));
+  EXPECT_FALSE(fs::exists(profile / "user" / "GraphicsRenderTests.log"));
   const testsupport::ShellResult text =
       runShell("pdftotext -layout " + shellQuoted(platform::utf8(work.path() / "南京项目.pdf")) + " -");
   ASSERT_EQ(text.code, 0);

@@ -16,6 +16,7 @@
 
 #include "platform/document/pagination.h"
 #include "scrivex_fixture.h"
+#include "support/peers.h"
 
 namespace {
 
@@ -55,6 +56,24 @@ std::vector<std::string> pdfPages(const fs::path& pdf) {
   return pages;
 }
 
+// The lines of a rendered page without blanks, empty lines left out.
+std::vector<std::string> pageLines(const std::string& page) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= page.size()) {
+    std::size_t end = page.find('\n', start);
+    if (end == std::string::npos) end = page.size();
+    const std::string line = squeeze(page.substr(start, end - start));
+    if (!line.empty()) out.push_back(line);
+    start = end + 1;
+  }
+  return out;
+}
+
+bool holds(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
 // The page number printed at the end of a table-of-contents entry's line.
 std::string tocNumber(const std::string& page, const std::string& entry) {
   const std::string e = squeeze(entry);
@@ -73,13 +92,19 @@ std::string tocNumber(const std::string& page, const std::string& entry) {
   return "<no entry>";
 }
 
-bool tools() {
-  return !docx::findProgram("soffice").empty() && !docx::findProgram("pdftotext").empty() &&
-         fs::exists("/usr/bin/python3");
+// LibreOffice's word processor, pdftotext, and python-docx and openpyxl
+// for Debian's python3.
+::testing::AssertionResult peers() {
+  for (const auto& [program, package] :
+       {std::pair{"soffice", "libreoffice-writer-nogui"}, {"pdftotext", "poppler-utils"}})
+    if (::testing::AssertionResult r = testsupport::peerProgram(program, package); !r) return r;
+  for (const auto& [module, package] : {std::pair{"docx", "python3-docx"}, {"openpyxl", "python3-openpyxl"}})
+    if (::testing::AssertionResult r = testsupport::peerPythonModule(module, package); !r) return r;
+  return ::testing::AssertionSuccess();
 }
 
 TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
-  if (!tools()) GTEST_SKIP() << "LibreOffice, pdftotext or python3 missing";
+  ASSERT_TRUE(peers());
   testsupport::TempDir out("docpeers");
   const char* keep = std::getenv("ARIDEX_KEEP_DOCUMENTS");
   const fs::path dir = keep ? fs::path(keep) : out.path();
@@ -112,10 +137,10 @@ TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
     html.replace(html.find("PICTURE"), 7, b64);
     platform::writeFileAtomic(dir / "维护说明.html", html);
     testsupport::TempDir profile("lo-fixture");
-    ASSERT_TRUE(docx::runProgram({docx::findProgram("soffice"), "-env:UserInstallation=file://" + profile.path().string(),
-                                  "--headless", "--norestore", "--infilter=HTML (StarWriter)", "--convert-to",
-                                  "docx:MS Word 2007 XML", "--outdir", dir.string(), (dir / "维护说明.html").string()},
-                                 300));
+    std::vector<std::string> argv = testsupport::officeArguments(profile.path());
+    argv.insert(argv.end(), {"--infilter=HTML (StarWriter)", "--convert-to", "docx:MS Word 2007 XML", "--outdir",
+                             dir.string(), (dir / "维护说明.html").string()});
+    ASSERT_TRUE(docx::runProgram(argv, 300));
   }
   d.documents = {pyDoc.string(), (dir / "维护说明.docx").string()};
   const fs::path shots = full.h.driveD() / "Aridex-文档保存" / "方案截图" / "南京项目";
@@ -162,10 +187,18 @@ TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
         "[\"Heading 1\", \"第3章、安装说明\"]", "[\"Heading 2\", \"3.1、安装准备\"]", "检查电源电压", "按第3章操作",
         "第4章、维护说明", "4.1、维护周期", "每年更换转轮密封", "见第4章", "\"设备参数表\", \"设备参数表\", \"备注\"",
         "\"房间冷负荷计算数据\"", "\"房间湿负荷计算数据\"",
+        // Rows kept whole, and the heading rows that repeat: none of the
+        // outdoor table, two of the room table, one of the others.
+        "\"headerRows\": 0, \"wholeRows\": true", "\"headerRows\": 2, \"wholeRows\": true",
+        "\"headerRows\": 1, \"wholeRows\": true",
         "\"Heading 1\": {\"size\": 16.0, \"bold\": true, \"eastAsia\": \"宋体\", \"align\": \"CENTER (1)\"",
         "\"Heading 3\": {\"size\": 14.0, \"bold\": false", "\"base\": \"Normal\", \"next\": \"Normal\"",
         "\"header\": [\"除湿技术文件\"], \"headerPictures\": 1", "\"footer\": [\"0\"]",
-        "\"page\": [7560310, 10692130, 1141095, 1141095]", "\"相对湿度%\", \"人数\"", "\"露点温度℃\"", "\"电+\\n蒸汽\"", "\"0.4MPa\"", "\"3.3\"", "\"合计\""})
+        // The cover: the header of the other pages, a footer without the page number.
+        "\"firstPage\": {\"different\": true, \"header\": [\"除湿技术文件\"], \"headerPictures\": 1, \"footer\": "
+        "[\"\"]}",
+        "\"page\": [7560310, 10692130, 1141095, 1141095]", "\"相对湿度%\", \"人数\"", "\"露点温度℃\"", "\"电+\\n蒸汽\"",
+        "\"0.4MPa\"", "\"3.3\"", "\"合计\""})
     EXPECT_NE(json.find(expected), std::string::npos) << expected;
   // The 2-3-1 room table: column 1 merged over rows 3-4 and 5-7; header rows merged but column 8.
   EXPECT_NE(json.find("\"sameAsAbove\": [[2, 1], [4, 1], [6, 1], [7, 1], [2, 2]"), std::string::npos);
@@ -178,15 +211,17 @@ TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
 
   // LibreOffice: one start for both documents.
   testsupport::TempDir profile("lo-profile");
-  ASSERT_TRUE(docx::runProgram({docx::findProgram("soffice"), "-env:UserInstallation=file://" + profile.path().string(),
-                                "--headless", "--norestore", "--convert-to", "pdf", "--outdir", dir.string(),
-                                doc1.string(), doc2.string()},
-                               300));
+  std::vector<std::string> argv = testsupport::officeArguments(profile.path());
+  argv.insert(argv.end(), {"--convert-to", "pdf", "--outdir", dir.string(), doc1.string(), doc2.string()});
+  ASSERT_TRUE(docx::runProgram(argv, 300));
   const auto pages = pdfPages(dir / "full.pdf");
   ASSERT_GE(pages.size(), 5u);
   EXPECT_NE(pages[0].find("南京项目"), std::string::npos);
   EXPECT_NE(pages[0].find("公司名称："), std::string::npos);
   EXPECT_NE(pages[1].find("目录"), std::string::npos);
+  // The cover shows no page number; the contents page shows 1.
+  EXPECT_NE(pageLines(pages[0]).back(), "0");
+  EXPECT_EQ(pageLines(pages[1]).back(), "1");
   // Every entry carries the page on which the heading really stands.
   const std::vector<docx::TocEntry> heads = measured.headings();
   const std::vector<std::string> real = docx::findHeadingPages(pages, heads, true, 0);
@@ -199,6 +234,18 @@ TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
   for (const char* t : {"相对湿度%", "露点温度℃", "一车间房间2", "二车间房间3", "合计", "0.4MPa", "设备性能参数汇总表",
                         "房间冷负荷计算数据", "前转轮尺寸", "第3章、安装说明", "检查电源电压", "按第3章操作", "维护周期", "见第4章"})
     EXPECT_NE(all.find(t), std::string::npos) << t;
+  // An equipment table that runs onto the next page starts it with its
+  // heading row, under the page header.
+  int continued = 0;
+  for (std::size_t i = 2; i < pages.size(); ++i) {
+    const auto lines = pageLines(pages[i]);
+    if (!holds(lines, "蒸汽耗量kg/h") || holds(lines, "设备型号")) continue;
+    ++continued;
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "设备参数表") << "page " << i << ":\n" << pages[i];
+    EXPECT_TRUE(holds(lines, "备注")) << "page " << i << ":\n" << pages[i];
+  }
+  EXPECT_GE(continued, 1) << "no equipment table runs onto a second page";
   const auto pages2 = pdfPages(dir / "openpyxl.pdf");
   ASSERT_GE(pages2.size(), 3u);
   std::string all2;
@@ -348,7 +395,7 @@ TEST(DocumentPeers, InstructionTextsComeOutAsWritten) {
     for (pugi::xpath_node b : x.select_nodes("/w:document/w:body/w:p[w:pPr]"))
       EXPECT_STREQ(b.node().find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; }).name(), "w:pPr");
   }
-  if (!tools()) GTEST_SKIP() << "LibreOffice, pdftotext or python3 missing";
+  ASSERT_TRUE(peers());
   const auto python = readWithPythonDocx(files);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].what);
@@ -361,8 +408,8 @@ TEST(DocumentPeers, InstructionTextsComeOutAsWritten) {
     EXPECT_EQ(it->second.pictures, 2);
   }
   testsupport::TempDir profile("lo-profile");
-  std::vector<std::string> argv = {docx::findProgram("soffice"), "-env:UserInstallation=file://" + profile.path().string(),
-                                   "--headless", "--norestore", "--convert-to", "pdf", "--outdir", dir.string()};
+  std::vector<std::string> argv = testsupport::officeArguments(profile.path());
+  argv.insert(argv.end(), {"--convert-to", "pdf", "--outdir", dir.string()});
   for (const fs::path& f : files) argv.push_back(f.string());
   ASSERT_TRUE(docx::runProgram(argv, 300));
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -407,37 +454,20 @@ std::string fullPageDocument() {
   return *platform::xlsx::writePackage(p);
 }
 
-// The lines of a rendered page without blanks, empty lines left out.
-std::vector<std::string> pageLines(const std::string& page) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start <= page.size()) {
-    std::size_t end = page.find('\n', start);
-    if (end == std::string::npos) end = page.size();
-    const std::string line = squeeze(page.substr(start, end - start));
-    if (!line.empty()) out.push_back(line);
-    start = end + 1;
-  }
-  return out;
-}
-
-bool holds(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 // The cover is one page whatever its picture, and a last chapter that
 // fills its page leaves no page holding only the header and footer: the
 // shipped sample pictures (a 1240 x 1754 px cover without density, the
 // header strip), a tall, a wide and a small cover picture, each document
-// ending with an instruction chapter of one full page. One LibreOffice
-// start renders them all.
-TEST(DocumentPeers, TheCoverIsOnePageAndTheLastChapterLeavesNoBlankPage) {
-  if (!tools()) GTEST_SKIP() << "LibreOffice, pdftotext or python3 missing";
-#ifndef ARIDEX_PICTURES_DIR
-  GTEST_SKIP() << "the sample pictures are not built";
-#else
+// ending with an instruction chapter of one full page. Nor does a table
+// that fills its page, followed by the page break and the heading of the
+// next part as the project chapter ends: for tables of 40 to 70 rows (one
+// of them ends so near the bottom that no paragraph fits below it) no page
+// is left empty and the heading starts the page after the table's last.
+// One LibreOffice start renders them all.
+TEST(DocumentPeers, TheCoverIsOnePageAndNoPageIsLeftEmpty) {
+  ASSERT_TRUE(peers());
   const fs::path shipped = ARIDEX_PICTURES_DIR;
-  ASSERT_TRUE(fs::exists(shipped / "封面图片.jpg"));
+  ASSERT_TRUE(fs::exists(shipped / "封面图片.jpg")) << testsupport::kPictureTool;
   testsupport::TempDir out("docpeers-pages");
   const char* keep = std::getenv("ARIDEX_KEEP_DOCUMENTS");
   const fs::path dir = keep ? fs::path(keep) : out.path();
@@ -468,19 +498,43 @@ TEST(DocumentPeers, TheCoverIsOnePageAndTheLastChapterLeavesNoBlankPage) {
     documents.push_back((dir / (c.name + ".docx")).string());
     fs::copy_file(g.output(), documents.back(), fs::copy_options::overwrite_existing);
   }
+  constexpr int kFewestRows = 40, kMostRows = 70;
+  for (int rows = kFewestRows; rows <= kMostRows; ++rows) {
+    docx::Document doc;
+    scrivex::defineDocumentStyles(doc);
+    doc.pageNumberStart = 0;
+    docx::Paragraph header;
+    header.runs.push_back({docx::Run::Kind::Text, "除湿技术文件", {"宋体", 12, false, false}, -1, 0, 0});
+    doc.header = {header};
+    docx::Writer w(doc);
+    w.typeText("2.1.3、设备性能参数汇总表");
+    w.applyStyle("Heading3");
+    w.typeParagraph();
+    w.setFontSize(9);
+    docx::Table& t = w.insertTable(rows, 2);
+    t.headerRows = 1;
+    for (int r = 1; r <= rows; ++r) t.appendText(r, 1, "行" + std::to_string(r));
+    w.insertPageBreak();
+    w.setFontSize(14);
+    w.typeText("2.2、工程方案详细参数");
+    w.applyStyle("Heading2");
+    w.typeParagraph();
+    documents.push_back((dir / ("table" + std::to_string(rows) + ".docx")).string());
+    ASSERT_TRUE(doc.save(documents.back()));
+  }
   testsupport::TempDir profile("lo-profile");
-  std::vector<std::string> argv = {docx::findProgram("soffice"), "-env:UserInstallation=file://" + profile.path().string(),
-                                   "--headless", "--norestore", "--convert-to", "pdf", "--outdir", dir.string()};
+  std::vector<std::string> argv = testsupport::officeArguments(profile.path());
+  argv.insert(argv.end(), {"--convert-to", "pdf", "--outdir", dir.string()});
   argv.insert(argv.end(), documents.begin(), documents.end());
   ASSERT_TRUE(docx::runProgram(argv, 300));
   for (const Case& c : cases) {
     const auto pages = pdfPages(dir / (c.name + ".pdf"));
     ASSERT_GE(pages.size(), 4u) << c.name;
-    // Page 0 holds the whole cover; the contents are on the page whose footer reads 1.
+    // Page 0 holds the whole cover and no page number: its last line is
+    // the date; the contents are on the page whose footer reads 1.
     const auto cover = pageLines(pages[0]);
     ASSERT_FALSE(cover.empty()) << c.name;
-    EXPECT_NE(squeeze(pages[0]).find("日期："), std::string::npos) << c.name;
-    EXPECT_EQ(cover.back(), "0") << c.name;
+    EXPECT_EQ(cover.back().rfind("日期：", 0), 0u) << c.name << "\n" << pages[0];
     const auto contents = pageLines(pages[1]);
     ASSERT_FALSE(contents.empty()) << c.name;
     EXPECT_TRUE(holds(contents, "目录")) << c.name << "\n" << pages[1];
@@ -491,13 +545,29 @@ TEST(DocumentPeers, TheCoverIsOnePageAndTheLastChapterLeavesNoBlankPage) {
     while (last > 0 && squeeze(pages[last]).empty()) --last;  // the text after the last form feed
     EXPECT_TRUE(holds(pageLines(pages[last]), "末章全页")) << c.name << ": last page " << last << ":\n" << pages[last];
   }
-#endif
+  for (int rows = kFewestRows; rows <= kMostRows; ++rows) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    std::vector<std::string> pages = pdfPages(dir / ("table" + std::to_string(rows) + ".pdf"));
+    while (!pages.empty() && squeeze(pages.back()).empty()) pages.pop_back();  // the text after the last form feed
+    std::size_t last = 0, heading = 0;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      const auto lines = pageLines(pages[i]);
+      // Each page holds more than the page header and the page number.
+      auto content = [](const std::string& l) {
+        return l != "除湿技术文件" && l.find_first_not_of("0123456789") != std::string::npos;
+      };
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), content)) << "page " << i << " is empty";
+      if (holds(lines, "行" + std::to_string(rows))) last = i;
+      if (holds(lines, "2.2、工程方案详细参数")) heading = i;
+    }
+    EXPECT_EQ(heading, last + 1);
+  }
 }
 
 // A project workbook written by openpyxl: three combined units of 2, 0
 // and 4 rooms; a power stored as 2.25 and displayed with one decimal.
 TEST(DocumentPeers, AProjectWorkbookWrittenByOpenpyxl) {
-  if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
+  ASSERT_TRUE(testsupport::peerPythonModule("openpyxl", "python3-openpyxl"));
   Generator run;
   const fs::path xlsx = run.h.driveD() / "openpyxl_project.xlsx";
   ASSERT_EQ(std::system(("/usr/bin/python3 " + quoted(fs::path(DOCGEN_PEERS_DIR) / "make_project.py") + " " +

@@ -255,4 +255,35 @@ inline std::string instructionDocument(const std::string& title) {
   return *platform::xlsx::writePackage(p);
 }
 
+// An instruction document of one paragraph that holds `open`, repeated
+// `depth` times, then `inner`, then `close` as often, beside the external
+// link rId7. Its parts are stored, not deflated, so that no depth meets
+// the reader's bound on the deflate ratio.
+inline std::string nestedDocument(const std::string& open, const std::string& inner, const std::string& close,
+                                  int depth) {
+  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  platform::xlsx::Package p = documentPackageSkeleton();
+  p.set("word/_rels/document.xml.rels",
+        head +
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+            "<Relationship Id=\"rId7\" Type=\"" +
+            rel +
+            "/hyperlink\" Target=\"https://example.com/\" TargetMode=\"External\"/>"
+            "</Relationships>");
+  std::string body = head +
+                     "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" xmlns:r=\"" +
+                     rel + "\"><w:body><w:p>";
+  for (int i = 0; i < depth; ++i) body += open;
+  body += inner;
+  for (int i = 0; i < depth; ++i) body += close;
+  p.set("word/document.xml", body + "</w:p><w:sectPr/></w:body></w:document>");
+  return *platform::xlsx::writePackage(p, false);
+}
+
+// Hyperlinks nested `depth` deep, each naming rId7, around one run.
+inline std::string nestedLinksDocument(int depth) {
+  return nestedDocument("<w:hyperlink r:id=\"rId7\">", "<w:r><w:t>第###章链接</w:t></w:r>", "</w:hyperlink>", depth);
+}
+
 }  // namespace scrivexfixture

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <functional>
 #include <variant>
 
+#include "platform/filelock.h"
 #include "scrivex_fixture.h"
 
 namespace {
@@ -85,7 +85,7 @@ TEST_F(ScrivexRun, CompanyPicturesMakeChapterOneWithCaptionsFromTheFileNames) {
   for (int i = 1; i <= 11; ++i) {
     const std::string name = i == 2 ? "营业执照" : "证书" + std::to_string(i);
     platform::writeFileAtomic(folder / (name + ".jpg"), jpeg(40, 30, 96));
-    // The hand-over holds the original paths with drive D:.
+    // The hand-over holds drive-D: paths.
     paths.push_back("D:\\Aridex-文档保存\\标书图片\\" + name + ".jpg");
   }
   handoff.pictures = paths;
@@ -625,15 +625,25 @@ namespace {
 
 TEST(ScrivexFailure, OneRunAtATime) {
   scrivexfixture::Generator r;
-  const auto folder = r.h.driveD() / "Aridex-文档保存" / "临时文件";
-  std::filesystem::create_directories(folder);
-  const int fd = ::open((folder / "Scrivex.lock").c_str(), O_RDWR | O_CREAT, 0600);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);  // another run holds it
-  r.h.program().form<scrivex::Form38>();
-  EXPECT_EQ(r.h.dialogs().texts(), (std::vector<std::string>{"正在生成文件，请稍候"}));
-  EXPECT_EQ(scrivex::exitCode(), 1);
-  ::close(fd);
+  const auto lock = r.h.driveD() / "Aridex-文档保存" / "临时文件" / "Scrivex.lock";
+  std::filesystem::create_directories(lock.parent_path());
+  {
+    platform::FileLock other(lock, platform::FileLock::kTryOnly);  // another run holds it
+    ASSERT_TRUE(other.held());
+    r.h.program().form<scrivex::Form38>();
+    EXPECT_EQ(r.h.dialogs().texts(), (std::vector<std::string>{"正在生成文件，请稍候"}));
+    EXPECT_EQ(scrivex::exitCode(), 1);
+  }
+  // A run holds it until its window goes, a run that stops included.
+  scrivexfixture::Handoff missing;
+  missing.projectPath = (r.h.driveD() / "缺少的项目.xlsx").string();
+  bool heldAtItsMessage = false;
+  r.h.dialogs().clearLog();
+  r.h.dialogs().duringNextBox([&] { heldAtItsMessage = platform::FileLock::heldByAnother(lock); });
+  r.start(missing);
+  EXPECT_EQ(r.h.dialogs().messages().size(), 1u);
+  EXPECT_TRUE(heldAtItsMessage);
+  EXPECT_FALSE(platform::FileLock::heldByAnother(lock));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <variant>
 
 #include "scrivex_fixture.h"
@@ -59,6 +61,29 @@ TEST_F(ScrivexScheme, HeadingsAndTablesOfEachScheme) {
     if (const auto* p = std::get_if<docx::Paragraph>(&b))
       for (const docx::Run& r : p->runs) breaks += r.kind == docx::Run::Kind::PageBreak;
   EXPECT_EQ(breaks, 2 /* cover, contents */ + 1 /* before n.2 */ + 2);
+  // A table that runs onto another page repeats its heading rows there
+  // (the room table's two, one of the others; the outdoor table has none)
+  // and no row splits across the break.
+  platform::xlsx::Package saved;
+  ASSERT_TRUE(platform::xlsx::readPackage(*platform::readFile(run.output()), saved));
+  pugi::xml_document x;
+  const std::string* main = saved.find("word/document.xml");
+  ASSERT_TRUE(main && x.load_buffer(main->data(), main->size()));
+  std::vector<int> headings;
+  for (pugi::xpath_node t : x.select_nodes("//w:body/w:tbl")) {
+    int whole = 0, rows = 0, repeated = 0, leading = 0;
+    for (pugi::xml_node r : t.node().children("w:tr")) {
+      ++rows;
+      whole += r.child("w:trPr").child("w:cantSplit") ? 1 : 0;
+      const bool heading = r.child("w:trPr").child("w:tblHeader");
+      repeated += heading;
+      if (heading && leading == rows - 1) ++leading;
+    }
+    EXPECT_EQ(whole, rows);
+    EXPECT_EQ(leading, repeated) << "heading rows come first";
+    headings.push_back(repeated);
+  }
+  EXPECT_EQ(headings, (std::vector<int>{0, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
 }
 
 TEST_F(ScrivexScheme, DesignParameterTable) {

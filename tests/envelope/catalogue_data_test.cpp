@@ -12,7 +12,7 @@
 
 #include "envelope/CatalogueData.h"
 #include "forms/text.h"
-#include "platform/pictures.h"
+#include "support/peers.h"
 #include "support/table_rules.h"
 
 using namespace aridex;
@@ -180,14 +180,13 @@ TEST(CatalogueData, SpotMaterialRows) {
   EXPECT_EQ(dashes, (std::set<int>{77}));
 }
 
-#ifdef ARIDEX_PICTURES_DIR
 // In the table picture a black rule crosses the per-line column x at every
 // boundary between two lines: no rule may cross a marker's 17 pixel rows,
 // and one must lie between any two markers.
 void markersInsideTheirLines(const char* picture, int width, int height, int x,
                              const std::vector<double>& tops) {
   SCOPED_TRACE(picture);
-  forms::PicturePtr pic = platform::loadPicture(std::filesystem::path(ARIDEX_PICTURES_DIR) / "pictures" / picture);
+  forms::PicturePtr pic = testsupport::drawnPicture(std::filesystem::path(ARIDEX_PICTURES_DIR) / "pictures" / picture);
   ASSERT_TRUE(pic);
   EXPECT_EQ(pic->width, width);
   EXPECT_EQ(pic->height, height);
@@ -228,7 +227,7 @@ TEST(CatalogueData, EveryMarkerLiesInsideItsOwnLineOfThePicture) {
   markersInsideTheirLines("catalogue-materials.jpg", 903, 2395, 784, tops);
   for (auto [name, w, h] : {std::tuple{"catalogue-heading.png", 1119, 67},
                             {"catalogue-material-heading.png", 903, 37}, {"catalogue-marker.png", 15, 17}}) {
-    forms::PicturePtr pic = platform::loadPicture(std::filesystem::path(ARIDEX_PICTURES_DIR) / "pictures" / name);
+    forms::PicturePtr pic = testsupport::drawnPicture(std::filesystem::path(ARIDEX_PICTURES_DIR) / "pictures" / name);
     ASSERT_TRUE(pic) << name;
     EXPECT_EQ(pic->width, w);
     EXPECT_EQ(pic->height, h);
@@ -239,7 +238,7 @@ TEST(CatalogueData, EveryMarkerLiesInsideItsOwnLineOfThePicture) {
 // under the shared head "保温厚(mm) l"; no rule may run through any of them.
 TEST(CatalogueData, NoRuleRunsThroughAHeadOfTheConstructionPages) {
   forms::PicturePtr pic =
-      platform::loadPicture(std::filesystem::path(ARIDEX_PICTURES_DIR) / "pictures" / "catalogue-heading.png");
+      testsupport::drawnPicture(std::filesystem::path(ARIDEX_PICTURES_DIR) / "pictures" / "catalogue-heading.png");
   ASSERT_TRUE(pic);
   const int xs[] = {0, 77, 231, 375, 464, 553, 642, 731, 803, 875, 947, 1046, 1118};
   std::vector<testsupport::TableCell> heads = {{xs[4], 0, xs[6], 33}, {xs[4], 33, xs[5], 66}, {xs[5], 33, xs[6], 66}};
@@ -248,6 +247,5 @@ TEST(CatalogueData, NoRuleRunsThroughAHeadOfTheConstructionPages) {
   for (const testsupport::TableCell& h : heads)
     EXPECT_EQ(testsupport::ruleThrough(*pic, h), "") << "head at x " << h.x0 << ".." << h.x1 << ", y " << h.y0;
 }
-#endif
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include "envelope/Form27.h"
 #include "loads/Form18.h"
-#include "platform/workbooklock.h"
+#include "platform/filelock.h"
 #include "shell/WindowFlags.h"
 #include "support/headless.h"
 #include "support/xlsx_peer.h"
@@ -237,7 +237,8 @@ TEST(Form27Window, LibraryRoundTripAcrossARestart) {
     f.Command3.press();
     EXPECT_EQ(f.Label29[19].caption(), "=SUM(A1)");
     slot20K = f.Label89[19].caption();
-    EXPECT_FALSE(fs::exists(aridex::WorkbookLock::lockPath(workingCopy(drive.path()))));
+    EXPECT_TRUE(platform::FileLock(platform::lockFileOf(workingCopy(drive.path())), 0)
+                    .held());  // nobody holds it after the save
   }
   const std::vector<std::string> after = peerLines(workingCopy(drive.path()));
   for (const std::string& l : minus(before, after)) EXPECT_EQ(l.rfind("sheet2!", 0), 0u) << l;
@@ -294,14 +295,14 @@ TEST(Form27Window, RefusedSavesAndFailuresStoreNothing) {
   f.Combo1.setText("外墙");
   {
     // Another writer holds the lock: one message, the file unchanged.
-    aridex::WorkbookLock other(copy);
+    platform::FileLock other(platform::lockFileOf(copy));
     ASSERT_TRUE(other.held());
     h.dialogs().clearLog();
     f.Command3.press();
     ASSERT_EQ(h.dialogs().messages().size(), 1u);
-    EXPECT_EQ(h.dialogs().last().text, "用户数据文件无法打开");
+    EXPECT_EQ(h.dialogs().last().text, "文件正被其他程序使用：" + copy.string());
     f.Command8.press();
-    EXPECT_EQ(h.dialogs().last().text, "用户数据文件无法打开");
+    EXPECT_EQ(h.dialogs().last().text, "文件正被其他程序使用：" + copy.string());
   }
   h.settings().values["workbookPassword"] = "other";
   h.dialogs().clearLog();

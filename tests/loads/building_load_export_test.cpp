@@ -183,11 +183,10 @@ TEST_F(BuildingLoadSave, FullRoomRowsAndHeader) {
                 .code,
             0);
   const fs::path profile = office.path() / "profile";
-  ASSERT_TRUE(testsupport::writeRecalculatingOfficeProfile(profile));
   const testsupport::ShellResult convert = runShell(
-      "soffice --headless --norestore -env:UserInstallation=file://" + profile.string() +
-      " --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 --outdir " + shellQuoted(office.path().string()) + " " +
-      shellQuoted(file.string()) + " " + shellQuoted(summed.string()));
+      testsupport::officeCommand(profile, true) +
+      " --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 --outdir " + shellQuoted(office.path().string()) +
+      " " + shellQuoted(file.string()) + " " + shellQuoted(summed.string()));
   ASSERT_EQ(convert.code, 0) << convert.out;
   EXPECT_TRUE(fs::exists(office.path() / "工程1负荷计算.csv")) << convert.out;
   std::ifstream csv(office.path() / "summed.csv");

@@ -1,5 +1,5 @@
-// The people heat workbook: both look-up blocks against the tables of its
-// description, cell for cell, and the exact-match look-up of the
+// The people heat workbook: both look-up blocks against its reference
+// tables, cell for cell, and the exact-match look-up of the
 // calculation row.
 
 #include <string>

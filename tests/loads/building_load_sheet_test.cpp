@@ -1,5 +1,5 @@
 // The room-load calculation workbook: its cooling-load tables against the
-// values the workbook description states, and its envelope, window and room
+// workbook's reference values, and its envelope, window and room
 // sheets against hand-computed cases.
 
 #include <cmath>
@@ -91,7 +91,7 @@ TEST(BuildingLoadData, GivenHourRowsSeriesAndGlassRowsAreCarriedExactly) {
 }
 
 TEST(BuildingLoadData, EveryCellIsFilledInRangeAndNamesItsSource) {
-  std::set<std::string> known = {"SPEC", "R1", "R2", "R1+R2", "R2+SPEC"};
+  std::set<std::string> known = {"GIVEN", "R1", "R2", "R1+R2", "R2+GIVEN"};
   auto sourced = [&](const std::string& s) { return known.count(s) || s.rfind("DERIVED:", 0) == 0; };
   auto t = dataRows("cooling_load_temperature.tsv");
   ASSERT_EQ(t.size(), 1 + 24 * 6 * 9u);

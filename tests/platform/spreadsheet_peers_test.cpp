@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -79,11 +79,14 @@ void requirePython(const char* module, const char* package) {
 }
 
 // LibreOffice converts files to .xlsx in one run; a profile of its own keeps
-// it apart from any other running copy.
-void libreOfficeConvert(const fs::path& profile, const fs::path& outDir, const std::vector<fs::path>& files) {
+// it apart from any other running copy. `recalculating`: the profile has it
+// compute every formula of the workbooks it reads, as a spreadsheet program
+// does on request.
+void libreOfficeConvert(const fs::path& profile, const fs::path& outDir, const std::vector<fs::path>& files,
+                        bool recalculating = false) {
   ASSERT_EQ(run("command -v soffice").code, 0) << "test peer missing: Debian package libreoffice-calc-nogui";
-  std::string cmd = "soffice --headless --norestore -env:UserInstallation=file://" + profile.string() +
-                    " --convert-to xlsx --outdir " + quoted(outDir.string());
+  std::string cmd =
+      testsupport::officeCommand(profile, recalculating) + " --convert-to xlsx --outdir " + quoted(outDir.string());
   for (const auto& f : files) cmd += " " + quoted(f.string());
   Result r = run(cmd);
   ASSERT_EQ(r.code, 0) << r.out;
@@ -306,27 +309,13 @@ TEST_F(Peers, LibreOfficeShowsTheTotalsOfOurEdits) {
     ASSERT_TRUE(wb.saveAs(edited));
   }
   ASSERT_EQ(run("command -v soffice").code, 0);
-  r = run("soffice --headless --norestore -env:UserInstallation=file://" + (dir.path() / "profile").string() +
-          " --convert-to csv --outdir " + quoted(csv.string()) + " " + quoted(edited.string()));
+  r = run(testsupport::officeCommand(dir.path() / "profile") + " --convert-to csv --outdir " + quoted(csv.string()) +
+          " " + quoted(edited.string()));
   ASSERT_EQ(r.code, 0) << r.out;
   auto text = platform::readFile(csv / "合计.csv");
   ASSERT_TRUE(text) << r.out;
   EXPECT_NE(text->find("12130.5"), std::string::npos) << *text;
   EXPECT_EQ(text->find("12002.5"), std::string::npos) << *text;
-}
-
-// LibreOffice computes every formula of the workbooks it reads (a profile
-// of its own that says so), as a spreadsheet program does on request.
-fs::path recalculatingProfile(const fs::path& dir) {
-  fs::path profile = dir / "recalc-profile";
-  fs::create_directories(profile / "user");
-  std::ofstream(profile / "user" / "registrymodifications.xcu")
-      << R"(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-</oor:items>
-)";
-  return profile;
 }
 
 // read_values.py's lines of files: "<file>|<sheet>!<cell>" -> ("f" or "-", value).
@@ -350,15 +339,21 @@ std::map<std::string, std::pair<std::string, std::string>> cachedValues(const st
 // readers that compute nothing (openpyxl's data_only) see it, whatever the
 // file's cached values were (empty, stale, declared untrustworthy); truth
 // values, defined names and comparisons of numbers are computed; a CR in a
-// text no one touched stays.
+// text stays one for every reader (the string table writes it "&#13;").
+// Ranges that grow down a column are computed in full, however long; where
+// a workbook asks for more than a recalculation reads, the values nothing
+// written has changed stay. Arithmetic, comparisons and truth values follow
+// the office programs where LibreOffice computes as Excel does.
 TEST_F(Peers, ForeignWorkbooksHoldAFullRecalculationAfterOurSave) {
   requirePython("openpyxl", "python3-openpyxl");
   const fs::path src = dir.path() / "src", lo = dir.path() / "lo", out = dir.path() / "out", back = dir.path() / "back";
   for (const fs::path& d : {src, lo, out, back}) fs::create_directories(d);
   Result r = run(kPython + " " + quoted(kPeers + "make_foreign.py") + " " + quoted(src.string()));
   ASSERT_EQ(r.code, 0) << r.out;
-  const fs::path profile = recalculatingProfile(dir.path());
-  libreOfficeConvert(profile, lo, {src / "names.xlsx"});  // LibreOffice writes it again as its own
+  const fs::path profile = dir.path() / "recalc-profile";
+  // LibreOffice writes them again as its own.
+  libreOfficeConvert(profile, lo,
+                     {src / "names.xlsx", src / "running.xlsx", src / "cumulative.xlsx", src / "upward.xlsx"}, true);
 
   struct Case {
     fs::path file;
@@ -382,9 +377,31 @@ TEST_F(Peers, ForeignWorkbooksHoldAFullRecalculationAfterOurSave) {
        [](Workbook& wb) { ASSERT_TRUE(wb.worksheet("Sheet1")->range("A10").setValue(2.0)); },  // a cell no formula reads
        {"Sheet1!E3=112.5", "Sheet1!E4=225"}},
       {src / "strings.xlsx",
-       [](Workbook& wb) { ASSERT_TRUE(wb.worksheet("Sheet1")->range("E1").setValue("新文字")); },
+       [](Workbook& wb) {
+         ASSERT_TRUE(wb.worksheet("Sheet1")->range("E1").setValue("新文字"));
+         ASSERT_TRUE(wb.worksheet("Sheet1")->range("F1").setValue("g\r\nh"));
+       },
        {"Sheet1!A1='a\\r\\nb'", "Sheet1!B1='c\\rd'", "Sheet1!C1='e\\r\\nf'", "Sheet1!D1='a\\r\\nb'",
-        "Sheet1!E1='新文字'"}},
+        "Sheet1!E1='新文字'", "Sheet1!F1='g\\r\\nh'"}},
+      // A running total of 4000 rows with a text typed beside it: every
+      // total stays.
+      {lo / "running.xlsx",
+       [](Workbook& wb) { ASSERT_TRUE(wb.worksheet("累计")->range("C1").setValue("备注")); },
+       {"累计!B1=-3.25", "累计!B2000=12.75", "累计!B4000=13.75"}},
+      {lo / "cumulative.xlsx",
+       [](Workbook& wb) { ASSERT_TRUE(wb.worksheet("累计")->range("A1").setValue(7.5)); },
+       {"累计!B300=298", "累计!C1=7.5", "累计!C300=1.03104026845638", "累计!D1=60", "累计!E300=6", "累计!F300=60",
+        "累计!G300=2462"}},
+      // More reads than a recalculation makes, and a text typed beside:
+      // what it does not reach keeps its value.
+      {lo / "upward.xlsx",
+       [](Workbook& wb) { ASSERT_TRUE(wb.worksheet("倒序")->range("C1").setValue("备注")); },
+       {"倒序!B1=32811", "倒序!B3000=15.75"}},
+      {src / "rules.xlsx",
+       [](Workbook& wb) { ASSERT_TRUE(wb.worksheet("规则")->range("C1").setValue(1.0)); },
+       {"规则!B1=0", "规则!B2='ok'", "规则!B3=0", "规则!B4=0", "规则!B5=TRUE", "规则!B6=TRUE", "规则!B7=TRUE",
+        "规则!B8=TRUE", "规则!B9=1", "规则!B10=TRUE", "规则!B11='是'", "规则!B12='#DIV/0!'", "规则!B13='x'",
+        "规则!B14='#VALUE!'", "规则!B15='#VALUE!'", "规则!B16='#VALUE!'", "规则!B17=1e+300", "规则!B18=5"}},
   };
   std::vector<fs::path> saved;
   for (const Case& c : cases) {
@@ -395,11 +412,20 @@ TEST_F(Peers, ForeignWorkbooksHoldAFullRecalculationAfterOurSave) {
     ASSERT_TRUE(wb.saveAs(saved.back()));
     wb.close();
   }
-  // The rewritten string table holds the CR as office programs write it.
+  // The rewritten string table holds each CR as its character reference,
+  // the one that came in and the one written.
   Package strings;
   ASSERT_TRUE(readPackage(*platform::readFile(out / "strings.xlsx"), strings));
-  EXPECT_NE(strings.find("xl/sharedStrings.xml")->find("<t>a_x000D_\nb</t>"), std::string::npos);
-  libreOfficeConvert(profile, back, saved);  // LibreOffice's full recalculation of each
+  const std::string table = *strings.find("xl/sharedStrings.xml");
+  EXPECT_NE(table.find("<t>a&#13;\nb</t>"), std::string::npos) << table;
+  EXPECT_NE(table.find(">g&#13;\nh</t>"), std::string::npos) << table;
+  EXPECT_EQ(table.find("_x000D_"), std::string::npos) << table;
+  // The values a recalculation could not reach are kept, and the file asks
+  // for a full recalculation by its reader.
+  Package upward;
+  ASSERT_TRUE(readPackage(*platform::readFile(out / "upward.xlsx"), upward));
+  EXPECT_NE(upward.find("xl/workbook.xml")->find("fullCalcOnLoad=\"1\""), std::string::npos);
+  libreOfficeConvert(profile, back, saved, true);  // LibreOffice's full recalculation of each
 
   std::vector<fs::path> recalculated;
   for (const fs::path& f : saved) recalculated.push_back(back / f.filename());
@@ -414,6 +440,16 @@ TEST_F(Peers, ForeignWorkbooksHoldAFullRecalculationAfterOurSave) {
       EXPECT_EQ(cell + "=" + it->second.second, e);
     }
   }
+  // LibreOffice writes the values it computes to 15 significant digits,
+  // rounded its own way (0.9342105263157895 as 0.93421052631579): numbers
+  // agree when they do to 14.
+  auto agree = [](const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    char *endA = nullptr, *endB = nullptr;
+    const double x = std::strtod(a.c_str(), &endA), y = std::strtod(b.c_str(), &endB);
+    return endA != a.c_str() && !*endA && endB != b.c_str() && !*endB &&
+           std::fabs(x - y) <= 1e-14 * std::max(std::fabs(x), std::fabs(y));
+  };
   int compared = 0;
   std::vector<std::string> uncomputed;
   for (const auto& [cell, kept] : ours) {
@@ -425,10 +461,11 @@ TEST_F(Peers, ForeignWorkbooksHoldAFullRecalculationAfterOurSave) {
       uncomputed.push_back(cell);
       continue;
     }
-    EXPECT_EQ(kept.second, it->second.second) << cell;
+    EXPECT_TRUE(agree(kept.second, it->second.second)) << cell << ": " << kept.second << ", " << it->second.second;
     ++compared;
   }
-  EXPECT_EQ(compared, 24);  // every formula of the table but the CR text and LEN
+  // Every formula of the table but the CR texts and LEN.
+  EXPECT_EQ(compared, 24 + 4000 + 300 * 6 + 3000 + 18);
   // LEN is not ours to compute (it keeps no value); LibreOffice computed it.
   EXPECT_EQ(uncomputed, std::vector<std::string>{"openpyxl.xlsx|计算!G1"});
   EXPECT_EQ(theirs.at("openpyxl.xlsx|计算!G1").second, "3");

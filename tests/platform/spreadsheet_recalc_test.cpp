@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -320,6 +322,211 @@ TEST(FormulaCaches, ASaveWithoutChangesStoresWhatAFullRecalculationGives) {
       EXPECT_EQ(*out.find("xl/worksheets/sheet1.xml"), sheet);
     }
   }
+}
+
+// A number as a file stores it.
+std::string stored(double x) {
+  char buf[32];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, x).ptr);
+}
+
+namespace bounds {
+
+constexpr int kRows = 3000;
+
+double input(int r) { return (r % 89) / 4.0; }
+
+// A sheet of 3000 sums that each read the column from their row down
+// (B = SUM(An:$A$3000)+$D$1): more cells in all than a recalculation reads.
+// Every sum holds its value; D1 is "=2" and holds `d1` (2, or a stale 1
+// that the sums were computed with).
+std::string upwardSums(double d1) {
+  std::string xml = largebooks::kSheetHead;
+  double below = 0;
+  std::vector<double> sums(kRows + 1);
+  for (int r = kRows; r >= 1; --r) sums[static_cast<std::size_t>(r)] = below += input(r);
+  for (int r = 1; r <= kRows; ++r) {
+    const std::string n = std::to_string(r);
+    xml += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + stored(input(r)) + "</v></c><c r=\"B" + n + "\"><f>SUM(A" +
+           n + ":$A$3000)+$D$1</f><v>" + stored(sums[static_cast<std::size_t>(r)] + d1) + "</v></c>";
+    if (r == 1) xml += "<c r=\"D1\"><f>2</f><v>" + stored(d1) + "</v></c>";
+    xml += "</row>";
+  }
+  xml += largebooks::kSheetTail;
+  return largebooks::workbook({{"倒序", hostile::stored(largebooks::sheetPart(1), xml)}});
+}
+
+}  // namespace bounds
+
+// Where a workbook asks for more cell reads than a recalculation makes,
+// the formulas left over keep the values that nothing written (and no
+// value the recalculation changed) can have changed, and lose those that a
+// change reaches: no value is ever stale, none that holds is lost, and the
+// file asks its reader for a full recalculation.
+TEST(FormulaBounds, FormulasLeftOverKeepTheValuesNoChangeReaches) {
+  struct Case {
+    const char* name;
+    double storedD1;  // what D1 holds in the file (it computes to 2)
+    std::function<void(Worksheet&)> change;
+    int reachedUpTo;  // the sums a change reaches: rows 1 to this
+  } cases[] = {
+      {"a text beside", 2, [](Worksheet& ws) { ASSERT_TRUE(ws.range("C1").setValue("备注")); }, 0},
+      {"an input in the middle", 2, [](Worksheet& ws) { ASSERT_TRUE(ws.range("A1500").setValue(100.0)); }, 1500},
+      {"the input all read", 2, [](Worksheet& ws) { ASSERT_TRUE(ws.range("A3000").setValue(100.0)); }, bounds::kRows},
+      {"a stale value all read", 1, [](Worksheet& ws) { ASSERT_TRUE(ws.range("C1").setValue("备注")); }, bounds::kRows},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Status st;
+    auto wb = Workbook::fromBytes(bounds::upwardSums(c.storedD1), {}, st);
+    ASSERT_TRUE(wb) << st.reason();
+    c.change(*wb->worksheet(1));
+    const std::string saved = wb->packageBytes(st);
+    ASSERT_TRUE(st) << st.reason();
+    Package out;
+    ASSERT_TRUE(readPackage(saved, out));
+    EXPECT_NE(out.find("xl/workbook.xml")->find("fullCalcOnLoad=\"1\""), std::string::npos);
+    auto again = Workbook::fromBytes(saved, {}, st);
+    ASSERT_TRUE(again) << st.reason();
+    Worksheet& ws = *again->worksheet(1);
+    EXPECT_EQ(ws.range("D1").value(), Value::of(2));
+    int left = 0;
+    double below = 0;
+    for (int r = bounds::kRows; r >= 1; --r) {
+      below += ws.cells(r, 1).number();
+      const Value v = ws.cells(r, 2).value();
+      if (v.isEmpty()) {
+        ++left;
+        EXPECT_LE(r, c.reachedUpTo) << "B" << r;  // a value nothing changed is kept
+      } else {
+        EXPECT_EQ(v, Value::of(below + 2)) << "B" << r;  // and none is stale
+      }
+    }
+    if (c.reachedUpTo == bounds::kRows) {
+      EXPECT_GT(left, 0);  // the bound was reached
+      EXPECT_LT(left, bounds::kRows);
+    }
+  }
+}
+
+// A workbook whose formulas read more formula cells than the graph of what
+// reads what can hold (2100 sums over up to 3100 formula cells each, on
+// one sheet), with a second sheet after it: what a bound leaves over is
+// judged by sheets. A write on one sheet can change no value of a sheet
+// whose formulas read neither it nor a sheet that reads it.
+TEST(FormulaBounds, FormulasTooManyToOrderKeepTheValuesOfSheetsNoChangeReaches) {
+  constexpr int kOnes = 3100, kSums = 2100;
+  std::string wide = largebooks::kSheetHead;
+  wide += "<row r=\"1\">";
+  for (int c = 1; c <= kOnes; ++c) wide += "<c r=\"" + platform::cellAddress(1, c) + "\"><f>1</f><v>1</v></c>";
+  wide += "</row>";
+  for (int k = 0; k < kSums; ++k) {
+    const std::string n = std::to_string(k + 2), last = platform::columnName(1000 + k);
+    wide += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><f>SUM($A$1:" + last + "1)</f><v>" + std::to_string(1000 + k) +
+            "</v></c></row>";
+  }
+  wide += largebooks::kSheetTail;
+  const std::string other = std::string(largebooks::kSheetHead) +
+                            "<row r=\"1\"><c r=\"A1\"><v>3</v></c><c r=\"B1\"><f>A1*2</f><v>6</v></c></row>" +
+                            largebooks::kSheetTail;
+  const std::string bytes = largebooks::workbook({{"宽", hostile::stored(largebooks::sheetPart(1), wide)},
+                                                  {"其他", hostile::stored(largebooks::sheetPart(2), other)}});
+  for (const char* written : {"宽", "其他"}) {
+    SCOPED_TRACE(written);
+    Status st;
+    auto wb = Workbook::fromBytes(bytes, {}, st);
+    ASSERT_TRUE(wb) << st.reason();
+    ASSERT_TRUE(wb->worksheet(written)->range("Z9").setValue("备注"));
+    Worksheet &sums = *wb->worksheet("宽"), &rest = *wb->worksheet("其他");
+    int left = 0;
+    for (int k = 0; k < kSums; ++k) {
+      const Value v = sums.cells(k + 2, 1).value();
+      if (v.isEmpty()) ++left;
+      else EXPECT_EQ(v, Value::of(1000 + k)) << "A" << k + 2;
+    }
+    const Value b1 = rest.range("B1").value();
+    EXPECT_TRUE(b1.isEmpty() || b1 == Value::of(6));
+    if (std::string_view(written) == "宽") {
+      EXPECT_GT(left, 0);           // the bound was reached on the sheet written
+      EXPECT_EQ(b1, Value::of(6));  // the other sheet reads nothing of it
+    } else {
+      EXPECT_EQ(left, 0);  // nothing on the sheet of sums reads the other
+    }
+  }
+}
+
+// Ranges over columns of formula cells (running totals, a total of the
+// whole column, a range that holds the formula reading it): every change
+// reaches what reads it through the ranges, the values are those computed
+// here, round after round, and a cycle through a range keeps no value.
+TEST(FormulaRanges, RangesOverFormulaCellsFollowEveryChange) {
+  constexpr int kRows = 2000;
+  std::string xml = largebooks::kSheetHead;
+  for (int r = 1; r <= kRows; ++r) {
+    const std::string n = std::to_string(r);
+    xml += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + std::to_string(r % 7) + "</v></c><c r=\"B" + n + "\"><f>A" +
+           n + "*2</f></c><c r=\"C" + n + "\"><f>SUM($B$1:B" + n + ")</f></c><c r=\"D" + n + "\"><f>MAX(B" +
+           std::to_string(std::max(1, r - 9)) + ":B" + n + ")</f></c>";
+    if (r == 1) xml += "<c r=\"E1\"><f>SUM(F1:F2000)</f></c>";
+    xml += r == 1000 ? "<c r=\"F1000\"><f>E1+1</f></c>" : "<c r=\"F" + n + "\"><v>1</v></c>";
+    if (r == 1) xml += "<c r=\"G1\"><f>E1+1</f></c><c r=\"H1\"><f>SUM(B1:B2000)</f></c>";
+    xml += "</row>";
+  }
+  xml += largebooks::kSheetTail;
+  Status st;
+  auto wb =
+      Workbook::fromBytes(largebooks::workbook({{"Sheet1", hostile::stored(largebooks::sheetPart(1), xml)}}), {}, st);
+  ASSERT_TRUE(wb) << st.reason();
+  std::vector<double> a(kRows + 1);
+  for (int r = 1; r <= kRows; ++r) a[static_cast<std::size_t>(r)] = r % 7;
+  auto check = [&](Worksheet& ws) {
+    double total = 0;
+    for (int r = 1; r <= kRows; ++r) {
+      const double b = 2 * a[static_cast<std::size_t>(r)];
+      total += b;
+      double most = b;
+      for (int k = std::max(1, r - 9); k <= r; ++k) most = std::max(most, 2 * a[static_cast<std::size_t>(k)]);
+      ASSERT_EQ(ws.cells(r, 2).value(), Value::of(b)) << "B" << r;
+      ASSERT_EQ(ws.cells(r, 3).value(), Value::of(total)) << "C" << r;
+      ASSERT_EQ(ws.cells(r, 4).value(), Value::of(most)) << "D" << r;
+    }
+    EXPECT_EQ(ws.range("H1").value(), Value::of(total));
+    for (const char* cyclic : {"E1", "F1000", "G1"}) EXPECT_TRUE(ws.range(cyclic).value().isEmpty()) << cyclic;
+  };
+  // The first round computes every formula, the later ones what the write reaches.
+  for (const auto& [row, x] : {std::pair{5, 40.0}, std::pair{1999, -3.0}, std::pair{1, 0.5}}) {
+    SCOPED_TRACE(row);
+    ASSERT_TRUE(wb->worksheet(1)->cells(row, 1).setValue(x));
+    a[static_cast<std::size_t>(row)] = x;
+    check(*wb->worksheet(1));
+  }
+  auto saved = Workbook::fromBytes(wb->packageBytes(st), {}, st);
+  ASSERT_TRUE(saved) << st.reason();
+  check(*saved->worksheet(1));
+}
+
+// Where LibreOffice counts otherwise than Excel, Excel's rules hold: truth
+// values and texts in a range are no numbers, a typed numeric text is one,
+// and 0^0 is no number.
+TEST(FormulaRules, ExcelsRulesWhereLibreOfficeCountsOtherwise) {
+  FormulaCells cells;
+  cells.cell = [](std::string_view, int r, int) -> std::optional<FormulaValue> {
+    if (r == 1) return FormulaValue{{}, true, true};  // A1: TRUE
+    if (r == 2) return FormulaValue{Value::ofText("5")};
+    if (r == 3) return FormulaValue{Value::of(3)};
+    return FormulaValue{};
+  };
+  cells.each = [&cells](std::string_view sheet, int r1, int c1, int r2, int c2,
+                        const std::function<void(const FormulaValue&)>& visit) {
+    for (int r = r1; r <= r2; ++r)
+      for (int c = c1; c <= c2; ++c) visit(*cells.cell(sheet, r, c));
+    return true;
+  };
+  const std::pair<const char*, const char*> cases[] = {
+      {"COUNT(A1:A3)", "1"},    {"AVERAGE(A1:A2)", "#DIV/0!"},  {"SUM(A1:A3)", "3"}, {"MAX(A1:A2)", "0"},
+      {"SUM(\"12\",A3)", "15"}, {"COUNT(TRUE,\"12\",A1)", "2"}, {"0^0", "#NUM!"},    {"AND(A1:A3)", "TRUE"},
+  };
+  for (const auto& [formula, value] : cases) EXPECT_EQ(shown(evaluateFormula(formula, cells)), value) << formula;
 }
 
 }  // namespace

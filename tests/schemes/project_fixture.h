@@ -146,7 +146,7 @@ class ProjectFixture : public SnapshotFixture {
     return platform::utf8(f);
   }
 
-  std::filesystem::path native(const std::string& original) { return platform::nativePath(p().settings(), original); }
+  std::filesystem::path native(const std::string& drivePath) { return platform::nativePath(p().settings(), drivePath); }
   std::filesystem::path projectFile(const std::string& name) {
     return h.driveD() / "Aridex-文档保存" / "工程项目" / std::filesystem::u8path(name + ".xlsx");
   }

@@ -1,11 +1,11 @@
 // Document mode: the cover settings, the attachment lists, the pre-check
 // and the hand-over block written into the user-data workbook before the
 // document generator starts.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
+#include <optional>
+
+#include "platform/filelock.h"
 #include "platform/files.h"
 #include "project_fixture.h"
 #include "schemes/ProjectFiles.h"
@@ -58,7 +58,7 @@ TEST_F(HandOver, TheBlockCellByCellThenTheGeneratorStartsOnce) {
                     company3 = touch("图片/证书.jpg"), doc1 = touch("文件/说明.docx"), doc2 = touch("文件/指导.docx");
   // Lists as an earlier hand-over left them: longer than the new ones.
   {
-    WorkbookLock lock(userDataFile());
+    platform::FileLock lock(platform::lockFileOf(userDataFile()));
     xl::Application app;
     auto o = app.open(userDataFile(), kTestPassword);
     ASSERT_TRUE(o);
@@ -158,11 +158,11 @@ TEST_F(HandOver, AHeldUserDataWorkbookIsReportedAndNothingStarts) {
   f.Combo6.setText("无");
   const auto before = platform::readFile(userDataFile());
   {
-    WorkbookLock lock(userDataFile());
+    platform::FileLock lock(platform::lockFileOf(userDataFile()));
     ASSERT_TRUE(lock.held());
     f.Command17.press();
   }
-  EXPECT_EQ(h.dialogs().texts(), Strings{"无法打开文件：" + platform::utf8(userDataFile())});
+  EXPECT_EQ(h.dialogs().texts(), Strings{"文件正被其他程序使用：" + platform::utf8(userDataFile())});
   EXPECT_TRUE(h.process().started.empty());
   EXPECT_EQ(platform::readFile(userDataFile()), before);
   // A generator that cannot start says so.
@@ -248,15 +248,14 @@ TEST_F(HandOver, OneGeneratorAtATime) {
   f.Combo6.setText("无");
   const fs::path lock = h.driveD() / "Aridex-文档保存" / "临时文件" / "Scrivex.lock";
   fs::create_directories(lock.parent_path());
-  const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0600);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  std::optional<platform::FileLock> run(std::in_place, lock, platform::FileLock::kTryOnly);
+  ASSERT_TRUE(run->held());
   const auto before = platform::readFile(userDataFile());
   f.Command17.press();
   EXPECT_EQ(h.dialogs().texts(), Strings{"正在生成文件，请稍候"});
   EXPECT_TRUE(h.process().started.empty());
   EXPECT_EQ(platform::readFile(userDataFile()), before);
-  ::close(fd);  // the run ended
+  run.reset();  // the run ended
   f.Command17.press();
   EXPECT_EQ(h.process().started.size(), 1u);
 }

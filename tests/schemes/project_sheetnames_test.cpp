@@ -136,11 +136,10 @@ TEST_F(SchemeNames, ReferencesAndTheSheetListFollowAddsAndDeletes) {
   // LibreOffice, recalculating on load: the same sheets and values.
   testsupport::TempDir dir("scheme-names");
   const fs::path profile = dir.path() / "profile", out = dir.path() / "out";
-  ASSERT_TRUE(testsupport::writeRecalculatingOfficeProfile(profile));
   ASSERT_EQ(testsupport::runShell("command -v soffice").code, 0) << "test peer missing: Debian package libreoffice-calc-nogui";
-  const testsupport::ShellResult lo = testsupport::runShell(
-      "soffice --headless --norestore -env:UserInstallation=file://" + profile.string() + " --convert-to xlsx --outdir " +
-      testsupport::shellQuoted(out.string()) + " " + testsupport::shellQuoted(file.string()));
+  const testsupport::ShellResult lo =
+      testsupport::runShell(testsupport::officeCommand(profile, true) + " --convert-to xlsx --outdir " +
+                            testsupport::shellQuoted(out.string()) + " " + testsupport::shellQuoted(file.string()));
   ASSERT_EQ(lo.code, 0) << lo.out;
   ASSERT_EQ(sheetNames(out / file.filename()), sheets);
   xl::Application app;

@@ -286,10 +286,10 @@ TEST_F(Sheets, SavedProjectReadsBackInOtherPrograms) {
   // LibreOffice, one start, recalculating on load.
   testsupport::TempDir dir("project-peers");
   const fs::path profile = dir.path() / "profile", out = dir.path() / "out";
-  ASSERT_TRUE(testsupport::writeRecalculatingOfficeProfile(profile));
   ASSERT_EQ(testsupport::runShell("command -v soffice").code, 0) << "test peer missing: Debian package libreoffice-calc-nogui";
-  testsupport::ShellResult lo = testsupport::runShell("soffice --headless --norestore -env:UserInstallation=file://" + profile.string() +
-                          " --convert-to xlsx --outdir " + testsupport::shellQuoted(out.string()) + " " + testsupport::shellQuoted(file.string()));
+  testsupport::ShellResult lo =
+      testsupport::runShell(testsupport::officeCommand(profile, true) + " --convert-to xlsx --outdir " +
+                            testsupport::shellQuoted(out.string()) + " " + testsupport::shellQuoted(file.string()));
   ASSERT_EQ(lo.code, 0) << lo.out;
   xl::Application app;
   xl::Opened converted = app.open(out / file.filename());

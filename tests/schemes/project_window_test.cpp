@@ -260,14 +260,14 @@ TEST_F(Window, RefusedInputsChangeNothing) {
   ASSERT_EQ(f.Text2.text(), "1");
   const auto before = platform::readFile(projectFile("项目1"));
   {
-    WorkbookLock lock(projectFile("项目1"));
+    platform::FileLock lock(platform::lockFileOf(projectFile("项目1")));
     ASSERT_TRUE(lock.held());
     h.dialogs().clearLog();
     addScheme(2, "方案三");
-    EXPECT_EQ(h.dialogs().texts(), Strings{"无法打开文件：" + platform::utf8(projectFile("项目1"))});
+    EXPECT_EQ(h.dialogs().texts(), Strings{"文件正被其他程序使用：" + platform::utf8(projectFile("项目1"))});
     f.List1[2].userSelect(0);
     f.Command7.press();
-    EXPECT_EQ(h.dialogs().last().text, "无法打开文件：" + platform::utf8(projectFile("项目1")));
+    EXPECT_EQ(h.dialogs().last().text, "文件正被其他程序使用：" + platform::utf8(projectFile("项目1")));
   }
   EXPECT_EQ(platform::readFile(projectFile("项目1")), before);
   EXPECT_EQ(stateBoxes(), (Strings{"2", "1", "1", "0"}));
@@ -289,9 +289,9 @@ TEST_F(Window, AProjectSavedMeanwhileUnderTheSameNameIsNotWrittenOver) {
   const std::string theirs = "another program's project";
   std::promise<void> taken;
   std::thread other([&] {
-    WorkbookLock lock(file);
+    platform::FileLock lock(platform::lockFileOf(file));
     const int watch = ::inotify_init1(IN_CLOEXEC);
-    ::inotify_add_watch(watch, WorkbookLock::lockPath(file).c_str(), IN_OPEN);
+    ::inotify_add_watch(watch, platform::lockFileOf(file).c_str(), IN_OPEN);
     taken.set_value();
     // Saves once the window is waiting (it opens the lock file to try it).
     pollfd waiting{watch, POLLIN, 0};

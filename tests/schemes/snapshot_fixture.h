@@ -23,10 +23,8 @@ class SnapshotFixture : public ::testing::Test {
   SnapshotFixture() {
     for (const char* name : {"用户数据.xlsx", "文件模板.docx", "资质证书.jpg", "营业执照.jpg", "页眉图片.jpg", "封面图片.jpg"})
       std::ofstream(h.programFolder() / std::filesystem::u8path(name), std::ios::binary) << "template";
-#ifdef ARIDEX_BIN_DIR
     std::filesystem::copy_file(std::filesystem::path(ARIDEX_BIN_DIR) / std::filesystem::u8path("工程模板.xlsx"),
                                h.programFolder() / std::filesystem::u8path("工程模板.xlsx"));
-#endif
   }
   forms::Program& p() { return h.program(); }
 

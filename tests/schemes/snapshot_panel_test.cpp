@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/pictures.h"
+#include "support/peers.h"
 #include "support/table_rules.h"
 
 namespace {
 
-#ifdef ARIDEX_PICTURES_DIR
 // The grid of a panel by its rules (pixels).
 struct PanelGrid {
   const char* picture;
@@ -26,7 +25,8 @@ TEST(SnapshotPanel, NoRuleRunsThroughACellOfTheGrid) {
                              PanelGrid{"form34-panel2.png", 8, 108, 262, 280, 300, 76, 11, 306, 324, 26, 49, 17},
                              PanelGrid{"form34-panel3.png", 14, 124, 180, 198, 220, 210, 3, 226, 244, 20, 126, 5}}) {
     SCOPED_TRACE(g.picture);
-    forms::PicturePtr pic = platform::loadPicture(std::filesystem::path(ARIDEX_PICTURES_DIR) / "pictures" / g.picture);
+    forms::PicturePtr pic =
+        testsupport::drawnPicture(std::filesystem::path(ARIDEX_PICTURES_DIR) / "pictures" / g.picture);
     ASSERT_TRUE(pic);
     std::vector<testsupport::TableCell> cells = {{g.frame, g.compTop, g.left, g.compBottom}};
     for (int i = 0; i < g.components; ++i) {
@@ -46,6 +46,5 @@ TEST(SnapshotPanel, NoRuleRunsThroughACellOfTheGrid) {
                                                        << c.y1;
   }
 }
-#endif
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include <gmock/gmock.h>
+
 #include "form13_fixture.h"
 #include "selection/MotorRating.h"
 
@@ -590,6 +592,19 @@ TEST_F(Rules, RoomLinesPaddingAndTenRooms) {
   EXPECT_EQ(u.height(), 8655);
   EXPECT_EQ(u.List3.listCount(), 4);
   EXPECT_EQ(u.Text40.text(), "无");
+}
+
+// A room whose results the room-load workbook cannot give (an activity its
+// people tables lack: error values in every result but the size) shows
+// "不可计算" in each of the ten fields after its label and size.
+TEST_F(Rules, RoomResultsTheWorkbookCannotGiveShowNotComputable) {
+  roomSheet(4).cells(3, 15).setValue("无此活动");  // O: the room's activity
+  run();
+  Form13& u = unit();
+  ASSERT_TRUE(roomSheet(4).cells(3, 101).value().isError());
+  const std::string size =
+      roomSheet(4).cells(3, 6).text() + "x" + roomSheet(4).cells(3, 7).text() + "x" + roomSheet(4).cells(3, 8).text();
+  EXPECT_THAT(u.List3.list(1), ::testing::MatchesRegex("房间1 +" + size + "( +不可计算){10}"));
 }
 
 }  // namespace

@@ -58,6 +58,14 @@ class LowDewPoint : public ::testing::Test {
     h.dialogs().clearLog();
     loads().Command1.userClick();
   }
+  // The return-air selection of two handbook rooms on the fixture table.
+  Form15& ranReturnAir() {
+    useFixture();
+    handbookRoad(2);
+    loads().Check1.setValue(0);
+    route();
+    return window();
+  }
   testsupport::HeadlessProgram h;
 };
 

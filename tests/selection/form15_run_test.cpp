@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include <gmock/gmock.h>
+
 #include "form15_fixture.h"
 #include "components/Form3.h"
 #include "selection/MotorRating.h"
@@ -224,11 +226,7 @@ class WholeRun : public LowDewPoint {
 };
 
 TEST_F(WholeRun, ReturnAirSelectionFromTheLoadWindow) {
-  useFixture();
-  handbookRoad(2);
-  loads().Check1.setValue(0);
-  route();
-  Form15& w = window();
+  Form15& w = ranReturnAir();
   // Three pairs hold data: three ranked combinations, the others out of range.
   for (int r = 1; r <= 5; ++r) EXPECT_EQ(w.rowValid(r), r <= 3) << r;
   EXPECT_EQ(cell(0, 3), "超出范围");
@@ -245,6 +243,18 @@ TEST_F(WholeRun, ReturnAirSelectionFromTheLoadWindow) {
   EXPECT_EQ(w.List1.list(1).rfind("房间1", 0), 0u);
   EXPECT_EQ(w.List1.list(2).rfind("房间2", 0), 0u);
   EXPECT_EQ(p().form<Form8>().OLE4.object().sheet(4).cells(13, 94).number(), num(21) * forms::val(cell(12, 0)));
+}
+
+// A room whose results the room-load workbook cannot give (an activity its
+// people tables lack: error values in every result but the size) shows
+// "不可计算" in each of the eleven fields after its label and size.
+TEST_F(WholeRun, RoomResultsTheWorkbookCannotGiveShowNotComputable) {
+  Form15& w = ranReturnAir();
+  workbooks::Sheet rooms = p().form<Form8>().OLE4.object().sheet(4);
+  rooms.cells(3, 15).setValue("无此活动");  // O: the room's activity
+  w.Command2.press();
+  ASSERT_TRUE(rooms.cells(3, 101).value().isError());
+  EXPECT_THAT(w.List1.list(1), ::testing::MatchesRegex("房间1 +15x10x3( +不可计算){11}"));
 }
 
 TEST_F(WholeRun, FullFreshAirSelectionFromTheLoadWindow) {

@@ -8,16 +8,7 @@
 namespace aridex::form15test {
 namespace {
 
-class Window : public LowDewPoint {
- protected:
-  Form15& ranReturnAir() {
-    useFixture();
-    handbookRoad(2);
-    loads().Check1.setValue(0);
-    route();
-    return window();
-  }
-};
+class Window : public LowDewPoint {};
 
 TEST_F(Window, SetpointListsClampAndCopy) {
   Form15& w = window();

@@ -1,6 +1,6 @@
 // The wheel database as a coded workbook: its classes, stored state, the
-// velocity-pair evaluation and ranking, on the shipped data (the values the
-// system's description gives) and on the fixture table.
+// velocity-pair evaluation and ranking, on the shipped data (the wheel
+// database's sample values) and on the fixture table.
 
 #include "form15_fixture.h"
 

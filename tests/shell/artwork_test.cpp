@@ -8,6 +8,7 @@
 #include "shell/Form40.h"
 #include "shell/WindowFlags.h"
 #include "support/headless.h"
+#include "support/peers.h"
 
 namespace fs = std::filesystem;
 using namespace aridex;
@@ -16,7 +17,7 @@ namespace {
 
 const fs::path kBin = ARIDEX_PICTURES_DIR;
 
-forms::PicturePtr load(const std::string& name) { return platform::loadPicture(kBin / fs::u8path(name)); }
+forms::PicturePtr load(const std::string& name) { return testsupport::drawnPicture(kBin / fs::u8path(name)); }
 
 bool progressive(const std::string& name) {
   auto bytes = platform::readFile(kBin / fs::u8path(name));

@@ -117,7 +117,6 @@ TEST(FolderTree, ARootThatIsAFileIsReportedAndLeftAlone) {
 // stays as it is. Each case: the choices of rows 16 and 17 before the
 // start (B to F), the sample pictures deleted before it, and what B16 and
 // B17 then hold ("页眉"/"封面" for the samples' paths).
-#ifdef ARIDEX_BIN_DIR
 TEST(CoverPictures, EmptySettingsGetTheSamplePicturesTheUsersOwnStay) {
   struct Case {
     const char* name;
@@ -173,7 +172,6 @@ TEST(CoverPictures, EmptySettingsGetTheSamplePicturesTheUsersOwnStay) {
       }
   }
 }
-#endif
 
 // A working copy that is no workbook (or not ours) is left alone, silently.
 TEST(CoverPictures, AnUnreadableWorkingCopyIsLeftAsItIs) {

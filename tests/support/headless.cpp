@@ -7,6 +7,9 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/document/office.h"
+#include "platform/document/pagination.h"
+
 namespace testsupport {
 
 int ScriptedDialogs::msgBox(const std::string& text, int style, const std::string& title) {
@@ -131,15 +134,21 @@ std::string shellQuoted(const std::string& text) {
   return q + "'";
 }
 
-bool writeRecalculatingOfficeProfile(const std::filesystem::path& profile) {
-  std::error_code ec;
-  std::filesystem::create_directories(profile / "user", ec);
-  std::ofstream out(profile / "user/registrymodifications.xcu");
-  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
-         "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
-         "oor:op=\"fuse\"><value>0</value></prop></item></oor:items>\n";
-  return static_cast<bool>(out.flush());
+std::vector<std::string> officeArguments(const std::filesystem::path& profile, bool recalculating) {
+  std::string office = platform::docx::findProgram("soffice");
+  if (office.empty()) office = "soffice";  // the run fails and says so
+  std::vector<platform::docx::OfficeSetting> settings;
+  if (recalculating) settings.push_back({"/org.openoffice.Office.Calc/Formula/Load", "OOXMLRecalcMode", "0"});
+  if (!platform::docx::writeOfficeProfile(profile, platform::docx::officeVersion(office), settings))
+    throw std::runtime_error("cannot write the office profile " + profile.string());
+  return {office, platform::docx::officeProfileArgument(profile), "--headless", "--norestore"};
+}
+
+std::string officeCommand(const std::filesystem::path& profile, bool recalculating) {
+  std::string command;
+  for (const std::string& a : officeArguments(profile, recalculating))
+    command += (command.empty() ? "" : " ") + shellQuoted(a);
+  return command;
 }
 
 TempDir::TempDir(const std::string& tag) {

@@ -144,10 +144,15 @@ struct ShellResult {
 ShellResult runShell(const std::string& command);
 // A text quoted for the shell as one word.
 std::string shellQuoted(const std::string& text);
-// Writes a LibreOffice user profile into `profile` that recalculates
-// workbooks when it loads them (by default LibreOffice keeps the values
-// another program stored); pass it as -env:UserInstallation=file://<profile>.
-bool writeRecalculatingOfficeProfile(const std::filesystem::path& profile);
+// LibreOffice run headless for a test, with a new profile of its own in
+// `profile` (written here as the page-number pass writes its own, so the
+// start skips the first-start self-test): the program and its first
+// arguments, to which the test adds its conversion. `recalculating`: the
+// profile recalculates workbooks when it loads them (by default LibreOffice
+// keeps the values another program stored).
+std::vector<std::string> officeArguments(const std::filesystem::path& profile, bool recalculating = false);
+// The same as the start of a shell command.
+std::string officeCommand(const std::filesystem::path& profile, bool recalculating = false);
 
 // A temporary folder removed at the end of the test.
 class TempDir {

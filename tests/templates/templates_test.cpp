@@ -16,6 +16,7 @@
 #include "platform/spreadsheet/xlsx.h"
 #include "shell/FolderTree.h"
 #include "support/headless.h"
+#include "support/peers.h"
 
 namespace {
 
@@ -206,9 +207,8 @@ TEST(TemplatePeers, ASchemeSheetSumsItsRoomRows) {
   // A profile of its own that recalculates workbooks when it loads them
   // (LibreOffice keeps the stored values of other programs' files by default).
   const fs::path profile = dir.path() / "profile", out = dir.path() / "out";
-  ASSERT_TRUE(testsupport::writeRecalculatingOfficeProfile(profile));
-  Result r = run("soffice --headless --norestore -env:UserInstallation=file://" + profile.string() +
-                 " --convert-to xlsx --outdir " + quoted(out.string()) + " " + quoted(project.string()));
+  Result r = run(testsupport::officeCommand(profile, true) + " --convert-to xlsx --outdir " + quoted(out.string()) +
+                 " " + quoted(project.string()));
   ASSERT_EQ(r.code, 0) << r.out;
   Application app;
   Opened o = app.open(out / "project.xlsx");
@@ -296,17 +296,11 @@ TEST(TemplateTool, RefusesBadDescriptionsAndNeverPrintsThePassword) {
 TEST(TemplateFirstStart, CopiesEveryTemplateAndReportsNothingMissing) {
   testsupport::HeadlessProgram h;
   h.settings().values["workbookPassword"] = password();
-  for (const char* f : {"用户数据.xlsx", "文件模板.docx", "工程模板.xlsx", "模板.xlsx", "资质证书.jpg", "营业执照.jpg",
-                        "页眉图片.jpg", "封面图片.jpg"}) {
-#ifndef ARIDEX_PICTURES_BUILT
-    // Without the picture tool the four pictures are stood in for.
-    if (fs::path(f).extension() == ".jpg") {
-      ASSERT_TRUE(platform::writeFileAtomic(h.programFolder() / f, "picture"));
-      continue;
-    }
-#endif
+  for (const char* f : {"用户数据.xlsx", "文件模板.docx", "工程模板.xlsx", "模板.xlsx"})
     ASSERT_TRUE(platform::copyFile(kBin / f, h.programFolder() / f, true)) << f;
-  }
+  for (const char* f : {"资质证书.jpg", "营业执照.jpg", "页眉图片.jpg", "封面图片.jpg"})
+    ASSERT_TRUE(platform::copyFile(kBin / f, h.programFolder() / f, true))
+        << f << " (" << testsupport::kPictureTool << ")";
   aridex::createDocumentFolderTree(h.program());
   EXPECT_TRUE(h.dialogs().messages().empty()) << h.dialogs().last().text;
 

@@ -152,18 +152,19 @@ class PartWriter {
   PartWriter(const Document& d, Rels& rels, std::vector<std::string>& pictureTargets, int& drawingId)
       : d_(d), rels_(rels), targets_(pictureTargets), drawingId_(drawingId) {}
 
-  std::string paragraph(const Paragraph& p, const std::string& before = {}, const std::string& after = {}) {
+  std::string paragraph(const Paragraph& p, bool pageBreakBefore = false) {
     std::string x = "<w:p><w:pPr>";
     if (p.style != "Normal" && !p.style.empty()) x += "<w:pStyle w:val=\"" + esc(p.style) + "\"/>";
+    if (pageBreakBefore) x += "<w:pageBreakBefore/>";
     if (p.autoSpacingOff) x += "<w:spacing w:beforeAutospacing=\"0\" w:afterAutospacing=\"0\"/>";
     if (p.leftIndent) x += "<w:ind w:left=\"" + num(*p.leftIndent) + "\"/>";
     if (p.align) x += std::string("<w:jc w:val=\"") + alignName(*p.align) + "\"/>";
-    x += "</w:pPr>" + before;
+    x += "</w:pPr>";
     if (!p.bookmark.empty())
       x += "<w:bookmarkStart w:id=\"" + num(bookmarkId_) + "\" w:name=\"" + esc(p.bookmark) + "\"/>";
     for (const Run& r : p.runs) x += run(r);
     if (!p.bookmark.empty()) x += "<w:bookmarkEnd w:id=\"" + num(bookmarkId_++) + "\"/>";
-    return x + after + "</w:p>";
+    return x + "</w:p>";
   }
 
   std::string run(const Run& r) {
@@ -218,8 +219,11 @@ class PartWriter {
                     "\" w:type=\"dxa\"/><w:tblLayout w:type=\"fixed\"/><w:tblLook w:val=\"04A0\"/></w:tblPr><w:tblGrid>";
     for (int w : t.widths) x += "<w:gridCol w:w=\"" + num(w) + "\"/>";
     x += "</w:tblGrid>";
-    for (const auto& row : t.rows) {
-      x += "<w:tr>";
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+      const auto& row = t.rows[r];
+      x += "<w:tr><w:trPr><w:cantSplit/>";
+      if (static_cast<long>(r) < t.headerRows) x += "<w:tblHeader/>";
+      x += "</w:trPr>";
       std::size_t grid = 0;
       for (const Cell& cell : row) {
         long width = 0;
@@ -694,6 +698,7 @@ std::string Document::packageBytes() const {
     PartWriter w(*this, rels, targets, drawingId);
     std::string x = partOpen(tag);
     for (const Paragraph& p : paras) x += w.paragraph(p);
+    if (paras.empty()) x += "<w:p/>";  // a part holds at least one paragraph
     x += std::string("</w:") + tag + ">";
     pkg.set("word/" + file, x);
     if (!rels.entries.empty()) pkg.set("word/_rels/" + file + ".rels", rels.xml());
@@ -708,6 +713,15 @@ std::string Document::packageBytes() const {
   if (!footer.empty()) {
     writePart("ftr", footer, "footer1.xml");
     sectRefs += "<w:footerReference w:type=\"default\" r:id=\"" + docRels.add("footer", "footer1.xml") + "\"/>";
+  }
+  // A first page of its own: the primary header again and its own footer.
+  if (firstPageFooter) {
+    if (!header.empty()) {
+      writePart("hdr", header, "header2.xml");
+      sectRefs += "<w:headerReference w:type=\"first\" r:id=\"" + docRels.add("header", "header2.xml") + "\"/>";
+    }
+    writePart("ftr", *firstPageFooter, "footer2.xml");
+    sectRefs += "<w:footerReference w:type=\"first\" r:id=\"" + docRels.add("footer", "footer2.xml") + "\"/>";
   }
   // The content types of header and footer parts are named after the part, not the tag.
   auto fix = [&](const std::string& from, const std::string& to) {
@@ -726,9 +740,19 @@ std::string Document::packageBytes() const {
   }
   PartWriter w(*this, docRels, targets, drawingId);
   std::string x = partOpen("document", namespaces) + "<w:body>";
-  for (const Block& b : body) {
-    if (const auto* p = std::get_if<Paragraph>(&b)) x += w.paragraph(*p);
-    else if (const auto* t = std::get_if<Table>(&b)) x += w.table(*t);
+  // A page break alone in its paragraph before another paragraph is
+  // written as that paragraph's page break before: when what comes first
+  // fills its page, the break's own paragraph would begin the next page
+  // and break it again, leaving that page empty.
+  bool breakBefore = false;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    const Block& b = body[i];
+    if (const auto* p = std::get_if<Paragraph>(&b)) {
+      const bool loneBreak = p->runs.size() == 1 && p->runs[0].kind == Run::Kind::PageBreak && p->bookmark.empty() &&
+                             i + 1 < body.size() && std::holds_alternative<Paragraph>(body[i + 1]);
+      if (!loneBreak) x += w.paragraph(*p, breakBefore);
+      breakBefore = loneBreak;
+    } else if (const auto* t = std::get_if<Table>(&b)) x += w.table(*t);
     else if (const auto* f = std::get_if<ForeignBlock>(&b)) x += w.foreign(*f);
     else x += w.toc(std::get<TableOfContents>(b));
   }
@@ -737,7 +761,9 @@ std::string Document::packageBytes() const {
        num(page.bottom) + "\" w:left=\"" + num(page.left) + "\" w:header=\"" + num(page.header) + "\" w:footer=\"" +
        num(page.footer) + "\" w:gutter=\"0\"/>";
   if (pageNumberStart) x += "<w:pgNumType w:fmt=\"decimal\" w:start=\"" + num(*pageNumberStart) + "\"/>";
-  x += "<w:cols w:space=\"425\"/></w:sectPr></w:body></w:document>";
+  x += "<w:cols w:space=\"425\"/>";
+  if (firstPageFooter) x += "<w:titlePg/>";
+  x += "</w:sectPr></w:body></w:document>";
   pkg.set("word/document.xml", x);
   pkg.set("word/styles.xml", stylesXml(*this));
   if (!abstractNumbers.empty() || !numbers.empty()) {

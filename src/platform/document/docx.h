@@ -73,9 +73,13 @@ struct Cell {
   std::string text() const;  // paragraphs joined by "\r"
 };
 
+// A table's rows are never split across a page break; its first
+// `headerRows` rows, its heading, are repeated at the top of every page
+// it runs onto.
 struct Table {
   std::vector<int> widths;  // twips per column
   int indent = 0;           // twips from the text margin, negative allowed
+  int headerRows = 0;
   std::vector<std::vector<Cell>> rows;
   Paragraph cellFormat;  // paragraph and run formatting of text appended to cells
 
@@ -182,6 +186,9 @@ class Document {
   std::vector<Block> body;
   std::vector<Paragraph> header;  // the primary header; empty: none
   std::vector<Paragraph> footer;  // the primary footer; empty: none
+  // The footer of the section's first page where it differs from the
+  // others' (empty: a blank footer); the first page keeps the primary header.
+  std::optional<std::vector<Paragraph>> firstPageFooter;
   std::optional<int> pageNumberStart;
   PageSetup page;
   std::vector<Picture> pictures;

@@ -44,12 +44,24 @@ std::string xmlOf(pugi::xml_node n) {
   return xlsx::withCarriageReturnReferences(std::move(sink.out));
 }
 
+// The element queries of an append, compiled once.
+struct Queries {
+  pugi::xpath_query texts{".//w:t"}, drawings{".//wp:docPr"};
+  pugi::xpath_query paragraphStyles{".//w:pStyle"}, runStyles{".//w:rStyle"}, tableStyles{".//w:tblStyle"};
+  pugi::xpath_query styleLinks{".//w:styleLink"}, numberingStyleLinks{".//w:numStyleLink"};
+  pugi::xpath_query lists{".//w:numId"}, bookmarkStarts{".//w:bookmarkStart"}, bookmarkEnds{".//w:bookmarkEnd"};
+};
+const Queries& queries() {
+  static const Queries q;
+  return q;
+}
+
 // Replaces `find` in the text of one paragraph, also where it runs across
 // several text elements: the replacement goes into the element where the
 // match begins, the rest of the match is taken out of the others.
 void replaceInParagraph(pugi::xml_node p, std::string_view find, std::string_view replace) {
   std::vector<pugi::xml_node> nodes;
-  for (pugi::xpath_node t : p.select_nodes(".//w:t")) nodes.push_back(t.node());
+  for (pugi::xpath_node t : p.select_nodes(queries().texts)) nodes.push_back(t.node());
   std::string all;
   std::vector<std::size_t> starts;
   for (pugi::xml_node n : nodes) {
@@ -57,35 +69,38 @@ void replaceInParagraph(pugi::xml_node p, std::string_view find, std::string_vie
     all += n.text().get();
   }
   if (find.empty() || all.find(find) == std::string::npos) return;
-  std::vector<std::string> texts;
-  for (pugi::xml_node n : nodes) texts.push_back(n.text().get());
-  // Matches from the last to the first, so earlier offsets stay valid.
   std::vector<std::size_t> matches;
   for (std::size_t at = all.find(find); at != std::string::npos; at = all.find(find, at + find.size())) matches.push_back(at);
-  for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
-    const std::size_t s = *m, e = s + find.size();
-    for (std::size_t i = nodes.size(); i-- > 0;) {
-      const std::size_t a = starts[i], b = starts[i] + texts[i].size();
-      if (b <= s || a >= e) continue;
-      const std::size_t from = std::max(s, a) - a, to = std::min(e, b) - a;
-      texts[i].replace(from, to - from, a <= s ? std::string(replace) : std::string());
-    }
-  }
+  // Each element's new text in one pass over its part of the whole: what
+  // lies outside the matches, and the replacement where a match begins.
+  std::size_t m = 0;  // the first match that ends after the element's start
   for (std::size_t i = 0; i < nodes.size(); ++i) {
-    nodes[i].text().set(texts[i].c_str());
+    const std::size_t a = starts[i], b = i + 1 < nodes.size() ? starts[i + 1] : all.size();
+    while (m < matches.size() && matches[m] + find.size() <= a) ++m;
+    if (m < matches.size() && matches[m] < b) {
+      std::string text;
+      std::size_t at = a;
+      for (std::size_t k = m; k < matches.size() && matches[k] < b; ++k) {
+        if (matches[k] > at) text.append(all, at, matches[k] - at);
+        if (matches[k] >= a) text += replace;
+        at = std::min(matches[k] + find.size(), b);
+      }
+      if (at < b) text.append(all, at, b - at);
+      nodes[i].text().set(text.c_str());
+    }
     if (!nodes[i].attribute("xml:space")) nodes[i].append_attribute("xml:space") = "preserve";
   }
 }
 
 std::string paragraphText(pugi::xml_node p) {
   std::string t;
-  for (pugi::xpath_node n : p.select_nodes(".//w:t")) t += n.node().text().get();
+  for (pugi::xpath_node n : p.select_nodes(queries().texts)) t += n.node().text().get();
   return t;
 }
 
-void remapAttribute(pugi::xml_node root, const char* element, const char* attr,
+void remapAttribute(pugi::xml_node root, const pugi::xpath_query& elements, const char* attr,
                     const std::map<std::string, std::string>& map) {
-  for (pugi::xpath_node n : root.select_nodes((std::string(".//") + element).c_str())) {
+  for (pugi::xpath_node n : root.select_nodes(elements)) {
     pugi::xml_attribute a = n.node().attribute(attr);
     if (!a) continue;
     auto it = map.find(a.value());
@@ -100,26 +115,40 @@ constexpr long long kMaxShifted = 1LL << 30;
 
 long long shifted(long long v, long long offset) { return v < 0 || v > kMaxShifted ? v : v + offset; }
 
-void offsetAttribute(pugi::xml_node root, const char* element, const char* attr, long offset, bool keepZero) {
-  for (pugi::xpath_node n : root.select_nodes((std::string(".//") + element).c_str())) {
+void offsetAttribute(pugi::xml_node root, const pugi::xpath_query& elements, const char* attr, long offset,
+                     bool keepZero) {
+  for (pugi::xpath_node n : root.select_nodes(elements)) {
     pugi::xml_attribute a = n.node().attribute(attr);
     if (!a || (keepZero && a.as_llong() == 0)) continue;
     a.set_value(std::to_string(shifted(a.as_llong(), offset)).c_str());
   }
 }
 
-// Removes the nodes, each once and only the outermost of nested ones:
-// removing a node frees everything inside it.
-void removeOutermost(const std::vector<pugi::xml_node>& nodes) {
-  const std::set<pugi::xml_node> all(nodes.begin(), nodes.end());
-  std::vector<pugi::xml_node> outer;
-  for (pugi::xml_node n : all) {
-    bool inside = false;
-    for (pugi::xml_node a = n.parent(); a && !inside; a = a.parent()) inside = all.count(a) > 0;
-    if (!inside) outer.push_back(n);
+// Visits the nodes below `root` in document order, without recursion, so
+// that nesting of any depth takes no stack: `enter(n)` for each, which
+// returns false to pass over what n holds, then `leave(n)` once n and all
+// it holds are done.
+template <class Enter, class Leave>
+void walk(pugi::xml_node root, Enter&& enter, Leave&& leave) {
+  pugi::xml_node n = root.first_child();
+  while (n) {
+    if (enter(n) && n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (true) {
+      leave(n);
+      if (n.next_sibling()) {
+        n = n.next_sibling();
+        break;
+      }
+      n = n.parent();
+      if (n == root) {
+        n = pugi::xml_node();
+        break;
+      }
+    }
   }
-  for (pugi::xml_node n : outer)
-    if (n.parent()) n.parent().remove_child(n);
 }
 
 std::uint32_t number(std::string_view b, std::size_t at, int bytes, bool bigEndian = false) {
@@ -173,6 +202,14 @@ std::string pictureKind(std::string_view b) {
 }
 
 bool named(pugi::xml_node n, const char* name) { return std::strcmp(n.name(), name) == 0; }
+
+// What refers to parts of the other document that we do not take over.
+bool staysBehind(pugi::xml_node n) {
+  for (const char* name : {"w:sectPr", "w:footnoteReference", "w:endnoteReference", "w:commentReference",
+                           "w:commentRangeStart", "w:commentRangeEnd"})
+    if (named(n, name)) return true;
+  return false;
+}
 
 // Takes out the blanks that only lay out the XML: blank text beside
 // elements. The text of a run's text element stays whatever it is, and
@@ -298,8 +335,9 @@ bool Document::appendDocument(std::string_view package, std::string_view find, s
       const long long id = a.attribute("w:abstractNumId").as_llong();
       if (id <= kMaxShifted) maxAbstract = std::max(maxAbstract, id);
       a.attribute("w:abstractNumId").set_value(std::to_string(shifted(id, abstractOffset)).c_str());
-      remapAttribute(a, "w:pStyle", "w:val", styleMap);
-      for (const char* link : {"w:styleLink", "w:numStyleLink"}) remapAttribute(a, link, "w:val", styleMap);
+      remapAttribute(a, queries().paragraphStyles, "w:val", styleMap);
+      remapAttribute(a, queries().styleLinks, "w:val", styleMap);
+      remapAttribute(a, queries().numberingStyleLinks, "w:val", styleMap);
       abstractNumbers.push_back(xmlOf(a));
     }
     for (pugi::xml_node m : root.children("w:num")) {
@@ -320,7 +358,7 @@ bool Document::appendDocument(std::string_view package, std::string_view find, s
       pugi::xml_attribute v = s.child(ref).attribute("w:val");
       if (v && styleMap.count(v.value())) v.set_value(styleMap[v.value()].c_str());
     }
-    offsetAttribute(s, "w:numId", "w:val", numOffset, true);
+    offsetAttribute(s, queries().lists, "w:val", numOffset, true);
     foreignStyles.push_back(xmlOf(s));
   }
 
@@ -379,98 +417,142 @@ bool Document::appendDocument(std::string_view package, std::string_view find, s
     const char* colon = std::strchr(a.name(), ':');
     return colon && relPrefixes.count(std::string(a.name(), colon)) > 0;
   };
-  auto inside = [](pugi::xml_node n, pugi::xml_node block, const char* name) {
-    for (pugi::xml_node a = n.parent(); a && a != block; a = a.parent())
-      if (named(a, name)) return true;
-    return false;
-  };
 
   long drawing = 500000L + 10000L * docNo;
   int graphics = 0;  // graphics referring to parts, counted so far
+  const Queries& q = queries();
   for (pugi::xml_node block : body.children()) {
     const std::string tag = block.name();
     if (tag != "w:p" && tag != "w:tbl") continue;  // the section properties and the rest stay behind
-    // What refers to parts we do not take over.
-    for (const char* gone : {".//w:sectPr", ".//w:footnoteReference", ".//w:endnoteReference", ".//w:commentReference",
-                             ".//w:commentRangeStart", ".//w:commentRangeEnd"}) {
-      std::vector<pugi::xml_node> drop;
-      for (pugi::xpath_node n : block.select_nodes(gone)) drop.push_back(n.node());
-      removeOutermost(drop);  // a tracked change of section properties holds a section in a section
-    }
+    // What refers to parts we do not take over goes, the outermost of
+    // nested ones (a tracked change of section properties holds a section
+    // in a section) with all it holds.
+    std::vector<pugi::xml_node> drop;
+    walk(
+        block,
+        [&](pugi::xml_node n) {
+          if (!staysBehind(n)) return true;
+          drop.push_back(n);
+          return false;
+        },
+        [](pugi::xml_node) {});
+    for (pugi::xml_node n : drop) n.parent().remove_child(n);
     // Relationship references, on the elements: pictures and external
     // links take the ids of ours; anything else (charts, diagrams,
     // embedded objects, pictures that cannot be shown) goes with the
-    // graphic that shows it.
-    std::vector<pugi::xml_node> unresolved;
+    // graphic that shows it. One pass carries down what an element is in.
+    struct Scope {
+      pugi::xml_node graphic;  // the graphic it is, or is in
+      bool counted = false;    // that graphic is counted: it is no VML copy for older readers in mc:Fallback
+      pugi::xml_node holder;   // the graphic or optional part it is, or is in
+      bool fallback = false;   // it is mc:Fallback or inside one
+      bool textBelow = false;  // a text element inside it
+      int unresolved = -1;     // its index among the unresolved
+    };
+    struct Unresolved {
+      pugi::xml_node node, holder;
+      bool textBelow = false;
+    };
+    std::vector<Scope> scopes;
+    std::vector<Unresolved> unresolved;
     std::map<pugi::xml_node, int> numbers;  // graphics by their number
-    for (pugi::xml_node n = block.first_child(); n && n != block;) {
-      bool refers = false, missing = false;
-      for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-        if (!isReference(a)) continue;
-        refers = true;
-        const int k = relation(a.value());
-        if (k < 0)
-          missing = true;
-        else
-          a.set_value(foreignRelations[static_cast<std::size_t>(k)].id.c_str());
-      }
-      if (refers) {
-        pugi::xml_node g = n;
-        while (g && g != block && !isGraphic(g)) g = g.parent();
-        // A VML copy for older readers is not counted again.
-        if (g && g != block && !inside(g, block, "mc:Fallback") && !numbers.count(g)) numbers[g] = ++graphics;
-      }
-      if (missing) unresolved.push_back(n);
-      // Depth first, in document order.
-      if (n.first_child()) {
-        n = n.first_child();
-      } else {
-        while (n != block && !n.next_sibling()) n = n.parent();
-        if (n != block) n = n.next_sibling();
-      }
-    }
+    walk(
+        block,
+        [&](pugi::xml_node n) {
+          Scope s = scopes.empty() ? Scope{} : scopes.back();
+          s.textBelow = false;
+          s.unresolved = -1;
+          if (isGraphic(n)) {
+            s.graphic = n;
+            s.counted = !s.fallback;
+          }
+          if (isGraphic(n) || optionalPart(n)) s.holder = n;
+          if (named(n, "mc:Fallback")) s.fallback = true;
+          bool refers = false, missing = false;
+          for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+            if (!isReference(a)) continue;
+            refers = true;
+            const int k = relation(a.value());
+            if (k < 0) missing = true;
+            else a.set_value(foreignRelations[static_cast<std::size_t>(k)].id.c_str());
+          }
+          if (refers && s.graphic && s.counted && !numbers.count(s.graphic)) numbers[s.graphic] = ++graphics;
+          if (missing) {
+            s.unresolved = static_cast<int>(unresolved.size());
+            unresolved.push_back({n, s.holder});
+          }
+          scopes.push_back(s);
+          return true;
+        },
+        [&](pugi::xml_node n) {
+          const Scope s = scopes.back();
+          scopes.pop_back();
+          if (s.unresolved >= 0) unresolved[static_cast<std::size_t>(s.unresolved)].textBelow = s.textBelow;
+          if (!scopes.empty() && (s.textBelow || named(n, "w:t"))) scopes.back().textBelow = true;
+        });
     std::vector<pugi::xml_node> holders;  // one drawing may show several
-    for (pugi::xml_node n : unresolved) {
-      pugi::xml_node holder = n;
+    for (Unresolved& u : unresolved) {
       // An extension of a picture (an SVG beside its PNG) or the link of a
       // picture goes alone: the picture shows without.
-      while (holder != block && !isGraphic(holder) && !optionalPart(holder)) holder = holder.parent();
-      if (holder != block) {
-        holders.push_back(holder);
-      } else if (n.select_node(".//w:t")) {
+      if (u.holder) {
+        holders.push_back(u.holder);
+      } else if (u.textBelow) {
         // What holds text (a hyperlink whose target is missing) keeps it,
         // without the reference.
-        for (pugi::xml_attribute a = n.first_attribute(); a;) {
+        for (pugi::xml_attribute a = u.node.first_attribute(); a;) {
           const pugi::xml_attribute next = a.next_attribute();
-          if (isReference(a)) n.remove_attribute(a);
+          if (isReference(a)) u.node.remove_attribute(a);
           a = next;
         }
       } else {
-        holders.push_back(n);
+        holders.push_back(u.node);
       }
     }
-    if (leftOut) {
+    if (!holders.empty()) {
+      // Each goes once, the outermost of nested ones with all it holds;
+      // the graphics that go with them are numbered for `leftOut`.
       const std::set<pugi::xml_node> gone(holders.begin(), holders.end());
+      std::vector<pugi::xml_node> outer;
       std::vector<int> lost;
-      for (const auto& [g, no] : numbers)
-        for (pugi::xml_node a = g; a && a != block; a = a.parent())
-          if (gone.count(a)) {
-            lost.push_back(no);
-            break;
-          }
+      std::vector<bool> going;  // per open element: it goes
+      walk(
+          block,
+          [&](pugi::xml_node n) {
+            const bool above = !going.empty() && going.back();
+            const bool goes = above || gone.count(n) > 0;
+            if (goes && !above) outer.push_back(n);
+            if (goes && leftOut)
+              if (auto it = numbers.find(n); it != numbers.end()) lost.push_back(it->second);
+            going.push_back(goes);
+            return !goes || leftOut;
+          },
+          [&](pugi::xml_node) { going.pop_back(); });
       std::sort(lost.begin(), lost.end());
-      leftOut->insert(leftOut->end(), lost.begin(), lost.end());
+      if (leftOut) leftOut->insert(leftOut->end(), lost.begin(), lost.end());
+      for (pugi::xml_node n : outer) n.parent().remove_child(n);
     }
-    removeOutermost(holders);
-    remapAttribute(block, "w:pStyle", "w:val", styleMap);
-    remapAttribute(block, "w:rStyle", "w:val", styleMap);
-    remapAttribute(block, "w:tblStyle", "w:val", styleMap);
-    offsetAttribute(block, "w:numId", "w:val", numOffset, true);
-    offsetAttribute(block, "w:bookmarkStart", "w:id", 100000L * docNo, false);
-    offsetAttribute(block, "w:bookmarkEnd", "w:id", 100000L * docNo, false);
-    for (pugi::xpath_node n : block.select_nodes(".//wp:docPr")) n.node().attribute("id").set_value(std::to_string(++drawing).c_str());
-    if (tag == "w:p") replaceInParagraph(block, find, replace);
-    for (pugi::xpath_node p : block.select_nodes(".//w:p")) replaceInParagraph(p.node(), find, replace);
+    remapAttribute(block, q.paragraphStyles, "w:val", styleMap);
+    remapAttribute(block, q.runStyles, "w:val", styleMap);
+    remapAttribute(block, q.tableStyles, "w:val", styleMap);
+    offsetAttribute(block, q.lists, "w:val", numOffset, true);
+    offsetAttribute(block, q.bookmarkStarts, "w:id", 100000L * docNo, false);
+    offsetAttribute(block, q.bookmarkEnds, "w:id", 100000L * docNo, false);
+    for (pugi::xpath_node n : block.select_nodes(q.drawings))
+      n.node().attribute("id").set_value(std::to_string(++drawing).c_str());
+    // The text of a paragraph inside another (in a text box) is replaced
+    // as part of the text of the one around it.
+    if (tag == "w:p") {
+      replaceInParagraph(block, find, replace);
+    } else {
+      walk(
+          block,
+          [&](pugi::xml_node n) {
+            if (!named(n, "w:p")) return true;
+            replaceInParagraph(n, find, replace);
+            return false;
+          },
+          [](pugi::xml_node) {});
+    }
 
     ForeignBlock f;
     f.paragraph = tag == "w:p";

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/document/office.h"
 #include "platform/files.h"
 
 namespace platform::docx {
@@ -160,8 +161,11 @@ std::optional<std::vector<std::string>> measureHeadingPages(const Document& doc,
   probe.refreshTableOfContents(std::vector<std::string>(heads.size(), "888"));
   const fs::path docx = scratch.path / "probe.docx";
   if (!probe.save(docx, error)) return std::nullopt;
-  const std::string profile = "file://" + (scratch.path / "profile").string();
-  if (!runProgram({office, "-env:UserInstallation=" + profile, "--headless", "--norestore", "--convert-to", "pdf",
+  // A profile of its own, made before the start, that skips the office
+  // program's first-start self-test.
+  const fs::path profile = scratch.path / "profile";
+  if (!writeOfficeProfile(profile, officeVersion(office), {})) return std::nullopt;
+  if (!runProgram({office, officeProfileArgument(profile), "--headless", "--norestore", "--convert-to", "pdf",
                    "--outdir", scratch.path.string(), docx.string()},
                   tools.timeoutSeconds, error, tools.log))
     return std::nullopt;

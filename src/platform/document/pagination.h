@@ -1,7 +1,7 @@
 #pragma once
 // The page numbers of a document's headings, measured by one rendering
-// with an office program run headless (its own profile in a temporary
-// folder) and read from the text of the rendered pages. Without the office
+// with an office program run headless (a profile of its own in a temporary
+// folder, see office.h) and read from the text of the rendered pages. Without the office
 // program or the text reader nothing is measured and nothing is guessed.
 
 #include <filesystem>

@@ -1,11 +1,15 @@
 #include "platform/spreadsheet/formulas.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#include "platform/spreadsheet/casefold.h"
 
 namespace platform::xlsx {
 namespace {
@@ -61,17 +65,18 @@ V fromCell(const FormulaValue& f) {
   return {};
 }
 
-// A text as a number, as arithmetic on text converts it.
+// A text as a number, as arithmetic on text converts it: digits, not the
+// spellings of infinity or "not a number" ("inf", "nan") that the C
+// library reads.
 bool textNumber(std::string_view s, double& x) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return false;
   auto r = std::from_chars(s.data(), s.data() + s.size(), x);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(x);
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 std::string upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
@@ -79,16 +84,23 @@ std::string upper(std::string s) {
 }
 
 // Half away from zero at `digits` decimals, on the number's 15 significant
-// digits, as a spreadsheet rounds.
+// digits, as a spreadsheet rounds: in decimal, so that no scaling by a
+// power of ten overflows (1E300 at 10 decimals is 1E300).
 double roundDecimal(double x, double digits) {
-  const int n = static_cast<int>(std::trunc(std::max(-308.0, std::min(308.0, digits))));
-  const double scale = std::pow(10.0, std::abs(n));
-  double y = n >= 0 ? x * scale : x / scale;
+  if (x == 0 || !std::isfinite(x)) return x;
+  const int n = static_cast<int>(std::trunc(std::max(-400.0, std::min(400.0, digits))));
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", y);
-  y = std::strtod(buf, nullptr);
-  const double r = std::copysign(std::floor(std::fabs(y) + 0.5), y);
-  return n >= 0 ? r / scale : r * scale;
+  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(x));  // d.dddddddddddddde+XXX
+  const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+  const int keep = exponent + n + 1;  // the digits before the place rounded at
+  if (keep >= 15) return std::copysign(std::strtod(buf, nullptr), x);
+  if (keep < 0) return 0;
+  const std::string mantissa = std::string(1, buf[0]) + std::string(buf + 2, 14);
+  long long kept = keep ? std::stoll(mantissa.substr(0, static_cast<std::size_t>(keep))) : 0;
+  if (mantissa[static_cast<std::size_t>(keep)] >= '5') ++kept;
+  if (kept == 0) return 0;
+  std::snprintf(buf, sizeof buf, "%llde%d", kept, exponent - keep + 1);
+  return std::copysign(std::strtod(buf, nullptr), x);
 }
 
 // Numbers are equal when they agree to 15 significant digits (they differ
@@ -100,6 +112,23 @@ bool sameNumber(double a, double b) {
   constexpr double kRelative = 1.0 / (16777216.0 * 16777216.0);
   const double d = std::fabs(a - b);
   return d < std::fabs(a) * kRelative && d < std::fabs(b) * kRelative;
+}
+
+// A sum or difference of numbers that agree to 15 significant digits (in
+// size, for the sum) is 0: what is left lies below the digits either holds.
+double approxSum(double x, double y) {
+  if (((x < 0 && y > 0) || (x > 0 && y < 0)) && sameNumber(x, -y)) return 0;
+  return x + y;
+}
+double approxDifference(double x, double y) {
+  if (((x < 0 && y < 0) || (x > 0 && y > 0)) && sameNumber(x, y)) return 0;
+  return x - y;
+}
+
+bool sameWord(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
 }
 
 class Evaluator {
@@ -400,8 +429,8 @@ class Evaluator {
     if (b.kind == V::Err) return b;
     if (!toNumber(a, x, err) || !toNumber(b, y, err)) return err;
     switch (op) {
-      case '+': return V::number(x + y);
-      case '-': return V::number(x - y);
+      case '+': return V::number(approxSum(x, y));
+      case '-': return V::number(approxDifference(x, y));
       case '*': return V::number(x * y);
       case '/': return y == 0 ? V::error("#DIV/0!") : V::number(x / y);
       default:
@@ -427,9 +456,7 @@ class Evaluator {
     } else if (a.kind == V::Num) {
       c = sameNumber(a.num, b.num) ? 0 : a.num < b.num ? -1 : 1;
     } else if (a.kind == V::Str) {
-      std::string x = a.text, y = b.text;
-      for (char& ch : x) ch = lower(ch);
-      for (char& ch : y) ch = lower(ch);
+      const std::string x = foldCase(a.text), y = foldCase(b.text);
       c = x < y ? -1 : x > y ? 1 : 0;
     } else {
       c = a.truth == b.truth ? 0 : a.truth ? 1 : -1;
@@ -443,13 +470,21 @@ class Evaluator {
       default: return V::boolean(c > 0);
     }
   }
-  // A truth value for IF, AND, OR, NOT; false with the error otherwise.
+  // A truth value for IF and NOT (the texts "TRUE" and "FALSE" among
+  // them, in any case); false with the error otherwise.
   static bool truth(const V& v, bool& t, V& err) {
     switch (v.kind) {
       case V::Empty: t = false; return true;
       case V::Bool: t = v.truth; return true;
       case V::Num: t = v.num != 0; return true;
       case V::Err: err = v; return false;
+      case V::Str:
+        if (sameWord(v.text, "TRUE") || sameWord(v.text, "FALSE")) {
+          t = sameWord(v.text, "TRUE");
+          return true;
+        }
+        err = V::error("#VALUE!");
+        return false;
       default: err = V::error("#VALUE!"); return false;
     }
   }
@@ -468,24 +503,48 @@ class Evaluator {
       throw Unsupported{};
     }
   }
-  // Numbers of the arguments as SUM and its kin collect them: referenced
-  // cells give their numbers only, typed values convert.
-  bool collect(const std::vector<V>& args, std::vector<double>& out, V& err, bool logical = false) {
+  // The totals of a referenced rectangle (none while skipping).
+  RangeTotals rangeTotals(const V& r) {
+    if (skipping_) return {};
+    if (cells_.totals) {
+      std::optional<RangeTotals> t = cells_.totals(r.text, r.r1, r.c1, r.r2, r.c2);
+      if (!t) throw Unsupported{};
+      return *std::move(t);
+    }
+    RangeTotals t;
+    if (!cells_.each(r.text, r.r1, r.c1, r.r2, r.c2, [&t](const FormulaValue& f) { t.add(f); })) throw Unsupported{};
+    return t;
+  }
+  // The arguments as SUM and its kin take them: a reference gives the
+  // numbers of its cells (AND and OR, `logical`, their truth values too),
+  // a typed value converts (`count`, for COUNT: what does not convert is
+  // left out). False with the first error otherwise.
+  bool collect(const std::vector<V>& args, RangeTotals& all, V& err, bool logical = false, bool count = false) {
+    auto number = [&all](double x) {
+      all.sum += x;
+      all.least = all.numbers ? std::min(all.least, x) : x;
+      all.greatest = all.numbers ? std::max(all.greatest, x) : x;
+      all.zeros += x == 0;
+      ++all.numbers;
+    };
     for (const V& a : args) {
       if (a.kind == V::Range) {
-        if (skipping_) continue;
-        bool bad = false;
-        auto visit = [&](const FormulaValue& f) {
-          const V v = fromCell(f);
-          if (v.kind == V::Err && !bad) {
-            bad = true;
-            err = v;
-          }
-          if (v.kind == V::Num) out.push_back(v.num);
-          if (logical && v.kind == V::Bool) out.push_back(v.truth ? 1 : 0);
-        };
-        if (!cells_.each(a.text, a.r1, a.c1, a.r2, a.c2, visit)) throw Unsupported{};
-        if (bad) return false;
+        const RangeTotals t = rangeTotals(a);
+        if (t.error && !count) {
+          err = V::error(*t.error);
+          return false;
+        }
+        if (t.numbers) {
+          all.sum += t.sum;
+          all.least = all.numbers ? std::min(all.least, t.least) : t.least;
+          all.greatest = all.numbers ? std::max(all.greatest, t.greatest) : t.greatest;
+          all.numbers += t.numbers;
+          all.zeros += t.zeros;
+        }
+        if (logical) {
+          all.truths += t.truths;
+          all.trues += t.trues;
+        }
         continue;
       }
       double x = 0;
@@ -493,8 +552,8 @@ class Evaluator {
         err = V::error("#VALUE!");
         return false;
       }
-      if (!toNumber(a, x, err)) return false;
-      out.push_back(x);
+      if (toNumber(a, x, err)) number(x);
+      else if (!count) return false;
     }
     return true;
   }
@@ -502,19 +561,16 @@ class Evaluator {
   V call(const std::string& name) {
     if (name == "IF") return callIf();
     std::vector<V> args = arguments();
-    std::vector<double> xs;
+    RangeTotals t;
     V err;
-    if (name == "SUM" || name == "AVERAGE" || name == "MIN" || name == "MAX") {
+    if (name == "SUM" || name == "AVERAGE" || name == "MIN" || name == "MAX" || name == "COUNT") {
       if (args.empty()) throw Unsupported{};
-      if (!collect(args, xs, err)) return err;
-      double total = 0;
-      for (double x : xs) total += x;
-      if (name == "SUM") return V::number(total);
-      if (name == "AVERAGE") return xs.empty() ? V::error("#DIV/0!") : V::number(total / static_cast<double>(xs.size()));
-      if (xs.empty()) return V::number(0);
-      double m = xs.front();
-      for (double x : xs) m = name == "MIN" ? std::min(m, x) : std::max(m, x);
-      return V::number(m);
+      if (!collect(args, t, err, false, name == "COUNT")) return err;
+      if (name == "SUM") return V::number(t.sum);
+      if (name == "COUNT") return V::number(static_cast<double>(t.numbers));
+      if (name == "AVERAGE") return t.numbers ? V::number(t.sum / static_cast<double>(t.numbers)) : V::error("#DIV/0!");
+      if (!t.numbers) return V::number(0);
+      return V::number(name == "MIN" ? t.least : t.greatest);
     }
     if (name == "ROUND") {
       if (args.size() != 2) throw Unsupported{};
@@ -536,13 +592,9 @@ class Evaluator {
         if (a.kind == V::Bool) scalars.push_back(V::number(a.truth ? 1 : 0));
         else scalars.push_back(a);
       }
-      if (!collect(scalars, xs, err, true)) return err;
-      if (xs.empty()) return V::error("#VALUE!");
-      bool all = true, any = false;
-      for (double x : xs) {
-        all = all && x != 0;
-        any = any || x != 0;
-      }
+      if (!collect(scalars, t, err, true)) return err;
+      if (t.numbers + t.truths == 0) return V::error("#VALUE!");
+      const bool all = t.zeros == 0 && t.trues == t.truths, any = t.numbers > t.zeros || t.trues > 0;
       return V::boolean(name == "AND" ? all : any);
     }
     if (name == "TRUE" || name == "FALSE") {
@@ -551,13 +603,15 @@ class Evaluator {
     }
     if (name == "NOT") {
       if (args.size() != 1) throw Unsupported{};
-      bool t = false;
-      if (!truth(scalar(args[0]), t, err)) return err;
-      return V::boolean(!t);
+      bool truthValue = false;
+      if (!truth(scalar(args[0]), truthValue, err)) return err;
+      return V::boolean(!truthValue);
     }
     throw Unsupported{};
   }
-  // IF evaluates only the branch it takes (the other is read, not computed).
+  // IF evaluates only the branch it takes (the other is read, not
+  // computed), and hands on what that branch gives: a reference stays one,
+  // so that AVERAGE(IF(TRUE,A1)) over an empty A1 has no number to average.
   V callIf() {
     V cond = expression();
     const bool outer = skipping_;
@@ -578,8 +632,8 @@ class Evaluator {
     }
     if (!take(")")) throw Unsupported{};
     if (!ok) return err;
-    V r = t ? scalar(yes) : scalar(no);
-    if (r.kind == V::Empty && (t || haveNo)) return V::number(0);
+    V r = t ? yes : no;
+    if (r.kind == V::Empty && (t || haveNo)) return V::number(0);  // an empty branch
     return r;
   }
 
@@ -592,6 +646,33 @@ class Evaluator {
 };
 
 }  // namespace
+
+void RangeTotals::add(const FormulaValue& f) {
+  if (f.isBool) {
+    ++truths;
+    trues += f.truth;
+    return;
+  }
+  switch (f.value.type) {
+    case CellValue::Type::Number: {
+      const double x = f.value.number;
+      if (!std::isfinite(x)) {  // as a formula reads it: #NUM!
+        if (!error) error = "#NUM!";
+        break;
+      }
+      sum += x;
+      least = numbers ? std::min(least, x) : x;
+      greatest = numbers ? std::max(greatest, x) : x;
+      zeros += x == 0;
+      ++numbers;
+      break;
+    }
+    case CellValue::Type::Error:
+      if (!error) error = f.value.text;
+      break;
+    default: break;
+  }
+}
 
 std::optional<FormulaValue> evaluateFormula(std::string_view formula, const FormulaCells& cells) {
   try {

@@ -3,14 +3,18 @@
 // that a saved file never carries a stale cached value: references and
 // ranges (on the same or another sheet), defined names that stand for one
 // cell or one rectangle of cells, + - * / ^ & and unary minus, percent,
-// comparisons (numbers that agree to 15 significant digits are equal, as
-// spreadsheet programs compare them), and SUM, ROUND, IF, MIN, MAX,
-// AVERAGE, ABS, AND, OR, NOT, TRUE, FALSE. Anything else (another function,
-// a name that stands for a constant or a formula, a whole-column range, an
-// array, a reference cycle) cannot be evaluated: such a cell loses its
-// cached value so that a spreadsheet program computes it. A reference
-// cycle is one by the references the formulas hold, whichever branch of an
-// IF the values would take.
+// comparisons, and SUM, COUNT, ROUND, IF, MIN, MAX, AVERAGE, ABS, AND, OR,
+// NOT, TRUE, FALSE, as Excel computes them: an addition or subtraction
+// whose result lies below the 15th significant digit of its operands is 0
+// (0.1+0.2-0.3 is 0), numbers that agree to 15 significant digits are
+// equal, texts compare without regard to case (beyond ASCII too), IF and
+// NOT take the texts "TRUE" and "FALSE" as truth values, IF hands on the
+// reference it chooses, and "inf" or "nan" are texts, not numbers.
+// Anything else (another function, a name that stands for a constant or a
+// formula, a whole-column range, an array, a reference cycle) cannot be
+// evaluated: such a cell loses its cached value so that a spreadsheet
+// program computes it. A reference cycle is one by the references the
+// formulas hold, whichever branch of an IF the values would take.
 
 #include <functional>
 #include <optional>
@@ -41,6 +45,19 @@ struct FormulaRange {
 // defined or does not stand for cells.
 using FormulaNames = std::function<std::optional<FormulaRange>(std::string_view sheet, std::string_view name)>;
 
+// What SUM, COUNT, AVERAGE, MIN, MAX, AND and OR take from the stored
+// cells of a rectangle, gathered in reading order (row by row): its
+// numbers (their running sum, count, least and greatest, and the zeros
+// among them), its truth values, and the first error value. Texts and
+// empty cells count for nothing.
+struct RangeTotals {
+  double sum = 0, least = 0, greatest = 0;
+  long numbers = 0, zeros = 0, truths = 0, trues = 0;
+  std::optional<std::string> error;
+  // Takes in the next cell.
+  void add(const FormulaValue& v);
+};
+
 struct FormulaCells {
   // The value of one cell; `sheet` is empty for the formula's own sheet.
   // nullopt when the sheet does not exist or the cell cannot be computed.
@@ -50,6 +67,10 @@ struct FormulaCells {
   std::function<bool(std::string_view sheet, int r1, int c1, int r2, int c2,
                      const std::function<void(const FormulaValue&)>& visit)>
       each;
+  // The totals of a rectangle, where the cells give them at less cost than
+  // a visit through `each` (a recalculation does so for ranges that grow
+  // down a column); nullopt as `each` gives false. Not set: `each` is used.
+  std::function<std::optional<RangeTotals>(std::string_view sheet, int r1, int c1, int r2, int c2)> totals;
   // The defined names; none when not set.
   FormulaNames names;
 };

@@ -4,8 +4,15 @@
 // file brings are never trusted: whoever wrote it may have changed a cell
 // without computing what reads it, so the first recalculation after an open
 // computes every formula, and later ones what the changes since reach.
+// Ranges over many formula cells read blocks of them, so that a running
+// total costs no more edges than its rows; a range that grows down a
+// column takes in only the rows beyond the one before it. Cell reads are
+// bounded: the formulas a bound leaves over keep the values no change can
+// have made stale, and lose the others.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <set>
 
 #include "platform/spreadsheet/formulas.h"
 #include "platform/spreadsheet/workbookimpl.h"
@@ -69,8 +76,9 @@ bool holdsResult(Worksheet::Impl& s, pugi::xml_node c, const StoredResult& r) {
   return r.type.empty() && readNumber(old, a) && readNumber(r.text, b) && a == b;
 }
 
-void storeResult(Worksheet::Impl& s, pugi::xml_node c, const StoredResult& r) {
-  if (holdsResult(s, c, r)) return;
+// Stores the result; true when the cell held another.
+bool storeResult(Worksheet::Impl& s, pugi::xml_node c, const StoredResult& r) {
+  if (holdsResult(s, c, r)) return false;
   while (auto v = c.child(s.n("v"))) c.remove_child(v);
   c.remove_attribute("t");
   if (r.present) {
@@ -79,6 +87,7 @@ void storeResult(Worksheet::Impl& s, pugi::xml_node c, const StoredResult& r) {
   }
   s.dirty = true;
   s.wb->valuesRewritten = true;
+  return true;
 }
 
 // Whether a formula cell holds a cached value: an empty <v> (as openpyxl
@@ -184,17 +193,17 @@ std::optional<std::string> formulaText(Worksheet::Impl& o, pugi::xml_node c,
 }  // namespace
 
 int WorkbookImpl::FormulaGraph::find(Worksheet::Impl* sheet, int row, int col) const {
-  auto s = at.find(sheet);
-  if (s == at.end()) return -1;
-  auto r = s->second.find(row);
-  if (r == s->second.end()) return -1;
-  auto c = std::lower_bound(r->second.begin(), r->second.end(), std::make_pair(col, -1));
-  return c != r->second.end() && c->first == col ? c->second : -1;
+  auto s = columns.find(sheet);
+  if (s == columns.end()) return -1;
+  auto c = s->second.find(col);
+  if (c == s->second.end()) return -1;
+  auto r = std::lower_bound(c->second.begin(), c->second.end(), std::make_pair(row, -1));
+  return r != c->second.end() && r->first == row ? r->second : -1;
 }
 
 void WorkbookImpl::buildGraph(const std::vector<Worksheet::Impl*>& live) {
-  // Formula cells read by more formulas than this in all are not ordered:
-  // they are computed as they are read, with a bounded depth.
+  // Graphs with more edges than this in all are not ordered: their
+  // formulas are computed as they are read, with a bounded depth.
   constexpr std::size_t kMaxEdges = 4'000'000;
   graph = std::make_unique<FormulaGraph>();
   FormulaGraph& g = *graph;
@@ -208,7 +217,7 @@ void WorkbookImpl::buildGraph(const std::vector<Worksheet::Impl*>& live) {
           grp.text = f.text().get();
           parseCellRef(c.attribute("r").as_string(), grp.row, grp.col);
         }
-    auto& cells = g.at[o];
+    auto& columns = g.columns[o];
     for (auto& [r, row] : o->rows)
       for (auto c : row.children(o->n("c")))
         if (c.child(o->n("f"))) {
@@ -218,13 +227,38 @@ void WorkbookImpl::buildGraph(const std::vector<Worksheet::Impl*>& live) {
           n.row = r;
           n.col = cellColumn(c);
           n.text = formulaText(*o, c, shared);
-          cells[r].emplace_back(n.col, static_cast<int>(g.nodes.size()));
+          columns[n.col].emplace_back(r, static_cast<int>(g.nodes.size()));
           g.nodes.push_back(std::move(n));
         }
   }
   const int count = static_cast<int>(g.nodes.size());
-  const DefinedNames names(*this, sheetsInOrder());
+  g.reads.resize(static_cast<std::size_t>(count));
+  g.readBy.resize(static_cast<std::size_t>(count));
   std::size_t edges = 0;
+  auto link = [&](int from, int to) {
+    g.reads[static_cast<std::size_t>(from)].push_back(to);
+    g.readBy[static_cast<std::size_t>(to)].push_back(from);
+    ++edges;
+  };
+  // The blocks of a column: at level L (from 1) block k stands for its
+  // formula cells k * 2^L up to (k + 1) * 2^L, made when first read.
+  std::map<const std::vector<std::pair<int, int>>*, std::vector<std::vector<int>>> blocks;
+  auto block = [&](const std::vector<std::pair<int, int>>& cells, std::size_t level, std::size_t k, auto& self) -> int {
+    if (level == 0) return cells[k].second;
+    auto& levels = blocks[&cells];
+    if (levels.size() <= level) levels.resize(level + 1);
+    auto& at = levels[level];
+    if (at.empty()) at.assign((cells.size() + (std::size_t{1} << level) - 1) >> level, -1);
+    if (at[k] >= 0) return at[k];
+    const int v = static_cast<int>(g.reads.size());
+    g.reads.emplace_back();
+    g.readBy.emplace_back();
+    at[k] = v;
+    link(v, self(cells, level - 1, 2 * k, self));
+    if (((2 * k + 1) << (level - 1)) < cells.size()) link(v, self(cells, level - 1, 2 * k + 1, self));
+    return v;
+  };
+  const DefinedNames names(*this, sheetsInOrder());
   for (int v = 0; v < count && g.ordered; ++v) {
     FormulaGraph::Node& n = g.nodes[static_cast<std::size_t>(v)];
     std::vector<FormulaRange> refs;
@@ -244,14 +278,19 @@ void WorkbookImpl::buildGraph(const std::vector<Worksheet::Impl*>& live) {
       }
       if (ref.r1 == ref.r2 && ref.c1 == ref.c2) g.readersOf[{sheet, ref.r1, ref.c1}].push_back(v);
       else g.areas.push_back({sheet, ref.r1, ref.c1, ref.r2, ref.c2, v});
-      const auto& rows = g.at[sheet];
-      for (auto it = rows.lower_bound(ref.r1); it != rows.end() && it->first <= ref.r2; ++it)
-        for (auto c = std::lower_bound(it->second.begin(), it->second.end(), std::make_pair(ref.c1, -1));
-             c != it->second.end() && c->first <= ref.c2; ++c) {
-          n.reads.push_back(c->second);
-          g.nodes[static_cast<std::size_t>(c->second)].readBy.push_back(v);
-          ++edges;
+      const auto& columns = g.columns[sheet];
+      for (auto col = columns.lower_bound(ref.c1); col != columns.end() && col->first <= ref.c2; ++col) {
+        const auto& cells = col->second;
+        std::size_t lo = static_cast<std::size_t>(
+            std::lower_bound(cells.begin(), cells.end(), std::make_pair(ref.r1, -1)) - cells.begin());
+        std::size_t hi = static_cast<std::size_t>(
+            std::upper_bound(cells.begin(), cells.end(), std::make_pair(ref.r2, count)) - cells.begin());
+        // The run of formula cells read, as the fewest aligned blocks.
+        for (std::size_t level = 0; lo < hi; ++level, lo >>= 1, hi >>= 1) {
+          if (lo & 1) link(v, block(cells, level, lo++, block));
+          if (hi & 1) link(v, block(cells, level, --hi, block));
         }
+      }
       if (edges > kMaxEdges) {
         g.ordered = false;
         break;
@@ -263,9 +302,12 @@ void WorkbookImpl::buildGraph(const std::vector<Worksheet::Impl*>& live) {
     return;
   }
   // What a formula reads comes before it (strongly connected components,
-  // found without recursion); the cells of a reference cycle are marked.
-  std::vector<int> index(static_cast<std::size_t>(count), -1), low(static_cast<std::size_t>(count), 0), stack;
-  std::vector<char> onStack(static_cast<std::size_t>(count), 0);
+  // found without recursion); the formula cells of a reference cycle are
+  // marked (blocks only read downwards, so every cycle passes through
+  // formula cells that read each other).
+  const std::size_t vertices = g.reads.size();
+  std::vector<int> index(vertices, -1), low(vertices, 0), stack;
+  std::vector<char> onStack(vertices, 0);
   std::vector<std::pair<int, std::size_t>> calls;
   int counter = 0;
   auto enter = [&](int v) {
@@ -279,7 +321,7 @@ void WorkbookImpl::buildGraph(const std::vector<Worksheet::Impl*>& live) {
     enter(root);
     while (!calls.empty()) {
       const int v = calls.back().first;
-      const std::vector<int>& reads = g.nodes[static_cast<std::size_t>(v)].reads;
+      const std::vector<int>& reads = g.reads[static_cast<std::size_t>(v)];
       if (calls.back().second < reads.size()) {
         const int w = reads[calls.back().second++];
         if (index[static_cast<std::size_t>(w)] < 0) enter(w);
@@ -300,6 +342,7 @@ void WorkbookImpl::buildGraph(const std::vector<Worksheet::Impl*>& live) {
       for (std::size_t k = from; k < stack.size(); ++k) {
         const int w = stack[k];
         onStack[static_cast<std::size_t>(w)] = 0;
+        if (w >= count) continue;  // a block
         g.nodes[static_cast<std::size_t>(w)].cyclic = cycle;
         g.order.push_back(w);
       }
@@ -321,60 +364,79 @@ void WorkbookImpl::recalculate() {
   }
   if (!graph) buildGraph(live);
   FormulaGraph& g = *graph;
-  const std::size_t count = g.nodes.size();
+  const std::size_t count = g.nodes.size(), vertices = g.reads.size();
+  const std::set<std::tuple<Worksheet::Impl*, int, int>> changes = std::move(changedCells);
+  changedCells.clear();
 
-  // The formulas to compute: those that read a changed cell, and what reads
-  // them in turn; those that hold no value yet or can never be computed.
-  const bool all = recalcAll || !g.ordered;
-  std::vector<char> dirty(count, all ? 1 : 0);
-  if (!all) {
-    std::vector<int> queue;
-    auto mark = [&](int v) {
-      if (v >= 0 && !dirty[static_cast<std::size_t>(v)]) {
-        dirty[static_cast<std::size_t>(v)] = 1;
-        queue.push_back(v);
-      }
-    };
-    for (std::size_t v = 0; v < count; ++v) {
-      const FormulaGraph::Node& n = g.nodes[v];
-      if (n.opaque || n.cyclic || !hasCachedValue(*n.sheet, n.cell)) mark(static_cast<int>(v));
+  // Marks on the vertices, spread to what reads them.
+  std::vector<int> queue;
+  auto mark = [&](std::vector<char>& marks, int v) {
+    if (v >= 0 && !marks[static_cast<std::size_t>(v)]) {
+      marks[static_cast<std::size_t>(v)] = 1;
+      queue.push_back(v);
     }
-    std::map<Worksheet::Impl*, std::map<int, std::set<int>>> changedAt;  // sheet -> column -> rows
-    for (const auto& [sheet, r, c] : changedCells) {
-      changedAt[sheet][c].insert(r);
-      mark(g.find(sheet, r, c));
-      if (auto it = g.readersOf.find({sheet, r, c}); it != g.readersOf.end())
-        for (int v : it->second) mark(v);
-    }
-    for (const FormulaGraph::Area& a : g.areas) {
-      auto sheet = changedAt.find(a.sheet);
-      if (dirty[static_cast<std::size_t>(a.node)] || sheet == changedAt.end()) continue;
-      for (auto col = sheet->second.lower_bound(a.c1); col != sheet->second.end() && col->first <= a.c2; ++col)
-        if (auto r = col->second.lower_bound(a.r1); r != col->second.end() && *r <= a.r2) {
-          mark(a.node);
-          break;
-        }
-    }
+  };
+  auto spread = [&](std::vector<char>& marks) {
     while (!queue.empty()) {
       const int v = queue.back();
       queue.pop_back();
-      for (int d : g.nodes[static_cast<std::size_t>(v)].readBy) mark(d);
+      for (int d : g.readBy[static_cast<std::size_t>(v)]) mark(marks, d);
     }
+  };
+  // What the changes since the last recalculation reach (ordered graphs
+  // only): the formula cells written, those that read a written cell, and
+  // what reads them in turn.
+  std::vector<char> reached(vertices, 0);
+  if (g.ordered) {
+    std::map<Worksheet::Impl*, std::map<int, std::set<int>>> changedAt;  // sheet -> column -> rows
+    for (const auto& [sheet, r, c] : changes) {
+      changedAt[sheet][c].insert(r);
+      mark(reached, g.find(sheet, r, c));
+      if (auto it = g.readersOf.find({sheet, r, c}); it != g.readersOf.end())
+        for (int v : it->second) mark(reached, v);
+    }
+    for (const FormulaGraph::Area& a : g.areas) {
+      auto sheet = changedAt.find(a.sheet);
+      if (reached[static_cast<std::size_t>(a.node)] || sheet == changedAt.end()) continue;
+      for (auto col = sheet->second.lower_bound(a.c1); col != sheet->second.end() && col->first <= a.c2; ++col)
+        if (auto r = col->second.lower_bound(a.r1); r != col->second.end() && *r <= a.r2) {
+          mark(reached, a.node);
+          break;
+        }
+    }
+    spread(reached);
   }
-  changedCells.clear();
+  // The formulas to compute: every one at the first recalculation after an
+  // open (and while the graph cannot be ordered); otherwise those the
+  // changes reach, those that hold no value yet or can never be computed,
+  // and what reads those.
+  std::vector<char> dirty(vertices, 1);
+  if (!recalcAll && g.ordered) {
+    dirty = reached;
+    for (std::size_t v = 0; v < count; ++v) {
+      const FormulaGraph::Node& n = g.nodes[v];
+      if (n.opaque || n.cyclic || !hasCachedValue(*n.sheet, n.cell)) mark(dirty, static_cast<int>(v));
+    }
+    spread(dirty);
+  }
   recalcAll = false;
 
   // Each formula to compute is computed once, after what it reads; one not
   // to compute gives its stored value.
   std::vector<std::optional<FormulaValue>> result(count);
   std::vector<char> state(count, 0);  // 0 open, 1 being computed, 2 done
+  std::vector<char> cutShort(count, 0);  // done without a result because a bound was reached
   int chain = 0;
-  // Cells read in all: a workbook of formulas over large ranges stops here;
-  // what is left loses its cached value.
+  // Cells read in all: a workbook of formulas over many large ranges stops
+  // here; what is left is not computed.
   long budget = 4'000'000;
+  long bounded = 0;  // reads a bound refused
   std::function<std::optional<FormulaValue>(int)> evaluate;
   auto valueOf = [&](Worksheet::Impl& o, pugi::xml_node c, int r, int col) -> std::optional<FormulaValue> {
-    if (--budget < 0) return std::nullopt;
+    if (--budget < 0) {
+      ++bounded;
+      return std::nullopt;
+    }
     if (!c) return FormulaValue{};
     if (!c.child(o.n("f"))) return cellInput(o, c);
     const int v = g.find(&o, r, col);
@@ -392,44 +454,82 @@ void WorkbookImpl::recalculate() {
     if (!o) return std::nullopt;
     return valueOf(*o, o->loaded ? findCell(*o, r, col, false) : streamedCell(*o, r, col), r, col);
   };
-  cells.each = [&](std::string_view sheet, int r1, int c1, int r2, int c2,
-                   const std::function<void(const FormulaValue&)>& visit) {
-    Worksheet::Impl* o = sheetNamed(live, current, sheet);
-    if (!o) return false;
+  // The stored cells of a rectangle, row by row; false where one cannot
+  // be computed.
+  auto visitRange = [&](Worksheet::Impl& o, int r1, int c1, int r2, int c2,
+                        const std::function<void(const FormulaValue&)>& visit) {
     auto row = [&](int r, pugi::xml_node node) {
-      for (auto c : node.children(o->n("c"))) {
-        if (--budget < 0) return false;
+      for (auto c : node.children(o.n("c"))) {
+        if (--budget < 0) {
+          ++bounded;
+          return false;
+        }
         const int cc = cellColumn(c);
         if (cc < c1 || cc > c2) continue;
-        std::optional<FormulaValue> v = valueOf(*o, c, r, cc);
+        std::optional<FormulaValue> v = valueOf(o, c, r, cc);
         if (!v) return false;
         visit(*v);
       }
       return true;
     };
-    if (!o->loaded) {
-      streamedCell(*o, r1, c1);  // the view and its prefix, or the sheet built
-      if (o->damaged) return false;
+    if (!o.loaded) {
+      streamedCell(o, r1, c1);  // the view and its prefix, or the sheet built
+      if (o.damaged) return false;
       // A stream that breaks on the way gives no result.
-      if (!o->loaded)
-        return o->view->visit(r1, r2, [&](long r, pugi::xml_node node) { return row(static_cast<int>(r), node); }) &&
-               !o->view->broken();
+      if (!o.loaded)
+        return o.view->visit(r1, r2, [&](long r, pugi::xml_node node) { return row(static_cast<int>(r), node); }) &&
+               !o.view->broken();
     }
-    for (auto it = o->rows.lower_bound(r1); it != o->rows.end() && it->first <= r2; ++it)
+    for (auto it = o.rows.lower_bound(r1); it != o.rows.end() && it->first <= r2; ++it)
       if (!row(it->first, it->second)) return false;
     return true;
   };
+  cells.each = [&](std::string_view sheet, int r1, int c1, int r2, int c2,
+                   const std::function<void(const FormulaValue&)>& visit) {
+    Worksheet::Impl* o = sheetNamed(live, current, sheet);
+    return o && visitRange(*o, r1, c1, r2, c2, visit);
+  };
+  // The totals of ranges, by sheet, first row and columns, at each last
+  // row they were taken to: a range that grows down a column (a running
+  // total) takes in only the rows below the one before it. What a range
+  // holds does not change while it is read: the formula cells in it are
+  // computed before what reads it.
+  std::map<std::tuple<Worksheet::Impl*, int, int, int>, std::map<int, RangeTotals>> totalsTaken;
+  cells.totals = [&](std::string_view sheet, int r1, int c1, int r2, int c2) -> std::optional<RangeTotals> {
+    Worksheet::Impl* o = sheetNamed(live, current, sheet);
+    if (!o) return std::nullopt;
+    std::map<int, RangeTotals>& taken = totalsTaken[{o, r1, c1, c2}];
+    RangeTotals t;
+    int from = r1;
+    if (auto it = taken.upper_bound(r2); it != taken.begin()) {
+      --it;
+      if (it->first == r2) return it->second;
+      t = it->second;
+      from = it->first + 1;
+    }
+    if (!visitRange(*o, from, c1, r2, c2, [&t](const FormulaValue& f) { t.add(f); })) return std::nullopt;
+    taken.emplace(r2, t);
+    return t;
+  };
   evaluate = [&](int v) -> std::optional<FormulaValue> {
     const std::size_t k = static_cast<std::size_t>(v);
-    if (state[k] == 2) return result[k];
+    if (state[k] == 2) {
+      if (cutShort[k]) ++bounded;
+      return result[k];
+    }
     const FormulaGraph::Node& n = g.nodes[k];
     if (n.opaque || n.cyclic) {  // never computed: a reference cycle, or what the evaluator lacks
       state[k] = 2;
       return result[k] = std::nullopt;
     }
-    if (state[k] == 1 || chain >= kMaxChain) return std::nullopt;  // a cycle, or too deep
+    if (state[k] == 1) return std::nullopt;  // a cycle
+    if (chain >= kMaxChain) {                // too deep
+      ++bounded;
+      return std::nullopt;
+    }
     state[k] = 1;
     ++chain;
+    const long boundedBefore = bounded;
     Worksheet::Impl* outer = std::exchange(current, n.sheet);
     std::optional<FormulaValue> r = evaluateFormula(*n.text, cells);
     current = outer;
@@ -440,14 +540,68 @@ void WorkbookImpl::recalculate() {
     if (r || chain == 0) {
       state[k] = 2;
       result[k] = r;
+      cutShort[k] = !r && bounded > boundedBefore;
     }
     return r;
   };
+  std::vector<int> uncomputed, changedValues;
   for (int v : g.order)
     if (dirty[static_cast<std::size_t>(v)]) {
       const FormulaGraph::Node& n = g.nodes[static_cast<std::size_t>(v)];
-      storeResult(*n.sheet, n.cell, storedResult(evaluate(v)));
+      const std::optional<FormulaValue> r = evaluate(v);
+      if (!r && cutShort[static_cast<std::size_t>(v)]) uncomputed.push_back(v);
+      else if (storeResult(*n.sheet, n.cell, storedResult(r)) && r) changedValues.push_back(v);
     }
+  if (uncomputed.empty()) return;
+
+  // A bound left formulas without a result. Those that the changes reach,
+  // or the values this recalculation changed, would now keep a stale value:
+  // they lose it, as a formula that cannot be computed does. The others
+  // keep the value the file gave them, which nothing written since has
+  // changed; the file is marked for a full recalculation by its reader,
+  // and the next recalculation tries every formula again.
+  if (g.ordered) {
+    for (int v : changedValues) mark(reached, v);
+    spread(reached);
+  } else {
+    // Too large to know what reads what: by sheets. A sheet is touched by
+    // a written cell or a changed value on it, and so is the sheet of each
+    // formula that reads a touched sheet.
+    std::set<Worksheet::Impl*> touched;
+    for (const auto& change : changes) touched.insert(std::get<0>(change));
+    for (int v : changedValues) touched.insert(g.nodes[static_cast<std::size_t>(v)].sheet);
+    std::vector<std::vector<Worksheet::Impl*>> sheetsRead(count);
+    for (std::size_t v = 0; v < count; ++v) {
+      const FormulaGraph::Node& n = g.nodes[v];
+      if (changes.count({n.sheet, n.row, n.col})) reached[v] = 1;
+      if (!n.text) continue;
+      formulaReferences(
+          *n.text,
+          [&](const FormulaRange& r) {
+            if (Worksheet::Impl* o = sheetNamed(live, n.sheet, r.sheet)) sheetsRead[v].push_back(o);
+          },
+          names.empty()
+              ? FormulaNames()
+              : [&](std::string_view sheet, std::string_view name) { return names.find(live, n.sheet, sheet, name); });
+    }
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (std::size_t v = 0; v < count; ++v) {
+        if (reached[v]) continue;
+        const auto& read = sheetsRead[v];
+        if (std::none_of(read.begin(), read.end(), [&](Worksheet::Impl* o) { return touched.count(o) > 0; })) continue;
+        reached[v] = 1;
+        grew = touched.insert(g.nodes[v].sheet).second || grew;
+      }
+    }
+  }
+  for (int v : uncomputed)
+    if (reached[static_cast<std::size_t>(v)]) {
+      const FormulaGraph::Node& n = g.nodes[static_cast<std::size_t>(v)];
+      storeResult(*n.sheet, n.cell, StoredResult{});
+    }
+  recalcAll = true;
+  setFullCalcOnLoad();
 }
 
 }  // namespace platform::xlsx

@@ -241,4 +241,17 @@ std::string rewriteRefs(std::string_view f, const RefRewriter& rw) {
   return out;
 }
 
+std::string rewriteRangeList(std::string_view list, const RefRewriter& rw) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < list.size()) {
+    std::size_t j = list.find(' ', i);
+    if (j == std::string_view::npos) j = list.size();
+    const std::string item = rewriteRefs(list.substr(i, j - i), rw);
+    if (!item.empty() && item.find("#REF!") == std::string::npos) out += (out.empty() ? "" : " ") + item;
+    i = j + 1;
+  }
+  return out;
+}
+
 }  // namespace platform::xlsx

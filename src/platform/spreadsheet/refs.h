@@ -29,6 +29,9 @@ struct RefRewriter {
 };
 
 std::string rewriteRefs(std::string_view formula, const RefRewriter& rw);
+// The ranges of a list ("A1:B2 C3"), each rewritten, those that became
+// "#REF!" left out ("" when none is left).
+std::string rewriteRangeList(std::string_view list, const RefRewriter& rw);
 // A sheet name as a formula writes it (quoted where it must be).
 std::string sheetPrefix(std::string_view name);
 // What every formula that names the sheet holds, however it quotes it: the

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "forms/text.h"
+#include "platform/spreadsheet/partrefs.h"
 #include "platform/spreadsheet/styles.h"
 #include "platform/spreadsheet/workbookimpl.h"
 
@@ -20,54 +21,6 @@ void shiftRangeAttr(pugi::xml_attribute a, const RefRewriter& rw) {
   if (!a) return;
   std::string v = rewriteRefs(a.as_string(), rw);
   a.set_value(v.c_str());
-}
-
-// Whether XML may hold a text (in lower case): the XML searched as a reader
-// reads it, entity and character references resolved ("R&amp;D", "&#38;"),
-// ASCII letters in lower case. For a sheet not built and a sheet mention
-// (sheetMention): whether it may hold a formula naming that sheet. Markup
-// is searched too, which at worst builds a sheet that did not need it.
-bool xmlMayName(std::string_view xml, std::string_view mention) {
-  std::string text;
-  text.reserve(xml.size());
-  for (std::size_t i = 0; i < xml.size(); ++i) {
-    char c = xml[i];
-    if (c == '&') {
-      const std::size_t end = xml.find(';', i + 1);
-      if (end != std::string_view::npos && end - i <= 12) {
-        const std::string_view ent = xml.substr(i + 1, end - i - 1);
-        unsigned long cp = 0;
-        if (ent == "amp") cp = '&';
-        else if (ent == "lt") cp = '<';
-        else if (ent == "gt") cp = '>';
-        else if (ent == "quot") cp = '"';
-        else if (ent == "apos") cp = '\'';
-        else if (ent.size() > 1 && ent[0] == '#') {
-          const bool hex = ent[1] == 'x' || ent[1] == 'X';
-          const std::string_view digits = ent.substr(hex ? 2 : 1);
-          for (char d : digits) {
-            const int v = std::isdigit(static_cast<unsigned char>(d)) ? d - '0'
-                          : hex && std::isxdigit(static_cast<unsigned char>(d)) ? std::tolower(d) - 'a' + 10
-                                                                                  : -1;
-            if (v < 0 || cp > 0x10FFFF) {
-              cp = 0;
-              break;
-            }
-            cp = cp * (hex ? 16 : 10) + static_cast<unsigned long>(v);
-          }
-          if (digits.empty() || cp > 0x10FFFF) cp = 0;
-        }
-        if (cp != 0) {
-          if (cp >= 'A' && cp <= 'Z') cp += 32;
-          text += forms::fromCodePoint(static_cast<char32_t>(cp));
-          i = end;
-          continue;
-        }
-      }
-    }
-    text += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-  }
-  return text.find(mention) != std::string::npos;
 }
 
 }  // namespace
@@ -288,11 +241,7 @@ Status Worksheet::insertRow(int at) {
   auto root = s.doc.document_element();
   shiftRangeAttr(root.child(s.n("dimension")).attribute("ref"), here);
   for (auto m : root.child(s.n("mergeCells")).children(s.n("mergeCell"))) shiftRangeAttr(m.attribute("ref"), here);
-  for (auto cf : root.children(s.n("conditionalFormatting"))) {
-    shiftRangeAttr(cf.attribute("sqref"), here);
-    for (auto rule : cf.children(s.n("cfRule")))
-      for (auto fm : rule.children(s.n("formula"))) fm.text().set(rewriteRefs(fm.text().get(), here).c_str());
-  }
+  for (auto cf : root.children(s.n("conditionalFormatting"))) shiftRangeAttr(cf.attribute("sqref"), here);
   for (auto dv : root.child(s.n("dataValidations")).children(s.n("dataValidation"))) shiftRangeAttr(dv.attribute("sqref"), here);
   for (auto h : root.child(s.n("hyperlinks")).children(s.n("hyperlink"))) shiftRangeAttr(h.attribute("ref"), here);
   shiftRangeAttr(root.child(s.n("autoFilter")).attribute("ref"), here);
@@ -303,6 +252,8 @@ Status Worksheet::insertRow(int at) {
       shiftRangeAttr(sel.attribute("activeCell"), here);
       shiftRangeAttr(sel.attribute("sqref"), here);
     }
+  rewriteSheetFormulas(s, here, {});
+  followRowEditInSheet(s, RowEdit{at, true}, here);
   s.dirty = true;
   w.sheetsChanged();
 
@@ -345,7 +296,9 @@ Status Worksheet::insertRow(int at) {
       if (moved) w.pkg.set(part, serialize(drawing));
     }
 
-  // Other sheets and the defined names.
+  // Notes, tables and the like; then other sheets, the defined names and
+  // the formulas of the parts.
+  followRowEditInParts(w, s, RowEdit{at, true}, here);
   w.rewriteAllFormulas(elsewhere, sheetMention(me), this, &here);
   return Status();
 }
@@ -354,18 +307,9 @@ namespace {
 
 // Ranges of an attribute list ("A1:B2 C3"), with the parts that became
 // #REF! left out; false when none is left.
-bool rewriteRangeList(pugi::xml_attribute a, const RefRewriter& rw) {
+bool rewriteRangeAttr(pugi::xml_attribute a, const RefRewriter& rw) {
   if (!a) return true;
-  std::string out;
-  std::string_view v = a.as_string();
-  std::size_t i = 0;
-  while (i < v.size()) {
-    std::size_t j = v.find(' ', i);
-    if (j == std::string_view::npos) j = v.size();
-    std::string item = rewriteRefs(v.substr(i, j - i), rw);
-    if (!item.empty() && item.find("#REF!") == std::string::npos) out += (out.empty() ? "" : " ") + item;
-    i = j + 1;
-  }
+  const std::string out = rewriteRangeList(a.as_string(), rw);
   a.set_value(out.c_str());
   return !out.empty();
 }
@@ -421,14 +365,14 @@ Status Worksheet::deleteRow(int at) {
   for (auto c : formulaCells(s)) {
     auto f = c.child(s.n("f"));
     f.text().set(rewriteRefs(f.text().get(), here).c_str());
-    if (auto ref = f.attribute("ref"); ref && !rewriteRangeList(ref, here)) f.remove_attribute("ref");
+    if (auto ref = f.attribute("ref"); ref && !rewriteRangeAttr(ref, here)) f.remove_attribute("ref");
   }
   auto root = s.doc.document_element();
   auto dropEmpty = [&](pugi::xml_node parent, const char* child) {
     std::vector<pugi::xml_node> gone;
     for (auto e : parent.children(s.n(child))) {
       const char* attr = e.attribute("sqref") ? "sqref" : "ref";
-      if (!rewriteRangeList(e.attribute(attr), here)) gone.push_back(e);
+      if (!rewriteRangeAttr(e.attribute(attr), here)) gone.push_back(e);
     }
     for (auto e : gone) parent.remove_child(e);
     if (parent.attribute("count")) {
@@ -444,13 +388,12 @@ Status Worksheet::deleteRow(int at) {
   {
     std::vector<pugi::xml_node> gone;
     for (auto cf : root.children(s.n("conditionalFormatting"))) {
-      if (!rewriteRangeList(cf.attribute("sqref"), here)) gone.push_back(cf);
-      for (auto rule : cf.children(s.n("cfRule")))
-        for (auto fm : rule.children(s.n("formula"))) fm.text().set(rewriteRefs(fm.text().get(), here).c_str());
+      if (!rewriteRangeAttr(cf.attribute("sqref"), here)) gone.push_back(cf);
     }
     for (auto cf : gone) root.remove_child(cf);
   }
-  if (auto af = root.child(s.n("autoFilter")); af && !rewriteRangeList(af.attribute("ref"), here)) root.remove_child(af);
+  if (auto af = root.child(s.n("autoFilter")); af && !rewriteRangeAttr(af.attribute("ref"), here))
+    root.remove_child(af);
   if (auto rb = root.child(s.n("rowBreaks"))) {
     std::vector<pugi::xml_node> gone;
     for (auto b : rb.children(s.n("brk"))) {
@@ -462,9 +405,11 @@ Status Worksheet::deleteRow(int at) {
   }
   for (auto sv : root.child(s.n("sheetViews")).children(s.n("sheetView")))
     for (auto sel : sv.children(s.n("selection"))) {
-      if (!rewriteRangeList(sel.attribute("activeCell"), here)) sel.attribute("activeCell").set_value("A1");
-      if (!rewriteRangeList(sel.attribute("sqref"), here)) sel.attribute("sqref").set_value("A1");
+      if (!rewriteRangeAttr(sel.attribute("activeCell"), here)) sel.attribute("activeCell").set_value("A1");
+      if (!rewriteRangeAttr(sel.attribute("sqref"), here)) sel.attribute("sqref").set_value("A1");
     }
+  rewriteSheetFormulas(s, here, {});
+  followRowEditInSheet(s, RowEdit{at, false}, here);
   // Pictures below move up; one that spanned the row shrinks.
   pugi::xml_document sheetRels;
   if (parseXml(sheetRels, w.pkg.find(relsPartOf(s.part))))
@@ -503,7 +448,8 @@ Status Worksheet::deleteRow(int at) {
   s.dirty = true;
   w.sheetsChanged();
 
-  w.rewriteAllFormulas(elsewhere, sheetMention(me), this, &here);  // other sheets and the defined names
+  followRowEditInParts(w, s, RowEdit{at, false}, here);
+  w.rewriteAllFormulas(elsewhere, sheetMention(me), this, &here);  // other sheets, the defined names, the parts
   return Status();
 }
 
@@ -670,9 +616,10 @@ void WorkbookImpl::adjustLocalNames(int from, int delta, int removeId) {
 }
 
 // A part not built does not change: what it was found not to hold it
-// never holds, and a part known to hold no formula names no sheet.
+// never holds. (One without cell formulas may still name a sheet in a
+// validation or a conditional format.)
 bool WorkbookImpl::unbuiltMayName(Worksheet::Impl& o, const std::string& mention) {
-  if (o.storedFormulas == 0 || o.absentMentions.count(mention)) return false;
+  if (o.absentMentions.count(mention)) return false;
   std::string raw;
   if (!pkg.read(o.part, raw)) return false;
   if (xmlMayName(raw, mention)) return true;
@@ -697,6 +644,7 @@ void WorkbookImpl::rewriteAllFormulas(const RefRewriter& rw, const std::string& 
         o.dirty = true;
       }
     }
+    if (!o.damaged && rewriteSheetFormulas(o, rw, mention)) o.dirty = true;
   }
   const int own = skipNames ? position(skip) : -1;
   for (auto dn : wb.document_element().child(wn("definedNames")).children(wn("definedName"))) {
@@ -707,6 +655,7 @@ void WorkbookImpl::rewriteAllFormulas(const RefRewriter& rw, const std::string& 
       wbDirty = true;
     }
   }
+  rewritePartFormulas(*this, rw, mention, skip ? skip->impl_.get() : nullptr, skipNames);
 }
 
 }  // namespace platform::xlsx

@@ -1,14 +1,16 @@
 #pragma once
 // The workbook layer's own view of an open workbook: the parsed parts of a
 // worksheet (Worksheet::Impl) and of the workbook (WorkbookImpl), with the
-// helpers the layer's files share. The layer is four files:
+// helpers the layer's files share. The layer is these files:
 //   xlsx.cpp      the public objects, opening, cells and the string table;
 //   sheetedit.cpp sheet-structure edits (rename, remove, insert and delete
 //                 rows, copy) with the rewriting of references they need;
 //   recalc.cpp    the formula graph and the recalculation of cached values;
 //   parts.cpp     the package's parts and relationships: reading the
 //                 workbook's structure at open, adding and cloning parts,
-//                 and writing everything back at save.
+//                 and writing everything back at save;
+//   partrefs.cpp  the references held outside the cells (notes, tables,
+//                 charts, validations and the like) that the edits rewrite.
 // Nothing here is seen outside src/platform/spreadsheet.
 
 #include <pugixml.hpp>
@@ -186,8 +188,9 @@ class WorkbookImpl {
   bool valuesStale = false;
   // Cells written since the formulas were last computed; a change of the
   // sheets themselves (rows, copies, deletions) has every formula computed,
-  // and so has the first recalculation after an open: the cached values a
-  // file brings are never trusted.
+  // and so has the first recalculation after an open (the cached values a
+  // file brings are never trusted) and the one after a recalculation that
+  // a bound cut short.
   std::set<std::tuple<Worksheet::Impl*, int, int>> changedCells;
   bool recalcAll = true;
   // A recalculation stored a value that differs from the one the cell held.
@@ -203,7 +206,6 @@ class WorkbookImpl {
       std::optional<std::string> text;
       bool opaque = false;  // never computed: a kind not evaluated, an unknown function or name, a missing sheet
       bool cyclic = false;  // in a reference cycle
-      std::vector<int> reads, readBy;  // the formula cells it reads, and those that read it
     };
     struct Area {  // a rectangle of more than one cell a formula reads
       Worksheet::Impl* sheet;
@@ -211,7 +213,13 @@ class WorkbookImpl {
       int node;
     };
     std::vector<Node> nodes;
-    std::map<Worksheet::Impl*, std::map<int, std::vector<std::pair<int, int>>>> at;  // sheet -> row -> (column, node)
+    // What reads what, by vertex: the formula cells first (at the positions
+    // of their nodes), then blocks that stand for aligned runs of a
+    // column's formula cells, each reading its two halves: a range over
+    // many formula cells reads the few blocks it is made of.
+    std::vector<std::vector<int>> reads, readBy;
+    std::map<Worksheet::Impl*, std::map<int, std::vector<std::pair<int, int>>>>
+        columns;  // sheet -> column -> (row, node), rows ascending
     std::map<std::tuple<Worksheet::Impl*, int, int>, std::vector<int>> readersOf;  // single cells read
     std::vector<Area> areas;
     std::vector<int> order;  // what a formula reads before it
@@ -317,9 +325,11 @@ class WorkbookImpl {
   // The name of a copy of the sheet of that name.
   std::string copyName(std::string_view source) const;
   // Rewrites the formulas of every sheet but `skip` that may name the sheet
-  // of the mention (sheetMention), and the defined names (those local to
-  // `skip` with `skipNames` where given); sheets not built that cannot name
-  // it stay so.
+  // of the mention (sheetMention), those of their validations and
+  // conditional formats among them, the defined names (those local to
+  // `skip` with `skipNames` where given) and the formulas of the other
+  // parts (those of `skip`'s own with `skipNames`); sheets not built that
+  // cannot name it stay so.
   void rewriteAllFormulas(const RefRewriter& rw, const std::string& mention, const Worksheet* skip = nullptr,
                           const RefRewriter* skipNames = nullptr);
   // Whether a sheet not built may hold a formula naming that sheet.

@@ -85,7 +85,8 @@ bool hex4(std::string_view s, unsigned& v) {
 
 }  // namespace
 
-// "_x000D_" escapes of stored strings.
+// "_x0001_" escapes of stored strings (a CR written so by office programs
+// is read too).
 std::string unescapeText(std::string_view s) {
   if (s.find("_x") == std::string_view::npos) return std::string(s);
   std::string out;
@@ -105,7 +106,8 @@ std::string escapeText(std::string_view s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     unsigned v;
-    if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
+    // A CR stays: the part is written with it as its character reference.
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "_x%04X_", c);
       out += buf;
@@ -140,8 +142,9 @@ void appendItemText(pugi::xml_node si, const char* t, const char* r, std::string
 void setTextNode(pugi::xml_node t, std::string_view text) {
   std::string esc = escapeText(text);
   t.text().set(esc.c_str());
-  bool spaces = !text.empty() && (text.front() == ' ' || text.back() == ' ' || text.find('\n') != std::string_view::npos ||
-                                  text.front() == '\t' || text.back() == '\t');
+  bool spaces =
+      !text.empty() && (text.front() == ' ' || text.back() == ' ' || text.find('\n') != std::string_view::npos ||
+                        text.find('\r') != std::string_view::npos || text.front() == '\t' || text.back() == '\t');
   if (spaces && !t.attribute("xml:space")) t.append_attribute("xml:space") = "preserve";
 }
 
@@ -338,13 +341,13 @@ std::optional<std::string> WorkbookImpl::sharedText(double index) {
 
 namespace {
 
-// The characters XML readers do not keep as they are (a CR, which they turn
-// into LF) or refuse (other control characters) held in the texts of a
-// string item, as a character reference ("&#13;") brings them in: written
-// as office programs write them ("_x000D_"), so that a rewritten table
-// keeps them.
+// The control characters XML readers refuse, held in the texts of a string
+// item as a character reference brings them in: written as office programs
+// write them ("_x0001_"), so that a rewritten table keeps them. A CR stays
+// as it is: the table is written with it as its reference ("&#13;"), which
+// every reader takes as a CR, where "_x000D_" is left as it stands by some.
 void escapeParsedControls(pugi::xml_node item) {
-  auto control = [](unsigned char c) { return c < 0x20 && c != '\t' && c != '\n'; };
+  auto control = [](unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; };
   pugi::xml_node n = item.first_child();
   while (n) {  // every node below the item, without recursion
     if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {

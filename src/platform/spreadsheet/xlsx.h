@@ -114,18 +114,24 @@ class Worksheet {
 
   // A name of at most 31 characters without \ / : * ? [ ] ' at its ends or
   // control characters, unused in the workbook (case ignored). References
-  // in formulas and defined names follow the new name.
+  // follow the new name wherever the file holds them: formulas, defined
+  // names, validations, conditional formats, charts, pivot caches.
   Status rename(std::string_view name);
   // Makes this the active and only selected worksheet.
   Status select();
   // Deletes without asking (alerts are never shown); the last sheet stays.
+  // References to it, in formulas and in the file's other parts, become #REF!.
   Status remove();
-  // Inserts an empty row before row r: cells, merged areas, formulas and
-  // defined names below move down; the new row takes the formats of the row
-  // above it.
+  // Inserts an empty row before row r: cells, merged areas, notes, pictures
+  // and tables below move down, and every reference to them follows
+  // (formulas, defined names, validations, conditional formats, charts,
+  // pivot caches); ranges over the row grow; the new row takes the formats
+  // of the row above it.
   Status insertRow(int row);
   // Deletes row r: the rows below move up; references to the deleted row
-  // become #REF!, ranges over it shrink, merged areas within it go.
+  // become #REF!, ranges over it shrink, merged areas, notes, validations
+  // and conditional formats within it go, and so does a table whose header
+  // row it was.
   Status deleteRow(int row);
   // A copy of this sheet before `before` (styles, merges, widths, heights,
   // formulas, page setup), named "<name> (2)" as the spreadsheet program
@@ -200,8 +206,9 @@ struct Opened {
   explicit operator bool() const { return workbook != nullptr; }
 };
 
-// The application object. It is never visible and never asks (the
-// original's Visible = False and DisplayAlerts = False hold throughout).
+// The application object. It is never visible and never asks (as an
+// automated spreadsheet application with Visible = False and
+// DisplayAlerts = False throughout).
 // Its destructor closes every workbook still open, unsaved.
 class Application {
  public:

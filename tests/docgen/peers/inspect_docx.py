@@ -1,6 +1,7 @@
 """Reads .docx files with python-docx and prints what it sees as JSON:
 paragraph texts with their style names, the tables (cell texts, merged
-cells), the sections, header and footer texts and the inline pictures.
+cells, repeated heading rows, rows kept whole), the sections, header and
+footer texts (those of the first page too) and the inline pictures.
 
     /usr/bin/python3 inspect_docx.py a.docx b.docx ...
 """
@@ -29,8 +30,14 @@ def table_info(t):
         for r in range(1, len(t.rows)):
             if t.cell(r, c)._tc is t.cell(r - 1, c)._tc:
                 same.append([r + 1, c + 1])
+    # Rows that repeat at the top of each page, and rows never split.
+    def flag(row, name):
+        trPr = row._tr.trPr
+        return trPr is not None and trPr.find(qn(name)) is not None
     return {"rows": rows, "merged": merged, "sameAsAbove": same,
-            "widths": [col.width for col in t.columns]}
+            "widths": [col.width for col in t.columns],
+            "headerRows": sum(1 for row in t.rows if flag(row, "w:tblHeader")),
+            "wholeRows": all(flag(row, "w:cantSplit") for row in t.rows)}
 
 
 def inspect(path):
@@ -45,6 +52,12 @@ def inspect(path):
         "header": [p.text for p in sec.header.paragraphs] if not sec.header.is_linked_to_previous else None,
         "headerPictures": len(sec.header._element.findall(".//" + qn("wp:inline"))),
         "footer": [p.text for p in sec.footer.paragraphs],
+        "firstPage": {
+            "different": sec.different_first_page_header_footer,
+            "header": [p.text for p in sec.first_page_header.paragraphs],
+            "headerPictures": len(sec.first_page_header._element.findall(".//" + qn("wp:inline"))),
+            "footer": [p.text for p in sec.first_page_footer.paragraphs],
+        },
     }
     for name in ["Normal", "Heading 1", "Heading 2", "Heading 3", "Heading 4"]:
         s = d.styles[name]

@@ -15,6 +15,18 @@
     fullcalc.xlsx      the same stale sum with fullCalcOnLoad="1".
     strings.xlsx       a CR written &#13; in the shared-string table, in an
                        inline string and in the cached text of a formula.
+    running.xlsx       openpyxl's, to be written again by LibreOffice: a running
+                       total of 4000 rows (B = SUM($A$1:An)).
+    cumulative.xlsx    the same, for LibreOffice: cumulative COUNT and AVERAGE
+                       of numbers with a text and a gap among them, and
+                       cumulative MIN, MAX and SUM of a column of formulas.
+    upward.xlsx        the same, for LibreOffice: 3000 sums that each read the
+                       column from their row down (B = SUM(An:$A$3000)), more
+                       cells in all than a recalculation reads.
+    rules.xlsx         openpyxl's: sums and differences that cancel below the 15th
+                       digit, texts compared beyond ASCII case, the texts TRUE and
+                       FALSE as truth values, a reference IF hands on, texts that
+                       the C library reads as infinity or NaN, ROUND of 1E300.
 Usage: make_foreign.py <folder>
 """
 import os
@@ -78,6 +90,57 @@ def names_made(path):
     wb.save(path)
 
 
+def running_made(path):
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "累计"
+    for r in range(1, 4001):
+        ws.cell(r, 1, ((r * 37) % 101 - 50) / 4)
+        ws.cell(r, 2, f"=SUM($A$1:A{r})")
+    wb.save(path)
+
+
+def cumulative_made(path):
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "累计"
+    for r in range(1, 301):
+        if r == 120:
+            ws.cell(r, 1, "无")
+        elif r != 200:
+            ws.cell(r, 1, ((r * 53) % 97 - 40) / 8)
+        ws.cell(r, 2, f"=COUNT($A$1:A{r})")
+        ws.cell(r, 3, f"=AVERAGE($A$1:A{r})")
+        ws.cell(r, 4, f"=ROUND(C{r}*8,0)")
+        ws.cell(r, 5, f"=MIN($D$1:D{r})")
+        ws.cell(r, 6, f"=MAX($D$1:D{r})")
+        ws.cell(r, 7, f"=SUM($D$1:D{r})")
+    wb.save(path)
+
+
+def upward_made(path):
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "倒序"
+    for r in range(1, 3001):
+        ws.cell(r, 1, (r % 89) / 4)
+        ws.cell(r, 2, f"=SUM(A{r}:$A$3000)")
+    wb.save(path)
+
+
+def rules_made(path):
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "规则"
+    ws["A4"], ws["A5"], ws["A6"], ws["A7"], ws["A8"] = 0.1, 0.2, 0.3, "TRUE", "É"
+    for r, f in enumerate(['=0.1+0.2-0.3', '=IF(A4+A5-A6=0,"ok","off")', '=1E15+0.3-1E15', '=-0.3+A4+A5',
+                           '="É"="é"', '=A8="é"', '="Σ"="ς"', '="Ａ"="ａ"', '=IF("TRUE",1,2)', '=NOT("false")',
+                           '=IF(A7,"是","否")', '=AVERAGE(IF(TRUE,A1))', '=IF(TRUE,A1)&"x"', '="inf"+1',
+                           '="nan"*1', '=-"infinity"', '=ROUND(1E300,10)', '=COUNT(A4:A8,"2",1)'], 1):
+        ws.cell(r, 2, f)
+    wb.save(path)
+
+
 def hand_made(path, parts, sheets, calc_pr=""):
     """A package of the sheets (name, xml of sheetData) and a shared-string table."""
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
@@ -121,6 +184,10 @@ def main():
     os.makedirs(folder, exist_ok=True)
     openpyxl_made(os.path.join(folder, "openpyxl.xlsx"))
     names_made(os.path.join(folder, "names.xlsx"))
+    running_made(os.path.join(folder, "running.xlsx"))
+    cumulative_made(os.path.join(folder, "cumulative.xlsx"))
+    upward_made(os.path.join(folder, "upward.xlsx"))
+    rules_made(os.path.join(folder, "rules.xlsx"))
     hand_made(os.path.join(folder, "stale.xlsx"), "<si><t>合计</t></si>",
               [("Sheet1", STALE), ("Sheet2", '<row r="1"><c r="A1"><v>1</v></c></row>')])
     hand_made(os.path.join(folder, "fullcalc.xlsx"), "<si><t>合计</t></si>",

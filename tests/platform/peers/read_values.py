@@ -2,13 +2,12 @@
 compute formulas sees them (data_only), one cell a line:
     <file name>|<sheet>!<cell>|<f when it holds a formula, - otherwise>|<value>
 a number as %.15g, a truth value as TRUE or FALSE, a text in Python's quoting
-(a CR shows as \\r), a formula without a cached value as (none). openpyxl
-leaves the format's escapes of characters in texts ("_x000D_" for a CR) as
-they are written; they are read here as the format defines them.
+(a CR shows as \\r), a formula without a cached value as (none). A text is
+shown as openpyxl gives it: an escape of the format ("_x000D_" for a CR) is
+left as it is written, as openpyxl leaves it.
 Usage: read_values.py <file>...
 """
 import os
-import re
 import sys
 
 import openpyxl
@@ -21,7 +20,7 @@ def shown(v):
         return "TRUE" if v else "FALSE"
     if isinstance(v, (int, float)):
         return "%.15g" % v
-    return repr(re.sub("_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), v))
+    return repr(v)
 
 
 def main():

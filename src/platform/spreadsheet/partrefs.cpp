@@ -1,0 +1,676 @@
+// References outside the cells of the sheets: what a sheet's part holds
+// besides its cells, the parts that belong to a sheet, and the parts that
+// name sheets from anywhere in the package. Each part is rewritten only
+// where an edit concerns it; a part it does not concern keeps its bytes.
+#include "platform/spreadsheet/partrefs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "forms/text.h"
+
+namespace platform::xlsx::detail {
+
+namespace {
+
+std::string_view localName(std::string_view name) {
+  const auto colon = name.rfind(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+std::string_view localName(pugi::xml_node n) { return localName(std::string_view(n.name())); }
+
+// The elements below a node in document order, found without recursion
+// (a part may nest deeper than a stack allows).
+std::vector<pugi::xml_node> elementsBelow(pugi::xml_node root) {
+  std::vector<pugi::xml_node> out;
+  pugi::xml_node n = root.first_child();
+  while (n) {
+    if (n.type() == pugi::node_element) out.push_back(n);
+    if (n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (n != root && !n.next_sibling()) n = n.parent();
+    if (n == root) break;
+    n = n.next_sibling();
+  }
+  return out;
+}
+
+bool hasElementChild(pugi::xml_node n) {
+  for (auto c : n.children())
+    if (c.type() == pugi::node_element) return true;
+  return false;
+}
+
+// The elements of a set leave the document below `root`: each once, and
+// none inside one that went before it (a part may hold an item twice, or
+// one inside another).
+void removeAll(pugi::xml_node root, const std::set<pugi::xml_node>& gone) {
+  if (gone.empty()) return;
+  pugi::xml_node n = root.first_child();
+  while (n) {
+    if (gone.count(n)) {
+      pugi::xml_node up = n;
+      while (up != root && !up.next_sibling()) up = up.parent();
+      const pugi::xml_node next = up == root ? pugi::xml_node() : up.next_sibling();
+      n.parent().remove_child(n);
+      n = next;
+      continue;
+    }
+    if (n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (n != root && !n.next_sibling()) n = n.parent();
+    if (n == root) break;
+    n = n.next_sibling();
+  }
+}
+
+// A formula rewritten when it may name the mention; true when it changed.
+bool rewriteValue(std::string_view before, const RefRewriter& rw, std::string_view mention, std::string& after) {
+  if (before.empty() || !mayName(before, mention)) return false;
+  after = rewriteRefs(before, rw);
+  return after != before;
+}
+
+bool rewriteText(pugi::xml_node n, const RefRewriter& rw, std::string_view mention) {
+  std::string after;
+  if (!n || !rewriteValue(n.text().get(), rw, mention, after)) return false;
+  n.text().set(after.c_str());
+  return true;
+}
+
+bool rewriteAttribute(pugi::xml_attribute a, const RefRewriter& rw, std::string_view mention) {
+  std::string after;
+  if (!a || !rewriteValue(a.value(), rw, mention, after)) return false;
+  a.set_value(after.c_str());
+  return true;
+}
+
+// A range list held in an attribute or a text: false when none of its
+// ranges is left.
+bool rewriteListAttribute(pugi::xml_attribute a, const RefRewriter& rw) {
+  if (!a) return true;
+  const std::string v = rewriteRangeList(a.value(), rw);
+  if (!v.empty() && v != a.value()) a.set_value(v.c_str());
+  return !v.empty();
+}
+
+bool rewriteListText(pugi::xml_node n, const RefRewriter& rw) {
+  const std::string before = n.text().get();
+  const std::string v = rewriteRangeList(before, rw);
+  if (!v.empty() && v != before) n.text().set(v.c_str());
+  return !v.empty();
+}
+
+// Where a row goes (1-based; 0: it is deleted, or pushed off the sheet).
+int movedRow(int row, const RowEdit& e) {
+  if (row < e.at) return row;
+  if (e.insert) return row + 1 > kMaxRow ? 0 : row + 1;
+  return row == e.at ? 0 : row - 1;
+}
+
+// Where a row of an anchor goes (0-based): an anchor in a deleted row
+// stays on the row that takes its place.
+int anchorRow(int row0, const RowEdit& e) {
+  const int at0 = e.at - 1;
+  if (e.insert) return row0 >= at0 ? std::min(row0 + 1, kMaxRow - 1) : row0;
+  return row0 > at0 ? row0 - 1 : row0;
+}
+
+// The rows of the markers (<from>, <to>) of an anchor, each mapped.
+template <class Move>
+bool moveMarkerRows(pugi::xml_node anchor, Move move) {
+  bool changed = false;
+  for (auto m : anchor.children()) {
+    const std::string_view ln = localName(m);
+    if (ln != "from" && ln != "to") continue;
+    for (auto k : m.children()) {
+      if (localName(k) != "row") continue;
+      const int r = k.text().as_int(-1);
+      if (r < 0 || r >= kMaxRow) continue;  // no row of a sheet
+      const int to = move(r);
+      if (to != r) {
+        k.text().set(to);
+        changed = true;
+      }
+    }
+  }
+  return changed;
+}
+
+// The rows (the third and the seventh number) of a VML anchor "LeftColumn,
+// LeftOffset, TopRow, TopOffset, RightColumn, RightOffset, BottomRow,
+// BottomOffset", each mapped; the rest of the text stays as it is.
+template <class Move>
+bool moveVmlAnchor(pugi::xml_node anchor, Move move) {
+  const std::string text = anchor.text().get();
+  std::vector<std::string> parts;
+  for (std::size_t i = 0;;) {
+    const std::size_t j = text.find(',', i);
+    parts.push_back(text.substr(i, j == std::string::npos ? std::string::npos : j - i));
+    if (j == std::string::npos) break;
+    i = j + 1;
+  }
+  if (parts.size() != 8) return false;
+  bool changed = false;
+  for (std::size_t k : {std::size_t{2}, std::size_t{6}}) {
+    std::string& p = parts[k];
+    const std::size_t b = p.find_first_not_of(" \t\r\n"), e = p.find_last_not_of(" \t\r\n");
+    if (b == std::string::npos) return false;
+    int r = 0;
+    auto [end, ec] = std::from_chars(p.data() + b, p.data() + e + 1, r);
+    if (ec != std::errc() || end != p.data() + e + 1 || r < 0 || r >= kMaxRow) return false;
+    const int to = move(r);
+    if (to != r) {
+      p = p.substr(0, b) + std::to_string(to) + p.substr(e + 1);
+      changed = true;
+    }
+  }
+  if (!changed) return false;
+  std::string out;
+  for (std::size_t k = 0; k < parts.size(); ++k) out += (k ? "," : "") + parts[k];
+  anchor.text().set(out.c_str());
+  return true;
+}
+
+// Items of an extension list go, and the containers they leave empty go
+// with them (a sparkline group with its last sparkline); a container left
+// holding items counts them again where it counts them.
+void removeExtensionItems(pugi::xml_node extLst, const std::set<pugi::xml_node>& gone) {
+  if (gone.empty()) return;
+  std::set<pugi::xml_node> containers;
+  for (auto e : elementsBelow(extLst))
+    if (hasElementChild(e)) containers.insert(e);
+  removeAll(extLst, gone);
+  // Children come before their parents in the reverse of document order.
+  std::set<pugi::xml_node> doomed;
+  const std::vector<pugi::xml_node> left = elementsBelow(extLst);
+  for (auto it = left.rbegin(); it != left.rend(); ++it) {
+    const pugi::xml_node e = *it;
+    if (!containers.count(e)) continue;
+    const bool empty = !hasElementChild(e);
+    if (empty && localName(e) == "sparklines" && e.parent() != extLst) doomed.insert(e.parent());
+    if (empty || doomed.count(e)) {
+      e.parent().remove_child(e);
+    } else if (auto count = e.attribute("count")) {
+      int k = 0;
+      for (auto c : e.children())
+        if (c.type() == pugi::node_element) ++k;
+      count.set_value(k);
+    }
+  }
+}
+
+bool saveIfChanged(WorkbookImpl& w, const std::string& part, const pugi::xml_document& doc, bool changed) {
+  if (changed) w.pkg.set(part, serialize(doc));
+  return changed;
+}
+
+}  // namespace
+
+bool xmlMayName(std::string_view xml, std::string_view mention) {
+  std::string text;
+  text.reserve(xml.size());
+  for (std::size_t i = 0; i < xml.size(); ++i) {
+    char c = xml[i];
+    if (c == '&') {
+      const std::size_t end = xml.find(';', i + 1);
+      if (end != std::string_view::npos && end - i <= 12) {
+        const std::string_view ent = xml.substr(i + 1, end - i - 1);
+        unsigned long cp = 0;
+        if (ent == "amp") cp = '&';
+        else if (ent == "lt") cp = '<';
+        else if (ent == "gt") cp = '>';
+        else if (ent == "quot") cp = '"';
+        else if (ent == "apos") cp = '\'';
+        else if (ent.size() > 1 && ent[0] == '#') {
+          const bool hex = ent[1] == 'x' || ent[1] == 'X';
+          const std::string_view digits = ent.substr(hex ? 2 : 1);
+          for (char d : digits) {
+            const int v = std::isdigit(static_cast<unsigned char>(d))           ? d - '0'
+                          : hex && std::isxdigit(static_cast<unsigned char>(d)) ? std::tolower(d) - 'a' + 10
+                                                                                : -1;
+            if (v < 0 || cp > 0x10FFFF) {
+              cp = 0;
+              break;
+            }
+            cp = cp * (hex ? 16 : 10) + static_cast<unsigned long>(v);
+          }
+          if (digits.empty() || cp > 0x10FFFF) cp = 0;
+        }
+        if (cp != 0) {
+          if (cp >= 'A' && cp <= 'Z') cp += 32;
+          text += forms::fromCodePoint(static_cast<char32_t>(cp));
+          i = end;
+          continue;
+        }
+      }
+    }
+    text += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  }
+  return text.find(mention) != std::string::npos;
+}
+
+// ---------------------------------------------------------------------------
+// The sheet's own part
+
+bool rewriteSheetFormulas(Worksheet::Impl& s, const RefRewriter& rw, std::string_view mention) {
+  auto root = s.doc.document_element();
+  bool changed = false;
+  for (auto cf : root.children(s.n("conditionalFormatting")))
+    for (auto rule : cf.children(s.n("cfRule"))) {
+      for (auto fm : rule.children(s.n("formula"))) changed |= rewriteText(fm, rw, mention);
+      // Thresholds of colour scales, data bars and icon sets given by a formula.
+      for (auto scale : rule.children())
+        for (auto v : scale.children(s.n("cfvo")))
+          if (std::string_view(v.attribute("type").as_string()) == "formula")
+            changed |= rewriteAttribute(v.attribute("val"), rw, mention);
+    }
+  for (auto dv : root.child(s.n("dataValidations")).children(s.n("dataValidation"))) {
+    changed |= rewriteText(dv.child(s.n("formula1")), rw, mention);
+    changed |= rewriteText(dv.child(s.n("formula2")), rw, mention);
+  }
+  // The extensions write every formula as xm:f.
+  if (auto ext = root.child(s.n("extLst")))
+    for (auto e : elementsBelow(ext))
+      if (localName(e) == "f") changed |= rewriteText(e, rw, mention);
+  return changed;
+}
+
+void followRowEditInSheet(Worksheet::Impl& s, const RowEdit& e, const RefRewriter& here) {
+  auto root = s.doc.document_element();
+  auto listed = [&](const char* container, const char* item) {
+    auto parent = root.child(s.n(container));
+    if (!parent) return;
+    std::vector<pugi::xml_node> gone;
+    for (auto it : parent.children(s.n(item)))
+      if (!rewriteListAttribute(it.attribute("sqref"), here)) gone.push_back(it);
+    for (auto it : gone) parent.remove_child(it);
+    if (!parent.child(s.n(item))) root.remove_child(parent);
+  };
+  listed("protectedRanges", "protectedRange");
+  listed("ignoredErrors", "ignoredError");
+  if (auto sort = root.child(s.n("sortState"))) {
+    bool kept = rewriteListAttribute(sort.attribute("ref"), here);
+    for (auto c : sort.children(s.n("sortCondition"))) kept &= rewriteListAttribute(c.attribute("ref"), here);
+    if (!kept) root.remove_child(sort);
+  }
+  if (auto ext = root.child(s.n("extLst"))) {
+    std::set<pugi::xml_node> gone;
+    for (auto x : elementsBelow(ext))
+      if (localName(x) == "sqref" && !rewriteListText(x, here) && x.parent() != ext) gone.insert(x.parent());
+    removeExtensionItems(ext, gone);
+    if (!hasElementChild(ext)) root.remove_child(ext);
+  }
+  // Form controls and embedded objects: their anchors move as pictures do.
+  for (const char* holder : {"controls", "oleObjects"})
+    for (auto x : elementsBelow(root.child(s.n(holder))))
+      if (localName(x) == "anchor") moveMarkerRows(x, [&](int r) { return anchorRow(r, e); });
+}
+
+// ---------------------------------------------------------------------------
+// The parts of the edited sheet
+
+namespace {
+
+// Notes: their cells; the boxes that LibreOffice anchors beside them move
+// with their cells. A note whose cell is deleted goes.
+bool followComments(pugi::xml_document& doc, const RowEdit& e) {
+  bool changed = false;
+  std::set<pugi::xml_node> gone;
+  for (auto list : doc.document_element().children()) {
+    if (localName(list) != "commentList") continue;
+    for (auto c : list.children()) {
+      if (localName(c) != "comment") continue;
+      int row = 0, col = 0;
+      if (!parseCellRef(c.attribute("ref").as_string(), row, col)) continue;
+      const int to = movedRow(row, e);
+      if (to == row) continue;
+      changed = true;
+      if (to == 0) {
+        gone.insert(c);
+        continue;
+      }
+      c.attribute("ref").set_value(cellRef(to, col).c_str());
+      for (auto x : elementsBelow(c))
+        if (localName(x) == "anchor")
+          moveMarkerRows(x, [&](int r) { return std::clamp(r + to - row, 0, kMaxRow - 1); });
+    }
+  }
+  removeAll(doc, gone);
+  return changed;
+}
+
+// Threaded comments: every comment of a thread names the thread's cell.
+bool followThreads(pugi::xml_document& doc, const RowEdit& e) {
+  bool changed = false;
+  std::set<pugi::xml_node> gone;
+  for (auto c : doc.document_element().children()) {
+    int row = 0, col = 0;
+    if (localName(c) != "threadedComment" || !parseCellRef(c.attribute("ref").as_string(), row, col)) continue;
+    const int to = movedRow(row, e);
+    if (to == row) continue;
+    changed = true;
+    if (to == 0) gone.insert(c);
+    else c.attribute("ref").set_value(cellRef(to, col).c_str());
+  }
+  removeAll(doc, gone);
+  return changed;
+}
+
+// The VML shapes: a note's shape names its cell (x:Row, x:Column, from 0)
+// and its box moves with it; a note whose cell is deleted goes. The
+// anchors of other shapes (form controls) move as pictures do.
+bool followVml(pugi::xml_document& doc, const RowEdit& e) {
+  bool changed = false;
+  std::set<pugi::xml_node> gone;
+  for (auto data : elementsBelow(doc)) {
+    if (localName(data) != "ClientData") continue;
+    pugi::xml_node rowNode, anchor;
+    for (auto c : data.children()) {
+      if (localName(c) == "Row") rowNode = c;
+      if (localName(c) == "Anchor") anchor = c;
+    }
+    if (std::string_view(data.attribute("ObjectType").as_string()) == "Note") {
+      const int row0 = rowNode.text().as_int(-1);
+      if (row0 < 0 || row0 >= kMaxRow) continue;
+      const int row = row0 + 1, to = movedRow(row, e);
+      if (to == row) continue;
+      changed = true;
+      if (to == 0) {
+        gone.insert(data.parent());
+        continue;
+      }
+      rowNode.text().set(to - 1);
+      if (anchor) moveVmlAnchor(anchor, [&](int r) { return std::clamp(r + to - row, 0, kMaxRow - 1); });
+    } else if (anchor) {
+      changed |= moveVmlAnchor(anchor, [&](int r) { return anchorRow(r, e); });
+    }
+  }
+  removeAll(doc, gone);
+  return changed;
+}
+
+struct Area {
+  int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+};
+bool parseArea(std::string_view ref, Area& a) {
+  const auto colon = ref.find(':');
+  if (colon == std::string_view::npos) {
+    if (!parseCellRef(ref, a.r1, a.c1)) return false;
+    a.r2 = a.r1;
+    a.c2 = a.c1;
+    return true;
+  }
+  return parseCellRef(ref.substr(0, colon), a.r1, a.c1) && parseCellRef(ref.substr(colon + 1), a.r2, a.c2) &&
+         a.r1 <= a.r2 && a.c1 <= a.c2;
+}
+std::string areaText(const Area& a) { return cellRef(a.r1, a.c1) + ":" + cellRef(a.r2, a.c2); }
+
+enum class TableFate { Same, Changed, Gone };
+
+// A table: a row inserted at or above its header moves it, one inside it
+// (before its totals row included) grows it; a deleted row shrinks it,
+// its totals row with it, but never below one data row, and its header
+// row takes the table with it. Its auto filter covers what it covers but
+// its totals row; its sort state follows.
+TableFate followTable(pugi::xml_document& doc, const RowEdit& e, const RefRewriter& here) {
+  auto table = doc.document_element();
+  Area a;
+  if (!parseArea(table.attribute("ref").as_string(), a)) return TableFate::Same;
+  const int header = table.attribute("headerRowCount") ? table.attribute("headerRowCount").as_int() : 1;
+  int totals = table.attribute("totalsRowCount").as_int();
+  const int rows = a.r2 - a.r1 + 1;
+  if (header < 0 || totals < 0 || header > rows || totals > rows - header) return TableFate::Same;
+  Area b = a;
+  if (e.insert) {
+    if (e.at <= a.r1) {
+      ++b.r1;
+      ++b.r2;
+    } else if (e.at <= a.r2) {
+      ++b.r2;
+    }
+    if (b.r2 > kMaxRow) return TableFate::Same;
+  } else if (e.at < a.r1) {
+    --b.r1;
+    --b.r2;
+  } else if (e.at <= a.r2) {
+    if (header > 0 && e.at < a.r1 + header) return TableFate::Gone;
+    if (e.at > a.r2 - totals) {
+      --b.r2;
+      --totals;
+      table.attribute("totalsRowCount").set_value(totals);
+    } else if (a.r2 - a.r1 + 1 - header - totals > 1) {
+      --b.r2;
+    }
+  }
+  if (b.r1 == a.r1 && b.r2 == a.r2) return TableFate::Same;
+  table.attribute("ref").set_value(areaText(b).c_str());
+  for (auto c : table.children()) {
+    if (localName(c) != "autoFilter") continue;
+    Area f;
+    if (parseArea(c.attribute("ref").as_string(), f)) {
+      f.r1 = b.r1;
+      f.r2 = b.r2 - totals;
+      c.attribute("ref").set_value(areaText(f).c_str());
+    }
+  }
+  for (auto x : elementsBelow(table)) {
+    if (localName(x) != "sortState") continue;
+    bool kept = rewriteListAttribute(x.attribute("ref"), here);
+    for (auto c : x.children())
+      if (localName(c) == "sortCondition") kept &= rewriteListAttribute(c.attribute("ref"), here);
+    if (!kept) x.parent().remove_child(x);
+    break;
+  }
+  return TableFate::Changed;
+}
+
+// A pivot table's place on its sheet.
+bool followPivotLocation(pugi::xml_document& doc, const RefRewriter& here) {
+  for (auto c : doc.document_element().children()) {
+    if (localName(c) != "location") continue;
+    auto ref = c.attribute("ref");
+    const std::string before = ref.as_string(), after = rewriteRangeList(before, here);
+    if (after.empty() || after == before) return false;  // a place deleted whole is left as it was
+    ref.set_value(after.c_str());
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void followRowEditInParts(WorkbookImpl& w, Worksheet::Impl& s, const RowEdit& e, const RefRewriter& here) {
+  const std::string relsName = relsPartOf(s.part);
+  pugi::xml_document rels;
+  if (!parseXml(rels, w.pkg.find(relsName))) return;
+  std::vector<pugi::xml_node> goneTables;
+  for (auto r : rels.child("Relationships").children("Relationship")) {
+    if (std::string_view(r.attribute("TargetMode").as_string()) == "External") continue;
+    const std::string_view type = r.attribute("Type").as_string();
+    const bool comments = endsWith(type, "/comments"), threads = endsWith(type, "/threadedComment"),
+               vml = endsWith(type, "/vmlDrawing"), table = endsWith(type, "/table"),
+               pivot = endsWith(type, "/pivotTable");
+    if (!comments && !threads && !vml && !table && !pivot) continue;
+    const std::string part = resolveTarget(s.part, r.attribute("Target").as_string());
+    pugi::xml_document doc;
+    if (!parseXml(doc, w.pkg.find(part))) continue;
+    if (comments) saveIfChanged(w, part, doc, followComments(doc, e));
+    if (threads) saveIfChanged(w, part, doc, followThreads(doc, e));
+    if (vml) saveIfChanged(w, part, doc, followVml(doc, e));
+    if (pivot) saveIfChanged(w, part, doc, followPivotLocation(doc, here));
+    if (table) {
+      const TableFate fate = followTable(doc, e, here);
+      if (fate == TableFate::Changed) saveIfChanged(w, part, doc, true);
+      if (fate != TableFate::Gone) continue;
+      goneTables.push_back(r);
+      w.pkg.remove(relsPartOf(part));
+      w.pkg.remove(part);
+      w.removeOverride(part);
+    }
+  }
+  if (goneTables.empty()) return;
+  // The sheet lets go of the tables that went.
+  auto root = s.doc.document_element();
+  auto parts = root.child(s.n("tableParts"));
+  for (auto r : goneTables) {
+    const std::string id = r.attribute("Id").as_string();
+    std::vector<pugi::xml_node> users;
+    for (auto t : parts.children(s.n("tablePart")))
+      if (id == relIdAttribute(t).as_string()) users.push_back(t);
+    for (auto t : users) parts.remove_child(t);
+    rels.child("Relationships").remove_child(r);
+  }
+  if (parts && !parts.child(s.n("tablePart"))) root.remove_child(parts);
+  else if (auto count = parts.attribute("count")) {
+    int k = 0;
+    for (auto t : parts.children(s.n("tablePart"))) (void)t, ++k;
+    count.set_value(k);
+  }
+  w.pkg.set(relsName, serialize(rels));
+}
+
+// ---------------------------------------------------------------------------
+// Formulas in the parts
+
+namespace {
+
+enum class PartKind { Drawing, Vml, Controls, Table, Chart, PivotCache };
+
+struct FormulaPart {
+  std::string part;
+  PartKind kind;
+  const Worksheet::Impl* owner;  // nullptr: the part names every sheet by name
+};
+
+template <class Each>
+void eachRelationship(WorkbookImpl& w, const std::string& part, Each each) {
+  pugi::xml_document rels;
+  if (!parseXml(rels, w.pkg.find(relsPartOf(part)))) return;
+  for (auto r : rels.child("Relationships").children("Relationship"))
+    if (std::string_view(r.attribute("TargetMode").as_string()) != "External")
+      each(std::string_view(r.attribute("Type").as_string()), resolveTarget(part, r.attribute("Target").as_string()));
+}
+
+// The parts that hold formulas, found through the relationships: those of
+// every sheet (a chart sheet's too), their drawings' charts, and the
+// workbook's pivot caches.
+std::vector<FormulaPart> formulaParts(WorkbookImpl& w) {
+  std::vector<FormulaPart> out;
+  std::set<std::string> seen;
+  auto add = [&](const std::string& part, PartKind kind, const Worksheet::Impl* owner) {
+    if (seen.insert(Lower()(part)).second) out.push_back({part, kind, owner});
+  };
+  for (const Worksheet::Impl* ws : w.sheetsInOrder()) {
+    eachRelationship(w, ws->part, [&](std::string_view type, const std::string& target) {
+      if (endsWith(type, "/drawing")) {
+        add(target, PartKind::Drawing, ws);
+        eachRelationship(w, target, [&](std::string_view t, const std::string& chart) {
+          if (endsWith(t, "/chart") || endsWith(t, "/chartEx")) add(chart, PartKind::Chart, nullptr);
+        });
+      } else if (endsWith(type, "/vmlDrawing")) {
+        add(target, PartKind::Vml, ws);
+      } else if (endsWith(type, "/ctrlProp")) {
+        add(target, PartKind::Controls, ws);
+      } else if (endsWith(type, "/table")) {
+        add(target, PartKind::Table, ws);
+      }
+    });
+  }
+  for (auto r : w.wbRels.child("Relationships").children("Relationship"))
+    if (endsWith(r.attribute("Type").as_string(), "/pivotCacheDefinition") &&
+        std::string_view(r.attribute("TargetMode").as_string()) != "External")
+      add(resolveTarget(w.wbPart, r.attribute("Target").as_string()), PartKind::PivotCache, nullptr);
+  return out;
+}
+
+// A sheet prefix as a formula writes it, as the name itself.
+std::string unquotedSheet(const std::string& prefix) {
+  if (prefix.size() < 2 || prefix.front() != '\'' || prefix.back() != '\'') return prefix;
+  std::string out;
+  for (std::size_t i = 1; i + 1 < prefix.size(); ++i) {
+    out += prefix[i];
+    if (prefix[i] == '\'' && prefix[i + 1] == '\'') ++i;
+  }
+  return out;
+}
+
+// A pivot cache's source: a range of a sheet named apart from it (one of
+// another workbook has a relationship of its own and is not ours). A
+// range that would vanish is left as it was.
+bool rewritePivotSource(pugi::xml_node source, const RefRewriter& rw) {
+  if (relIdAttribute(source)) return false;
+  auto sheet = source.attribute("sheet");
+  if (!sheet) return false;
+  const std::string name = sheet.value();
+  bool changed = false;
+  if (auto ref = source.attribute("ref")) {
+    const std::string qualified = sheetPrefix(name) + "!" + ref.value();
+    const std::string after = rewriteRefs(qualified, rw);
+    const std::string range = after.substr(after.rfind('!') + 1);
+    if (after.find("#REF!") == std::string::npos && range != ref.value()) {
+      ref.set_value(range.c_str());
+      changed = true;
+    }
+  }
+  if (rw.sheet)
+    if (auto renamed = rw.sheet(name)) {
+      sheet.set_value(unquotedSheet(*renamed).c_str());
+      changed = true;
+    }
+  return changed;
+}
+
+bool rewriteFormulaPart(pugi::xml_document& doc, PartKind kind, const RefRewriter& rw, std::string_view mention) {
+  bool changed = false;
+  for (auto e : elementsBelow(doc)) {
+    const std::string_view ln = localName(e);
+    switch (kind) {
+      case PartKind::Drawing:  // a shape whose text shows a cell
+        changed |= rewriteAttribute(e.attribute("textlink"), rw, mention);
+        break;
+      case PartKind::Vml:  // a form control's linked cell, list range, text and group
+        if (ln.substr(0, 4) == "Fmla" && ln != "FmlaMacro") changed |= rewriteText(e, rw, mention);
+        break;
+      case PartKind::Controls:
+        for (const char* a : {"fmlaLink", "fmlaRange", "fmlaTxbx", "fmlaGroup"})
+          changed |= rewriteAttribute(e.attribute(a), rw, mention);
+        break;
+      case PartKind::Table:
+        if (ln == "calculatedColumnFormula" || ln == "totalsRowFormula") changed |= rewriteText(e, rw, mention);
+        break;
+      case PartKind::Chart:  // series, categories, titles, labels; a filtered series' full range
+        if (ln == "f" || ln == "sqref") changed |= rewriteText(e, rw, mention);
+        break;
+      case PartKind::PivotCache:
+        if (ln == "worksheetSource") changed |= rewritePivotSource(e, rw);
+        break;
+    }
+  }
+  return changed;
+}
+
+}  // namespace
+
+void rewritePartFormulas(WorkbookImpl& w, const RefRewriter& rw, const std::string& mention,
+                         const Worksheet::Impl* skip, const RefRewriter* skipRw) {
+  for (const FormulaPart& p : formulaParts(w)) {
+    const bool own = skipRw && p.owner && p.owner == skip;
+    const std::string_view filter = own ? std::string_view() : std::string_view(mention);
+    const std::string* bytes = w.pkg.find(p.part);
+    if (!bytes || (!filter.empty() && !xmlMayName(*bytes, filter))) continue;
+    pugi::xml_document doc;
+    if (!parseXml(doc, bytes)) continue;
+    saveIfChanged(w, p.part, doc, rewriteFormulaPart(doc, p.kind, own ? *skipRw : rw, filter));
+  }
+}
+
+}  // namespace platform::xlsx::detail
