@@ -297,8 +297,7 @@ class MouseForwarding : public Base, public ControlView {
     e->accept();
     bool afterDouble = std::exchange(double_, false);
     mouse(2, e);
-    if (!afterDouble && e->button() == Qt::LeftButton && this->rect().contains(e->position().toPoint()))
-      deliverClick();
+    if (!afterDouble && e->button() == Qt::LeftButton && this->rect().contains(e->position().toPoint())) deliverClick();
   }
   // Down, Up, Click, DblClick, Up: the second press is the double click.
   void mouseDoubleClickEvent(QMouseEvent* e) override {
@@ -355,9 +354,18 @@ class EditHost {
 
 bool isNavigation(int key) {
   switch (key) {
-    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Home: case Qt::Key_End:
-    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
-    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
       return true;
     default:
       return false;
@@ -1191,8 +1199,8 @@ class ComboView : public QComboBox, public ControlView {
       items_ = std::move(items);
     }
     if (currentIndex() != b->listIndex()) setCurrentIndex(b->listIndex());
-    if (QAbstractItemView* v = view(); v && v->isVisible() && b->listIndex() >= 0 &&
-                                       v->currentIndex().row() != b->listIndex())
+    if (QAbstractItemView* v = view();
+        v && v->isVisible() && b->listIndex() >= 0 && v->currentIndex().row() != b->listIndex())
       v->setCurrentIndex(model()->index(b->listIndex(), modelColumn()));
     if (editable_ && edit_) edit_->showModel(qs(b->text()), b->selStart(), b->selLength());
   }
@@ -1225,7 +1233,11 @@ class ComboView : public QComboBox, public ControlView {
     if (o == view() && e->type() == QEvent::KeyPress && control()) {
       auto* k = static_cast<QKeyEvent*>(e);
       switch (k->key()) {
-        case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Escape: case Qt::Key_F4: break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_F4:
+          break;
         default:
           if (typedCharacters(k).empty()) break;
           if (editable_ && lineEdit()) QCoreApplication::sendEvent(lineEdit(), k);
@@ -1427,8 +1439,7 @@ class ListView : public QListWidget, public ControlView {
       QListWidgetItem* it = item(i);
       if (it->isSelected() != b->selected(i)) it->setSelected(b->selected(i));
     }
-    if (b->listIndex() >= 0 && b->listIndex() < count())
-      setCurrentRow(b->listIndex(), QItemSelectionModel::NoUpdate);
+    if (b->listIndex() >= 0 && b->listIndex() < count()) setCurrentRow(b->listIndex(), QItemSelectionModel::NoUpdate);
     // A line selected by code is scrolled into view, as Windows lists
     // do; the runtime's top line follows.
     if (b->listIndex() != shownIndex_) {
@@ -1502,12 +1513,24 @@ class ListView : public QListWidget, public ControlView {
     int cur = b->listIndex(), n = b->listCount(), page = visibleRows();
     int next = -1;
     switch (e->key()) {
-      case Qt::Key_Up: next = cur - 1; break;
-      case Qt::Key_Down: next = cur + 1; break;
-      case Qt::Key_PageUp: next = cur - page; break;
-      case Qt::Key_PageDown: next = cur + page; break;
-      case Qt::Key_Home: next = 0; break;
-      case Qt::Key_End: next = n - 1; break;
+      case Qt::Key_Up:
+        next = cur - 1;
+        break;
+      case Qt::Key_Down:
+        next = cur + 1;
+        break;
+      case Qt::Key_PageUp:
+        next = cur - page;
+        break;
+      case Qt::Key_PageDown:
+        next = cur + page;
+        break;
+      case Qt::Key_Home:
+        next = 0;
+        break;
+      case Qt::Key_End:
+        next = n - 1;
+        break;
       default:
         keyPress(e);
         return;
@@ -1665,16 +1688,25 @@ class ScrollView : public QScrollBar, public ControlView {
     ScrollBarControl* b = bar();
     if (!b || syncing_) return;
     switch (action) {
-      case SliderSingleStepAdd: desk().deliver([b] { b->userArrow(1); }); break;
-      case SliderSingleStepSub: desk().deliver([b] { b->userArrow(-1); }); break;
-      case SliderPageStepAdd: desk().deliver([b] { b->userTrack(1); }); break;
-      case SliderPageStepSub: desk().deliver([b] { b->userTrack(-1); }); break;
+      case SliderSingleStepAdd:
+        desk().deliver([b] { b->userArrow(1); });
+        break;
+      case SliderSingleStepSub:
+        desk().deliver([b] { b->userArrow(-1); });
+        break;
+      case SliderPageStepAdd:
+        desk().deliver([b] { b->userTrack(1); });
+        break;
+      case SliderPageStepSub:
+        desk().deliver([b] { b->userTrack(-1); });
+        break;
       case SliderMove: {
         int v = fromWidget(sliderPosition());
         desk().deliver([b, v] { b->userDrag(v); });
         break;
       }
-      default: return;
+      default:
+        return;
     }
     // The action's own result is replaced by the runtime's value.
     if (control()) setSliderPosition(toWidget(bar()->value()));
@@ -1724,7 +1756,8 @@ class ScrollView : public QScrollBar, public ControlView {
 
 class ProgressView : public QProgressBar, public ControlView {
  public:
-  ProgressView(DesktopView& v, forms::ProgressBar& c) : QProgressBar(v.containerWidget(c)), ControlView(v, c, WindowedLayer) {
+  ProgressView(DesktopView& v, forms::ProgressBar& c)
+      : QProgressBar(v.containerWidget(c)), ControlView(v, c, WindowedLayer) {
     setTextVisible(false);
     setRange(0, 1000);
   }
@@ -1821,9 +1854,17 @@ class ShapeView : public QWidget, public ControlView {
       r = QRect(r.x() + (r.width() - d) / 2, r.y() + (r.height() - d) / 2, d, d);
     }
     switch (s->shape) {
-      case 2: case 3: p.drawEllipse(r); break;
-      case 4: case 5: p.drawRoundedRect(r, 8, 8); break;
-      default: p.drawRect(r); break;
+      case 2:
+      case 3:
+        p.drawEllipse(r);
+        break;
+      case 4:
+      case 5:
+        p.drawRoundedRect(r, 8, 8);
+        break;
+      default:
+        p.drawRect(r);
+        break;
     }
   }
 };
