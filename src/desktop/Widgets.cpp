@@ -25,6 +25,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "desktop/ControlViews.h"
 #include "desktop/TextLayout.h"
 
 #ifdef ARIDEX_HAVE_WEBENGINE
@@ -32,11 +33,6 @@
 #endif
 
 namespace desktop {
-
-using forms::Control;
-using forms::Kind;
-// The class (forms also has a system colour of that name).
-typedef class forms::ScrollBar ScrollBarControl;
 
 // ---------------------------------------------------------------- helpers
 
@@ -122,9 +118,9 @@ int vbButtons(Qt::MouseButtons b) {
          (b & Qt::MiddleButton ? forms::vbMiddleButton : 0);
 }
 
-static QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-static Qt::Alignment textAlignment(int a) {
+Qt::Alignment textAlignment(int a) {
   switch (a) {
     case forms::AlignRight: return Qt::AlignRight;
     case forms::AlignCenter: return Qt::AlignHCenter;
@@ -133,7 +129,7 @@ static Qt::Alignment textAlignment(int a) {
 }
 
 // The rectangle of a control in pixels of its container.
-static QRect controlRect(const Control& c) {
+QRect controlRect(const Control& c) {
   if (c.kind() == Kind::Line) {
     auto& l = static_cast<const forms::LineControl&>(c);
     int pad = std::max(1, l.borderWidth);
@@ -193,7 +189,7 @@ void ControlView::sync() {
 
 // A disabled control shows its caption in the system's grey text colour,
 // whatever its own text colour.
-static void greyWhenDisabled(QPalette& p) {
+void greyWhenDisabled(QPalette& p) {
   const QColor grey = qtColor(forms::systemColor(forms::GrayText));
   for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
     p.setColor(QPalette::Disabled, r, grey);
@@ -274,59 +270,13 @@ void ControlView::deliverDblClick() {
   if (Control* c = control_) view_.deliver([c] { c->userDblClick(); });
 }
 
-namespace {
-
-// Mouse events of a widget in the order Windows delivers them: down, move, up,
-// then Click (left button released inside) and DblClick.
-template <class Base>
-class MouseForwarding : public Base, public ControlView {
- public:
-  MouseForwarding(DesktopView& v, Control& c, Layer layer) : Base(v.containerWidget(c)), ControlView(v, c, layer) {}
-  QWidget* widget() override { return this; }
-
- protected:
-  void mousePressEvent(QMouseEvent* e) override {
-    e->accept();
-    mouse(0, e);
-  }
-  void mouseMoveEvent(QMouseEvent* e) override {
-    e->accept();
-    mouse(1, e);
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    e->accept();
-    bool afterDouble = std::exchange(double_, false);
-    mouse(2, e);
-    if (!afterDouble && e->button() == Qt::LeftButton && this->rect().contains(e->position().toPoint())) deliverClick();
-  }
-  // Down, Up, Click, DblClick, Up: the second press is the double click.
-  void mouseDoubleClickEvent(QMouseEvent* e) override {
-    e->accept();
-    if (e->button() != Qt::LeftButton) return;
-    double_ = true;
-    deliverDblClick();
-  }
-  // A picture box given the focus by code hears its keys; they go no
-  // further (its container would take them for its own).
-  void keyPressEvent(QKeyEvent* e) override {
-    e->accept();
-    keyDown(e);
-    keyPress(e);
-  }
-  void keyReleaseEvent(QKeyEvent* e) override {
-    e->accept();
-    keyUp(e);
-  }
-
- private:
-  bool double_ = false;
-};
-
 void drawBorder(QPainter& p, const QRect& r) {
   p.setPen(QColor(160, 160, 160));
   p.setBrush(Qt::NoBrush);
   p.drawRect(r.adjusted(0, 0, -1, -1));
 }
+
+namespace {
 
 // ---------------------------------------------------------------- text input
 
