@@ -73,4 +73,10 @@ class MouseForwarding : public Base, public ControlView {
   bool double_ = false;
 };
 
+// The views of each family, made in the family's file.
+
+// TextViews.cpp: single-line and multi-line text boxes.
+ControlView* makeTextView(DesktopView& v, forms::TextBox& c);
+ControlView* makeMemoView(DesktopView& v, forms::TextBox& c);
+
 }  // namespace desktop
