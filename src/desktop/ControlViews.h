@@ -79,4 +79,7 @@ class MouseForwarding : public Base, public ControlView {
 ControlView* makeTextView(DesktopView& v, forms::TextBox& c);
 ControlView* makeMemoView(DesktopView& v, forms::TextBox& c);
 
+// LabelView.cpp: labels.
+ControlView* makeLabelView(DesktopView& v, forms::Label& c);
+
 }  // namespace desktop
