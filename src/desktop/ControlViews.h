@@ -82,4 +82,9 @@ ControlView* makeMemoView(DesktopView& v, forms::TextBox& c);
 // LabelView.cpp: labels.
 ControlView* makeLabelView(DesktopView& v, forms::Label& c);
 
+// ButtonViews.cpp: push buttons, check boxes and option buttons.
+ControlView* makeButtonView(DesktopView& v, forms::CommandButton& c);
+ControlView* makeCheckView(DesktopView& v, forms::CheckBox& c);
+ControlView* makeOptionView(DesktopView& v, forms::OptionButton& c);
+
 }  // namespace desktop
