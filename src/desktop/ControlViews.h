@@ -87,4 +87,8 @@ ControlView* makeButtonView(DesktopView& v, forms::CommandButton& c);
 ControlView* makeCheckView(DesktopView& v, forms::CheckBox& c);
 ControlView* makeOptionView(DesktopView& v, forms::OptionButton& c);
 
+// ListViews.cpp: combo boxes and list boxes.
+ControlView* makeComboView(DesktopView& v, forms::ComboBox& c);
+ControlView* makeListView(DesktopView& v, forms::ListBox& c);
+
 }  // namespace desktop
