@@ -91,4 +91,9 @@ ControlView* makeOptionView(DesktopView& v, forms::OptionButton& c);
 ControlView* makeComboView(DesktopView& v, forms::ComboBox& c);
 ControlView* makeListView(DesktopView& v, forms::ListBox& c);
 
+// PictureViews.cpp: images, picture boxes and custom controls.
+ControlView* makeImageView(DesktopView& v, forms::Image& c);
+ControlView* makePictureView(DesktopView& v, forms::PictureBox& c);
+ControlView* makeCustomView(DesktopView& v, Control& c);
+
 }  // namespace desktop

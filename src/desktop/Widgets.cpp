@@ -302,68 +302,6 @@ class FrameView : public MouseForwarding<QWidget> {
   bool border_ = true;
 };
 
-class ImageView : public MouseForwarding<QWidget> {
- public:
-  ImageView(DesktopView& v, forms::Image& c) : MouseForwarding(v, c, PictureLayer) {}
-
- protected:
-  void syncKind() override {}
-  void paintEvent(QPaintEvent*) override {
-    auto* im = static_cast<forms::Image*>(control());
-    if (!im) return;
-    QPainter p(this);
-    if (im->picture()) {
-      const QImage& img = desk().imageOf(im->picture());
-      if (im->stretch()) p.drawImage(rect(), img);
-      else p.drawImage(QPoint(0, 0), img);
-    }
-    if (im->borderStyle() == 1) drawBorder(p, rect());
-  }
-};
-
-class PictureView : public MouseForwarding<QWidget> {
- public:
-  PictureView(DesktopView& v, forms::PictureBox& c) : MouseForwarding(v, c, PictureLayer) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-  }
-
- protected:
-  void syncKind() override {}
-  void paintEvent(QPaintEvent*) override {
-    auto* pb = static_cast<forms::PictureBox*>(control());
-    QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Window));
-    if (!pb) return;
-    if (pb->picture()) p.drawImage(QPoint(0, 0), desk().imageOf(pb->picture()));
-    paintSurface(p, *pb, size());
-    if (pb->borderStyle() == 1) drawBorder(p, rect());
-  }
-};
-
-class CustomView : public MouseForwarding<QWidget> {
- public:
-  CustomView(DesktopView& v, Control& c) : MouseForwarding(v, c, PictureLayer) {}
-
- protected:
-  void syncKind() override {}
-  void paintEvent(QPaintEvent*) override {
-    Control* c = control();
-    if (!c) return;
-    forms::PicturePtr pic = c->currentImage();
-    if (!pic) return;
-    QPainter p(this);
-    QImage img = qtImage(*pic);
-    // A picture drawn at the scale the control chose for it.
-    const Control::PictureScale scale = c->pictureScale();
-    if (scale.x > 0 && scale.y > 0) {
-      p.drawImage(QRectF(0, 0, pic->width * scale.x, pic->height * scale.y), img);
-      return;
-    }
-    // Otherwise over the control's whole area.
-    p.drawImage(rect(), img);
-  }
-};
-
 // ---------------------------------------------------------------- scroll bars
 
 // Arrows, track and thumb reach the runtime as userArrow, userTrack and
@@ -594,15 +532,18 @@ ControlView* makeView(DesktopView& v, Control& c) {
     case Kind::ListBox:
       return makeListView(v, static_cast<forms::ListBox&>(c));
     case Kind::Frame: return new FrameView(v, static_cast<forms::Frame&>(c));
-    case Kind::Image: return new ImageView(v, static_cast<forms::Image&>(c));
-    case Kind::PictureBox: return new PictureView(v, static_cast<forms::PictureBox&>(c));
+    case Kind::Image:
+      return makeImageView(v, static_cast<forms::Image&>(c));
+    case Kind::PictureBox:
+      return makePictureView(v, static_cast<forms::PictureBox&>(c));
     case Kind::VScrollBar: return new ScrollView(v, static_cast<ScrollBarControl&>(c), true);
     case Kind::HScrollBar: return new ScrollView(v, static_cast<ScrollBarControl&>(c), false);
     case Kind::ProgressBar: return new ProgressView(v, static_cast<forms::ProgressBar&>(c));
     case Kind::WebBrowser: return new WebView(v, static_cast<forms::WebBrowser&>(c));
     case Kind::Line: return new LineView(v, static_cast<forms::LineControl&>(c));
     case Kind::Shape: return new ShapeView(v, static_cast<forms::Shape&>(c));
-    case Kind::Custom: return new CustomView(v, c);
+    case Kind::Custom:
+      return makeCustomView(v, c);
     case Kind::Timer:
     case Kind::CommonDialog: return nullptr;
   }
