@@ -96,4 +96,9 @@ ControlView* makeImageView(DesktopView& v, forms::Image& c);
 ControlView* makePictureView(DesktopView& v, forms::PictureBox& c);
 ControlView* makeCustomView(DesktopView& v, Control& c);
 
+// FrameViews.cpp: frames, lines and shapes.
+ControlView* makeFrameView(DesktopView& v, forms::Frame& c);
+ControlView* makeLineView(DesktopView& v, forms::LineControl& c);
+ControlView* makeShapeView(DesktopView& v, forms::Shape& c);
+
 }  // namespace desktop

@@ -262,46 +262,6 @@ void drawBorder(QPainter& p, const QRect& r) {
 
 namespace {
 
-// ---------------------------------------------------------------- containers and pictures
-
-class FrameView : public MouseForwarding<QWidget> {
- public:
-  FrameView(DesktopView& v, forms::Frame& c) : MouseForwarding(v, c, WindowedLayer) { setAutoFillBackground(true); }
-
- protected:
-  void syncKind() override {
-    auto* f = static_cast<forms::Frame*>(control());
-    caption_ = qs(f->caption());
-    border_ = f->borderStyle() == 1;
-  }
-  void paintEvent(QPaintEvent*) override {
-    // Without a border the frame shows neither its line nor its caption.
-    if (!border_) return;
-    // The line runs through the middle of the caption's em box.
-    QPainter p(this);
-    const EmBox em = emBox(font());
-    int top = em.size / 2;
-    QRect r = rect().adjusted(0, top, -1, -1);
-    p.setPen(QColor(220, 220, 220));
-    p.drawRect(r.translated(1, 1));
-    p.setPen(QColor(160, 160, 160));
-    p.drawRect(r);
-    if (!caption_.isEmpty()) {
-      QString shown = withoutMnemonics(caption_);
-      int w = QFontMetrics(font()).horizontalAdvance(shown);
-      QRect tr(8, 0, w + 4, em.size);
-      p.fillRect(tr, palette().color(QPalette::Window));
-      p.setPen(palette().color(QPalette::WindowText));
-      p.setFont(font());
-      drawText(p, tr, Qt::AlignCenter, shown, false);
-    }
-  }
-
- private:
-  QString caption_;
-  bool border_ = true;
-};
-
 // ---------------------------------------------------------------- scroll bars
 
 // Arrows, track and thumb reach the runtime as userArrow, userTrack and
@@ -454,62 +414,6 @@ class WebView : public QWidget, public ControlView {
 #endif
 };
 
-class LineView : public QWidget, public ControlView {
- public:
-  LineView(DesktopView& v, forms::LineControl& c) : QWidget(v.containerWidget(c)), ControlView(v, c, DrawnLayer) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-  QWidget* widget() override { return this; }
-
- protected:
-  void syncKind() override {}
-  void paintEvent(QPaintEvent*) override {
-    auto* l = static_cast<forms::LineControl*>(control());
-    if (!l) return;
-    QPainter p(this);
-    QPoint o = geometry().topLeft();
-    p.setPen(QPen(qtColor(l->borderColor), std::max(1, l->borderWidth)));
-    p.drawLine(QPoint(px(l->x1), px(l->y1)) - o, QPoint(px(l->x2), px(l->y2)) - o);
-  }
-};
-
-class ShapeView : public QWidget, public ControlView {
- public:
-  ShapeView(DesktopView& v, forms::Shape& c) : QWidget(v.containerWidget(c)), ControlView(v, c, DrawnLayer) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-  QWidget* widget() override { return this; }
-
- protected:
-  void syncKind() override {}
-  void paintEvent(QPaintEvent*) override {
-    auto* s = static_cast<forms::Shape*>(control());
-    if (!s) return;
-    QPainter p(this);
-    int bw = std::max(1, s->borderWidth);
-    p.setPen(QPen(qtColor(s->borderColor), bw));
-    p.setBrush(s->fillStyle == 0 ? QBrush(qtColor(s->fillColor)) : Qt::NoBrush);
-    QRect r = rect().adjusted(bw / 2, bw / 2, -(bw + 1) / 2, -(bw + 1) / 2);
-    if (s->shape == 3 || s->shape == 5) {  // circle, rounded square: square areas
-      int d = std::min(r.width(), r.height());
-      r = QRect(r.x() + (r.width() - d) / 2, r.y() + (r.height() - d) / 2, d, d);
-    }
-    switch (s->shape) {
-      case 2:
-      case 3:
-        p.drawEllipse(r);
-        break;
-      case 4:
-      case 5:
-        p.drawRoundedRect(r, 8, 8);
-        break;
-      default:
-        p.drawRect(r);
-        break;
-    }
-  }
-};
-
 }  // namespace
 
 ControlView* makeView(DesktopView& v, Control& c) {
@@ -531,7 +435,8 @@ ControlView* makeView(DesktopView& v, Control& c) {
       return makeComboView(v, static_cast<forms::ComboBox&>(c));
     case Kind::ListBox:
       return makeListView(v, static_cast<forms::ListBox&>(c));
-    case Kind::Frame: return new FrameView(v, static_cast<forms::Frame&>(c));
+    case Kind::Frame:
+      return makeFrameView(v, static_cast<forms::Frame&>(c));
     case Kind::Image:
       return makeImageView(v, static_cast<forms::Image&>(c));
     case Kind::PictureBox:
@@ -540,8 +445,10 @@ ControlView* makeView(DesktopView& v, Control& c) {
     case Kind::HScrollBar: return new ScrollView(v, static_cast<ScrollBarControl&>(c), false);
     case Kind::ProgressBar: return new ProgressView(v, static_cast<forms::ProgressBar&>(c));
     case Kind::WebBrowser: return new WebView(v, static_cast<forms::WebBrowser&>(c));
-    case Kind::Line: return new LineView(v, static_cast<forms::LineControl&>(c));
-    case Kind::Shape: return new ShapeView(v, static_cast<forms::Shape&>(c));
+    case Kind::Line:
+      return makeLineView(v, static_cast<forms::LineControl&>(c));
+    case Kind::Shape:
+      return makeShapeView(v, static_cast<forms::Shape&>(c));
     case Kind::Custom:
       return makeCustomView(v, c);
     case Kind::Timer:
