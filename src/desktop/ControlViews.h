@@ -101,4 +101,8 @@ ControlView* makeFrameView(DesktopView& v, forms::Frame& c);
 ControlView* makeLineView(DesktopView& v, forms::LineControl& c);
 ControlView* makeShapeView(DesktopView& v, forms::Shape& c);
 
+// BarViews.cpp: scroll bars and progress bars.
+ControlView* makeScrollView(DesktopView& v, ScrollBarControl& c, bool vertical);
+ControlView* makeProgressView(DesktopView& v, forms::ProgressBar& c);
+
 }  // namespace desktop
