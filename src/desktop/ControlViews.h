@@ -105,4 +105,7 @@ ControlView* makeShapeView(DesktopView& v, forms::Shape& c);
 ControlView* makeScrollView(DesktopView& v, ScrollBarControl& c, bool vertical);
 ControlView* makeProgressView(DesktopView& v, forms::ProgressBar& c);
 
+// WebView.cpp: web views.
+ControlView* makeWebView(DesktopView& v, forms::WebBrowser& c);
+
 }  // namespace desktop

@@ -1,18 +1,10 @@
 #include "desktop/Widgets.h"
 
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPainter>
-#include <QVBoxLayout>
 #include <algorithm>
-#include <utility>
 
 #include "desktop/ControlViews.h"
-#include "desktop/TextLayout.h"
-
-#ifdef ARIDEX_HAVE_WEBENGINE
-#include <QWebEngineView>
-#endif
 
 namespace desktop {
 
@@ -258,52 +250,6 @@ void drawBorder(QPainter& p, const QRect& r) {
   p.drawRect(r.adjusted(0, 0, -1, -1));
 }
 
-namespace {
-
-// ---------------------------------------------------------------- others
-class WebView : public QWidget, public ControlView {
- public:
-  WebView(DesktopView& v, forms::WebBrowser& c) : QWidget(v.containerWidget(c)), ControlView(v, c, WindowedLayer) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-#ifdef ARIDEX_HAVE_WEBENGINE
-    web_ = new QWebEngineView(this);
-    layout->addWidget(web_);
-#else
-    label_ = new QLabel(this);
-    label_->setAlignment(Qt::AlignCenter);
-    label_->setWordWrap(true);
-    label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label_->setAutoFillBackground(true);
-    layout->addWidget(label_);
-#endif
-  }
-  QWidget* widget() override { return this; }
-
- protected:
-  void syncKind() override {
-    auto* b = static_cast<forms::WebBrowser*>(control());
-    QString url = qs(b->locationURL());
-    if (url == shown_) return;
-    shown_ = url;
-#ifdef ARIDEX_HAVE_WEBENGINE
-    web_->load(QUrl::fromUserInput(url));
-#else
-    label_->setText(url);
-#endif
-  }
-
- private:
-  QString shown_;
-#ifdef ARIDEX_HAVE_WEBENGINE
-  QWebEngineView* web_ = nullptr;
-#else
-  QLabel* label_ = nullptr;
-#endif
-};
-
-}  // namespace
-
 ControlView* makeView(DesktopView& v, Control& c) {
   switch (c.kind()) {
     case Kind::TextBox: {
@@ -335,7 +281,8 @@ ControlView* makeView(DesktopView& v, Control& c) {
       return makeScrollView(v, static_cast<ScrollBarControl&>(c), false);
     case Kind::ProgressBar:
       return makeProgressView(v, static_cast<forms::ProgressBar&>(c));
-    case Kind::WebBrowser: return new WebView(v, static_cast<forms::WebBrowser&>(c));
+    case Kind::WebBrowser:
+      return makeWebView(v, static_cast<forms::WebBrowser&>(c));
     case Kind::Line:
       return makeLineView(v, static_cast<forms::LineControl&>(c));
     case Kind::Shape:
