@@ -23,6 +23,31 @@ namespace desktop {
 
 namespace {
 
+// Whether a list's items are padded into columns with blanks (the list
+// then takes the monospaced face).
+bool paddedItems(const forms::ListPart* b) {
+  if (!b) return false;
+  for (int i = 0; i < b->listCount(); ++i)
+    if (paddedWithBlanks(b->list(i))) return true;
+  return false;
+}
+
+// The widget w takes the list's items when they are not those it shows;
+// true when it took them.
+template <class W>
+bool showItems(W& w, std::vector<std::string>& shown, const forms::ListPart& b) {
+  std::vector<std::string> items;
+  items.reserve(static_cast<std::size_t>(b.listCount()));
+  for (int i = 0; i < b.listCount(); ++i) items.push_back(b.list(i));
+  if (items == shown) return false;
+  w.clear();
+  QStringList l;
+  for (auto& s : items) l << qs(s);
+  w.addItems(l);
+  shown = std::move(items);
+  return true;
+}
+
 // ---------------------------------------------------------------- ComboBox
 
 class ComboView;
@@ -72,26 +97,11 @@ class ComboView : public QComboBox, public ControlView {
   bool inKey() const { return inKey_; }
 
  protected:
-  bool monospaced() const override {
-    forms::ComboBox* b = combo();
-    if (!b) return false;
-    for (int i = 0; i < b->listCount(); ++i)
-      if (paddedWithBlanks(b->list(i))) return true;
-    return false;
-  }
+  bool monospaced() const override { return paddedItems(combo()); }
   void syncKind() override {
     forms::ComboBox* b = combo();
-    std::vector<std::string> items;
-    items.reserve(static_cast<std::size_t>(b->listCount()));
-    for (int i = 0; i < b->listCount(); ++i) items.push_back(b->list(i));
     QSignalBlocker block(this);
-    if (items != items_) {
-      clear();
-      QStringList l;
-      for (auto& s : items) l << qs(s);
-      addItems(l);
-      items_ = std::move(items);
-    }
+    showItems(*this, items_, *b);
     if (currentIndex() != b->listIndex()) setCurrentIndex(b->listIndex());
     if (QAbstractItemView* v = view();
         v && v->isVisible() && b->listIndex() >= 0 && v->currentIndex().row() != b->listIndex())
@@ -106,9 +116,7 @@ class ComboView : public QComboBox, public ControlView {
     if (editable_) return false;
     std::string chars = typedCharacters(e);
     if (chars.empty()) return false;
-    forms::ComboBox* b = combo();
-    if (b) desk().deliver([b, chars] { b->typeText(chars); });
-    if (control()) desk().markDirty(*control());
+    typeInto(*this, combo(), chars);
     return true;
   }
   // The keys of an editable box reach the combo, which hands those that
@@ -184,22 +192,11 @@ class ComboView : public QComboBox, public ControlView {
 ComboEdit::ComboEdit(ComboView& owner, QWidget* parent) : LineInput(parent), combo_(owner) {}
 ControlView& ComboEdit::owner() { return combo_; }
 QString ComboEdit::modelText() { return combo_.combo() ? qs(combo_.combo()->text()) : QString(); }
-void ComboEdit::type(const std::string& chars) {
-  forms::ComboBox* b = combo_.combo();
-  if (!b) return;
-  combo_.desk().deliver([b, chars] { b->typeText(chars); });
-  if (combo_.control()) combo_.desk().markDirty(*combo_.control());
-}
+void ComboEdit::type(const std::string& chars) { typeInto(combo_, combo_.combo(), chars); }
 void ComboEdit::edit(const QString& t, int caret) {
   forms::ComboBox* b = combo_.combo();
   if (!b) return;
-  std::string s = t.toStdString();
-  long c = charIndex(t, caret);
-  combo_.desk().deliver([b, s, c] {
-    std::string before = b->text();
-    b->userEdit(s);
-    if (b->text() != before) b->setSelStart(c);
-  });
+  editText(combo_.desk(), b, t.toStdString(), charIndex(t, caret));
   if (combo_.control()) combo_.desk().markDirty(*combo_.control());
 }
 bool ComboEdit::keyDownRaised() { return combo_.inKey(); }
@@ -208,16 +205,7 @@ void ComboEdit::modelSelection(long& start, long& length) {
   start = b ? b->selStart() : 0;
   length = b ? b->selLength() : 0;
 }
-void ComboEdit::pushSelection() {
-  forms::ComboBox* b = combo_.combo();
-  if (!b) return;
-  int s = 0, l = 0;
-  widgetSelection(s, l);
-  QString t = text();
-  long cs = charIndex(t, s), cl = charIndex(t, s + l) - cs;
-  b->setSelStart(cs);
-  b->setSelLength(cl);
-}
+void ComboEdit::pushSelection() { pushSelectionTo(combo_.combo()); }
 
 // ---------------------------------------------------------------- ListBox
 
@@ -307,27 +295,11 @@ class ListView : public QListWidget, public ControlView {
   forms::ListBox* list() const { return static_cast<forms::ListBox*>(control()); }
 
  protected:
-  bool monospaced() const override {
-    forms::ListBox* b = list();
-    if (!b) return false;
-    for (int i = 0; i < b->listCount(); ++i)
-      if (paddedWithBlanks(b->list(i))) return true;
-    return false;
-  }
+  bool monospaced() const override { return paddedItems(list()); }
   void syncKind() override {
     forms::ListBox* b = list();
     syncing_ = true;
-    std::vector<std::string> items;
-    items.reserve(static_cast<std::size_t>(b->listCount()));
-    for (int i = 0; i < b->listCount(); ++i) items.push_back(b->list(i));
-    if (items != items_) {
-      clear();
-      QStringList l;
-      for (auto& s : items) l << qs(s);
-      addItems(l);
-      items_ = std::move(items);
-      doItemsLayout();
-    }
+    if (showItems(*this, items_, *b)) doItemsLayout();
     scaleLines(listLines(emBox(font()), viewport()->height()));
     for (int i = 0; i < count(); ++i) {
       QListWidgetItem* it = item(i);

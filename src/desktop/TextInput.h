@@ -43,6 +43,26 @@ class EditHost {
 // widget's caret and the runtime's selection follows.
 void routeKey(EditHost& h, QKeyEvent* e, bool multiLine);
 
+// Typed characters go through the runtime's typing (key filters first);
+// the box then shows the runtime's text, and its caret even when the text
+// stayed.
+template <class Box>
+void typeInto(ControlView& v, Box* b, const std::string& chars) {
+  if (b) v.desk().deliver([b, chars] { b->typeText(chars); });
+  if (v.control()) v.desk().markDirty(*v.control());
+}
+
+// A user edit without a key filter; the runtime's caret goes to caret
+// (characters) when the text changed.
+template <class Box>
+void editText(DesktopView& d, Box* b, const std::string& text, long caret) {
+  d.deliver([b, text, caret] {
+    std::string before = b->text();
+    b->userEdit(text);
+    if (b->text() != before) b->setSelStart(caret);
+  });
+}
+
 // An input-method event: the committed text is typed one character at a
 // time; the widget only shows the text being composed.
 template <class W>
@@ -112,6 +132,17 @@ class LineInput : public QLineEdit, public EditHost {
   }
   // The runtime's caret and selection (focus given by code or the window).
   virtual void modelSelection(long& start, long& length) = 0;
+  // The widget's selection becomes the runtime's (in characters).
+  template <class Box>
+  void pushSelectionTo(Box* b) {
+    if (!b) return;
+    int s = 0, l = 0;
+    widgetSelection(s, l);
+    QString t = text();
+    long cs = charIndex(t, s), cl = charIndex(t, s + l) - cs;
+    b->setSelStart(cs);
+    b->setSelLength(cl);
+  }
 
  protected:
   int contentWidth() {

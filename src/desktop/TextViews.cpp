@@ -122,33 +122,11 @@ class TextView : public LineInput, public ControlView {
   QString modelText() override { return box() ? qs(box()->text()) : QString(); }
   int maxLength() override { return box() ? box()->maxLength() : 0; }
   bool secret() override { return box() && !box()->passwordChar().empty(); }
-  void type(const std::string& chars) override {
-    forms::TextBox* b = box();
-    if (b) desk().deliver([b, chars] { b->typeText(chars); });
-    // The caret follows the runtime even when the text stayed.
-    if (control()) desk().markDirty(*control());
-  }
+  void type(const std::string& chars) override { typeInto(*this, box(), chars); }
   void edit(const QString& t, int caret) override {
-    forms::TextBox* b = box();
-    if (!b) return;
-    std::string s = t.toStdString();
-    long c = charIndex(t, caret);
-    desk().deliver([b, s, c] {
-      std::string before = b->text();
-      b->userEdit(s);
-      if (b->text() != before) b->setSelStart(c);
-    });
+    if (forms::TextBox* b = box()) editText(desk(), b, t.toStdString(), charIndex(t, caret));
   }
-  void pushSelection() override {
-    forms::TextBox* b = box();
-    if (!b) return;
-    int s = 0, l = 0;
-    widgetSelection(s, l);
-    QString t = text();
-    long cs = charIndex(t, s), cl = charIndex(t, s + l) - cs;
-    b->setSelStart(cs);
-    b->setSelLength(cl);
-  }
+  void pushSelection() override { pushSelectionTo(box()); }
   void modelSelection(long& start, long& length) override {
     start = box()->selStart();
     length = box()->selLength();
@@ -200,24 +178,14 @@ class MemoView : public QPlainTextEdit, public ControlView, public EditHost {
     start = c.selectionStart();
     length = c.selectionEnd() - c.selectionStart();
   }
-  void type(const std::string& chars) override {
-    forms::TextBox* b = box();
-    if (b) desk().deliver([b, chars] { b->typeText(chars); });
-    // The caret follows the runtime even when the text stayed.
-    if (control()) desk().markDirty(*control());
-  }
+  void type(const std::string& chars) override { typeInto(*this, box(), chars); }
   void edit(const QString& t, int caret) override {
     forms::TextBox* b = box();
     if (!b) return;
     QString m = t;
     m.replace(QChar('\n'), QStringLiteral("\r\n"));
-    std::string s = m.toStdString();
-    long c = charIndex(m, utf16Index(m, caret) + static_cast<int>(t.left(caret).count(QChar('\n'))));
-    desk().deliver([b, s, c] {
-      std::string before = b->text();
-      b->userEdit(s);
-      if (b->text() != before) b->setSelStart(c);
-    });
+    editText(desk(), b, m.toStdString(),
+             charIndex(m, utf16Index(m, caret) + static_cast<int>(t.left(caret).count(QChar('\n')))));
   }
   void pushSelection() override {
     forms::TextBox* b = box();
