@@ -23,13 +23,6 @@ struct RenderTools {
 // The program file of a name or path; "" when it is not there.
 std::string findProgram(const std::string& nameOrPath);
 
-// Runs a program (no shell) and waits at most timeoutSeconds; false with
-// a reason when it cannot be started, fails or takes too long (it is then
-// ended). Its standard output and error are appended to `output` (created
-// when missing) or, without one, discarded: they never reach our terminal.
-bool runProgram(const std::vector<std::string>& argv, int timeoutSeconds, std::string* error = nullptr,
-                const std::filesystem::path& output = {});
-
 // Renders `doc` as it will be saved and returns the shown page number of
 // each heading (Document::headings order; "" where a heading is not
 // found). nullopt when the tools are missing or the rendering failed.
