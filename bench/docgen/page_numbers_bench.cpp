@@ -73,7 +73,7 @@ void BM_PageNumberPass(benchmark::State& state) {
   for (auto _ : state) {
     const double before = childCpuSeconds();
     std::string error;
-    auto pages = docx::measureHeadingPages(f.doc, tools, &error);
+    auto pages = docx::measureHeadingPages(f.doc, tools, f.g.h.process(), &error);
     cpu += childCpuSeconds() - before;
     if (!pages) {
       state.SkipWithError(("no pages measured: " + error).c_str());

@@ -711,7 +711,8 @@ void Form38::updateTableOfContents() {
   std::string error;
   // Without the office program the entries keep no numbers and the field
   // asks the word processor to update them on open.
-  if (auto pages = docx::measureHeadingPages(*doc_, tools, &error)) doc_->refreshTableOfContents(*pages);
+  if (auto pages = docx::measureHeadingPages(*doc_, tools, program().process(), &error))
+    doc_->refreshTableOfContents(*pages);
 }
 
 void Form38::saveDocument() {

@@ -8,7 +8,6 @@
 
 #include "platform/document/office.h"
 #include "platform/files.h"
-#include "platform/process.h"
 
 namespace platform::docx {
 
@@ -88,7 +87,7 @@ std::vector<std::string> findHeadingPages(const std::vector<std::string>& pageTe
 }
 
 std::optional<std::vector<std::string>> measureHeadingPages(const Document& doc, const RenderTools& tools,
-                                                            std::string* error) {
+                                                            forms::ProcessService& process, std::string* error) {
   const std::string office = findProgram(tools.office);
   const std::string pdfText = findProgram(tools.pdfText);
   if (office.empty() || pdfText.empty()) return std::nullopt;
@@ -108,13 +107,14 @@ std::optional<std::vector<std::string>> measureHeadingPages(const Document& doc,
   // program's first-start self-test.
   const fs::path profile = scratch.path / "profile";
   if (!writeOfficeProfile(profile, officeVersion(office), {})) return std::nullopt;
-  if (!runProgram({office, officeProfileArgument(profile), "--headless", "--norestore", "--convert-to", "pdf",
-                   "--outdir", scratch.path.string(), docx.string()},
-                  tools.timeoutSeconds, error, tools.log))
+  if (!process.runAndWait({office, officeProfileArgument(profile), "--headless", "--norestore", "--convert-to", "pdf",
+                           "--outdir", scratch.path.string(), docx.string()},
+                          tools.timeoutSeconds, error, tools.log))
     return std::nullopt;
   const fs::path pdf = scratch.path / "probe.pdf";
   const fs::path txt = scratch.path / "probe.txt";
-  if (!runProgram({pdfText, "-enc", "UTF-8", pdf.string(), txt.string()}, tools.timeoutSeconds, error, tools.log))
+  if (!process.runAndWait({pdfText, "-enc", "UTF-8", pdf.string(), txt.string()}, tools.timeoutSeconds, error,
+                          tools.log))
     return std::nullopt;
   auto text = readFile(txt, error);
   if (!text) return std::nullopt;

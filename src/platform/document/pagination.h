@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/services.h"
 #include "platform/document/docx.h"
 
 namespace platform::docx {
@@ -25,8 +26,10 @@ std::string findProgram(const std::string& nameOrPath);
 
 // Renders `doc` as it will be saved and returns the shown page number of
 // each heading (Document::headings order; "" where a heading is not
-// found). nullopt when the tools are missing or the rendering failed.
+// found). The office program and the text reader are run through
+// `process`. nullopt when the tools are missing or the rendering failed.
 std::optional<std::vector<std::string>> measureHeadingPages(const Document& doc, const RenderTools& tools,
+                                                            forms::ProcessService& process,
                                                             std::string* error = nullptr);
 
 // The page of each heading in the text of the rendered pages: headings
