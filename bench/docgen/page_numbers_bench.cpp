@@ -14,6 +14,7 @@
 #include "docgen/scrivex_fixture.h"
 #include "platform/document/office.h"
 #include "platform/document/pagination.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void BM_PageNumberPass(benchmark::State& state) {
   for (auto _ : state) {
     const double before = childCpuSeconds();
     std::string error;
-    auto pages = docx::measureHeadingPages(f.doc, tools, &error);
+    auto pages = docx::measureHeadingPages(f.doc, tools, f.g.h.process(), &error);
     cpu += childCpuSeconds() - before;
     if (!pages) {
       state.SkipWithError(("no pages measured: " + error).c_str());
@@ -95,9 +96,9 @@ void bareConversion(benchmark::State& state, bool primed) {
     if (primed) docx::writeOfficeProfile(profile, docx::officeVersion(office));
     state.ResumeTiming();
     const double before = childCpuSeconds();
-    const bool ok = docx::runProgram({office, docx::officeProfileArgument(profile), "--headless", "--norestore",
-                                      "--convert-to", "pdf", "--outdir", dir.path().string(), f.file.string()},
-                                     300);
+    const bool ok = platform::runProgram({office, docx::officeProfileArgument(profile), "--headless", "--norestore",
+                                          "--convert-to", "pdf", "--outdir", dir.path().string(), f.file.string()},
+                                         300);
     cpu += childCpuSeconds() - before;
     if (!ok) {
       state.SkipWithError("the conversion failed");

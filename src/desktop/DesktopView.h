@@ -177,10 +177,13 @@ class QtDialogs : public forms::DialogService {
 // Qt name filters from a Windows filter text "description|pattern|…".
 QStringList nameFilters(const std::string& filter);
 
-// Starting programs (detached) and ending this one.
+// Starting programs (detached), running them to their end and ending this one.
 class QtProcess : public forms::ProcessService {
  public:
   bool startDetached(const std::string& program, const std::vector<std::string>& args) override;
+  // By platform::runProgram: the calling handler waits for the program's end.
+  bool runAndWait(const std::vector<std::string>& argv, int timeoutSeconds, std::string* error,
+                  const std::filesystem::path& output) override;
   // Leaves every running event loop once the current handler has returned.
   void quit() override;
   bool quitRequested() const { return quit_; }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "desktop/DesktopView.h"
+#include "platform/process.h"
 
 namespace desktop {
 
@@ -136,6 +137,11 @@ bool QtProcess::startDetached(const std::string& program, const std::vector<std:
   for (const std::string& s : args) a << QString::fromStdString(s);
   // The program file itself, never a command line for a shell.
   return QProcess::startDetached(QString::fromStdString(program), a);
+}
+
+bool QtProcess::runAndWait(const std::vector<std::string>& argv, int timeoutSeconds, std::string* error,
+                           const std::filesystem::path& output) {
+  return platform::runProgram(argv, timeoutSeconds, error, output);
 }
 
 void QtProcess::quit() {

@@ -23,10 +23,6 @@ namespace {
 int g_exitCode = 1;
 RunRecord g_lastRun;
 
-constexpr const char* kUserData = "D:\\Aridex-文档保存\\用户数据\\用户数据.xlsx";
-constexpr const char* kOutputFolder = "D:\\Aridex-文档保存\\技术文件";
-constexpr const char* kTempFolder = "D:\\Aridex-文档保存\\临时文件";
-constexpr const char* kLogFile = "D:\\Aridex-文档保存\\临时文件\\Scrivex.log";
 constexpr const char* kNone = "无";
 // The hand-over passes at most 50 schemes (the summing sheet's rows), and
 // the project window refuses more with this message.
@@ -160,7 +156,7 @@ void Form38::Form_Load() {
   const auto& settings = program().settings();
   // The working folder exists before anything is copied into it.
   std::string error;
-  platform::ensureFolder(settings, kTempFolder, &error);
+  platform::ensureFolder(settings, platform::kTemporaryFolder, &error);
   // One run at a time: a lock beside the working copies.
   runLock_.emplace(platform::nativePath(settings, platform::kGeneratorRunLock), platform::FileLock::kTryOnly);
   if (runLock_->busy()) {
@@ -169,7 +165,7 @@ void Form38::Form_Load() {
     unload();
     return;
   }
-  const auto data = platform::nativePath(settings, kUserData);
+  const auto data = platform::nativePath(settings, platform::kUserDataWorkbook);
   if (!platform::fileExists(data)) {
     fail("无法打开文件：" + platform::utf8(data));
     unload();
@@ -202,7 +198,7 @@ void Form38::Command2_Click() {
   List1.clear();
   List2.clear();
   const auto& settings = program().settings();
-  const auto path = platform::nativePath(settings, kUserData);
+  const auto path = platform::nativePath(settings, platform::kUserDataWorkbook);
   {
     xl::Application app;
     auto opened = app.open(path, xl::workbookPassword(settings));
@@ -677,7 +673,8 @@ void Form38::Command5_Click() {
     Text15.setText(name.substr(0, name.size() - 5));
     // The working copy beside the others; ours is never changed or saved.
     std::string error;
-    const auto copy = platform::nativePath(settings, std::string(kTempFolder) + "\\" + Text15.text() + ".docx");
+    const auto copy =
+        platform::nativePath(settings, std::string(platform::kTemporaryFolder) + "\\" + Text15.text() + ".docx");
     auto bytes = platform::readFile(source, &error);
     if (bytes) platform::writeFileAtomic(copy, *bytes, &error);
     const std::string chapter = forms::fullText(forms::val(Text13.text()) + written + 1);
@@ -707,22 +704,24 @@ void Form38::updateTableOfContents() {
   tools.pdfText = settings.value("pdfTextProgram", "pdftotext");
   // What the office program says goes to the log beside the working
   // copies, not to the terminal Scrivex was started from.
-  tools.log = platform::nativePath(settings, kLogFile);
+  tools.log = platform::nativePath(settings, platform::kGeneratorLog);
   std::string error;
   // Without the office program the entries keep no numbers and the field
   // asks the word processor to update them on open.
-  if (auto pages = docx::measureHeadingPages(*doc_, tools, &error)) doc_->refreshTableOfContents(*pages);
+  if (auto pages = docx::measureHeadingPages(*doc_, tools, program().process(), &error))
+    doc_->refreshTableOfContents(*pages);
 }
 
 void Form38::saveDocument() {
   status("正在保存文件");
   const auto& settings = program().settings();
   std::string error;
-  if (!platform::ensureFolder(settings, kOutputFolder, &error)) {
+  if (!platform::ensureFolder(settings, platform::kTechnicalDocumentFolder, &error)) {
     fail("保存失败，" + error);
     return;
   }
-  auto target = platform::nativePath(settings, std::string(kOutputFolder) + "\\" + Text3.text() + ".docx");
+  auto target =
+      platform::nativePath(settings, std::string(platform::kTechnicalDocumentFolder) + "\\" + Text3.text() + ".docx");
   if (platform::fileExists(target)) {
     program().msgBox("文件已存在，请重命名");
     CommonDialog1.fileName.clear();
@@ -737,8 +736,10 @@ void Form38::saveDocument() {
       localtime_r(&now, &tm);
       char stamp[16];
       std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &tm);
-      const auto keep = platform::nativePath(settings, std::string(kTempFolder) + "\\" + Text3.text() + "-" + stamp + ".docx");
-      if (platform::ensureFolder(settings, kTempFolder) && doc_->save(keep)) message += "，副本已存于：" + platform::utf8(keep);
+      const auto keep = platform::nativePath(
+          settings, std::string(platform::kTemporaryFolder) + "\\" + Text3.text() + "-" + stamp + ".docx");
+      if (platform::ensureFolder(settings, platform::kTemporaryFolder) && doc_->save(keep))
+        message += "，副本已存于：" + platform::utf8(keep);
       fail(message);
       return;
     }

@@ -197,8 +197,8 @@ void Form38::writePictureSection() {
   // project's own folder; any other text in T3 means no picture.
   const std::string t3 = cell("T3");
   if (snapshotName(t3) && platform::acceptableName(Text3.text(), false)) {
-    const auto path = platform::nativePath(program().settings(),
-                                           "D:\\Aridex-文档保存\\方案截图\\" + Text3.text() + "\\" + t3 + ".jpg");
+    const auto path = platform::nativePath(
+        program().settings(), std::string(platform::kSnapshotFolder) + "\\" + Text3.text() + "\\" + t3 + ".jpg");
     if (platform::fileExists(path)) {
       const int pic = loadPicture(platform::utf8(path));
       if (pic >= 0) w.insertPicture(pic);

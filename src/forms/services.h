@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -95,6 +96,13 @@ class ProcessService {
   virtual ~ProcessService() = default;
   // Start a program detached; false when it could not be started.
   virtual bool startDetached(const std::string& program, const std::vector<std::string>& args) = 0;
+  // Run a program (argv[0] its file, no shell) and wait at most
+  // timeoutSeconds for its end; false with a reason in *error (when given)
+  // when it cannot be started, fails or takes too long (it is then ended).
+  // Its standard output and error are appended to `output` (created when
+  // missing) or, when that is empty, discarded.
+  virtual bool runAndWait(const std::vector<std::string>& argv, int timeoutSeconds, std::string* error,
+                          const std::filesystem::path& output) = 0;
   // End this process in order, soon after the current handler returns.
   virtual void quit() = 0;
 };

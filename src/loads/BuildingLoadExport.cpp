@@ -30,7 +30,8 @@ xl::Value oneDecimal(workbooks::Sheet s, int row, int col) {
 xl::Status writeLoadExport(forms::Program& p, Form18& f, const std::string& date, const std::filesystem::path& target,
                            LoadExportRows* rows) {
   xl::Application app;
-  xl::Opened opened = app.open(platform::programFile(p.settings(), "模板.xlsx"), xl::workbookPassword(p.settings()));
+  xl::Opened opened =
+      app.open(platform::programFile(p.settings(), platform::kLoadExportTemplate), xl::workbookPassword(p.settings()));
   if (!opened) return opened.status;
   xl::Status status;
   xl::Worksheet* ws = opened.workbook->worksheet("负荷计算", status);

@@ -551,8 +551,8 @@ void Form12::Command8_Click() {
   const bool noProject = val(loads::readText(projects, "Text1")) == 0 &&
                          val(loads::readText(projects, "Text2")) == 0 && val(loads::readText(projects, "Text3")) == 0;
   if (noProject) {
-    const auto path =
-        platform::nativePath(program().settings(), "D:\\Aridex-文档保存\\工程项目\\" + Text42.text() + ".xlsx");
+    const auto path = platform::nativePath(program().settings(),
+                                           std::string(platform::kProjectFolder) + "\\" + Text42.text() + ".xlsx");
     if (platform::fileExists(path)) return refuseName(Text42, "项目已存在，请重命名");
     Text42.setForeColor(forms::vbWindowText);
     Text73.setText("0");

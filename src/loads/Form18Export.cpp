@@ -33,8 +33,8 @@ void Form18::Command16_Click() {
     return;
   }
   const forms::SettingsService& settings = program().settings();
-  const std::filesystem::path root = platform::nativePath(settings, "D:\\Aridex-文档保存");
-  const std::filesystem::path folder = platform::nativePath(settings, "D:\\Aridex-文档保存\\负荷计算");
+  const std::filesystem::path root = platform::nativePath(settings, platform::kDocumentRoot);
+  const std::filesystem::path folder = platform::nativePath(settings, platform::kLoadExportFolder);
   std::string error;
   bool made = true;
   if (!platform::folderExists(root)) {

@@ -157,7 +157,8 @@ void checkSchemeNames(forms::Program& p, forms::TextBox& project, forms::TextBox
   if (!platform::acceptableName(scheme.text(), true)) return refuse(p, scheme, flag, kBadName);
   std::vector<std::string> schemes;
   if (!openProject(p.form<Form37>(), schemes)) {
-    const auto path = platform::nativePath(p.settings(), "D:\\Aridex-文档保存\\工程项目\\" + project.text() + ".xlsx");
+    const auto path =
+        platform::nativePath(p.settings(), std::string(platform::kProjectFolder) + "\\" + project.text() + ".xlsx");
     if (platform::fileExists(path)) return refuse(p, project, flag, "项目已存在，请重命名");
     project.setForeColor(forms::vbWindowText);
     flag.setText("0");

@@ -5,16 +5,11 @@
 
 #include <filesystem>
 #include <string>
-#include <string_view>
 
 namespace platform {
 
 // "<file>.lock": the lock file beside a file that several writers change.
 std::filesystem::path lockFileOf(const std::filesystem::path& file);
-
-// The lock file of a Scrivex run, beside its working copies: one run at a
-// time, and the project window hands nothing over while a run holds it.
-inline constexpr std::string_view kGeneratorRunLock = "D:\\Aridex-文档保存\\临时文件\\Scrivex.lock";
 
 // An advisory lock of the kernel on a lock file (an open-file-description
 // lock, so two objects of one process exclude each other as two processes

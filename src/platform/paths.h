@@ -2,7 +2,8 @@
 // Drive D: and the program folder.
 //
 // Code names the document tree by drive-D: paths in the Windows manner
-// ("D:\Aridex-文档保存\工程项目\"); drive D: maps to a folder from the
+// ("D:\Aridex-文档保存\工程项目\"), those of the program's folders and files
+// from the table in folders.h; drive D: maps to a folder from the
 // settings (key "driveD", default the user's home directory), so the tree is
 // ~/Aridex-文档保存/… with the same sub-folder names. "\" counts as a
 // separator; a stored path that begins with a drive letter is mapped the
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "forms/services.h"
+#include "platform/folders.h"
 
 namespace platform {
 

@@ -9,12 +9,9 @@
 #include <string_view>
 
 #include "forms/services.h"
+#include "platform/folders.h"
 
 namespace platform {
-
-// The drive-D: path of the user-data working copy and its template's name.
-inline constexpr std::string_view kUserDataWorkbook = "D:\\Aridex-文档保存\\用户数据\\用户数据.xlsx";
-inline constexpr std::string_view kUserDataTemplate = "用户数据.xlsx";
 
 struct EnsuredFile {
   std::filesystem::path path;  // native path of the file

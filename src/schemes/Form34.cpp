@@ -367,8 +367,8 @@ void Form34::Timer1_Timer() {
 }
 
 std::string schemeSnapshotPath(forms::Program& p) {
-  return "D:\\Aridex-文档保存\\方案截图\\" + p.form<Form12>().Text42.text() + "\\" + p.form<Form34>().Text164.text() +
-         ".jpg";
+  return std::string(platform::kSnapshotFolder) + "\\" + p.form<Form12>().Text42.text() + "\\" +
+         p.form<Form34>().Text164.text() + ".jpg";
 }
 
 bool checkSchemeProjectName(forms::Program& p) {

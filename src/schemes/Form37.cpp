@@ -27,10 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kProjectFolder = "D:\\Aridex-文档保存\\工程项目";
-const char* const kPictureFolder = "D:\\Aridex-文档保存\\标书图片";
-const char* const kDocumentFolder = "D:\\Aridex-文档保存\\文件模板";
-const char* const kTemplateFile = "工程模板.xlsx";
 const char* const kBadName = "名称含有非法字符，请重新命名";
 const char* const kUnsavedQuestion = "方案未保存，关闭的话修改部分会丢失，是否保存";
 const char* const kTooManySheets = "工程数超过50，只能取前50个工程";
@@ -232,8 +228,8 @@ Form37::Form37(forms::Program& p) : Form(p, "Form37") {
     }
     l.store->setToolTipText(l.storeTip);
   }
-  Command11.onClick = [this] { addToList(List2, kPictureFolder, "jpg文件 (*.jpg)|*.jpg"); };
-  Command16.onClick = [this] { addToList(List3, kDocumentFolder, "docx文件 (*.docx)|*.docx"); };
+  Command11.onClick = [this] { addToList(List2, platform::kPictureFolder, "jpg文件 (*.jpg)|*.jpg"); };
+  Command16.onClick = [this] { addToList(List3, platform::kDocumentTemplateFolder, "docx文件 (*.docx)|*.docx"); };
   Command12.onClick = [this] {
     if (!List2.text().empty()) List2.removeItem(List2.listIndex());
   };
@@ -248,7 +244,7 @@ Form37::Form37(forms::Program& p) : Form(p, "Form37") {
   // The folder that stands for drive D: on this machine, as the path boxes
   // show it; the label reaches up to the button beside it.
   Label8.setCaption("文件默认保存路径：" +
-                    platform::utf8(platform::nativePath(p.settings(), "D:\\Aridex-文档保存\\技术文件")));
+                    platform::utf8(platform::nativePath(p.settings(), platform::kTechnicalDocumentFolder)));
   Label8.move(120, 8160, 12000, 255);
   Command17.setCaption("生成技术文件");
   Command17.move(12240, 8100, 1695, 405);
@@ -260,7 +256,9 @@ Form37::~Form37() = default;
 
 void Form37::Form_Load() {
   // The folders this window writes into, and the user-data working copy.
-  for (const char* sub : {"标书图片", "技术文件", "文件模板"}) ensureDocumentFolder(program(), sub);
+  for (std::string_view sub : {platform::kPictureFolder.name(), platform::kTechnicalDocumentFolder.name(),
+                               platform::kDocumentTemplateFolder.name()})
+    ensureDocumentFolder(program(), sub);
   ensureUserDataWorkbook(program());
 }
 
@@ -395,7 +393,7 @@ void Form37::Command5_Click() {
     if (state(Text2) == 0 && state(Text3) == 0 && state(Text4) == 0) {
       // A new project: an in-memory copy of the template; the shipped file
       // is never written.
-      const fs::path file = platform::programFile(p.settings(), kTemplateFile);
+      const fs::path file = platform::programFile(p.settings(), platform::kProjectTemplate);
       auto bytes = platform::readFile(file);
       xl::Status st;
       std::unique_ptr<xl::Workbook> fresh = bytes ? xl::Workbook::fromBytes(*bytes, {}, st) : nullptr;
@@ -435,9 +433,9 @@ void Form37::Command1_Click() {
     Text6.setForeColor(forms::vbRed);
     return;
   }
-  const fs::path folder = platform::nativePath(p.settings(), kProjectFolder);
+  const fs::path folder = platform::nativePath(p.settings(), platform::kProjectFolder);
   std::string error;
-  if (!platform::ensureFolder(p.settings(), kProjectFolder, &error)) {
+  if (!platform::ensureFolder(p.settings(), platform::kProjectFolder, &error)) {
     p.msgBox("保存失败，" + error, forms::vbOKOnly);
     return;
   }
@@ -536,7 +534,7 @@ void Form37::discardOpenProject() { session_.reset(); }
 // refused at the hand-over), and the sheets after the 50th are not read.
 void Form37::Command6_Click() {
   forms::Program& p = program();
-  const std::string chosen = openFileDialog(kProjectFolder, "xlsx文件 (*.xlsx)|*.xlsx");
+  const std::string chosen = openFileDialog(platform::kProjectFolder, "xlsx文件 (*.xlsx)|*.xlsx");
   if (chosen.empty()) return;
   // An unsaved new project is not lost without asking.
   if (state(Text2) == 0 && state(Text3) == 1 && state(Text1) > 0 &&
@@ -647,7 +645,7 @@ xl::Worksheet* Form37::readUserDataSheet(xl::Application& app) {
 }
 
 // An open-file dialog starting in the folder when it exists, else at "D:".
-std::string Form37::openFileDialog(const char* folder, const char* filter) {
+std::string Form37::openFileDialog(std::string_view folder, const char* filter) {
   forms::Program& p = program();
   const fs::path start = platform::nativePath(p.settings(), folder);
   forms::FileDialogRequest request;
@@ -734,7 +732,7 @@ void Form37::Combo7_Changed() { Command8.setEnabled(isPictureItem(Combo7.text())
 
 // "选择图片".
 void Form37::Command8_Click() {
-  const std::string chosen = openFileDialog(kPictureFolder, "jpg文件 (*.jpg)|*.jpg");
+  const std::string chosen = openFileDialog(platform::kPictureFolder, "jpg文件 (*.jpg)|*.jpg");
   if (!chosen.empty()) Text8.setText(chosen);
 }
 
@@ -765,7 +763,7 @@ void Form37::Command18_Click() {
   box.setText(content);
 }
 
-void Form37::addToList(forms::ListBox& list, const char* initFolder, const char* filter) {
+void Form37::addToList(forms::ListBox& list, std::string_view initFolder, const char* filter) {
   forms::Program& p = program();
   if (list.listCount() >= kListRows) {
     p.msgBox("最多添加50个", forms::vbOKOnly);

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "forms/forms.h"
 #include "platform/spreadsheet/xlsx.h"
@@ -129,7 +130,7 @@ class Form37 : public forms::Form {
   void Command19_Click();
   void Image1_Click();
   void Combo7_Changed();
-  void addToList(forms::ListBox& list, const char* initFolder, const char* filter);
+  void addToList(forms::ListBox& list, std::string_view initFolder, const char* filter);
   void storeList(forms::ListBox& list, int column);
   void toggleList(forms::CommandButton& button, forms::ListBox& list, int column, const char* clearCaption,
                   const char* loadCaption);
@@ -144,7 +145,7 @@ class Form37 : public forms::Form {
   // The worksheet "sheet1" of the user-data working copy; says so when it
   // cannot be opened.
   platform::xlsx::Worksheet* readUserDataSheet(platform::xlsx::Application& app);
-  std::string openFileDialog(const char* folder, const char* filter);
+  std::string openFileDialog(std::string_view folder, const char* filter);
   void moveDocumentRow(double dy);
 
   std::unique_ptr<platform::xlsx::Workbook> session_;

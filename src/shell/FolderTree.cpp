@@ -10,21 +10,23 @@
 
 namespace aridex {
 
-const char* const kDocumentRoot = "D:\\Aridex-文档保存";
-
 namespace {
 
 // Present in the root while its creation is not complete.
 constexpr const char* kUnfinishedMark = ".aridex-unfinished";
 
 struct TemplateCopy {
-  const char* file;
-  const char* folder;
+  std::string_view file;
+  std::string_view folder;
 };
 // The copies, in their order.
 constexpr TemplateCopy kCopies[] = {
-    {"用户数据.xlsx", "用户数据"}, {"文件模板.docx", "文件模板"}, {"资质证书.jpg", "标书图片"},
-    {"营业执照.jpg", "标书图片"},  {"页眉图片.jpg", "标书图片"},  {"封面图片.jpg", "标书图片"},
+    {platform::kUserDataTemplate, platform::kUserDataFolder.name()},
+    {platform::kDocumentTemplate, platform::kDocumentTemplateFolder.name()},
+    {platform::kCertificatePicture, platform::kPictureFolder.name()},
+    {platform::kLicencePicture, platform::kPictureFolder.name()},
+    {platform::kHeaderPicture, platform::kPictureFolder.name()},
+    {platform::kCoverPicture, platform::kPictureFolder.name()},
 };
 
 bool isFolder(const std::filesystem::path& p) { return platform::folderExists(p); }
@@ -46,13 +48,13 @@ bool makeFolder(const std::filesystem::path& p) {
 }  // namespace
 
 const std::vector<std::string>& documentSubFolders() {
-  static const std::vector<std::string> folders = {"用户数据", "标书图片", "技术文件", "文件模板",
-                                                   "工程项目", "临时文件", "方案截图", "负荷计算"};
+  static const std::vector<std::string> folders(std::begin(platform::kDocumentSubFolders),
+                                                std::end(platform::kDocumentSubFolders));
   return folders;
 }
 
 std::filesystem::path documentPath(forms::Program& p, std::string_view relative) {
-  std::string path(kDocumentRoot);
+  std::string path(platform::kDocumentRoot);
   if (!relative.empty()) path += "\\" + std::string(relative);
   return platform::nativePath(p.settings(), path);
 }
@@ -96,9 +98,9 @@ void presetCoverPictures(forms::Program& p) {
   namespace xl = platform::xlsx;
   struct Preset {
     int row;
-    const char* sample;
+    std::string_view sample;
   };
-  constexpr Preset kPresets[] = {{16, "页眉图片.jpg"}, {17, "封面图片.jpg"}};
+  constexpr Preset kPresets[] = {{16, platform::kHeaderPicture}, {17, platform::kCoverPicture}};
   const std::filesystem::path file = platform::nativePath(p.settings(), platform::kUserDataWorkbook);
   if (!platform::fileExists(file)) return;
   platform::FileLock lock(platform::lockFileOf(file));
@@ -111,7 +113,8 @@ void presetCoverPictures(forms::Program& p) {
   for (const Preset& preset : kPresets) {
     bool empty = true;
     for (int col = 2; col <= 6; ++col) empty = empty && ws->value(preset.row, col).toText().empty();
-    const std::filesystem::path sample = documentPath(p, std::string("标书图片\\") + preset.sample);
+    const std::filesystem::path sample =
+        documentPath(p, std::string(platform::kPictureFolder.name()) + "\\" + std::string(preset.sample));
     if (!empty || !platform::fileExists(sample)) continue;
     changed = ws->setValue(preset.row, 2, xl::Value::ofText(platform::utf8(sample))).ok() || changed;
   }
@@ -119,7 +122,7 @@ void presetCoverPictures(forms::Program& p) {
 }
 
 bool ensureDocumentFolder(forms::Program& p, std::string_view subFolder) {
-  std::string folder(kDocumentRoot);
+  std::string folder(platform::kDocumentRoot);
   if (!subFolder.empty()) folder += "\\" + std::string(subFolder);
   return platform::ensureFolder(p.settings(), folder);
 }

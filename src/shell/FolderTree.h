@@ -21,8 +21,6 @@
 
 namespace aridex {
 
-extern const char* const kDocumentRoot;  // "D:\Aridex-文档保存"
-
 // The sub-folders in the order in which they are created.
 const std::vector<std::string>& documentSubFolders();
 

@@ -414,10 +414,6 @@ TEST(DocxPagination, HeadingsFoundInOrderAfterTheTableOfContents) {
       "1.2、工程方案详细参数"};
   EXPECT_EQ(docx::findHeadingPages(pages, heads, true, 0), (std::vector<std::string>{"2", "2", "3", ""}));
   EXPECT_EQ(docx::findProgram("no-such-program-here"), "");
-  std::string error;
-  EXPECT_FALSE(docx::runProgram({"/bin/false"}, 5, &error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_TRUE(docx::runProgram({"/bin/true"}, 5));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <map>
 
 #include "platform/document/pagination.h"
+#include "platform/process.h"
 #include "scrivex_fixture.h"
 #include "support/peers.h"
 
@@ -140,7 +141,7 @@ TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
     std::vector<std::string> argv = testsupport::officeArguments(profile.path());
     argv.insert(argv.end(), {"--infilter=HTML (StarWriter)", "--convert-to", "docx:MS Word 2007 XML", "--outdir",
                              dir.string(), (dir / "维护说明.html").string()});
-    ASSERT_TRUE(docx::runProgram(argv, 300));
+    ASSERT_TRUE(platform::runProgram(argv, 300));
   }
   d.documents = {pyDoc.string(), (dir / "维护说明.docx").string()};
   const fs::path shots = full.h.driveD() / "Aridex-文档保存" / "方案截图" / "南京项目";
@@ -213,7 +214,7 @@ TEST(DocumentPeers, PythonDocxAndLibreOfficeReadEveryDocument) {
   testsupport::TempDir profile("lo-profile");
   std::vector<std::string> argv = testsupport::officeArguments(profile.path());
   argv.insert(argv.end(), {"--convert-to", "pdf", "--outdir", dir.string(), doc1.string(), doc2.string()});
-  ASSERT_TRUE(docx::runProgram(argv, 300));
+  ASSERT_TRUE(platform::runProgram(argv, 300));
   const auto pages = pdfPages(dir / "full.pdf");
   ASSERT_GE(pages.size(), 5u);
   EXPECT_NE(pages[0].find("南京项目"), std::string::npos);
@@ -411,7 +412,7 @@ TEST(DocumentPeers, InstructionTextsComeOutAsWritten) {
   std::vector<std::string> argv = testsupport::officeArguments(profile.path());
   argv.insert(argv.end(), {"--convert-to", "pdf", "--outdir", dir.string()});
   for (const fs::path& f : files) argv.push_back(f.string());
-  ASSERT_TRUE(docx::runProgram(argv, 300));
+  ASSERT_TRUE(platform::runProgram(argv, 300));
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].what);
     std::string all;
@@ -526,7 +527,7 @@ TEST(DocumentPeers, TheCoverIsOnePageAndNoPageIsLeftEmpty) {
   std::vector<std::string> argv = testsupport::officeArguments(profile.path());
   argv.insert(argv.end(), {"--convert-to", "pdf", "--outdir", dir.string()});
   argv.insert(argv.end(), documents.begin(), documents.end());
-  ASSERT_TRUE(docx::runProgram(argv, 300));
+  ASSERT_TRUE(platform::runProgram(argv, 300));
   for (const Case& c : cases) {
     const auto pages = pdfPages(dir / (c.name + ".pdf"));
     ASSERT_GE(pages.size(), 4u) << c.name;

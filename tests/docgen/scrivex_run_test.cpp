@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <variant>
 
@@ -704,45 +704,125 @@ TEST(ScrivexProgress, TheWindowShowsEachStepOfTheRunAndWhereTheDocumentWasSaved)
   EXPECT_EQ(underTheMessage, "文件未能导出");
 }
 
-// The office program's output goes to the log in the working folder, not
-// to the terminal Scrivex was started from.
-TEST(ScrivexProgress, ThePageNumberPassWritesTheOfficeProgramsOutputToTheLog) {
-  Generator r;
-  const fs::path office = r.h.driveD() / "office.sh";
-  platform::writeFileAtomic(office, "#!/bin/sh\necho \"convert probe.docx -> probe.pdf using filter : writer_pdf_Export\"\n"
-                                    "echo \"Error: source file could not be loaded\" >&2\nexit 1\n");
-  fs::permissions(office, fs::perms::owner_all);
-  r.h.settings().values["officeProgram"] = office.string();
-  r.h.settings().values["pdfTextProgram"] = "/bin/true";
+// A generator whose page-number pass finds its two programs. They are
+// stubs that fail if ever run: the tests answer every run through the
+// process service.
+struct RenderingGenerator : Generator {
+  fs::path office = h.programFolder() / "soffice";
+  fs::path pdfText = h.programFolder() / "pdftotext";
+  RenderingGenerator() {
+    for (const fs::path& stub : {office, pdfText}) {
+      platform::writeFileAtomic(stub, "#!/bin/sh\nexit 1\n");
+      fs::permissions(stub, fs::perms::owner_all);
+    }
+    h.settings().values["officeProgram"] = office.string();
+    h.settings().values["pdfTextProgram"] = pdfText.string();
+  }
+  fs::path log() const { return h.driveD() / "Aridex-文档保存" / "临时文件" / "Scrivex.log"; }
+};
+
+const testsupport::RecordingProcess::RunAnswer kSucceeds = [](const testsupport::ProgramRun&, std::string*) {
+  return true;
+};
+
+// A rendering that fails, or takes too long, or gives no text measures
+// nothing: the document is saved all the same, its entries without page
+// numbers and the field marked to update on open.
+TEST(ScrivexPageNumbers, ARenderingThatGivesNoTextLeavesTheEntriesWithoutNumbers) {
+  using testsupport::RecordingProcess;
+  struct Case {
+    const char* what;
+    std::vector<RecordingProcess::RunAnswer> answers;
+  } cases[] = {
+      {"the conversion fails", {RecordingProcess::fails("程序运行失败")}},
+      {"the conversion takes too long", {RecordingProcess::fails("程序运行超时")}},
+      {"the text reader fails", {kSucceeds, RecordingProcess::fails("程序运行失败")}},
+      {"the text reader writes no text", {kSucceeds, kSucceeds}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenderingGenerator r;
+    for (const auto& answer : c.answers) r.h.process().answerRun(answer);
+    Handoff d;
+    d.projectPath = r.project().string();
+    writeProject(r.project(), {scheme("一车间", "组合机", 1)});
+    bool saved = false;
+    const docx::Document doc = r.start(d, &saved);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(doc.tocNeedsUpdate());
+    // No run after the one that failed.
+    EXPECT_EQ(r.h.process().runs.size(), c.answers.size());
+    EXPECT_EQ(r.h.dialogs().texts(), (std::vector<std::string>{"文件导出完成"}));
+  }
+}
+
+// The office program converts the probe to PDF in a scratch folder, the
+// text reader turns that PDF into text there, and each page of the text
+// gives the page of the headings on it; what the programs say goes to the
+// log beside the working copies (not to the terminal Scrivex was started
+// from), which holds the output of this rendering only.
+TEST(ScrivexPageNumbers, TheEntriesCarryThePagesOfTheRenderedText) {
   Handoff d;
+  std::vector<docx::TocEntry> heads;
+  {
+    Generator plain;
+    d.projectPath = plain.project().string();
+    writeProject(plain.project(), {scheme("一车间", "组合机", 1)});
+    heads = plain.start(d).headings();
+  }
+  ASSERT_EQ(heads.size(), 11u);
+  // The cover, the contents with every entry, then the headings on two pages.
+  std::string text = "南京项目\n公司名称：\f目录\n";
+  for (const docx::TocEntry& e : heads) text += e.text + " ...... 888\n";
+  for (std::size_t i = 0; i < heads.size(); ++i) text += (i == 0 || i == 5 ? "\f" : "") + heads[i].text + "\n正文\n";
+
+  RenderingGenerator r;
   d.projectPath = r.project().string();
   writeProject(r.project(), {scheme("一车间", "组合机", 1)});
-  // The terminal: standard output and error of this process, into a file.
-  const fs::path terminal = r.h.driveD() / "terminal.txt";
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const int out = ::dup(1), err = ::dup(2);
-  const int file = ::open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  ::dup2(file, 1);
-  ::dup2(file, 2);
+  fs::create_directories(r.log().parent_path());
+  platform::writeFileAtomic(r.log(), "an earlier rendering\n");
+  r.h.process().answerRun([](const testsupport::ProgramRun& run, std::string*) {
+    std::ofstream(run.output, std::ios::app) << "convert probe.docx -> probe.pdf\n";
+    return true;
+  });
+  r.h.process().answerRun([&](const testsupport::ProgramRun& run, std::string*) {
+    return platform::writeFileAtomic(run.argv.back(), text);
+  });
   bool saved = false;
   const docx::Document doc = r.start(d, &saved);
-  std::fflush(stdout);
-  std::fflush(stderr);
-  ::dup2(out, 1);
-  ::dup2(err, 2);
-  ::close(out);
-  ::close(err);
-  ::close(file);
   ASSERT_TRUE(saved);
-  EXPECT_TRUE(doc.tocNeedsUpdate());  // the failed rendering measured nothing
-  const std::string shown = *platform::readFile(terminal);
-  EXPECT_EQ(shown.find("using filter"), std::string::npos) << shown;
-  EXPECT_EQ(shown.find("could not be loaded"), std::string::npos) << shown;
-  const auto log = platform::readFile(r.h.driveD() / "Aridex-文档保存" / "临时文件" / "Scrivex.log");
-  ASSERT_TRUE(log);
-  EXPECT_NE(log->find("using filter : writer_pdf_Export"), std::string::npos) << *log;
-  EXPECT_NE(log->find("could not be loaded"), std::string::npos) << *log;
+  EXPECT_FALSE(doc.tocNeedsUpdate());
+  const docx::TableOfContents* toc = nullptr;
+  for (const docx::Block& b : doc.body)
+    if (const auto* t = std::get_if<docx::TableOfContents>(&b)) toc = t;
+  ASSERT_NE(toc, nullptr);
+  std::vector<std::string> pages;
+  for (const docx::TocEntry& e : toc->entries) pages.push_back(e.page);
+  // The cover is page 0.
+  EXPECT_EQ(pages, (std::vector<std::string>{"2", "2", "2", "2", "2", "3", "3", "3", "3", "3", "3"}));
+
+  const std::vector<testsupport::ProgramRun>& runs = r.h.process().runs;
+  ASSERT_EQ(runs.size(), 2u);
+  const std::vector<std::string>& convert = runs[0].argv;
+  ASSERT_GE(convert.size(), 4u);
+  EXPECT_EQ(convert[0], r.office.string());
+  EXPECT_EQ(convert[1].rfind("-env:UserInstallation=file://", 0), 0u) << convert[1];
+  const auto outdir = std::find(convert.begin(), convert.end(), "--outdir");
+  ASSERT_TRUE(outdir != convert.end() && outdir + 1 != convert.end());
+  const fs::path scratch = *(outdir + 1);
+  EXPECT_EQ(std::vector<std::string>(convert.begin() + 2, outdir),
+            (std::vector<std::string>{"--headless", "--norestore", "--convert-to", "pdf"}));
+  EXPECT_EQ(convert.back(), (scratch / "probe.docx").string());
+  EXPECT_EQ(runs[1].argv,
+            (std::vector<std::string>{r.pdfText.string(), "-enc", "UTF-8", (scratch / "probe.pdf").string(),
+                                      (scratch / "probe.txt").string()}));
+  for (const testsupport::ProgramRun& run : runs) {
+    EXPECT_EQ(run.timeoutSeconds, 180);
+    EXPECT_EQ(run.output, r.log());
+  }
+  // The scratch folder goes with the rendering.
+  EXPECT_FALSE(fs::exists(scratch));
+  EXPECT_EQ(platform::readFile(r.log()).value_or("<none>"), "convert probe.docx -> probe.pdf\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/document/office.h"
 #include "platform/document/pagination.h"
+#include "platform/process.h"
 
 namespace testsupport {
 
@@ -114,6 +115,22 @@ forms::PicturePtr HeadlessView::capture(forms::Form& f, const forms::Control* ar
   double h = area ? area->height() : f.scaleHeightClient();
   return forms::makePicture(static_cast<int>(w / 15), static_cast<int>(h / 15),
                             0xFF000000u | forms::resolveColor(f.backColor()), f.name());
+}
+
+bool RecordingProcess::runAndWait(const std::vector<std::string>& argv, int timeoutSeconds, std::string* error,
+                                  const std::filesystem::path& output) {
+  runs.push_back({argv, timeoutSeconds, output});
+  if (answers_.empty()) return platform::runProgram(argv, timeoutSeconds, error, output);
+  const RunAnswer answer = std::move(answers_.front());
+  answers_.pop_front();
+  return answer(runs.back(), error);
+}
+
+RecordingProcess::RunAnswer RecordingProcess::fails(std::string reason) {
+  return [reason = std::move(reason)](const ProgramRun&, std::string* error) {
+    if (error) *error = reason;
+    return false;
+  };
 }
 
 ShellResult runShell(const std::string& command) {

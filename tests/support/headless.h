@@ -114,16 +114,42 @@ class HeadlessView : public forms::ViewService {
   int yields_ = 0;
 };
 
+// A program run the program asked for.
+struct ProgramRun {
+  std::vector<std::string> argv;
+  int timeoutSeconds = 0;
+  std::filesystem::path output;
+};
+
+// Records the programs started and run, and the quits. A detached start
+// runs nothing. A run is answered by the next answer a test queued, which
+// gets the run and returns what the run returns (with the reason in
+// *error when given); without one the real program runs, so the peer runs
+// of the office program still happen.
+//
+//   h.process().answerRun(testsupport::RecordingProcess::fails("程序运行超时"));
 class RecordingProcess : public forms::ProcessService {
  public:
+  using RunAnswer = std::function<bool(const ProgramRun& run, std::string* error)>;
   bool startDetached(const std::string& program, const std::vector<std::string>& args) override {
     started.push_back(program);
     return startSucceeds;
   }
+  bool runAndWait(const std::vector<std::string>& argv, int timeoutSeconds, std::string* error,
+                  const std::filesystem::path& output) override;
   void quit() override { ++quits; }
+
+  void answerRun(RunAnswer answer) { answers_.push_back(std::move(answer)); }
+  // An answer that fails with `reason`.
+  static RunAnswer fails(std::string reason);
+
   std::vector<std::string> started;
   bool startSucceeds = true;
+  std::vector<ProgramRun> runs;
   int quits = 0;
+
+ private:
+  std::deque<RunAnswer> answers_;
 };
 
 class MapSettings : public forms::SettingsService {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/services.h"
 #include "platform/document/docx.h"
 
 namespace platform::docx {
@@ -23,17 +24,12 @@ struct RenderTools {
 // The program file of a name or path; "" when it is not there.
 std::string findProgram(const std::string& nameOrPath);
 
-// Runs a program (no shell) and waits at most timeoutSeconds; false with
-// a reason when it cannot be started, fails or takes too long (it is then
-// ended). Its standard output and error are appended to `output` (created
-// when missing) or, without one, discarded: they never reach our terminal.
-bool runProgram(const std::vector<std::string>& argv, int timeoutSeconds, std::string* error = nullptr,
-                const std::filesystem::path& output = {});
-
 // Renders `doc` as it will be saved and returns the shown page number of
 // each heading (Document::headings order; "" where a heading is not
-// found). nullopt when the tools are missing or the rendering failed.
+// found). The office program and the text reader are run through
+// `process`. nullopt when the tools are missing or the rendering failed.
 std::optional<std::vector<std::string>> measureHeadingPages(const Document& doc, const RenderTools& tools,
+                                                            forms::ProcessService& process,
                                                             std::string* error = nullptr);
 
 // The page of each heading in the text of the rendered pages: headings

@@ -1,0 +1,18 @@
+#pragma once
+// Programs run and waited for: the office program and the PDF text reader
+// of the page-number pass, and the conversions of the tests.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Runs a program (no shell) and waits at most timeoutSeconds; false with
+// a reason when it cannot be started, fails or takes too long (it is then
+// ended). Its standard output and error are appended to `output` (created
+// when missing) or, without one, discarded: they never reach our terminal.
+bool runProgram(const std::vector<std::string>& argv, int timeoutSeconds, std::string* error = nullptr,
+                const std::filesystem::path& output = {});
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+// Programs run and waited for: how a run ends, where its output goes, and
+// that a run over its time limit is ended with the programs it started.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/process.h"
+#include "support/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ProgramRun, EndsWithTheProgramOrWithAReason) {
+  struct Case {
+    std::vector<std::string> argv;
+    int timeoutSeconds;
+    bool ok;
+    const char* error;
+  } cases[] = {
+      {{"/bin/true"}, 5, true, ""},
+      {{"/bin/false"}, 5, false, "程序运行失败"},
+      {{"/bin/sh", "-c", "exit 3"}, 5, false, "程序运行失败"},
+      {{"/bin/sh", "-c", "kill -9 $$"}, 5, false, "程序运行失败"},
+      {{"/no/such/program"}, 5, false, "程序运行失败"},
+      {{"/bin/sleep", "30"}, 1, false, "程序运行超时"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv.back());
+    std::string error;
+    EXPECT_EQ(platform::runProgram(c.argv, c.timeoutSeconds, &error), c.ok);
+    EXPECT_EQ(error, c.error);
+  }
+  EXPECT_FALSE(platform::runProgram({}, 5));
+}
+
+// The office program starts helpers of its own: a run over its limit ends
+// them with it, so none is left running.
+TEST(ProgramRun, ARunOverItsTimeEndsTheProgramsItStarted) {
+  testsupport::TempDir dir("program-run");
+  const fs::path pidFile = dir.path() / "helper.pid";
+  std::string error;
+  EXPECT_FALSE(
+      platform::runProgram({"/bin/sh", "-c", "sleep 30 & echo $! > '" + pidFile.string() + "'; wait"}, 1, &error));
+  EXPECT_EQ(error, "程序运行超时");
+  const auto pid = platform::readFile(pidFile);
+  ASSERT_TRUE(pid);
+  const fs::path stat = "/proc/" + std::string(pid->substr(0, pid->find('\n'))) + "/stat";
+  // Killed, it is gone or waits only to be reaped ("Z"); the kill reaches
+  // it at once, its end follows within moments.
+  auto running = [&] {
+    std::ifstream in(stat);
+    std::string pidField, name, state;
+    return in >> pidField >> name >> state && state != "Z";
+  };
+  for (int i = 0; i < 500 && running(); ++i) ::usleep(10000);
+  EXPECT_FALSE(running());
+}
+
+// What a program writes never reaches our terminal: with an output file it
+// is appended there (the file made when missing), without one it is dropped.
+TEST(ProgramRun, TheOutputGoesToItsFileAndNeverToTheTerminal) {
+  testsupport::TempDir dir("program-run");
+  const fs::path terminal = dir.path() / "terminal.txt";
+  const fs::path log = dir.path() / "运行 记录.log";
+  const std::vector<std::string> talk = {"/bin/sh", "-c",
+                                         "echo \"$0 to the output\"; echo \"$0 to the errors\" >&2; exit 1"};
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int out = ::dup(1), err = ::dup(2);
+  const int file = ::open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(file, 1);
+  ::dup2(file, 2);
+  std::vector<std::string> first = talk, second = talk, dropped = talk;
+  first.push_back("first");
+  second.push_back("second");
+  dropped.push_back("dropped");
+  const bool ran1 = platform::runProgram(first, 5, nullptr, log);
+  const bool ran2 = platform::runProgram(second, 5, nullptr, log);
+  const bool ran3 = platform::runProgram(dropped, 5);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  ::dup2(out, 1);
+  ::dup2(err, 2);
+  ::close(out);
+  ::close(err);
+  ::close(file);
+  EXPECT_FALSE(ran1 || ran2 || ran3);
+  EXPECT_EQ(*platform::readFile(terminal), "");
+  EXPECT_EQ(*platform::readFile(log),
+            "first to the output\nfirst to the errors\nsecond to the output\nsecond to the errors\n");
+}
+
+}  // namespace
