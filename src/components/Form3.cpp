@@ -8,9 +8,9 @@
 #include "components/ResistanceCoilTable.h"
 #include "components/ResistanceUserData.h"
 #include "forms/text.h"
+#include "kit/ShellPictures.h"
 #include "shell/FolderTree.h"
 #include "shell/InputConventions.h"
-#include "shell/ShellPictures.h"
 #include "shell/WindowFlags.h"
 #include "workbooks/CoilWorkbook.h"
 

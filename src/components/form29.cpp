@@ -2,9 +2,9 @@
 
 #include "components/RatingRun.h"
 #include "forms/text.h"
+#include "kit/ShellPictures.h"
 #include "psychro/AirState.h"
 #include "shell/InputConventions.h"
-#include "shell/ShellPictures.h"
 #include "shell/WindowFlags.h"
 #include "workbooks/CoilWorkbook.h"
 

@@ -1,6 +1,6 @@
 #include "envelope/CataloguePage.h"
 
-#include "shell/ShellPictures.h"
+#include "kit/ShellPictures.h"
 #include "shell/WheelProc.h"
 #include "shell/WindowFlags.h"
 

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <optional>
 
+#include "kit/ShellPictures.h"
 #include "loads/Form12.h"
 #include "platform/names.h"
 #include "platform/paths.h"
@@ -16,7 +17,6 @@
 #include "selection/Form15.h"
 #include "selection/Form23.h"
 #include "shell/Form24.h"
-#include "shell/ShellPictures.h"
 #include "shell/WindowFlags.h"
 
 namespace aridex {

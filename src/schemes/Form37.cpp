@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/ShellPictures.h"
 #include "loads/EmptyRoomTables.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
@@ -16,7 +17,6 @@
 #include "schemes/SchemeSheet.h"
 #include "shell/FolderTree.h"
 #include "shell/Form1.h"
-#include "shell/ShellPictures.h"
 #include "shell/WindowFlags.h"
 #include "workbooks/Form8.h"
 

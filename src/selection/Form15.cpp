@@ -3,8 +3,8 @@
 #include <string>
 
 #include "forms/text.h"
+#include "kit/ShellPictures.h"
 #include "selection/SelectionWindow.h"
-#include "shell/ShellPictures.h"
 #include "shell/WindowFlags.h"
 
 namespace aridex {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "forms/text.h"
+#include "kit/ShellPictures.h"
 #include "loads/Form12.h"
 #include "loads/Form33.h"
 #include "loads/RoomSheet.h"
@@ -11,7 +12,6 @@
 #include "selection/MotorRating.h"
 #include "selection/SelectionWindow.h"
 #include "shell/InputConventions.h"
-#include "shell/ShellPictures.h"
 #include "shell/WindowFlags.h"
 #include "workbooks/Form8.h"
 
