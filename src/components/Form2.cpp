@@ -4,8 +4,8 @@
 #include <string>
 
 #include "forms/text.h"
+#include "kit/WindowFlags.h"
 #include "shell/InputConventions.h"
-#include "shell/WindowFlags.h"
 
 namespace aridex {
 

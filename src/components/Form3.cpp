@@ -9,9 +9,9 @@
 #include "components/ResistanceUserData.h"
 #include "forms/text.h"
 #include "kit/ShellPictures.h"
+#include "kit/WindowFlags.h"
 #include "shell/FolderTree.h"
 #include "shell/InputConventions.h"
-#include "shell/WindowFlags.h"
 #include "workbooks/CoilWorkbook.h"
 
 namespace aridex {

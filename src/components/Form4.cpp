@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "forms/text.h"
+#include "kit/WindowFlags.h"
 #include "psychro/AirState.h"
 #include "selection/MotorRating.h"
 #include "shell/InputConventions.h"
-#include "shell/WindowFlags.h"
 
 namespace aridex {
 

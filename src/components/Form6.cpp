@@ -5,8 +5,8 @@
 
 #include "components/Form5.h"
 #include "forms/text.h"
+#include "kit/WindowFlags.h"
 #include "shell/InputConventions.h"
-#include "shell/WindowFlags.h"
 
 namespace aridex {
 

@@ -1,8 +1,8 @@
 #include "envelope/CataloguePage.h"
 
 #include "kit/ShellPictures.h"
+#include "kit/WindowFlags.h"
 #include "shell/WheelProc.h"
-#include "shell/WindowFlags.h"
 
 namespace aridex {
 

@@ -5,19 +5,19 @@
 #include <cmath>
 #include <vector>
 
-#include "loads/Form14.h"
+#include "kit/Form24.h"
+#include "kit/WindowFlags.h"
 #include "loads/ForeignControls.h"
+#include "loads/Form14.h"
 #include "loads/Form18.h"
 #include "loads/RoomAir.h"
 #include "loads/RoomSheet.h"
+#include "loads/SelectionTargets.h"
 #include "platform/files.h"
 #include "platform/names.h"
 #include "platform/paths.h"
 #include "schemes/Form37.h"
-#include "loads/SelectionTargets.h"
-#include "shell/Form24.h"
 #include "shell/InputConventions.h"
-#include "shell/WindowFlags.h"
 #include "workbooks/Form8.h"
 #include "workbooks/RoomTables.h"
 

@@ -5,7 +5,9 @@
 #include <ctime>
 #include <optional>
 
+#include "kit/Form24.h"
 #include "kit/ShellPictures.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form12.h"
 #include "platform/names.h"
 #include "platform/paths.h"
@@ -16,8 +18,6 @@
 #include "selection/Form13.h"
 #include "selection/Form15.h"
 #include "selection/Form23.h"
-#include "shell/Form24.h"
-#include "shell/WindowFlags.h"
 
 namespace aridex {
 

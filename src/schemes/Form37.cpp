@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/ShellPictures.h"
+#include "kit/WindowFlags.h"
 #include "loads/EmptyRoomTables.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
@@ -17,7 +18,6 @@
 #include "schemes/SchemeSheet.h"
 #include "shell/FolderTree.h"
 #include "shell/Form1.h"
-#include "shell/WindowFlags.h"
 #include "workbooks/Form8.h"
 
 namespace aridex {

@@ -4,8 +4,8 @@
 
 #include "forms/text.h"
 #include "kit/ShellPictures.h"
+#include "kit/WindowFlags.h"
 #include "selection/SelectionWindow.h"
-#include "shell/WindowFlags.h"
 
 namespace aridex {
 

@@ -5,6 +5,7 @@
 
 #include "forms/text.h"
 #include "kit/ShellPictures.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form12.h"
 #include "loads/Form33.h"
 #include "loads/RoomSheet.h"
@@ -12,7 +13,6 @@
 #include "selection/MotorRating.h"
 #include "selection/SelectionWindow.h"
 #include "shell/InputConventions.h"
-#include "shell/WindowFlags.h"
 #include "workbooks/Form8.h"
 
 namespace aridex {

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "kit/WindowFlags.h"
 #include "loads/EmptyRoomTables.h"
 #include "loads/Form12.h"
 #include "loads/Form33.h"
 #include "schemes/Form34.h"
 #include "shell/Form1.h"
-#include "shell/WindowFlags.h"
 
 namespace aridex {
 

@@ -9,12 +9,12 @@
 #include "components/Form5.h"
 #include "components/Form6.h"
 #include "kit/ShellPictures.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form18.h"
 #include "psychro/Form25.h"
 #include "shell/Form1.h"
 #include "shell/Form40.h"
 #include "shell/Launcher.h"
-#include "shell/WindowFlags.h"
 
 namespace aridex {
 

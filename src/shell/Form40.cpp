@@ -1,8 +1,8 @@
 #include "shell/Form40.h"
 
 #include "kit/ShellPictures.h"
+#include "kit/WindowFlags.h"
 #include "shell/WheelProc.h"
-#include "shell/WindowFlags.h"
 
 namespace aridex {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "forms/forms.h"
-#include "shell/WindowFlags.h"
+#include "kit/WindowFlags.h"
 
 namespace aridex {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/WindowFlags.h"
+#include "kit/WindowFlags.h"
 
 namespace aridex {
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/text.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
 #include "loads/Form33.h"
@@ -19,7 +20,6 @@
 #include "selection/Form23.h"
 #include "selection/MotorRating.h"
 #include "shell/Form1.h"
-#include "shell/WindowFlags.h"
 #include "support/headless.h"
 #include "workbooks/Form8.h"
 

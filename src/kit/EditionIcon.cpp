@@ -1,5 +1,5 @@
 #include "kit/ShellPictures.h"
-#include "shell/WindowFlags.h"
+#include "kit/WindowFlags.h"
 
 namespace aridex {
 
