@@ -6,9 +6,9 @@
 #include "components/RatingRun.h"
 #include "components/form29.h"
 #include "forms/text.h"
+#include "kit/InputConventions.h"
 #include "kit/WindowFlags.h"
 #include "psychro/AirState.h"
-#include "shell/InputConventions.h"
 #include "workbooks/CoilWorkbook.h"
 
 namespace aridex {

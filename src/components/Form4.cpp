@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "forms/text.h"
+#include "kit/InputConventions.h"
 #include "kit/WindowFlags.h"
 #include "psychro/AirState.h"
 #include "selection/MotorRating.h"
-#include "shell/InputConventions.h"
 
 namespace aridex {
 

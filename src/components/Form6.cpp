@@ -5,8 +5,8 @@
 
 #include "components/Form5.h"
 #include "forms/text.h"
+#include "kit/InputConventions.h"
 #include "kit/WindowFlags.h"
-#include "shell/InputConventions.h"
 
 namespace aridex {
 

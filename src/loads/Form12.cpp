@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/Form24.h"
+#include "kit/InputConventions.h"
 #include "kit/WindowFlags.h"
 #include "loads/ForeignControls.h"
 #include "loads/Form14.h"
@@ -17,7 +18,6 @@
 #include "platform/names.h"
 #include "platform/paths.h"
 #include "schemes/Form37.h"
-#include "shell/InputConventions.h"
 #include "workbooks/Form8.h"
 #include "workbooks/RoomTables.h"
 

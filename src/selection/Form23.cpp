@@ -4,6 +4,7 @@
 #include <string>
 
 #include "forms/text.h"
+#include "kit/InputConventions.h"
 #include "kit/ShellPictures.h"
 #include "kit/WindowFlags.h"
 #include "loads/Form12.h"
@@ -12,7 +13,6 @@
 #include "psychro/AirState.h"
 #include "selection/MotorRating.h"
 #include "selection/SelectionWindow.h"
-#include "shell/InputConventions.h"
 #include "workbooks/Form8.h"
 
 namespace aridex {
