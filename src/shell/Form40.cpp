@@ -1,8 +1,8 @@
 #include "shell/Form40.h"
 
 #include "kit/ShellPictures.h"
+#include "kit/WheelProc.h"
 #include "kit/WindowFlags.h"
-#include "shell/WheelProc.h"
 
 namespace aridex {
 

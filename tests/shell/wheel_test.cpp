@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "kit/Form24.h"
+#include "kit/WheelProc.h"
 #include "kit/WindowFlags.h"
 #include "shell/Form40.h"
-#include "shell/WheelProc.h"
 #include "support/headless.h"
 
 using namespace aridex;

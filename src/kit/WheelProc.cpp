@@ -1,4 +1,4 @@
-#include "shell/WheelProc.h"
+#include "kit/WheelProc.h"
 
 #include <cmath>
 
