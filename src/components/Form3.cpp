@@ -8,10 +8,10 @@
 #include "components/ResistanceCoilTable.h"
 #include "components/ResistanceUserData.h"
 #include "forms/text.h"
+#include "kit/FolderTree.h"
 #include "kit/InputConventions.h"
 #include "kit/ShellPictures.h"
 #include "kit/WindowFlags.h"
-#include "shell/FolderTree.h"
 #include "workbooks/CoilWorkbook.h"
 
 namespace aridex {

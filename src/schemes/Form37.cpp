@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/FolderTree.h"
 #include "kit/ShellPictures.h"
 #include "kit/WindowFlags.h"
 #include "loads/EmptyRoomTables.h"
@@ -16,7 +17,6 @@
 #include "schemes/Form34.h"
 #include "schemes/ProjectFiles.h"
 #include "schemes/SchemeSheet.h"
-#include "shell/FolderTree.h"
 #include "shell/Form1.h"
 #include "workbooks/Form8.h"
 

@@ -9,12 +9,12 @@
 #include "components/Form4.h"
 #include "components/Form5.h"
 #include "components/Form6.h"
+#include "kit/FolderTree.h"
 #include "kit/ShellPictures.h"
 #include "kit/WindowFlags.h"
 #include "loads/Form18.h"
 #include "platform/paths.h"
 #include "psychro/Form25.h"
-#include "shell/FolderTree.h"
 #include "shell/Launcher.h"
 
 namespace aridex {
