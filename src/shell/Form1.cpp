@@ -9,6 +9,7 @@
 #include "components/Form4.h"
 #include "components/Form5.h"
 #include "components/Form6.h"
+#include "kit/ClockText.h"
 #include "kit/FolderTree.h"
 #include "kit/ShellPictures.h"
 #include "kit/WindowFlags.h"

@@ -37,8 +37,4 @@ void openDocumentMode(forms::Program& p, LaunchStyle style);
 // The web view at an address.
 void openWebView(forms::Program& p, const std::string& address);
 
-// The date and time as the clocks show them: the short date and the long
-// time ("2026/12/15 9:05:03").
-std::string clockText(forms::Program& p);
-
 }  // namespace aridex
