@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "components/MotorRating.h"
 #include "forms/text.h"
 #include "kit/InputConventions.h"
 #include "kit/WindowFlags.h"
 #include "psychro/AirState.h"
-#include "selection/MotorRating.h"
 
 namespace aridex {
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "components/MotorRating.h"
 #include "forms/text.h"
 #include "kit/InputConventions.h"
 #include "kit/ShellPictures.h"
@@ -11,7 +12,6 @@
 #include "loads/Form33.h"
 #include "loads/RoomSheet.h"
 #include "psychro/AirState.h"
-#include "selection/MotorRating.h"
 #include "selection/SelectionWindow.h"
 #include "workbooks/Form8.h"
 

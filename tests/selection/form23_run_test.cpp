@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "components/MotorRating.h"
 #include "forms/text.h"
 #include "kit/WindowFlags.h"
 #include "loads/Form12.h"
@@ -18,7 +19,6 @@
 #include "psychro/Form11.h"
 #include "schemes/Form34.h"
 #include "selection/Form23.h"
-#include "selection/MotorRating.h"
 #include "shell/Form1.h"
 #include "support/headless.h"
 #include "workbooks/Form8.h"
