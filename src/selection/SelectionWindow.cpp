@@ -6,6 +6,7 @@
 #include "loads/EmptyRoomTables.h"
 #include "loads/Form12.h"
 #include "loads/Form33.h"
+#include "platform/names.h"
 #include "schemes/Form34.h"
 #include "shell/Form1.h"
 
@@ -31,6 +32,12 @@ void exportSchemeSnapshot(forms::Program& p, forms::Form& own, int ownFlag, int 
   setFlag(p, flag::Form37, true);
   p.form<Form1>().Label2.setVisible(false);
   own.hide();
+}
+
+bool checkSchemeProjectName(forms::Program& p) {
+  if (platform::acceptableName(p.form<Form12>().Text42.text(), false)) return true;
+  p.msgBox("名称含有非法字符，请重新命名", forms::vbOKOnly);
+  return false;
 }
 
 void closeDesignWindow(forms::Program& p, int ownFlag) {
