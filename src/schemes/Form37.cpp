@@ -4,6 +4,7 @@
 
 #include "kit/FolderTree.h"
 #include "kit/ShellPictures.h"
+#include "kit/WindowDirectory.h"
 #include "kit/WindowFlags.h"
 #include "loads/EmptyRoomTables.h"
 #include "loads/Form12.h"
@@ -17,7 +18,6 @@
 #include "schemes/Form34.h"
 #include "schemes/ProjectFiles.h"
 #include "schemes/SchemeSheet.h"
-#include "shell/Form1.h"
 #include "workbooks/Form8.h"
 
 namespace aridex {
@@ -628,7 +628,8 @@ void Form37::Form_Unload(int& cancel) {
   for (forms::TextBox* b : {&Text1, &Text2, &Text3, &Text4}) b->setText("0");
   schemeCounter_ = 0;
   roomRowCounter_ = 0;
-  p.form<Form1>().Label2.setVisible(true);
+  // The start window's unit-selection entry, in the folder above, by name.
+  if (forms::Control* entry = windowNamed(p, "Form1").control("Label2")) entry->setVisible(true);
   endProcessIfLastWindow(p, flag::Form37);
 }
 
