@@ -1,10 +1,17 @@
 // Workbooks far larger than the program writes, built once before timing
 // (small on disk): a sheet of a million rows whose scheme cells are read,
-// 15 000 empty sheets of which the first 50 are read, and a zip of
-// 100 000 entries refused at open. peak_MB is the most an iteration added
-// to the resident memory (measured outside the timing).
+// 15 000 empty sheets of which the first 50 are read, a zip of 100 000
+// entries refused at open, and one sheet of 400 000 rows of five cells as
+// LibreOffice and openpyxl lay it out, of which A1 is read, or one cell
+// changed and the workbook saved, beside a bare inflate (and deflate) of
+// that sheet's part: the read of A1 costs at most a fifth of the bare
+// inflate, the change and save at most four times the bare inflate and
+// deflate. peak_MB is the most an iteration added to the resident memory
+// (measured outside the timing).
 
 #include <benchmark/benchmark.h>
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <functional>
@@ -92,5 +99,115 @@ void BM_RefuseHundredThousandEntries(benchmark::State& state) {
   openAndRead(state, largebooks::manyEntries(100'000), nullptr);
 }
 BENCHMARK(BM_RefuseHundredThousandEntries)->Unit(benchmark::kMillisecond);
+
+// The sheet of 400 000 rows of five cells, in a workbook of that layout
+// (argument 0 LibreOffice, 1 openpyxl), built once.
+const std::string& officeBook(int layout) {
+  static const std::string books[] = {largebooks::officeWorkbook(largebooks::Layout::LibreOffice, 400'000),
+                                      largebooks::officeWorkbook(largebooks::Layout::Openpyxl, 400'000)};
+  return books[layout];
+}
+const char* layoutName(int layout) { return layout == 0 ? "LibreOffice" : "openpyxl"; }
+
+// The sheet's part as stored (deflated) in the workbook, found by walking
+// the local headers (the part is too large to be read whole); its inflated
+// size in `size`.
+std::string storedSheet(int layout, std::uint64_t* size = nullptr) {
+  const std::string& book = officeBook(layout);
+  const auto le = [&](std::size_t i, int n) {
+    std::uint64_t v = 0;
+    for (int k = n - 1; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(book[i + static_cast<std::size_t>(k)]);
+    return static_cast<std::size_t>(v);
+  };
+  for (std::size_t at = 0; book.compare(at, 4, "PK\x03\x04") == 0;) {
+    const std::size_t stored = le(at + 18, 4), name = le(at + 26, 2), extra = le(at + 28, 2);
+    const std::size_t data = at + 30 + name + extra;
+    if (book.compare(at + 30, name, "xl/worksheets/sheet1.xml") == 0) {
+      if (size) *size = le(at + 22, 4);
+      return book.substr(data, stored);
+    }
+    at = data + stored;
+  }
+  return {};
+}
+
+// Inflates the stored part, and deflates what it gives as the layer writes
+// parts (level 6) when asked.
+void inflatePart(const std::string& stored, bool deflateToo) {
+  z_stream in{}, out{};
+  inflateInit2(&in, -15);
+  if (deflateToo) deflateInit2(&out, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  std::string text(1 << 16, '\0'), packed(1 << 16, '\0');
+  in.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stored.data()));
+  in.avail_in = static_cast<uInt>(stored.size());
+  int ret = Z_OK;
+  while (ret == Z_OK) {
+    in.next_out = reinterpret_cast<Bytef*>(text.data());
+    in.avail_out = static_cast<uInt>(text.size());
+    ret = inflate(&in, Z_NO_FLUSH);
+    if (!deflateToo) continue;
+    out.next_in = reinterpret_cast<Bytef*>(text.data());
+    out.avail_in = static_cast<uInt>(text.size() - in.avail_out);
+    const int flush = ret == Z_STREAM_END ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      out.next_out = reinterpret_cast<Bytef*>(packed.data());
+      out.avail_out = static_cast<uInt>(packed.size());
+      deflate(&out, flush);
+    } while (out.avail_out == 0);
+  }
+  benchmark::DoNotOptimize(in.total_out);
+  inflateEnd(&in);
+  if (deflateToo) deflateEnd(&out);
+}
+
+void BM_InflateLargeSheet(benchmark::State& state) {
+  std::uint64_t size = 0;
+  const std::string stored = storedSheet(static_cast<int>(state.range(0)), &size);
+  for (auto _ : state) inflatePart(stored, false);
+  state.counters["part_MB"] = static_cast<double>(size) / (1 << 20);
+  state.counters["stored_MB"] = static_cast<double>(stored.size()) / (1 << 20);
+  state.SetLabel(layoutName(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_InflateLargeSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ReadA1OfLargeSheet(benchmark::State& state) {
+  const int layout = static_cast<int>(state.range(0));
+  openAndRead(state, officeBook(layout),
+              [](Workbook& wb) { return wb.worksheet("数据") && wb.worksheet("数据")->range("A1").text() == "名称"; });
+  state.SetLabel(layoutName(layout));
+}
+BENCHMARK(BM_ReadA1OfLargeSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_InflateAndDeflateLargeSheet(benchmark::State& state) {
+  const std::string stored = storedSheet(static_cast<int>(state.range(0)));
+  for (auto _ : state) inflatePart(stored, true);
+  state.SetLabel(layoutName(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_InflateAndDeflateLargeSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One changed cell deep in the sheet and a save; each round saves the
+// file as it was made.
+void BM_ChangeOneCellOfLargeSheetAndSave(benchmark::State& state) {
+  const int layout = static_cast<int>(state.range(0));
+  testsupport::TempDir dir("xlsx-large-bench");
+  const fs::path file = dir.path() / "数据.xlsx";
+  long most = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    platform::writeFileAtomic(file, officeBook(layout));
+    state.ResumeTiming();
+    Untimed measured(state, most);
+    Application app;
+    Opened o = app.open(file);
+    if (!o || !o.workbook->worksheet("数据")->range("C200000").setValue(21.5) || !o.workbook->save()) {
+      state.SkipWithError("the change was not saved");
+      break;
+    }
+  }
+  state.counters["file_MB"] = static_cast<double>(officeBook(layout).size()) / (1 << 20);
+  peak(state, most);
+  state.SetLabel(layoutName(layout));
+}
+BENCHMARK(BM_ChangeOneCellOfLargeSheetAndSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -647,7 +647,7 @@ void Form38::finishProjectChapter() {
   // A sheet of the project that proved damaged as it was read gives empty
   // cells: its tables would be blank, so no document is made from it.
   if (openBook_ && openBook_->damaged())
-    fail(xl::failureText(xl::Failure::NotWorkbook) + "：" +
+    fail(openBook_->readStatus().reason() + "：" +
          platform::utf8(platform::nativePath(program().settings(), Text2.text())));
   openBook_ = nullptr;
   currentSheet_ = nullptr;

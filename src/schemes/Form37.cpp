@@ -566,9 +566,10 @@ void Form37::Command6_Click() {
                                      twoDigits(ws.range("T4").value()), ws.range("T9").text()),
                       ws.name());
   }
-  // A sheet read proved damaged: nothing of the file is listed.
+  // A sheet read proved damaged (or too large to read): nothing of the file
+  // is listed.
   if (wb.damaged()) {
-    p.msgBox("无法导入项目，" + xl::failureText(xl::Failure::NotWorkbook) + "：" + platform::utf8(file), forms::vbOKOnly);
+    p.msgBox("无法导入项目，" + wb.readStatus().reason() + "：" + platform::utf8(file), forms::vbOKOnly);
     return;
   }
   app.quit();

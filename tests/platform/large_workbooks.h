@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -181,6 +182,90 @@ inline std::string workbook(std::vector<SheetPart> sheets, const hostile::Entry*
 }
 
 inline std::string sheetPart(int n) { return "xl/worksheets/sheet" + std::to_string(n) + ".xml"; }
+
+// A sheet of `rows` rows of five cells laid out as a spreadsheet program
+// writes one: row 1 the headings, then per row a measured value (15 or 17
+// significant digits), the row's number, a temperature to two decimals, a
+// humidity in whole percent, and a remark of 50 kinds. LibreOffice spells
+// out each row's attributes, styles every cell, puts every text into the
+// string table and writes the dimension, the views, the format and the
+// columns before the rows; openpyxl writes a leaner head and rows and its
+// texts inline. The string table, when the layout has one, goes to
+// `strings` (named "xl/sharedStrings.xml").
+enum class Layout { LibreOffice, Openpyxl };
+inline hostile::Entry officeSheet(Layout layout, int rows, hostile::Entry* strings = nullptr) {
+  const bool lo = layout == Layout::LibreOffice;
+  DeflatedPart out(sheetPart(1), 6);
+  const std::string last = std::to_string(rows);
+  if (lo)
+    out << R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+           "\n"
+           R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing" xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main" xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006"><sheetPr filterMode="false"><pageSetUpPr fitToPage="false"/></sheetPr><dimension ref="A1:E)" +
+               last +
+               R"("/><sheetViews><sheetView showFormulas="false" showGridLines="true" showRowColHeaders="true" showZeros="true" rightToLeft="false" tabSelected="true" showOutlineSymbols="true" defaultGridColor="true" view="normal" topLeftCell="A1" colorId="64" zoomScale="100" zoomScaleNormal="100" zoomScalePageLayoutView="60" workbookViewId="0"><selection pane="topLeft" activeCell="A1" activeCellId="0" sqref="A1"/></sheetView></sheetViews><sheetFormatPr defaultColWidth="11.53515625" defaultRowHeight="12.8" zeroHeight="false" outlineLevelRow="0" outlineLevelCol="0"></sheetFormatPr><cols><col collapsed="false" customWidth="false" hidden="false" outlineLevel="0" max="1025" min="1" style="0" width="11.52"/></cols><sheetData>)";
+  else
+    out << R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetPr><outlinePr summaryBelow="1" summaryRight="1"/><pageSetUpPr/></sheetPr><dimension ref="A1:E)" +
+               last +
+               R"("/><sheetViews><sheetView workbookViewId="0"><selection activeCell="A1" sqref="A1"/></sheetView></sheetViews><sheetFormatPr baseColWidth="8" defaultRowHeight="15"/><sheetData>)";
+  const char* rowAttributes =
+      lo ? R"(" customFormat="false" ht="12.8" hidden="false" customHeight="false" outlineLevel="0" collapsed="false">)"
+         : R"(">)";
+  // Texts: the five headings, then the remarks "项0" … "项49".
+  std::vector<std::string> texts = {"名称", "风量", "温度", "湿度", "备注"};
+  for (int i = 0; i < 50; ++i) texts.push_back("项" + std::to_string(i));
+  auto text = [&](std::string& row, const std::string& ref, int item) {
+    row += "<c r=\"" + ref;
+    row += lo ? "\" s=\"1\" t=\"s\"><v>" + std::to_string(item) + "</v></c>"
+              : "\" t=\"inlineStr\"><is><t>" + texts[static_cast<std::size_t>(item)] + "</t></is></c>";
+  };
+  auto number = [&](std::string& row, const std::string& ref, std::string_view v) {
+    row += "<c r=\"" + ref + (lo ? "\" s=\"0\" t=\"n\"><v>" : "\" t=\"n\"><v>");
+    row += v;
+    row += "</v></c>";
+  };
+  std::mt19937_64 random(1);
+  std::string row;
+  char buf[32];
+  for (int r = 1; r <= rows; ++r) {
+    const std::string rs = std::to_string(r);
+    row = "<row r=\"" + rs + rowAttributes;
+    if (r == 1) {
+      for (int c = 0; c < 5; ++c) text(row, std::string(1, static_cast<char>('A' + c)) + rs, c);
+    } else {
+      const double measured = static_cast<double>(random() % 1'000'000'000'000'000ull) / 1e12;
+      auto end = std::to_chars(buf, buf + sizeof buf, measured, std::chars_format::general, lo ? 15 : 17).ptr;
+      number(row, "A" + rs, std::string_view(buf, static_cast<std::size_t>(end - buf)));
+      number(row, "B" + rs, rs);
+      end = std::to_chars(buf, buf + sizeof buf, static_cast<double>(random() % 4000) / 100).ptr;
+      number(row, "C" + rs, std::string_view(buf, static_cast<std::size_t>(end - buf)));
+      number(row, "D" + rs, std::to_string(random() % 100 + 1));
+      text(row, "E" + rs, 5 + r % 50);
+    }
+    out << row + "</row>";
+  }
+  out << (lo ? R"(</sheetData><printOptions headings="false" gridLines="false" gridLinesSet="true" horizontalCentered="false" verticalCentered="false"/><pageMargins left="0.7875" right="0.7875" top="1.05277777777778" bottom="1.05277777777778" header="0.7875" footer="0.7875"/></worksheet>)"
+             : R"(</sheetData><pageMargins left="0.75" right="0.75" top="1" bottom="1" header="0.5" footer="0.5"/></worksheet>)");
+  if (lo && strings) {
+    DeflatedPart table("xl/sharedStrings.xml", 6);
+    table << R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+             "\n"
+             R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count=")" +
+                 std::to_string(5 + rows - 1) + "\" uniqueCount=\"" + std::to_string(texts.size()) + "\">";
+    for (const std::string& t : texts) table << "<si><t xml:space=\"preserve\">" + t + "</t></si>";
+    table << "</sst>";
+    *strings = table.finish();
+  }
+  return out.finish();
+}
+
+// A workbook of one sheet "数据" of `rows` rows laid out as officeSheet
+// lays them out.
+inline std::string officeWorkbook(Layout layout, int rows) {
+  hostile::Entry strings;
+  std::vector<SheetPart> sheets;
+  sheets.push_back({"数据", officeSheet(layout, rows, &strings)});
+  return workbook(std::move(sheets), layout == Layout::LibreOffice ? &strings : nullptr);
+}
 
 // A project of one scheme sheet followed by a million rows of `columns`
 // numbers each (about 10 MB on disk for one column, 33 MB for four).

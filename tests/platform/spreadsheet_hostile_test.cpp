@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "hostile_packages.h"
+#include "platform/document/docx.h"
 #include "platform/files.h"
 #include "platform/spreadsheet/formulas.h"
 #include "platform/spreadsheet/package.h"
@@ -77,6 +78,121 @@ TEST(HostilePackages, ZipBombsAreRefusedBeforeTheyInflate) {
                                                                    "<sheetData>" + rows + "</sheetData>"));
   Status st;
   EXPECT_NE(Workbook::fromBytes(*writePackage(ok), {}, st), nullptr) << st.reason();
+}
+
+// One rule for workbooks and documents, judged on the directory: what a
+// package inflates to in all against absolute bounds, its ratio to the
+// file only above 256 MB, and declared sizes no deflate stream could give.
+// Entries whose data is never inflated here stand for what they declare.
+TEST(HostilePackages, OneRuleJudgesEveryPackageByWhatItInflatesTo) {
+  // Stored bytes of an entry that is never inflated.
+  auto declaring = [](const std::string& name, std::uint64_t size, std::size_t stored) {
+    hostile::Entry e;
+    e.name = name;
+    e.data = std::string(stored, '\x5a');
+    e.size = size;
+    return e;
+  };
+  // Entries that all share one stored kernel: the central directory points
+  // each of them at the same local header.
+  auto overlapping = [](int count) {
+    const hostile::Entry kernel = hostile::bomb("xl/media/image1.png", 3);
+    std::string out, dir;
+    auto header = [&](std::string& s, bool central, const std::string& name) {
+      hostile::put32(s, central ? 0x02014b50 : 0x04034b50);
+      if (central) hostile::put16(s, 20);
+      for (unsigned v : {20u, 0u, 8u, 0u, 0x21u}) hostile::put16(s, v);
+      hostile::put32(s, kernel.crc);
+      hostile::put32(s, static_cast<std::uint32_t>(kernel.data.size()));
+      hostile::put32(s, static_cast<std::uint32_t>(kernel.size));
+      hostile::put16(s, static_cast<unsigned>(name.size()));
+      hostile::put16(s, 0);
+      if (central) {
+        for (int i = 0; i < 3; ++i) hostile::put16(s, 0);
+        hostile::put32(s, 0);
+        hostile::put32(s, 0);  // every entry at the one local header
+      }
+      s += name;
+    };
+    header(out, false, kernel.name);
+    out += kernel.data;
+    for (int i = 0; i < count; ++i) header(dir, true, "xl/media/image" + std::to_string(i + 1) + ".png");
+    const auto at = static_cast<std::uint32_t>(out.size());
+    out += dir;
+    hostile::put32(out, 0x06054b50);
+    for (unsigned v : {0u, 0u, static_cast<unsigned>(count), static_cast<unsigned>(count)}) hostile::put16(out, v);
+    hostile::put32(out, static_cast<std::uint32_t>(dir.size()));
+    hostile::put32(out, at);
+    hostile::put16(out, 0);
+    return out;
+  };
+  hostile::Entry liarStored = hostile::stored("xl/media/image2.png", std::string(1000, 'x'));
+  liarStored.size = 5000;
+  constexpr std::uint64_t MB = 1u << 20;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    PackageCheck whole;    // what readPackage says
+    const char* workbook;  // the reason the workbook's open gives, "" for opened
+  } cases[] = {
+      // Below 256 MB any ratio deflate reaches: a run of one byte, 1000 fold.
+      {"200 MB of blanks in 200 KB", hostile::workbookWith(hostile::bomb("xl/media/image1.png", 200)), PackageCheck::Ok,
+       ""},
+      // Honest parts of hundreds of megabytes: streamed, not read whole.
+      {"300 MB at 75 fold", hostile::workbookWith(declaring("xl/media/image1.png", 300 * MB, 4 * MB)),
+       PackageCheck::TooLarge, ""},
+      {"600 MB in 600 KB", hostile::workbookWith(hostile::bomb("xl/media/image1.png", 600)), PackageCheck::Damaged,
+       "文件已损坏或不是工作簿"},
+      {"more than deflate gives from its bytes",
+       hostile::workbookWith(declaring("xl/media/image1.png", 100 * MB, 10'000)), PackageCheck::Damaged,
+       "文件已损坏或不是工作簿"},
+      {"a stored entry declaring more than it stores", hostile::workbookWith(liarStored), PackageCheck::Damaged,
+       "文件已损坏或不是工作簿"},
+      {"50 entries sharing one kernel (150 MB)", overlapping(50), PackageCheck::Damaged, "文件已损坏或不是工作簿"},
+      {"4.2 GB in all at 97 fold",
+       hostile::zip({declaring("xl/media/image1.png", 2100 * MB, 22 * MB),
+                     declaring("xl/media/image2.png", 2100 * MB, 22 * MB)}),
+       PackageCheck::TooLarge, "文件太大，无法打开"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Package p;
+    PackageCheck check = PackageCheck::Ok;
+    if (c.whole != PackageCheck::Ok) {  // refused before anything is inflated
+      EXPECT_FALSE(readPackage(c.bytes, p, &check));
+      EXPECT_EQ(check, c.whole);
+    }
+    Status st;
+    auto wb = Workbook::fromBytes(c.bytes, {}, st);
+    EXPECT_EQ(st.reason(), c.workbook);
+    if (wb) {
+      EXPECT_EQ(wb->worksheet(1)->range("B3").value(), Value::of(12.5));
+    }
+  }
+
+  // A file beyond what is read at all (512 MB) is too large, not damaged.
+  testsupport::TempDir dir("xlsx-too-large");
+  const auto file = dir.path() / "大.xlsx";
+  ASSERT_TRUE(platform::writeFileAtomic(file, fixture::bytes()));
+  std::filesystem::resize_file(file, 600u << 20);  // sparse
+  Application app;
+  EXPECT_EQ(app.open(file).status.reason(), "文件太大，无法打开");
+
+  // What our document layer writes, it reads: one run of 1 100 000
+  // characters, its part more than 200 times the whole file.
+  platform::docx::Document written;
+  platform::docx::Writer(written).typeText(std::string(1'100'000, 'x'));
+  const std::string bytes = written.packageBytes();
+  Package parts;
+  ASSERT_TRUE(readPackage(bytes, parts));
+  ASSERT_GT(parts.find("word/document.xml")->size(), 200 * bytes.size());
+  platform::docx::Document reader;
+  std::string error;
+  ASSERT_TRUE(reader.appendDocument(bytes, "###", "1", &error)) << error;
+  std::string text;
+  for (const auto& block : reader.body)
+    if (const auto* f = std::get_if<platform::docx::ForeignBlock>(&block)) text += f->text;
+  EXPECT_EQ(text, std::string(1'100'000, 'x'));
 }
 
 // ---------------------------------------------------------------- names

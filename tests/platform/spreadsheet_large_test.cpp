@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <pugixml.hpp>
 #include <random>
+#include <sstream>
 
 #include "large_workbooks.h"
 #include "platform/files.h"
@@ -77,6 +79,39 @@ TEST(LargeWorkbooks, AMillionRowsCostTheRowsRead) {
   ASSERT_TRUE(again) << again.status.reason();
   EXPECT_EQ(again.workbook->worksheet(2)->range("B3").value(), Value::of(7.5));
   EXPECT_EQ(again.workbook->worksheet(1)->cells(999'999, 1).text(), generatedNumber(1, 999'999, 1));
+}
+
+// A million rows of ten numbers (a part of 340 MB, beyond what is read
+// whole, in an 85 MB file): the file opens and reads as a stream; what
+// needs the sheet built says that the file is too large, the sheet reads
+// on, and no save goes over the file. (A write of values to such a sheet
+// and its save go through StreamedSheets.WritesApartSaveWhatTheBuiltSheetSaves
+// and the benchmark.)
+TEST(LargeWorkbooks, AMillionRowsOfTenNumbersAreReadNotBuilt) {
+  testsupport::TempDir dir("xlsx-ten-columns");
+  const fs::path file = dir.path() / "十列.xlsx";
+  const std::string bytes = largebooks::millionRowProject(10);
+  ASSERT_TRUE(platform::writeFileAtomic(file, bytes));
+  Application app;
+  largebooks::PeakMemory memory;
+  Opened o = app.open(file);
+  ASSERT_TRUE(o) << o.status.reason();
+  Worksheet& big = *o.workbook->worksheet(1);
+  EXPECT_EQ(big.range("T5").text(), "组合机");
+  EXPECT_EQ(big.cells(1'000'000, 10).text(), generatedNumber(10, 1'000'000, 10));
+  EXPECT_EQ(o.workbook->worksheet(2)->range("T5").text(), "空调箱");
+  EXPECT_FALSE(o.workbook->damaged());
+  EXPECT_EQ(big.range("A1").setFormula("T4*2", Value::of(6)).reason(), "文件太大，无法打开");
+  EXPECT_EQ(big.cells(500'000, 4).text(), generatedNumber(10, 500'000, 4));
+  EXPECT_EQ(big.cells(12, 1).text(), generatedNumber(10, 12, 1));
+  EXPECT_TRUE(o.workbook->damaged());
+  EXPECT_EQ(o.workbook->readStatus().reason(), "文件太大，无法打开");
+  EXPECT_EQ(o.workbook->worksheet(2)->range("B3").setValue(1.5).reason(), "");
+  EXPECT_EQ(o.workbook->save().reason(), "文件太大，无法打开");
+  if (largebooks::kBoundsApply) {
+    EXPECT_LE(memory.grownKilobytes(), 200 * 1024);
+  }
+  EXPECT_EQ(*platform::readFile(file), bytes);
 }
 
 TEST(LargeWorkbooks, FifteenThousandSheetsOpenWithoutReadingThem) {
@@ -170,12 +205,17 @@ std::string mixedStrings(int count) {
   return s + "</sst>";
 }
 
-TEST(StreamedSheets, ReadAsTheBuiltSheetReads) {
-  testsupport::TempDir dir("xlsx-stream");
-  const fs::path file = dir.path() / "混合.xlsx";
-  // Padding beyond what the views keep (8 MB), so that rows are parsed
-  // again after they were let go.
-  const int padding = 140'000;
+// A workbook of the sheet "平" (mixedSheet without a prefix, `padding`
+// rows of numbers between its first and last rows), the sheet "前缀" (with
+// the prefix "x:") and a string table of 20 000 items; without `formulas`,
+// F1 of each sheet holds its value alone.
+std::string mixedWorkbook(int padding, int prefixedPadding, bool formulas = true) {
+  auto sheet = [&](const std::string& x, int rows) {
+    std::string s = mixedSheet(x, rows);
+    const std::string f = "<" + x + "f>B9*2</" + x + "f>";
+    if (!formulas) s.erase(s.find(f), f.size());
+    return s;
+  };
   Package p;
   p.set("[Content_Types].xml",
         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
@@ -188,9 +228,18 @@ TEST(StreamedSheets, ReadAsTheBuiltSheetReads) {
   p.set("xl/_rels/workbook.xml.rels",
         R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet2.xml"/><Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>)");
   p.set("xl/sharedStrings.xml", mixedStrings(20000));
-  p.set("xl/worksheets/sheet1.xml", mixedSheet("", padding));
-  p.set("xl/worksheets/sheet2.xml", mixedSheet("x:", 2000));
-  ASSERT_TRUE(platform::writeFileAtomic(file, *writePackage(p)));
+  p.set("xl/worksheets/sheet1.xml", sheet("", padding));
+  p.set("xl/worksheets/sheet2.xml", sheet("x:", prefixedPadding));
+  return *writePackage(p);
+}
+
+TEST(StreamedSheets, ReadAsTheBuiltSheetReads) {
+  testsupport::TempDir dir("xlsx-stream");
+  const fs::path file = dir.path() / "混合.xlsx";
+  // Padding beyond what the views keep (8 MB), so that rows are parsed
+  // again after they were let go.
+  const int padding = 140'000;
+  ASSERT_TRUE(platform::writeFileAtomic(file, mixedWorkbook(padding, 2000)));
 
   // The cells to compare, in an order that jumps back and forth.
   std::vector<std::pair<int, int>> probes;
@@ -270,6 +319,178 @@ TEST(StreamedSheets, DamagedSheetsAreNotSavedOver) {
     if (*c.saved) {
       EXPECT_EQ(*platform::readFile(file), bytes);
     }
+  }
+}
+
+// Writes of values to a large sheet not built (one without formulas, which
+// the recalculation would build) are kept apart and the save writes its
+// part through: what it saves is what the sheet built whole saves (the
+// same XML once parsed), whether the sheet is built before the writes,
+// after them, or never; reads and formulas see the writes before the save,
+// and a second save writes through the part the first one made.
+TEST(StreamedSheets, WritesApartSaveWhatTheBuiltSheetSaves) {
+  testsupport::TempDir dir("xlsx-apart");
+  const fs::path file = dir.path() / "混合.xlsx";
+  const int padding = 120'000;  // beyond 8 MB: the sheet takes writes apart
+  ASSERT_TRUE(platform::writeFileAtomic(file, mixedWorkbook(padding, padding, false)));
+  const int last = 10 + padding;
+  // Cells of every kind of row: a shared string, a cell past a row's end, a
+  // row without its number, one out of order, an empty row, a row the sheet
+  // lacks, a formula, a formatted cell, the middle and the last row, a row
+  // past the last.
+  auto change = [&](Worksheet& ws) {
+    ASSERT_TRUE(ws.range("A1").setValue(1.5));
+    ASSERT_TRUE(ws.range("K1").setValue(Value::ofText("新")));
+    ASSERT_TRUE(ws.range("F1").setValue(Value::of(-2)));
+    ASSERT_TRUE(ws.range("H1").setNumberFormat("0.00"));
+    ASSERT_TRUE(ws.range("B2").setValue(2.5));
+    ASSERT_TRUE(ws.range("A3").setValue(Value{}));
+    ASSERT_TRUE(ws.range("A4").setValue(4.0));
+    ASSERT_TRUE(ws.range("A5").setValue(5.0));
+    ASSERT_TRUE(ws.cells(padding / 2, 3).setValue(Value::ofText("中间")));
+    ASSERT_TRUE(ws.cells(last, 2).setValue(Value::ofText("末行")));
+    ASSERT_TRUE(ws.cells(last + 5, 1).setValue(7.0));
+    ASSERT_TRUE(ws.select());
+  };
+  std::vector<std::pair<int, int>> probes;
+  for (int r = 1; r <= 12; ++r)
+    for (int col = 1; col <= 11; ++col) probes.emplace_back(r, col);
+  for (int r : {padding / 2 - 1, padding / 2, padding / 2 + 1, last - 1, last, last + 1, last + 5})
+    for (int col = 1; col <= 3; ++col) probes.emplace_back(r, col);
+  // The saved sheet parts, parsed and written out again; where two such
+  // differ ("" where they do not).
+  auto difference = [](const std::vector<std::string>& a, const std::vector<std::string>& b) -> std::string {
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+      const auto at = std::mismatch(a[i].begin(), a[i].end(), b[i].begin(), b[i].end());
+      if (at.first != a[i].end() || at.second != b[i].end()) {
+        const std::size_t k = static_cast<std::size_t>(at.first - a[i].begin()), from = k < 80 ? 0 : k - 80;
+        return "sheet " + std::to_string(i + 1) + ": " + a[i].substr(from, 200) + " | " + b[i].substr(from, 200);
+      }
+    }
+    return a.size() == b.size() ? "" : "parts";
+  };
+  auto savedSheets = [](const fs::path& f) {
+    Package p;
+    EXPECT_TRUE(readPackage(*platform::readFile(f), p));
+    std::vector<std::string> out;
+    for (const char* part : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"}) {
+      pugi::xml_document doc;
+      const std::string* bytes = p.find(part);
+      EXPECT_TRUE(bytes && doc.load_buffer(bytes->data(), bytes->size()));
+      std::ostringstream os;
+      doc.save(os, "", pugi::format_raw);
+      out.push_back(os.str());
+    }
+    return out;
+  };
+  for (const char* sheet : {"平", "前缀"}) {
+    SCOPED_TRACE(sheet);
+    const fs::path built = dir.path() / "建.xlsx", apart = dir.path() / "分.xlsx", late = dir.path() / "后建.xlsx";
+    Application app;
+    {
+      // A write to the first rows and the save cost those rows, not the
+      // sheet's DOM (ten times its 10 MB of text).
+      largebooks::PeakMemory memory;
+      Opened m = app.open(file);
+      ASSERT_TRUE(m && m.workbook->worksheet(sheet)->range("B2").setValue(3.0));
+      ASSERT_TRUE(m.workbook->saveAs(dir.path() / "少.xlsx"));
+      if (largebooks::kBoundsApply) {
+        EXPECT_LE(memory.grownKilobytes(), 40 * 1024);
+      }
+      m.workbook->close();
+    }
+    Opened b = app.open(file), a = app.open(file), l = app.open(file);
+    ASSERT_TRUE(a && b && l);
+    Worksheet &sb = *b.workbook->worksheet(sheet), &sa = *a.workbook->worksheet(sheet),
+              &sl = *l.workbook->worksheet(sheet);
+    sb.formula(1, 6);  // reading a formula builds the sheet
+    for (Worksheet* ws : {&sb, &sa, &sl}) change(*ws);
+    EXPECT_EQ(sl.formula(2, 1), "");  // built after the writes
+    // What reads and formulas see before the save.
+    const std::string other = std::string(sheet) == "平" ? "前缀" : "平";
+    for (Opened* o : {&b, &a, &l})
+      ASSERT_TRUE(o->workbook->worksheet(other)->range("Z1").setFormula(
+          std::string(sheet) + "!B2+SUM(" + sheet + "!A1:A5)", Value::of(0)));
+    EXPECT_EQ(a.workbook->worksheet(other)->range("Z1").value(),
+              Value::of(2.5 + 1.5 + 21 + 4 + 5));  // B2, and A1 to A5 (A2 21, A3 gone)
+    for (const auto& [r, col] : probes) EXPECT_EQ(sa.value(r, col), sb.value(r, col)) << platform::cellAddress(r, col);
+    ASSERT_TRUE(b.workbook->saveAs(built));
+    ASSERT_TRUE(a.workbook->saveAs(apart));
+    ASSERT_TRUE(l.workbook->saveAs(late));
+    EXPECT_EQ(difference(savedSheets(apart), savedSheets(built)), "");
+    EXPECT_EQ(difference(savedSheets(late), savedSheets(built)), "");
+    // Once more, through the part the save wrote.
+    for (Worksheet* ws : {&sb, &sa}) ASSERT_TRUE(ws->cells(padding / 3, 1).setValue(9.0));
+    EXPECT_EQ(sa.cells(padding / 3, 1).value(), Value::of(9));
+    ASSERT_TRUE(b.workbook->save());
+    ASSERT_TRUE(a.workbook->save());
+    EXPECT_EQ(difference(savedSheets(apart), savedSheets(built)), "");
+    Opened again = app.open(apart);
+    ASSERT_TRUE(again);
+    for (const auto& [r, col] : probes)
+      EXPECT_EQ(again.workbook->worksheet(sheet)->value(r, col), sb.value(r, col)) << platform::cellAddress(r, col);
+  }
+}
+
+// The write of a sheet taken apart reads its part through: damage found
+// there leaves the file as it was, and what the stream does not follow (a
+// row larger than a chunk may be) has the sheet built and saved whole.
+TEST(StreamedSheets, AWriteApartFindsWhatLiesDeepInThePart) {
+  testsupport::TempDir dir("xlsx-apart-deep");
+  std::string rows = largebooks::kSheetHead;
+  for (int r = 1; r <= 200'000; ++r) {
+    const std::string n = std::to_string(r);
+    rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + std::to_string(5 * r) + "</v></c></row>";
+  }
+  const std::string tail = "<row r=\"300000\"><c r=\"A300000\" t=\"inlineStr\"><is><t>" + std::string(17u << 20, 'x') +
+                           "</t></is></c></row>";
+  struct Case {
+    const char* what;
+    hostile::Entry part;
+    const char* saved;  // the reason the save gives
+  } cases[] = {
+      {"a wrong checksum",
+       [&] {
+         largebooks::DeflatedPart out(largebooks::sheetPart(1), 6);
+         out << rows + largebooks::kSheetTail;
+         hostile::Entry e = out.finish();
+         e.crc ^= 1;
+         return e;
+       }(),
+       "文件已损坏或不是工作簿"},
+      {"a row of 17 MB",
+       [&] {
+         largebooks::DeflatedPart out(largebooks::sheetPart(1), 6);
+         out << rows + tail + largebooks::kSheetTail;
+         return out.finish();
+       }(),
+       ""},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = dir.path() / "深.xlsx";
+    std::vector<largebooks::SheetPart> sheets;
+    sheets.push_back({"深", c.part});
+    const std::string bytes = largebooks::workbook(std::move(sheets));
+    ASSERT_TRUE(platform::writeFileAtomic(file, bytes));
+    {
+      Application app;
+      Opened o = app.open(file);
+      ASSERT_TRUE(o);
+      ASSERT_TRUE(o.workbook->worksheet(1)->range("B2").setValue(1.0));
+      EXPECT_EQ(o.workbook->save().reason(), c.saved);
+    }
+    if (*c.saved) {
+      EXPECT_EQ(*platform::readFile(file), bytes);
+      continue;
+    }
+    Application app;
+    Opened o = app.open(file);
+    ASSERT_TRUE(o);
+    Worksheet& ws = *o.workbook->worksheet(1);
+    EXPECT_EQ(ws.range("B2").value(), Value::of(1));
+    EXPECT_EQ(ws.range("A199999").value(), Value::of(5 * 199'999));
+    EXPECT_EQ(ws.range("A300000").text().size(), 17u << 20);
   }
 }
 

@@ -255,7 +255,9 @@ bool Document::appendDocument(std::string_view package, std::string_view find, s
     return false;
   };
   xlsx::Package pkg;
-  if (!xlsx::readPackage(package, pkg)) return bad("文件已损坏或不是文档");
+  xlsx::PackageCheck check = xlsx::PackageCheck::Ok;
+  if (!xlsx::readPackage(package, pkg, &check))
+    return bad(check == xlsx::PackageCheck::TooLarge ? "文件太大，无法打开" : "文件已损坏或不是文档");
   std::string main = "word/document.xml";
   if (const std::string* rels = pkg.find("_rels/.rels")) {
     pugi::xml_document r;

@@ -12,13 +12,22 @@ namespace platform::xlsx {
 namespace {
 
 constexpr zip_uint64_t kMaxEntries = 20000;
-constexpr zip_uint64_t kMaxPart = 256ull << 20;
-constexpr zip_uint64_t kMaxTotal = 512ull << 20;
-// Office parts (XML) deflate well, but not a thousandfold: an entry larger
-// than a megabyte that inflates to more than 200 times its stored size is a
-// zip bomb, refused before anything is inflated.
-constexpr zip_uint64_t kRatioFloor = 1ull << 20;
-constexpr zip_uint64_t kMaxRatio = 200;
+// What a package may inflate to in all: beyond it is a file too large to
+// work with (a sheet of a million rows of ten numbers inflates to 360 MB).
+constexpr zip_uint64_t kMaxInflated = 4ull << 30;
+// A package inflating to more than this in all is judged by its ratio: at
+// more than kBombRatio times the file's size it is a zip bomb. Honest parts
+// of that size deflate 10 to 50 fold; below it any ratio deflate reaches
+// is taken (1032 fold for a run of one byte).
+constexpr zip_uint64_t kBombFloor = 256ull << 20;
+constexpr zip_uint64_t kBombRatio = 100;
+// Deflate gives at most 258 bytes for two bits; an entry declaring more
+// than that from its stored bytes (and a margin for a short one) lies.
+constexpr zip_uint64_t kDeflateRatio = 1032;
+constexpr zip_uint64_t kDeflateMargin = 64u << 10;
+// What is read whole: a part, and a package read whole (readPackage).
+constexpr zip_uint64_t kMaxWholePart = 256ull << 20;
+constexpr zip_uint64_t kMaxWholePackage = 512ull << 20;
 // A directory of 20 000 entries with the names office programs give them
 // takes a few megabytes.
 constexpr zip_uint64_t kMaxDirectory = 16ull << 20;
@@ -95,33 +104,42 @@ bool escapingName(std::string_view name) {
   }
 }
 
-// The central directory: names and declared sizes are checked before any
-// entry is inflated.
-bool readDirectory(zip_t* za, std::vector<zip_stat_t>& stats) {
+// The central directory: names and declared sizes are judged before any
+// entry is inflated (PackageCheck); `file` is the size of the zip file.
+PackageCheck readDirectory(zip_t* za, std::uint64_t file, std::vector<zip_stat_t>& stats) {
   zip_int64_t n = zip_get_num_entries(za, 0);
-  if (n < 0 || static_cast<zip_uint64_t>(n) > kMaxEntries) return false;
+  if (n < 0 || static_cast<zip_uint64_t>(n) > kMaxEntries) return PackageCheck::Damaged;
   zip_uint64_t declared = 0, stored = 0;
   for (zip_int64_t i = 0; i < n; ++i) {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
         escapingName(st.name))
-      return false;
+      return PackageCheck::Damaged;
     if ((st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_COMP_SIZE)) {
-      declared += st.size;
-      stored += st.comp_size;
-      // Many small entries together count as one.
-      auto bomb = [](zip_uint64_t size, zip_uint64_t comp) { return size > kRatioFloor && size / kMaxRatio > comp; };
       // Compressing never grows data by more than a little (deflate a few
-      // bytes a block, the other methods a percent or so): an entry stored
-      // larger than it declares to inflate to lies about its size.
-      const bool liar = st.comp_size > st.size + st.size / 64 + 1024;
-      if (st.size > kMaxPart || declared > kMaxTotal || bomb(st.size, st.comp_size) || bomb(declared, stored) || liar)
-        return false;
+      // bytes a block, the other methods a percent or so), and inflating
+      // gives no more than the method can: an entry whose sizes say
+      // otherwise lies about them.
+      const bool method = st.valid & ZIP_STAT_COMP_METHOD;
+      const zip_uint64_t excess = st.comp_size > 1024 ? st.comp_size - 1024 : 0;
+      const bool grown = excess > st.size && excess - st.size > st.size / 64;
+      const bool beyondStore = method && st.comp_method == ZIP_CM_STORE && st.size > st.comp_size;
+      const bool beyondDeflate = method && st.comp_method == ZIP_CM_DEFLATE && st.size > kDeflateMargin &&
+                                 (st.size - kDeflateMargin) / kDeflateRatio > st.comp_size;
+      if (grown || beyondStore || beyondDeflate) return PackageCheck::Damaged;
+      // Sums that cannot wrap: either is far beyond its bound long before.
+      declared = std::min(declared + std::min(st.size, kMaxInflated + 1), kMaxInflated + 1);
+      stored = std::min(stored + std::min(st.comp_size, file + 1), file + 1);
     }
     stats.push_back(st);
   }
-  return true;
+  // Entries whose stored bytes together exceed the file share them: one
+  // kernel inflated many times over.
+  if (stored > file) return PackageCheck::Damaged;
+  if (declared > kBombFloor && declared / kBombRatio > file) return PackageCheck::Damaged;
+  if (declared > kMaxInflated) return PackageCheck::TooLarge;
+  return PackageCheck::Ok;
 }
 
 // A new, empty archive written into memory; `mem` holds what zip_close
@@ -192,14 +210,25 @@ bool Package::remove(std::string_view name) {
   return false;
 }
 
-bool readPackage(std::string_view bytes, Package& out) {
+bool readPackage(std::string_view bytes, Package& out, PackageCheck* check) {
   out.parts.clear();
+  PackageCheck result = PackageCheck::Damaged;
   zip_t* za = openArchive(bytes);
-  if (!za) return false;
+  if (!za) {
+    if (check) *check = result;
+    return false;
+  }
   std::vector<zip_stat_t> stats;
-  bool ok = readDirectory(za, stats);
+  result = readDirectory(za, bytes.size(), stats);
+  zip_uint64_t whole = 0;
+  for (const zip_stat_t& st : stats)
+    if (st.valid & ZIP_STAT_SIZE) {
+      whole += st.size;
+      if (result == PackageCheck::Ok && (st.size > kMaxWholePart || whole > kMaxWholePackage))
+        result = PackageCheck::TooLarge;
+    }
+  bool ok = result == PackageCheck::Ok;
   const zip_int64_t n = static_cast<zip_int64_t>(stats.size());
-  zip_uint64_t total = 0;
   for (zip_int64_t i = 0; ok && i < n; ++i) {
     const zip_stat_t& st = stats[static_cast<std::size_t>(i)];
     std::string name = st.name;
@@ -211,6 +240,7 @@ bool readPackage(std::string_view bytes, Package& out) {
       break;
     }
     std::string data;
+    if (st.valid & ZIP_STAT_SIZE) data.reserve(static_cast<std::size_t>(st.size));
     char buf[65536];
     for (;;) {
       zip_int64_t r = zip_fread(f, buf, sizeof buf);
@@ -220,11 +250,9 @@ bool readPackage(std::string_view bytes, Package& out) {
       }
       if (r == 0) break;
       data.append(buf, static_cast<std::size_t>(r));
-      total += static_cast<zip_uint64_t>(r);
       // Declared sizes can lie: an entry that inflates past its declared
-      // size, or past the limits, stops here.
-      const bool pastDeclared = (st.valid & ZIP_STAT_SIZE) && data.size() > st.size;
-      if (pastDeclared || data.size() > kMaxPart || total > kMaxTotal) {
+      // size stops here (the declared sizes are within the bounds).
+      if (data.size() > ((st.valid & ZIP_STAT_SIZE) ? st.size : kMaxWholePart)) {
         ok = false;
         break;
       }
@@ -233,7 +261,11 @@ bool readPackage(std::string_view bytes, Package& out) {
     if (ok) out.parts.emplace_back(std::move(name), std::move(data));
   }
   zip_discard(za);
-  if (!ok) out.parts.clear();
+  if (!ok) {
+    out.parts.clear();
+    if (result == PackageCheck::Ok) result = PackageCheck::Damaged;
+  }
+  if (check) *check = result;
   return ok;
 }
 
@@ -297,9 +329,100 @@ std::string lowerName(std::string_view n) {
 }
 
 constexpr time_t kStoredTime = 315532800 + 43200;  // 1980-01-01, as office programs write
-constexpr std::size_t kWindow = 32768;           // what deflate may refer back to
-constexpr std::uint64_t kSpan = 1u << 20;          // inflated bytes between checkpoints
+constexpr std::size_t kWindow = 32768;             // what deflate may refer back to
 constexpr std::size_t kInput = 65536;
+
+// Inflated bytes between checkpoints: a megabyte, or a 512th of a larger
+// part (so that the checkpoints of a part hold no more than 16 MB).
+std::uint64_t checkpointSpan(std::uint64_t size) { return std::max<std::uint64_t>(1u << 20, size / 512); }
+
+void put16(std::string& s, unsigned v) {
+  s += static_cast<char>(v & 255);
+  s += static_cast<char>((v >> 8) & 255);
+}
+void put32(std::string& s, std::uint32_t v) {
+  put16(s, v & 0xFFFF);
+  put16(s, v >> 16);
+}
+
+// The headers of the one entry of an archive of its own (its local header
+// when `central` is false), deflated, named "part", of 1980-01-01.
+std::string entryHeader(bool central, std::uint32_t crc, std::uint32_t stored, std::uint32_t size) {
+  std::string h;
+  put32(h, central ? 0x02014b50 : 0x04034b50);
+  if (central) put16(h, 20);
+  put16(h, 20);
+  put16(h, 0);
+  put16(h, ZIP_CM_DEFLATE);
+  put16(h, 0x6000);  // 12:00
+  put16(h, 0x21);    // 1980-01-01
+  put32(h, crc);
+  put32(h, stored);
+  put32(h, size);
+  put16(h, 4);
+  put16(h, 0);
+  if (central) {
+    put16(h, 0);
+    put16(h, 0);
+    put16(h, 0);
+    put32(h, 0);
+    put32(h, 0);  // the local header's offset
+  }
+  return h + "part";
+}
+
+// Raw deflate of text as it comes, appended to `out`, with the CRC-32 and
+// the size of the text.
+class DeflateStream {
+ public:
+  explicit DeflateStream(std::string& out) : out_(out) {
+    ok_ = started_ = deflateInit2(&z_, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+  }
+  ~DeflateStream() {
+    if (started_) deflateEnd(&z_);
+  }
+  DeflateStream(const DeflateStream&) = delete;
+  DeflateStream& operator=(const DeflateStream&) = delete;
+
+  bool put(std::string_view text) {
+    crc_ = ::crc32_z(crc_, reinterpret_cast<const Bytef*>(text.data()), text.size());
+    size_ += text.size();
+    return run(text, Z_NO_FLUSH);
+  }
+  // The end of the stream (`last`), or a flush to a byte boundary after
+  // which another stream may follow it.
+  bool end(bool last) { return run({}, last ? Z_FINISH : Z_SYNC_FLUSH); }
+  uLong crc() const { return crc_; }
+  std::uint64_t size() const { return size_; }
+
+ private:
+  bool run(std::string_view text, int flush) {
+    if (!ok_) return false;
+    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    std::size_t left = text.size();
+    for (;;) {
+      const uInt give = static_cast<uInt>(std::min<std::size_t>(left, 1u << 30));
+      z_.avail_in = give;
+      left -= give;
+      int ret;
+      do {
+        const std::size_t at = out_.size();
+        out_.resize(at + kInput);
+        z_.next_out = reinterpret_cast<Bytef*>(out_.data() + at);
+        z_.avail_out = static_cast<uInt>(kInput);
+        ret = ::deflate(&z_, left ? Z_NO_FLUSH : flush);
+        out_.resize(at + kInput - z_.avail_out);
+        if (ret == Z_STREAM_ERROR) return ok_ = false;
+      } while (z_.avail_out == 0 || z_.avail_in > 0);
+      if (!left) return true;
+    }
+  }
+  std::string& out_;
+  z_stream z_{};
+  uLong crc_ = 0;
+  std::uint64_t size_ = 0;
+  bool ok_ = false, started_ = false;  // started: deflateInit2 succeeded
+};
 
 // Reads and drops what a stream gives before `from`; `given` counts what
 // it has given so far.
@@ -331,7 +454,10 @@ class MemoryStream : public LazyPackage::Stream {
 
 }  // namespace
 
+// A zip file and the library's archive over it: the file opened, or the
+// one-entry archive of a part set from a stream.
 struct LazyPackage::Archive {
+  std::string bytes;
   zip_t* za = nullptr;
   ~Archive() {
     if (za) zip_discard(za);
@@ -356,7 +482,7 @@ class LazyPackage::Inflater : public LazyPackage::Stream {
   bool start(std::uint64_t from) {
     const Part& p = pkg_.parts_[part_];
     deflated_ = p.method == ZIP_CM_DEFLATE;
-    raw_ = zip_source_zip(pkg_.archive_->za, pkg_.archive_->za, p.index, ZIP_FL_COMPRESSED, 0, -1);
+    raw_ = zip_source_zip(p.from->za, p.from->za, p.index, ZIP_FL_COMPRESSED, 0, -1);
     if (!raw_ || zip_source_open(raw_) != 0) return false;
     rawOpen_ = true;
     const Checkpoint* at = nullptr;
@@ -467,7 +593,7 @@ class LazyPackage::Inflater : public LazyPackage::Stream {
     if (whole_) crc_ = ::crc32(crc_, window_ + from_, static_cast<uInt>(produced));
     if (out_ > p.declared) return false;  // more than the directory declares
     if (deflated_ && !ended_ && (z_.data_type & 128) && !(z_.data_type & 64) &&
-        out_ >= (p.points.empty() ? 0 : p.points.back().out) + kSpan) {
+        out_ >= (p.points.empty() ? 0 : p.points.back().out) + checkpointSpan(p.declared)) {
       Checkpoint c;
       c.in = in_;
       c.out = out_;
@@ -533,27 +659,26 @@ LazyPackage::LazyPackage() = default;
 LazyPackage::~LazyPackage() = default;
 
 void LazyPackage::clear() {
-  archive_.reset();
-  std::string().swap(source_);
   parts_.clear();
+  source_.reset();
   byName_.clear();
-  damaged_ = false;
+  damaged_ = tooLarge_ = false;
   inflated_ = 0;
 }
 
 bool LazyPackage::open(std::string bytes) {
   clear();
-  source_ = std::move(bytes);
-  zip_t* za = openArchive(source_);
-  if (!za) {
+  source_ = std::make_shared<Archive>();
+  source_->bytes = std::move(bytes);
+  source_->za = openArchive(source_->bytes);
+  if (!source_->za) {
     clear();
     return false;
   }
-  archive_ = std::make_unique<Archive>();
-  archive_->za = za;
   std::vector<zip_stat_t> stats;
-  if (!readDirectory(za, stats)) {
+  if (const PackageCheck check = readDirectory(source_->za, source_->bytes.size(), stats); check != PackageCheck::Ok) {
     clear();
+    tooLarge_ = check == PackageCheck::TooLarge;
     return false;
   }
   for (const zip_stat_t& st : stats) {
@@ -570,9 +695,10 @@ bool LazyPackage::open(std::string bytes) {
     if (byName_.count(key)) continue;  // a repeated name: the first one holds
     Part p;
     p.name = std::move(name);
+    p.from = source_;
     p.index = st.index;
     p.sizeKnown = st.valid & ZIP_STAT_SIZE;
-    p.declared = p.sizeKnown ? st.size : kMaxPart;
+    p.declared = p.sizeKnown ? st.size : kMaxInflated;
     p.crcKnown = st.valid & ZIP_STAT_CRC;
     p.crc = p.crcKnown ? st.crc : 0;
     p.method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_DEFLATE;
@@ -633,9 +759,18 @@ bool LazyPackage::verify(Part& p) {
   return in && drain(*in, nullptr) && p.verified;
 }
 
+bool LazyPackage::tooLargeToRead(std::string_view name) const {
+  const Part* p = part(name);
+  return p && !p->changed && !p->kept && p->declared > kMaxWholePart;
+}
+
 const std::string* LazyPackage::find(std::string_view name) {
   Part* p = part(name);
   if (!p) return nullptr;
+  if (tooLargeToRead(name)) {
+    tooLarge_ = true;
+    return nullptr;
+  }
   if (!p->changed && !p->kept) {
     if (p->unreadable || !inflate(*p, p->bytes)) {
       p->unreadable = true;
@@ -653,6 +788,10 @@ bool LazyPackage::read(std::string_view name, std::string& out) {
     out = p->bytes;
     return true;
   }
+  if (tooLargeToRead(name)) {
+    tooLarge_ = true;
+    return false;
+  }
   return !p->unreadable && inflate(*p, out);
 }
 
@@ -660,6 +799,8 @@ void LazyPackage::set(const std::string& name, std::string bytes) {
   if (Part* p = part(name)) {
     p->bytes = std::move(bytes);
     p->changed = true;
+    p->inSource = false;
+    p->from.reset();
     std::vector<Checkpoint>().swap(p->points);
     return;
   }
@@ -676,6 +817,7 @@ bool LazyPackage::remove(std::string_view name) {
   if (it == byName_.end()) return false;
   Part& p = parts_[it->second];
   p.removed = true;
+  p.from.reset();
   std::string().swap(p.bytes);
   std::vector<Checkpoint>().swap(p.points);
   byName_.erase(it);
@@ -694,15 +836,80 @@ std::unique_ptr<LazyPackage::Stream> LazyPackage::stream(std::string_view name, 
   if (!p) return nullptr;
   if (p->changed || p->kept) return std::make_unique<MemoryStream>(p->bytes, from);
   const std::size_t index = static_cast<std::size_t>(p - parts_.data());
-  if (archive_ && (p->method == ZIP_CM_DEFLATE || p->method == ZIP_CM_STORE)) {
+  if (p->from && (p->method == ZIP_CM_DEFLATE || p->method == ZIP_CM_STORE)) {
     auto in = std::make_unique<Inflater>(*this, index);
     if (in->start(from)) return in;
-  } else if (zip_file_t* f = archive_ ? zip_fopen_index(archive_->za, p->index, 0) : nullptr) {
+  } else if (zip_file_t* f = p->from ? zip_fopen_index(p->from->za, p->index, 0) : nullptr) {
     auto in = std::make_unique<LibraryStream>(*this, index, f);
     if (in->start(from)) return in;
   }
   markUnreadable(index);
   return nullptr;
+}
+
+bool LazyPackage::setStreamed(const std::string& name, const std::function<bool(const Put& put)>& rest,
+                              const std::function<bool(const Put& put)>& lead) {
+  constexpr std::uint64_t kMaxEntry = 0xFFFFFFFFu;  // what an entry without zip64 holds
+  // The text from the point on is deflated first; the text before it is a
+  // stream of its own flushed to a byte boundary, which the rest follows
+  // as it stands (it refers to nothing before it).
+  std::string body;
+  DeflateStream after(body);
+  auto putAfter = [&](std::string_view t) { return after.put(t) && after.size() < kMaxEntry; };
+  if (!rest(putAfter) || !after.end(true)) return false;
+  std::string data;
+  DeflateStream before(data);
+  auto putBefore = [&](std::string_view t) { return before.put(t) && before.size() < kMaxEntry; };
+  if (lead && (!lead(putBefore) || !before.end(false))) return false;
+  const std::uint64_t size = before.size() + after.size();
+  if (size >= kMaxEntry || data.size() + body.size() >= kMaxEntry) return false;
+  const uLong crc = ::crc32_combine(before.crc(), after.crc(), static_cast<z_off_t>(after.size()));
+  const auto stored = static_cast<std::uint32_t>(data.size() + body.size());
+
+  auto own = std::make_shared<Archive>();
+  std::string& zip = own->bytes;
+  const std::string local =
+      entryHeader(false, static_cast<std::uint32_t>(crc), stored, static_cast<std::uint32_t>(size));
+  const std::string central =
+      entryHeader(true, static_cast<std::uint32_t>(crc), stored, static_cast<std::uint32_t>(size));
+  zip.reserve(local.size() + stored + central.size() + 22);
+  zip += local;
+  zip += data;
+  std::string().swap(data);
+  zip += body;
+  std::string().swap(body);
+  const auto centralAt = static_cast<std::uint32_t>(zip.size());
+  zip += central;
+  put32(zip, 0x06054b50);
+  put16(zip, 0);
+  put16(zip, 0);
+  put16(zip, 1);
+  put16(zip, 1);
+  put32(zip, static_cast<std::uint32_t>(central.size()));
+  put32(zip, centralAt);
+  put16(zip, 0);
+  own->za = openArchive(zip);
+  if (!own->za) return false;
+
+  Part* p = part(name);
+  if (!p) {
+    Part fresh;
+    fresh.name = name;
+    byName_.emplace(lowerName(name), parts_.size());
+    parts_.push_back(std::move(fresh));
+    p = &parts_.back();
+  }
+  p->from = std::move(own);
+  p->index = 0;
+  p->declared = size;
+  p->crc = static_cast<std::uint32_t>(crc);
+  p->method = ZIP_CM_DEFLATE;
+  p->sizeKnown = p->crcKnown = true;
+  p->inSource = p->verified = true;
+  p->changed = p->kept = p->unreadable = false;
+  std::string().swap(p->bytes);
+  std::vector<Checkpoint>().swap(p->points);
+  return true;
 }
 
 std::optional<std::string> LazyPackage::write(std::string_view first) {
@@ -716,14 +923,14 @@ std::optional<std::string> LazyPackage::write(std::string_view first) {
       damaged_ = true;
       return std::nullopt;
     }
-  if (damaged_) return std::nullopt;
+  if (damaged_ || tooLarge_) return std::nullopt;
   zip_source_t* mem = nullptr;
   zip_t* za = openWriter(mem);
   if (!za) return std::nullopt;
   bool ok = true;
   for (const Part* p : order) {
     const bool copied = p->inSource && !p->changed;
-    zip_source_t* s = copied ? zip_source_zip(za, archive_->za, p->index, ZIP_FL_COMPRESSED, 0, -1)
+    zip_source_t* s = copied ? zip_source_zip(za, p->from->za, p->index, ZIP_FL_COMPRESSED, 0, -1)
                              : zip_source_buffer(za, p->bytes.data(), p->bytes.size(), 0);
     if (!s) {
       ok = false;

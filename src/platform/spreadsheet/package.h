@@ -2,6 +2,7 @@
 // The zip package of an office file: its parts in their stored order.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,9 +23,23 @@ struct Package {
   bool remove(std::string_view name);
 };
 
-// Reads a zip package; false when the bytes are no readable zip file or it
-// holds more than a workbook plausibly can (entries or inflated size).
-bool readPackage(std::string_view bytes, Package& out);
+// What a package's directory is judged by before anything is inflated,
+// for workbooks and documents alike. A package is damaged (no office
+// program wrote it so) when an entry declares more than its stored bytes
+// can inflate to (a stored entry its own size, a deflated one 1032 times
+// it, which a run of one byte reaches), when the entries' stored bytes
+// together exceed the file (they overlap), or when it inflates to more
+// than 256 MB in all at more than 100 times the file's size (a zip bomb;
+// honest parts of hundreds of megabytes deflate 10 to 50 fold). It is too
+// large when it inflates to more than 4 GB in all. Below 256 MB any ratio
+// deflate reaches is taken. What is read whole (a part's bytes, rather
+// than its stream) is bounded apart: 256 MB a part.
+enum class PackageCheck { Ok, Damaged, TooLarge };
+
+// Reads a zip package whole; false when the bytes are no readable zip file,
+// or it holds more than a package plausibly can (entries or inflated size),
+// or more than is read whole (512 MB in all); `check` tells which.
+bool readPackage(std::string_view bytes, Package& out, PackageCheck* check = nullptr);
 // The package as a zip file (parts deflated, or stored with compress off);
 // nothing on a library failure.
 std::optional<std::string> writePackage(const Package& p, bool compress = true);
@@ -36,13 +51,15 @@ std::optional<std::string> writePackage(const Package& p, bool compress = true);
 std::string withCarriageReturnReferences(std::string xml);
 
 // A zip package read as its parts are asked for: the directory is read and
-// checked at once (names, declared sizes and their ratios, as readPackage
-// checks them), a part is inflated only when first asked for, and a part
-// never changed is written back still compressed, as it was stored, once
-// it has been inflated to its end and found whole (its size and CRC-32 as
-// the directory declares them). While a deflated part is inflated, the
-// state of the inflation is kept every megabyte, so that the part is read
-// again from any offset without inflating what lies before it. Part names
+// checked at once (names, and the declared sizes as PackageCheck judges
+// them), a part is inflated only when first asked for, and a part never
+// changed is written back still compressed, as it was stored, once it has
+// been inflated to its end and found whole (its size and CRC-32 as the
+// directory declares them). While a deflated part is inflated, the state
+// of the inflation is kept every megabyte (every 512th of the part for one
+// beyond 512 MB), so that the part is read again from any offset without
+// inflating what lies before it. A part set from a stream (setStreamed) is
+// deflated as it comes and held compressed in the same way. Part names
 // compare without regard to ASCII case.
 class LazyPackage {
  public:
@@ -52,7 +69,8 @@ class LazyPackage {
   LazyPackage& operator=(const LazyPackage&) = delete;
 
   // Takes the zip file (without a copy); false when it is no readable zip
-  // file or it holds more than a workbook plausibly can.
+  // file or PackageCheck refuses it (then tooLarge() tells a package too
+  // large from a damaged one).
   bool open(std::string bytes);
   void clear();
 
@@ -61,11 +79,23 @@ class LazyPackage {
   // size of the bytes for a part set here).
   std::uint64_t declaredSize(std::string_view name) const;
   // The bytes of a part, inflated and kept on first use; nullptr when the
-  // part is missing or cannot be inflated (then damaged() holds).
+  // part is missing, cannot be inflated (then damaged() holds) or is larger
+  // than a part read whole may be (then tooLarge() holds).
   const std::string* find(std::string_view name);
   // The bytes of a part without keeping them; false as find gives nullptr.
   bool read(std::string_view name, std::string& out);
+  // Whether a part is beyond what find and read take (its stream is not).
+  bool tooLargeToRead(std::string_view name) const;
   void set(const std::string& name, std::string bytes);
+  // Sets a part from text given piece by piece, deflated as it comes, so
+  // that its text is never held whole: `rest` gives the text from some
+  // point on to `put`, and then `lead` (when given) the text before that
+  // point, which may depend on what `rest` gave. False, with the part as it
+  // was, when either gives false or put does (deflate fails, or the part
+  // would reach 4 GB).
+  using Put = std::function<bool(std::string_view)>;
+  bool setStreamed(const std::string& name, const std::function<bool(const Put& put)>& rest,
+                   const std::function<bool(const Put& put)>& lead = {});
   bool remove(std::string_view name);
   // Part names in stored order, new parts last.
   std::vector<std::string> names() const;
@@ -74,6 +104,11 @@ class LazyPackage {
   // it holds cannot be read (setDamaged): the package is never written.
   bool damaged() const { return damaged_; }
   void setDamaged() { damaged_ = true; }
+  // The package was refused as too large, or a part had to be read whole
+  // that is larger than that may be: as with damage, the package is never
+  // written (what needed the part could not be done).
+  bool tooLarge() const { return tooLarge_; }
+  void setTooLarge() { tooLarge_ = true; }
   // The bytes inflated so far, all parts and all reads together (what the
   // reads of a workbook cost).
   std::uint64_t inflatedBytes() const { return inflated_; }
@@ -104,13 +139,16 @@ class LazyPackage {
   };
 
  private:
+  struct Archive;
   struct Part {
     std::string name;
-    std::uint64_t index = 0;     // in the source archive
+    std::shared_ptr<Archive> from;  // the archive it lies in: the source, or its own (setStreamed)
+    std::uint64_t index = 0;        // in that archive
     std::uint64_t declared = 0;  // inflated size
     std::uint32_t crc = 0;
     std::uint16_t method = 0;
     bool sizeKnown = false, crcKnown = false;
+    // inSource: it lies in `from`; changed: set here, its bytes are the part.
     bool inSource = false, changed = false, removed = false, kept = false, unreadable = false;
     // Inflated to its end and found whole.
     bool verified = false;
@@ -130,12 +168,10 @@ class LazyPackage {
     parts_[part].unreadable = true;
   }
 
-  std::string source_;
-  struct Archive;
-  std::unique_ptr<Archive> archive_;
+  std::shared_ptr<Archive> source_;
   std::vector<Part> parts_;
   std::unordered_map<std::string, std::size_t> byName_;  // lower-case name -> parts_ index
-  bool damaged_ = false;
+  bool damaged_ = false, tooLarge_ = false;
   std::uint64_t inflated_ = 0;
 };
 

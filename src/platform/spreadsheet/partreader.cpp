@@ -43,7 +43,7 @@ class ElementView::Scanner {
     close_ = "</" + wanted_ + ">";
     holder_ = container_.empty() ? docName_ : prefix + container_;
     if (t.empty) return finish({}, 0);
-    if (container_.empty()) return wellFormed(buf_.substr(0, static_cast<std::size_t>(pos_)) + "</" + docName_ + ">");
+    if (container_.empty()) return opened("</" + docName_ + ">");
     for (;;) {
       if (!nextTag(pos_, t)) return fail();
       pos_ = t.end;
@@ -51,12 +51,29 @@ class ElementView::Scanner {
       if (t.kind == End) return finish({}, 0);  // the document element holds no container
       if (t.name == holder_) {
         if (t.empty) return finish({}, 0);
-        return wellFormed(buf_.substr(0, static_cast<std::size_t>(pos_)) + "</" + holder_ + "></" + docName_ + ">");
+        return opened("</" + holder_ + "></" + docName_ + ">");
       }
       // What comes before the container is kept to be parsed with it.
       if (!t.empty && !skip(pos_, t.name, 0)) return false;
     }
   }
+
+  // The text before the container's content closed as a document (the
+  // container then holds nothing), as start() found it; empty when the
+  // part holds no container or an empty one.
+  const std::string& head() const { return head_; }
+
+  // Keeps all text from where a run is asked for on, so that gap() and
+  // tail() can give what lies around the runs.
+  void keepAll() { keepAll_ = true; }
+  // With keepAll: the text between the run chunk() gave and the one
+  // before it (or the container's start); once chunk() has said false at
+  // the container's end, the text between the last run and the container's
+  // end tag. Valid until the next call.
+  const std::string& gap() const { return gap_; }
+  // With keepAll, once the container has ended: its end tag and all that
+  // follows it.
+  const std::string& tail() const { return tail_; }
 
   // At an offset between two wanted elements found before.
   bool resume(std::uint64_t offset, const std::string& prefix) {
@@ -73,6 +90,7 @@ class ElementView::Scanner {
   // and asks again, not quick).
   // The text stays valid until the next call.
   bool chunk(std::size_t want, std::string_view& text, std::uint64_t& offset, bool quick) {
+    if (ended_ && keepAll_) gap_ = std::move(trail_);
     if (ended_ || failed_) return false;
     // Only what follows the last run is kept while the view waits.
     if (pos_ > base_) {
@@ -94,6 +112,10 @@ class ElementView::Scanner {
       if (t.kind == End) {  // the container closes
         if (t.name != holder_) return fail();
         if (first != kNone) lastRun_.assign(buf_, static_cast<std::size_t>(first - base_), static_cast<std::size_t>(last - first));
+        if (keepAll_) {
+          keep(gap_, runStart_, first == kNone ? t.begin : first);
+          keep(trail_, first == kNone ? t.begin : last, t.begin);
+        }
         if (!finish("<" + docName_ + (container_.empty() ? ">" : "><" + holder_ + ">"), t.begin)) return false;
         break;
       }
@@ -105,11 +127,13 @@ class ElementView::Scanner {
         last = e;
       }
       i = e;
+      if (keepAll_ && i - runStart_ > 2 * kMaxChunkText) return fail();
       if (first != kNone && last - first >= want) break;
     }
     pos_ = i;
     if (first == kNone) return false;
     offset = first;
+    if (keepAll_ && !ended_) keep(gap_, runStart_, first);
     if (ended_) {
       // The run was kept apart before the rest was read and checked.
       std::string().swap(buf_);
@@ -163,6 +187,7 @@ class ElementView::Scanner {
           text = std::string_view(buf_).substr(static_cast<std::size_t>(from - base_), static_cast<std::size_t>(end - from));
           offset = from;
           pos_ = end;
+          if (keepAll_) gap_.clear();
           return true;
         }
         i = std::max(i, base_ + buf_.size() - close_.size() + 1);
@@ -185,8 +210,22 @@ class ElementView::Scanner {
       if (base_ + buf_.size() - from > kMaxChunkText) return fail();
     if (failed_) return false;
     if (!wellFormed(opening + buf_.substr(static_cast<std::size_t>(from - base_)))) return false;
+    if (keepAll_) tail_ = buf_.substr(static_cast<std::size_t>(from - base_));
     ended_ = true;
     return true;
+  }
+
+  // The head closed with `closing` parses as the whole part would.
+  bool opened(const std::string& closing) {
+    head_ = buf_.substr(0, static_cast<std::size_t>(pos_)) + closing;
+    if (wellFormed(head_)) return true;
+    head_.clear();
+    return false;
+  }
+
+  // The text from `from` to `to` (at hand) into `out`.
+  void keep(std::string& out, std::uint64_t from, std::uint64_t to) {
+    out.assign(buf_, static_cast<std::size_t>(from - base_), static_cast<std::size_t>(to - from));
   }
 
   bool open(std::uint64_t offset) {
@@ -204,9 +243,10 @@ class ElementView::Scanner {
   // More text; what lies before the floor is dropped first.
   bool more() {
     if (eof_ || failed_) return false;
-    if (floor_ > base_ && floor_ - base_ >= (1u << 20)) {
-      buf_.erase(0, static_cast<std::size_t>(floor_ - base_));
-      base_ = floor_;
+    const std::uint64_t floor = keepAll_ ? std::min(floor_, runStart_) : floor_;
+    if (floor > base_ && floor - base_ >= (1u << 20)) {
+      buf_.erase(0, static_cast<std::size_t>(floor - base_));
+      base_ = floor;
     }
     const std::size_t at = buf_.size();
     buf_.resize(at + kRead);
@@ -353,6 +393,7 @@ class ElementView::Scanner {
       }
       i = t.end;
       if (keepFrom != kNone && i - keepFrom > kMaxChunkText) return fail();
+      if (keepAll_ && i - runStart_ > 2 * kMaxChunkText) return fail();
     }
     return true;
   }
@@ -361,11 +402,11 @@ class ElementView::Scanner {
   const std::string part_, container_, child_;
   std::string wanted_, close_, docName_, holder_;
   std::unique_ptr<LazyPackage::Stream> in_;
-  std::string buf_, lastRun_;
+  std::string buf_, lastRun_, head_, gap_, trail_, tail_;
   Tag tag_, inner_;
   std::vector<std::string> open_;
   std::uint64_t base_ = 0, pos_ = 0, floor_ = 0, runStart_ = 0;
-  bool eof_ = false, ended_ = false, failed_ = false, damaged_ = false;
+  bool eof_ = false, ended_ = false, failed_ = false, damaged_ = false, keepAll_ = false;
 };
 
 struct ElementView::Chunk {
@@ -408,6 +449,8 @@ ElementView::Chunk* ElementView::chunkFor(long key) {
 }
 
 pugi::xml_node ElementView::find(long key) {
+  if (replaced_.find)
+    if (pugi::xml_node r = replaced_.find(key)) return r;
   Chunk* c = chunkFor(key);
   if (!c) return {};
   auto it = std::lower_bound(c->keyed.begin(), c->keyed.end(), key,
@@ -416,14 +459,101 @@ pugi::xml_node ElementView::find(long key) {
 }
 
 bool ElementView::visit(long from, long to, const std::function<bool(long key, pugi::xml_node element)>& fn) {
+  // Replaced keys in order, each given once, before the stored ones above
+  // them; a stored element of a replaced key is passed over.
+  long next = replaced_.next ? replaced_.next(from - 1) : LONG_MAX;
+  auto replacedUpTo = [&](long k) {
+    for (; next <= k && next <= to; next = replaced_.next(next))
+      if (!fn(next, replaced_.find(next))) return false;
+    return true;
+  };
+  auto isReplaced = [&](long k) { return replaced_.find && replaced_.find(k); };
   for (long key = from; key <= to;) {
     Chunk* c = chunkFor(key);
-    if (!c) return true;
-    for (const auto& [k, e] : c->keyed)
-      if (k >= key && k <= to && !fn(k, e)) return false;
+    if (!c) break;
+    for (const auto& [k, e] : c->keyed) {
+      if (k < key || k > to) continue;
+      if (!replacedUpTo(k)) return false;
+      if (!isReplaced(k) && !fn(k, e)) return false;
+    }
     key = c->end;
   }
-  return true;
+  return broken_ || replacedUpTo(to);
+}
+
+void XmlPut::write(const void* data, std::size_t size) {
+  if (ok_) ok_ = put_(withCarriageReturnReferences(std::string(static_cast<const char*>(data), size)));
+}
+
+bool ElementView::rewrite(const LazyPackage::Put& put,
+                          const std::function<void(long key, pugi::xml_node element)>& each) {
+  if (broken_) return false;
+  Scanner in(pkg_, part_, container_, child_);
+  in.keepAll();
+  std::string prefix;
+  auto stop = [&] {
+    broken_ = true;
+    damaged_ = in.damaged();
+    return false;
+  };
+  if (!in.start(prefix) || in.head().empty()) return stop();
+  const std::string name = prefix + child_;
+  long next = replaced_.next ? replaced_.next(firstKey_ - 1) : LONG_MAX;
+  XmlPut out(put);
+  auto print = [&](pugi::xml_node n) {
+    n.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return out.ok();
+  };
+  // The replacements up to key `k` (all of them for LONG_MAX).
+  auto replacedUpTo = [&](long k) {
+    for (; next <= k && next != LONG_MAX; next = replaced_.next(next)) {
+      pugi::xml_node r = replaced_.find(next);
+      each(next, r);
+      if (!print(r)) return false;
+    }
+    return true;
+  };
+  long key = firstKey_ - 1;
+  for (;;) {
+    std::string_view text;
+    std::uint64_t offset = 0;
+    pugi::xml_document doc;
+    bool got = false;
+    for (bool quick = true;; quick = false) {
+      if (!in.chunk(kChunkText, text, offset, quick)) break;
+      if (doc.load_buffer(text.data(), text.size(), kParse | pugi::parse_fragment, pugi::encoding_utf8)) {
+        got = true;
+        break;
+      }
+      if (!quick) return stop();
+      in.rewind();
+    }
+    if (in.failed()) return stop();
+    if (!put(in.gap())) return false;
+    if (!got) break;  // the container has ended
+    // The keys of the run, as the view numbers them.
+    std::vector<std::pair<long, pugi::xml_node>> keyed;
+    for (pugi::xml_node e : doc.children(name.c_str())) {
+      key = keys_(e, key);
+      keyed.emplace_back(key, e);
+    }
+    if (next > key) {  // no replaced key before the run's last one
+      for (const auto& [k, e] : keyed) each(k, e);
+      if (!put(text)) return false;
+      continue;
+    }
+    std::size_t at = 0;
+    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+      if (at < keyed.size() && keyed[at].second == n) {
+        const long k = keyed[at++].first;
+        if (!replacedUpTo(k)) return false;
+        if (replaced_.find(k)) continue;  // given above in its place
+        each(k, n);
+      }
+      if (!print(n)) return false;
+    }
+  }
+  return replacedUpTo(LONG_MAX) && put(in.tail());
 }
 
 bool ElementView::readChunk() {
@@ -439,6 +569,7 @@ bool ElementView::readChunk() {
                         ? scanner_->start(prefix_)
                         : scanner_->resume(chunks_.back()->offset + chunks_.back()->length, prefix_);
     if (!ok) return stop(true);
+    if (chunks_.empty()) head_ = scanner_->head();
   }
   auto c = std::make_unique<Chunk>();
   bool taken = false;

@@ -14,6 +14,7 @@
 
 #include <pugixml.hpp>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,6 +53,15 @@ class ElementView {
   ElementView(const ElementView&) = delete;
   ElementView& operator=(const ElementView&) = delete;
 
+  // Elements kept apart that stand in for the part's own of the same keys,
+  // and for keys it lacks (changed rows not yet written): find and visit
+  // give them, and rewrite writes them.
+  struct Replacements {
+    std::function<pugi::xml_node(long key)> find;  // null for a key not replaced
+    std::function<long(long key)> next;            // the least replaced key above `key`; LONG_MAX for none
+  };
+  void replaceWith(Replacements r) { replaced_ = std::move(r); }
+
   // The element of that key; null when there is none. The node stays valid
   // until the next call on a view of the same budget.
   pugi::xml_node find(long key);
@@ -60,6 +70,21 @@ class ElementView {
   bool visit(long from, long to, const std::function<bool(long key, pugi::xml_node element)>& fn);
   // The document element's prefix ("" or "x:"); known after the first find.
   const std::string& prefix() const { return prefix_; }
+  // The part's text before the content of the container, closed as a
+  // document (the container then empty); known after the first find, and
+  // empty when the part holds no container or an empty one.
+  const std::string& head() const { return head_; }
+
+  // The part from the content of the container on, written through `put`:
+  // the runs of elements that hold no replaced key as they stand, the
+  // others parsed, the replacements in place of the stored elements of
+  // their keys and before the first of a greater key (after the last run
+  // those beyond all stored keys), the text around the runs and the end of
+  // the part as they stand. `each` sees every element written, stored or
+  // replaced, in order. The part is read through once, apart from what the
+  // view keeps; false when it cannot be read to its end (broken() and
+  // damaged() then tell why, as for a find) or `put` says false.
+  bool rewrite(const LazyPackage::Put& put, const std::function<void(long key, pugi::xml_node element)>& each);
   // The part could not be read as far as asked: nothing more is found.
   // The reason is either damage (its bytes do not inflate, damaged()), or
   // what the stream does not follow: malformed markup, a construct it does
@@ -94,10 +119,25 @@ class ElementView {
   ViewBudget& budget_;
   std::vector<std::unique_ptr<Chunk>> chunks_;
   std::unique_ptr<Scanner> scanner_;  // where the last chunk ended
-  std::string prefix_;
+  std::string prefix_, head_;
+  Replacements replaced_;
   std::function<void(long, pugi::xml_node)> firstRead_;
   std::function<bool(std::string_view, long, long&)> firstText_;
   bool ended_ = false, broken_ = false, damaged_ = false;
+};
+
+// XML as pugixml prints it given to a put function, each carriage return
+// written as its character reference (see withCarriageReturnReferences).
+class XmlPut : public pugi::xml_writer {
+ public:
+  explicit XmlPut(const LazyPackage::Put& put) : put_(put) {}
+  void write(const void* data, std::size_t size) override;
+  // False once the put function said false.
+  bool ok() const { return ok_; }
+
+ private:
+  const LazyPackage::Put& put_;
+  bool ok_ = true;
 };
 
 // Whether an element of that local name (with the document element's

@@ -77,7 +77,7 @@ const std::string* WorkbookImpl::workbookPart(std::string_view name) {
 }
 
 Status WorkbookImpl::load(std::string bytes) {
-  if (!pkg.open(std::move(bytes))) return Failure::NotWorkbook;
+  if (!pkg.open(std::move(bytes))) return pkg.tooLarge() ? Failure::TooLarge : Failure::NotWorkbook;
   pugi::xml_document rootRels;
   if (!parseXml(rootRels, workbookPart("_rels/.rels"))) return Failure::NotWorkbook;
   for (auto r : rootRels.first_element_by_path("Relationships").children("Relationship")) {
@@ -414,11 +414,20 @@ void WorkbookImpl::flushParts() {
   }
   for (auto& sh : sheets) {
     Worksheet::Impl& o = *sh->impl_;
-    if (o.loaded && o.dirty && !o.damaged) {  // a damaged sheet is never written over
-      updateDimension(o);
+    if (!o.dirty || o.damaged) continue;  // a damaged sheet is never written over
+    // A sheet taken apart is written through from its part; one whose part
+    // the stream cannot follow is loaded, its changes taken in.
+    if (o.apart && !o.loaded && (writeApart(o) || !loadSheet(o))) continue;
+    if (!o.loaded) continue;
+    updateDimension(o);
+    // Written as it is serialized, never held whole as text.
+    if (!pkg.setStreamed(o.part, [&](const LazyPackage::Put& put) {
+          XmlPut out(put);
+          o.doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+          return out.ok();
+        }))
       pkg.set(o.part, serialize(o.doc));
-      o.dirty = false;
-    }
+    o.dirty = false;
   }
   if (sstDirty) {
     auto root = sst.document_element();
@@ -442,9 +451,9 @@ void WorkbookImpl::flushParts() {
 std::optional<std::string> WorkbookImpl::packageBytes() {
   // A workbook with a part that proved damaged is not written, nor is a
   // part copied that is not found whole (the package checks each).
-  if (pkg.damaged()) return std::nullopt;
+  if (pkg.damaged() || pkg.tooLarge()) return std::nullopt;
   flushParts();
-  if (pkg.damaged()) return std::nullopt;
+  if (pkg.damaged() || pkg.tooLarge()) return std::nullopt;
   // The content types first, as office programs write them.
   return pkg.write("[Content_Types].xml");
 }
@@ -454,7 +463,7 @@ Status WorkbookImpl::save(const std::filesystem::path& target) {
   std::error_code ec;
   if (std::filesystem::exists(target, ec) && ::access(target.c_str(), W_OK) != 0) return Failure::Locked;
   auto bytes = packageBytes();
-  if (!bytes) return pkg.damaged() ? Failure::NotWorkbook : Failure::WriteFailed;  // a part read proved damaged
+  if (!bytes) return self->damaged() ? self->readStatus() : Failure::WriteFailed;  // a part read proved damaged
   std::string file = password.empty() ? std::move(*bytes) : encryptPackage(*bytes, password, {}, &passwordSalt);
   if (file.empty()) return Failure::WriteFailed;
   if (!writeFileAtomic(target, file)) return Failure::WriteFailed;

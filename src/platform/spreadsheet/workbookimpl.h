@@ -131,6 +131,16 @@ struct Worksheet::Impl {
   std::set<std::string> absentMentions;
   // Until the sheet is loaded, reads go through its rows as a stream.
   std::unique_ptr<ElementView> view;
+  // A large sheet not loaded takes writes of values apart: `doc` holds the
+  // part's text before its rows and the changed rows only (in `rows`), the
+  // view gives those in place of the stored ones, and the save writes the
+  // part through with them in their places (detail::writeApart). Loading
+  // the sheet takes them in.
+  bool apart = false;
+  // The sheet is too large to be loaded: it takes no writes (and is
+  // damaged, so that nothing goes on as if it had been loaded), but it is
+  // still read as a stream.
+  bool tooLarge = false;
   // Whether the part as stored holds formulas (-1 not known yet).
   int storedFormulas = -1;
   // Whether the loaded sheet's shared formulas have been made single ones
@@ -350,6 +360,15 @@ void removeCell(Worksheet::Impl& s, int row, int col, pugi::xml_node c);
 // order): the number of the row, given the number of the row before it.
 int numberRow(pugi::xml_node row, int lastRow);
 bool loadSheet(Worksheet::Impl& s);
+// A sheet not loaded made ready for a write of values to a row (none for
+// row 0), apart (Worksheet::Impl::apart): false when the sheet is not one
+// to take writes apart, or the row cannot be read (then the sheet loaded
+// decides).
+bool rowApart(Worksheet::Impl& s, int row);
+// Writes the part of a changed sheet taken apart, its changed rows in
+// their places; false when the part cannot be read through (damage, or
+// what the stream does not follow: the sheet loaded decides).
+bool writeApart(Worksheet::Impl& s);
 // A cell of a sheet not loaded, from the rows streamed so far.
 pugi::xml_node streamedCell(Worksheet::Impl& s, int row, int col);
 pugi::xml_node findCell(Worksheet::Impl& s, int row, int col, bool create);

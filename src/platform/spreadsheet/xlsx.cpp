@@ -226,6 +226,7 @@ std::string failureText(Failure f) {
     case Failure::BadCell: return "单元格地址无效";
     case Failure::WriteFailed: return "无法写入文件";
     case Failure::Closed: return "工作簿已关闭";
+    case Failure::TooLarge: return "文件太大，无法打开";
   }
   return {};
 }
@@ -333,7 +334,7 @@ std::optional<std::string> WorkbookImpl::sharedText(double index) {
   // The stream could not go that far: the table parsed whole decides.
   if (!stringView->damaged() && loadStrings()) return sharedText(index);
   stringsDamaged = true;
-  pkg.setDamaged();
+  if (stringView->damaged() || !pkg.tooLargeToRead(sstPart)) pkg.setDamaged();
   dropStringStream();
   return std::nullopt;
 }
@@ -383,6 +384,10 @@ bool WorkbookImpl::loadStrings() {
   if (stringsDamaged) return false;
   if (!sstPart.empty()) {
     std::string bytes;
+    if (pkg.tooLargeToRead(sstPart)) {
+      pkg.setTooLarge();  // the table is still read as a stream
+      return false;
+    }
     if (!pkg.read(sstPart, bytes) || !sst.load_buffer(bytes.data(), bytes.size(), kParse, pugi::encoding_utf8)) {
       // A table that does not inflate or parse: the file is damaged.
       stringsDamaged = true;
@@ -470,13 +475,75 @@ int numberRow(pugi::xml_node row, int lastRow) {
   return r;
 }
 
+namespace {
+
+// A sheet part this large takes writes of values apart rather than being
+// loaded (its DOM takes about ten times its text).
+constexpr std::uint64_t kApartFrom = 8u << 20;
+
+// The head and the changed rows of a sheet taken apart (`apart`, a copy of
+// what its document held) put into the sheet loaded whole: the elements
+// before the rows as they were changed, each changed row in place of the
+// stored one of its number or among the rows in order.
+void takeInApart(Worksheet::Impl& s, const pugi::xml_document& apart) {
+  pugi::xml_node root = s.doc.document_element(), from = apart.document_element();
+  const pugi::xml_node rows = from.child(s.n("sheetData"));
+  if (!rows) return;
+  for (pugi::xml_node n = root.first_child(); n && n != s.sheetData;) {
+    const pugi::xml_node next = n.next_sibling();
+    root.remove_child(n);
+    n = next;
+  }
+  for (pugi::xml_node n = from.first_child(); n && n != rows; n = n.next_sibling())
+    root.insert_copy_before(n, s.sheetData);
+  for (pugi::xml_node r : rows.children(s.n("row"))) {
+    const int k = r.attribute("r").as_int();
+    auto at = s.rows.lower_bound(k);
+    if (at != s.rows.end() && at->first == k) {
+      const pugi::xml_node copy = s.sheetData.insert_copy_before(r, at->second);
+      s.sheetData.remove_child(at->second);
+      at->second = SheetRow(copy);
+    } else {
+      const pugi::xml_node copy =
+          at == s.rows.end() ? s.sheetData.append_copy(r) : s.sheetData.insert_copy_before(r, at->second);
+      s.rows.emplace_hint(at, k, SheetRow(copy));
+    }
+  }
+}
+
+// A sheet taken apart goes back to being read from its part alone.
+void dropApart(Worksheet::Impl& s) {
+  s.apart = false;
+  s.doc.reset();
+  s.rows.clear();
+  s.sheetData = {};
+  s.formulaCells.clear();
+  s.formulaCellsKnown = false;
+  s.forgetCell();
+  if (s.view) s.view->replaceWith({});
+}
+
+}  // namespace
+
 // A sheet part that does not inflate or parse is damaged: the sheet is
 // built empty (so that what holds on to it stays sound), reads empty, and
 // false says that it takes no writes. A missing part reads as an empty
-// sheet and is written anew only when changed.
+// sheet and is written anew only when changed. A part too large to be
+// built is not read: the sheet is marked too large (and damaged).
 bool loadSheet(Worksheet::Impl& s) {
   if (s.loaded) return !s.damaged;
-  if (s.isDeleted || !s.wb) return false;
+  if (s.isDeleted || !s.wb || s.tooLarge) return false;
+  if (!s.damaged && s.wb->pkg.tooLargeToRead(s.part)) {
+    s.tooLarge = s.damaged = true;
+    s.wb->pkg.setTooLarge();
+    return false;
+  }
+  pugi::xml_document apart;
+  const bool wasApart = s.apart;
+  if (wasApart) {
+    apart.reset(s.doc);
+    dropApart(s);
+  }
   s.view.reset();
   bool parsed = false;
   if (!s.damaged && s.wb->pkg.contains(s.part)) {
@@ -511,12 +578,114 @@ bool loadSheet(Worksheet::Impl& s) {
     lastRow = numberRow(row, lastRow);
     s.rows[lastRow] = row;
   }
+  if (wasApart && parsed) takeInApart(s, apart);
   s.formulaCells.clear();
   s.formulaCellsKnown = false;
   s.sharedExpanded = false;
   s.forgetCell();
   s.loaded = true;
   return !s.damaged;
+}
+
+bool rowApart(Worksheet::Impl& s, int row) {
+  if (s.loaded || s.damaged) return false;
+  if (!s.apart) {
+    WorkbookImpl& w = *s.wb;
+    if (!w.pkg.contains(s.part) || w.pkg.declaredSize(s.part) < kApartFrom) return false;
+    streamedCell(s, std::max(row, 1), 1);  // the view, with the head of the part
+    if (s.loaded || s.damaged || !s.view || s.view->broken() || s.view->head().empty()) return false;
+    const std::string& head = s.view->head();
+    if (!s.doc.load_buffer(head.data(), head.size(), kParse, pugi::encoding_utf8)) {
+      s.doc.reset();
+      return false;
+    }
+    s.setPrefix(prefixOf(s.doc.document_element()));
+    s.sheetData = s.doc.document_element().child(s.n("sheetData"));
+    if (!s.sheetData) {
+      s.doc.reset();
+      return false;
+    }
+    s.rows.clear();
+    s.forgetCell();
+    s.apart = true;
+    Worksheet::Impl* sheet = &s;
+    s.view->replaceWith({[sheet](long key) -> pugi::xml_node {
+                           auto it =
+                               key >= 0 && key <= kMaxRow ? sheet->rows.find(static_cast<int>(key)) : sheet->rows.end();
+                           return it == sheet->rows.end() ? pugi::xml_node() : pugi::xml_node(it->second);
+                         },
+                         [sheet](long key) -> long {
+                           auto it = key < 0          ? sheet->rows.begin()
+                                     : key >= kMaxRow ? sheet->rows.end()
+                                                      : sheet->rows.upper_bound(static_cast<int>(key));
+                           return it == sheet->rows.end() ? LONG_MAX : it->first;
+                         }});
+  }
+  if (row == 0 || s.rows.count(row)) return true;
+  pugi::xml_node stored = s.view->find(row);
+  if (s.view->broken()) {
+    if (s.view->damaged()) {
+      s.damaged = true;
+      s.wb->pkg.setDamaged();
+    }
+    return false;
+  }
+  if (stored) {
+    auto next = s.rows.upper_bound(row);
+    const pugi::xml_node copy =
+        next == s.rows.end() ? s.sheetData.append_copy(stored) : s.sheetData.insert_copy_before(stored, next->second);
+    s.rows.emplace_hint(next, row, SheetRow(copy));
+  }
+  return true;
+}
+
+bool writeApart(Worksheet::Impl& s) {
+  WorkbookImpl& w = *s.wb;
+  if (!s.apart || !s.view) return false;
+  int r0 = 0, r1 = 0, c0 = 0, c1 = 0;  // the used range, as updateDimension finds it
+  const std::string cName = s.n("c");
+  auto each = [&](long r, pugi::xml_node row) {
+    pugi::xml_node first = row.child(cName.c_str()), last;
+    if (!first) return;
+    for (auto c = row.last_child(); c && !last; c = c.previous_sibling())
+      if (cName == c.name()) last = c;
+    for (int cc : {cellColumn(first), cellColumn(last)}) {
+      if (!r0) r0 = static_cast<int>(r);
+      r1 = static_cast<int>(r);
+      if (!c0 || cc < c0) c0 = cc;
+      if (cc > c1) c1 = cc;
+    }
+  };
+  // The text before the rows, written after them: it holds the used range.
+  auto head = [&](const LazyPackage::Put& put) {
+    pugi::xml_document copy;
+    copy.reset(s.doc);
+    if (auto dim = copy.document_element().child(s.n("dimension"))) {
+      const std::string ref = r0 ? cellRef(r0, c0) + (r0 == r1 && c0 == c1 ? "" : ":" + cellRef(r1, c1)) : "A1";
+      if (!dim.attribute("ref")) dim.append_attribute("ref");
+      dim.attribute("ref").set_value(ref.c_str());
+    }
+    pugi::xml_node rows = copy.document_element().child(s.n("sheetData"));
+    while (pugi::xml_node c = rows.first_child()) rows.remove_child(c);
+    rows.append_child(pugi::node_comment).set_value("rows");
+    const std::string text = serialize(copy);
+    const std::size_t at = text.rfind("<!--rows-->");
+    return at != std::string::npos && put(std::string_view(text).substr(0, at));
+  };
+  if (!w.pkg.setStreamed(
+          s.part, [&](const LazyPackage::Put& put) { return s.view->rewrite(put, each); }, head)) {
+    if (s.view->damaged()) {
+      s.damaged = true;
+      w.pkg.setDamaged();
+    }
+    return false;
+  }
+  // The part now holds the changed rows: it is read from there.
+  dropApart(s);
+  s.view.reset();
+  s.dirty = false;
+  w.graph.reset();
+  return true;
 }
 
 std::vector<std::pair<int, pugi::xml_node>>& cellsOf(const Worksheet::Impl& s, SheetRow& row) {
@@ -567,14 +736,31 @@ pugi::xml_node cellOfRow(const Worksheet::Impl& s, pugi::xml_node row, int col) 
   }
   return {};
 }
+// Why a sheet takes no write: it is damaged, or too large to be loaded.
+Status refused(const Worksheet::Impl& s) { return s.tooLarge ? Failure::TooLarge : Failure::NotWorkbook; }
+
 }  // namespace
+
+// The sheet made ready for a write of a value (or a format) to a cell: a
+// large one not loaded takes it apart, unless the cell leads a group of
+// shared formulas (clearing it writes the group's formula into each of its
+// cells); else the sheet is loaded.
+bool readyForValue(Worksheet::Impl& s, int row, int col) {
+  if (rowApart(s, row)) {
+    auto it = s.rows.find(row);
+    const pugi::xml_node c = it == s.rows.end() ? pugi::xml_node() : cellOfRow(s, it->second, col);
+    const pugi::xml_node f = c.child(s.n("f"));
+    if (!f || std::string_view(f.attribute("t").as_string()) != "shared" || !f.attribute("ref")) return true;
+  }
+  return loadSheet(s);
+}
 
 // A cell of a sheet not loaded, from the rows streamed so far (empty when
 // the part is missing). When the stream cannot go as far as the row, the
 // sheet parsed whole decides: it is built (and `loaded` holds) or found
 // damaged (empty).
 pugi::xml_node streamedCell(Worksheet::Impl& s, int row, int col) {
-  if (s.damaged || !s.wb->pkg.contains(s.part)) return {};
+  if ((s.damaged && !s.tooLarge) || !s.wb->pkg.contains(s.part)) return {};
   if (s.loaded) return findCell(s, row, col, false);
   if (!s.view)
     s.view = std::make_unique<ElementView>(s.wb->pkg, s.part, "sheetData", "row", 1, [](pugi::xml_node r, long previous) {
@@ -584,10 +770,11 @@ pugi::xml_node streamedCell(Worksheet::Impl& s, int row, int col) {
   if (s.view->broken()) {
     if (s.view->damaged()) {
       s.damaged = true;
+      s.tooLarge = false;
       s.wb->pkg.setDamaged();
       return {};
     }
-    return loadSheet(s) ? findCell(s, row, col, false) : pugi::xml_node();
+    return !s.tooLarge && loadSheet(s) ? findCell(s, row, col, false) : pugi::xml_node();
   }
   if (s.pfx != s.view->prefix()) s.setPrefix(s.view->prefix());
   return r ? cellOfRow(s, r, col) : pugi::xml_node();
@@ -784,7 +971,7 @@ Value Worksheet::value(int row, int col) {
   if (!s.loaded) {
     // A sheet only read is not built whole.
     pugi::xml_node c = streamedCell(s, row, col);
-    if (s.damaged) return {};
+    if (s.damaged && !s.tooLarge) return {};
     if (!s.loaded && !(c.child(s.n("f")) && s.wb->valuesStale)) return readCell(s, c);
   }
   if (!loadSheet(s)) return {};
@@ -815,8 +1002,9 @@ Status Worksheet::setValue(int row, int col, const Value& v) {
   if (s.wb->closed) return Failure::Closed;
   if (s.isDeleted) return Failure::MissingSheet;
   if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol) return Failure::BadCell;
-  if (v.isText() && !s.wb->loadStrings()) return Failure::NotWorkbook;
-  if (!loadSheet(s)) return Failure::NotWorkbook;
+  if (v.isText() && !s.wb->loadStrings())
+    return s.wb->pkg.tooLargeToRead(s.wb->sstPart) ? Failure::TooLarge : Failure::NotWorkbook;
+  if (!readyForValue(s, row, col)) return refused(s);
   auto c = findCell(s, row, col, !v.isEmpty());
   if (!c) return Status();
   if (c.child(s.n("f"))) s.wb->graph.reset();  // a formula goes
@@ -840,7 +1028,7 @@ Status Worksheet::setFormula(int row, int col, std::string_view formula, const V
   if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol) return Failure::BadCell;
   if (!formula.empty() && formula.front() == '=') formula.remove_prefix(1);
   if (formula.empty()) return setValue(row, col, cached);
-  if (!loadSheet(s)) return Failure::NotWorkbook;
+  if (!loadSheet(s)) return refused(s);
   auto c = findCell(s, row, col, true);
   s.wb->graph.reset();
   s.wb->changedCells.emplace(&s, row, col);
@@ -864,7 +1052,7 @@ Status Worksheet::setNumberFormat(int row, int col, std::string_view code) {
   if (s.wb->closed) return Failure::Closed;
   if (s.isDeleted) return Failure::MissingSheet;
   if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol) return Failure::BadCell;
-  if (!loadSheet(s)) return Failure::NotWorkbook;
+  if (!readyForValue(s, row, col)) return refused(s);
   pugi::xml_document* sheet = s.wb->styleSheet();
   if (!sheet) return Failure::NotWorkbook;
   auto c = findCell(s, row, col, true);
@@ -900,7 +1088,7 @@ Status Worksheet::select() {
   w.wbDirty = true;
   for (auto& sh : w.sheets) {
     Impl& o = *sh->impl_;
-    loadSheet(o);
+    if (!rowApart(o, 0)) loadSheet(o);  // a large sheet's views lie in the text before its rows
     auto sv = o.doc.document_element().child(o.n("sheetViews")).child(o.n("sheetView"));
     bool want = sh.get() == this;
     if (!sv) {
@@ -952,7 +1140,10 @@ void Workbook::setPassword(std::string password) {
 }
 int Workbook::count() const { return impl_->closed ? 0 : static_cast<int>(impl_->sheets.size()); }
 bool Workbook::closed() const { return impl_->closed; }
-bool Workbook::damaged() const { return impl_->pkg.damaged(); }
+bool Workbook::damaged() const { return impl_->pkg.damaged() || impl_->pkg.tooLarge(); }
+Status Workbook::readStatus() const {
+  return impl_->pkg.damaged() ? Failure::NotWorkbook : impl_->pkg.tooLarge() ? Failure::TooLarge : Failure::None;
+}
 
 Worksheet* Workbook::worksheet(int index) {
   if (impl_->closed || index < 1 || index > count()) return nullptr;
@@ -1007,7 +1198,7 @@ void Workbook::close() {
     s->impl_->formulaCells.clear();
     s->impl_->formulaCellsKnown = false;
     s->impl_->forgetCell();
-    s->impl_->loaded = false;
+    s->impl_->loaded = s->impl_->apart = false;
   }
   impl_->dropStringStream();
   for (auto& s : impl_->sheets) s->impl_->view.reset();
@@ -1050,7 +1241,7 @@ std::string Workbook::packageBytes(Status& status) {
     return {};
   }
   auto b = impl_->packageBytes();
-  status = b ? Status() : Status(impl_->pkg.damaged() ? Failure::NotWorkbook : Failure::WriteFailed);
+  status = b ? Status() : damaged() ? readStatus() : Status(Failure::WriteFailed);
   return b ? *b : std::string();
 }
 
@@ -1063,7 +1254,7 @@ Opened Application::open(const std::filesystem::path& path, std::string_view pas
   switch (readWhole(path, bytes)) {
     case ReadResult::Missing: out.status = Failure::MissingFile; return out;
     case ReadResult::Locked: out.status = Failure::Locked; return out;
-    case ReadResult::TooLarge: out.status = Failure::NotWorkbook; return out;
+    case ReadResult::TooLarge: out.status = Failure::TooLarge; return out;
     case ReadResult::Ok: break;
   }
   auto book = Workbook::open(bytes, &bytes, password, out.status);

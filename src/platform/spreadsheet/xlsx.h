@@ -43,6 +43,7 @@ enum class Failure {
   BadCell,        // "单元格地址无效"
   WriteFailed,    // "无法写入文件"
   Closed,         // "工作簿已关闭"
+  TooLarge,       // "文件太大，无法打开"
 };
 
 // The reason shown to the user for a failure ("" for None).
@@ -175,8 +176,13 @@ class Workbook {
   // A part of the file proved damaged as it was read: it does not inflate
   // to what the package's directory declares, or a sheet or the string
   // table does not parse. The cells of a damaged sheet read empty, writes
-  // to it are refused, and the workbook is never saved (NotWorkbook).
+  // to it are refused, and the workbook is never saved (NotWorkbook). The
+  // same holds, but for the reads, when something needed a part whole (a
+  // sheet built, the string table loaded) that is too large for that
+  // (TooLarge).
   bool damaged() const;
+  // Why the workbook is damaged (NotWorkbook or TooLarge); ok when it is not.
+  Status readStatus() const;
 
   // For the fuzz target and tests: a workbook from package bytes.
   static std::unique_ptr<Workbook> fromBytes(std::string_view bytes, std::string_view password, Status& status);

@@ -1,0 +1,81 @@
+// Pictures: images, picture boxes with what their code drew on them, and
+// the pictures of custom controls.
+
+#include "desktop/ControlViews.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace desktop {
+
+namespace {
+
+class ImageView : public MouseForwarding<QWidget> {
+ public:
+  ImageView(DesktopView& v, forms::Image& c) : MouseForwarding(v, c, PictureLayer) {}
+
+ protected:
+  void syncKind() override {}
+  void paintEvent(QPaintEvent*) override {
+    auto* im = static_cast<forms::Image*>(control());
+    if (!im) return;
+    QPainter p(this);
+    if (im->picture()) {
+      const QImage& img = desk().imageOf(im->picture());
+      if (im->stretch()) p.drawImage(rect(), img);
+      else p.drawImage(QPoint(0, 0), img);
+    }
+    if (im->borderStyle() == 1) drawBorder(p, rect());
+  }
+};
+
+class PictureView : public MouseForwarding<QWidget> {
+ public:
+  PictureView(DesktopView& v, forms::PictureBox& c) : MouseForwarding(v, c, PictureLayer) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void syncKind() override {}
+  void paintEvent(QPaintEvent*) override {
+    auto* pb = static_cast<forms::PictureBox*>(control());
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    if (!pb) return;
+    if (pb->picture()) p.drawImage(QPoint(0, 0), desk().imageOf(pb->picture()));
+    paintSurface(p, *pb, size());
+    if (pb->borderStyle() == 1) drawBorder(p, rect());
+  }
+};
+
+class CustomView : public MouseForwarding<QWidget> {
+ public:
+  CustomView(DesktopView& v, Control& c) : MouseForwarding(v, c, PictureLayer) {}
+
+ protected:
+  void syncKind() override {}
+  void paintEvent(QPaintEvent*) override {
+    Control* c = control();
+    if (!c) return;
+    forms::PicturePtr pic = c->currentImage();
+    if (!pic) return;
+    QPainter p(this);
+    QImage img = qtImage(*pic);
+    // A picture drawn at the scale the control chose for it.
+    const Control::PictureScale scale = c->pictureScale();
+    if (scale.x > 0 && scale.y > 0) {
+      p.drawImage(QRectF(0, 0, pic->width * scale.x, pic->height * scale.y), img);
+      return;
+    }
+    // Otherwise over the control's whole area.
+    p.drawImage(rect(), img);
+  }
+};
+
+}  // namespace
+
+ControlView* makeImageView(DesktopView& v, forms::Image& c) { return new ImageView(v, c); }
+ControlView* makePictureView(DesktopView& v, forms::PictureBox& c) { return new PictureView(v, c); }
+ControlView* makeCustomView(DesktopView& v, Control& c) { return new CustomView(v, c); }
+
+}  // namespace desktop
