@@ -1,13 +1,10 @@
-// The package's parts and relationships: the workbook's structure read at
-// open, relationships and content types added or removed, parts cloned for
-// a sheet copy and their names, the calculation flags, the list of the
-// sheets in the document properties, and the parts written back at save.
+// The package's parts and relationships: part names and relationship
+// targets, relationships and content types added or removed, parts cloned
+// for a sheet copy and their names, the calculation chain, and the list of
+// the sheets in the document properties.
 #include <algorithm>
 #include <cctype>
-#include <unistd.h>
 
-#include "platform/files.h"
-#include "platform/spreadsheet/agile.h"
 #include "platform/spreadsheet/styles.h"
 #include "platform/spreadsheet/workbookimpl.h"
 
@@ -70,55 +67,6 @@ pugi::xml_attribute relIdAttribute(pugi::xml_node n) {
 }  // namespace detail
 
 using namespace detail;
-
-const std::string* WorkbookImpl::workbookPart(std::string_view name) {
-  constexpr std::uint64_t kMaxWorkbookPart = 8u << 20;
-  return pkg.declaredSize(name) > kMaxWorkbookPart ? nullptr : pkg.find(name);
-}
-
-Status WorkbookImpl::load(std::string bytes) {
-  if (!pkg.open(std::move(bytes))) return pkg.tooLarge() ? Failure::TooLarge : Failure::NotWorkbook;
-  pugi::xml_document rootRels;
-  if (!parseXml(rootRels, workbookPart("_rels/.rels"))) return Failure::NotWorkbook;
-  for (auto r : rootRels.first_element_by_path("Relationships").children("Relationship")) {
-    const std::string_view type = r.attribute("Type").as_string();
-    if (endsWith(type, "/officeDocument") && wbPart.empty()) wbPart = resolveTarget("", r.attribute("Target").as_string());
-    if (endsWith(type, "/extended-properties") && appPart.empty())
-      appPart = resolveTarget("", r.attribute("Target").as_string());
-  }
-  if (wbPart.empty() || !parseXml(wb, workbookPart(wbPart)) || !parseXml(ct, workbookPart("[Content_Types].xml")))
-    return Failure::NotWorkbook;
-  wbRelsPart = relsPartOf(wbPart);
-  if (!parseXml(wbRels, workbookPart(wbRelsPart))) return Failure::NotWorkbook;
-  pugi::xml_node root = wb.document_element();
-  wbPfx = prefixOf(root);
-  if (std::string_view(root.name()) != wn("workbook")) return Failure::NotWorkbook;
-  std::map<std::string, std::string> targets;
-  for (auto r : wbRels.child("Relationships").children("Relationship")) {
-    std::string type = r.attribute("Type").as_string();
-    std::string target = resolveTarget(wbPart, r.attribute("Target").as_string());
-    // A sheet lies only in a part of a sheet's kind (a worksheet, chart
-    // sheet, dialog or macro sheet): a sheet entry that names any other
-    // part (the calculation chain, the styles) is a damaged file.
-    if (endsWith(type, "sheet")) targets[r.attribute("Id").as_string()] = target;
-    if (endsWith(type, "/sharedStrings")) sstPart = target;
-    if (endsWith(type, "/styles")) stylesPart = target;
-  }
-  std::set<std::string> parts;
-  for (auto s : root.child(wn("sheets")).children(wn("sheet"))) {
-    auto impl = std::make_unique<Worksheet::Impl>();
-    impl->wb = this;
-    impl->name = s.attribute("name").as_string();
-    auto it = targets.find(relIdAttribute(s).as_string());
-    if (it == targets.end()) return Failure::NotWorkbook;
-    impl->part = it->second;
-    if (!parts.insert(Lower()(impl->part)).second) return Failure::NotWorkbook;  // two sheets in one part: a damaged file
-    sheets.push_back(std::unique_ptr<Worksheet>(new Worksheet(std::move(impl))));
-  }
-  if (sheets.empty()) return Failure::NotWorkbook;
-  if (!sstPart.empty() && !pkg.contains(sstPart)) sstPart.clear();
-  return Status();
-}
 
 std::string WorkbookImpl::addRelationship(const char* type, const std::string& target) {
   auto rels = wbRels.child("Relationships");
@@ -369,20 +317,6 @@ void WorkbookImpl::writeSheetList() {
   pkg.set(appPart, serialize(app));
 }
 
-void WorkbookImpl::setFullCalcOnLoad() {
-  auto root = wb.document_element();
-  auto calc = root.child(wn("calcPr"));
-  if (!calc) {
-    pugi::xml_node after;
-    for (const char* e : {"sheets", "functionGroups", "externalReferences", "definedNames"})
-      if (auto c = root.child(wn(e))) after = c;
-    calc = after ? root.insert_child_after(wn("calcPr"), after) : root.append_child(wn("calcPr"));
-  }
-  if (!calc.attribute("fullCalcOnLoad")) calc.append_attribute("fullCalcOnLoad");
-  calc.attribute("fullCalcOnLoad").set_value("1");
-  wbDirty = true;
-}
-
 // The calculation chain lists formula cells by sheet; after a change the
 // spreadsheet program rebuilds it, and a stale one would make it repair the file.
 void WorkbookImpl::removeCalcChain() {
@@ -397,78 +331,5 @@ void WorkbookImpl::removeCalcChain() {
       break;
     }
 }
-
-void WorkbookImpl::flushParts() {
-  // A save with nothing written since the open stores what a full
-  // recalculation gives all the same: the values a file brings are not
-  // trusted. Where they hold, nothing is rewritten.
-  if (!cellsChanged && recalcAll) {
-    valuesRewritten = false;
-    recalculate();
-    cellsChanged = valuesRewritten;
-  }
-  if (cellsChanged) {
-    if (valuesStale) recalculate();
-    removeCalcChain();
-    setFullCalcOnLoad();
-  }
-  for (auto& sh : sheets) {
-    Worksheet::Impl& o = *sh->impl_;
-    if (!o.dirty || o.damaged) continue;  // a damaged sheet is never written over
-    // A sheet taken apart is written through from its part; one whose part
-    // the stream cannot follow is loaded, its changes taken in.
-    if (o.apart && !o.loaded && (writeApart(o) || !loadSheet(o))) continue;
-    if (!o.loaded) continue;
-    updateDimension(o);
-    // Written as it is serialized, never held whole as text.
-    if (!pkg.setStreamed(o.part, [&](const LazyPackage::Put& put) {
-          XmlPut out(put);
-          o.doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-          return out.ok();
-        }))
-      pkg.set(o.part, serialize(o.doc));
-    o.dirty = false;
-  }
-  if (sstDirty) {
-    auto root = sst.document_element();
-    for (const char* a : {"count", "uniqueCount"}) {
-      if (!root.attribute(a)) root.append_attribute(a);
-      root.attribute(a).set_value(static_cast<unsigned long long>(strings.size()));
-    }
-    pkg.set(sstPart, serialize(sst));
-    sstDirty = false;
-  }
-  if (sheetListChanged) writeSheetList();
-  if (stylesDirty) pkg.set(stylesPart, serialize(styles));
-  stylesDirty = false;
-  if (wbDirty) pkg.set(wbPart, serialize(wb));
-  if (relsDirty) pkg.set(wbRelsPart, serialize(wbRels));
-  if (ctDirty) pkg.set("[Content_Types].xml", serialize(ct));
-  wbDirty = relsDirty = ctDirty = false;
-  cellsChanged = false;
-}
-
-std::optional<std::string> WorkbookImpl::packageBytes() {
-  // A workbook with a part that proved damaged is not written, nor is a
-  // part copied that is not found whole (the package checks each).
-  if (pkg.damaged() || pkg.tooLarge()) return std::nullopt;
-  flushParts();
-  if (pkg.damaged() || pkg.tooLarge()) return std::nullopt;
-  // The content types first, as office programs write them.
-  return pkg.write("[Content_Types].xml");
-}
-
-Status WorkbookImpl::save(const std::filesystem::path& target) {
-  if (closed) return Failure::Closed;
-  std::error_code ec;
-  if (std::filesystem::exists(target, ec) && ::access(target.c_str(), W_OK) != 0) return Failure::Locked;
-  auto bytes = packageBytes();
-  if (!bytes) return self->damaged() ? self->readStatus() : Failure::WriteFailed;  // a part read proved damaged
-  std::string file = password.empty() ? std::move(*bytes) : encryptPackage(*bytes, password, {}, &passwordSalt);
-  if (file.empty()) return Failure::WriteFailed;
-  if (!writeFileAtomic(target, file)) return Failure::WriteFailed;
-  return Status();
-}
-
 
 }  // namespace platform::xlsx

@@ -3,12 +3,14 @@
 // worksheet (Worksheet::Impl) and of the workbook (WorkbookImpl), with the
 // helpers the layer's files share. The layer is these files:
 //   xlsx.cpp      the public objects, opening, cells and the string table;
+//   workbookimpl.cpp reading the workbook's structure at open, and writing
+//                 everything back at save;
 //   sheetedit.cpp sheet-structure edits (rename, remove, insert and delete
 //                 rows, copy) with the rewriting of references they need;
 //   recalc.cpp    the formula graph and the recalculation of cached values;
-//   parts.cpp     the package's parts and relationships: reading the
-//                 workbook's structure at open, adding and cloning parts,
-//                 and writing everything back at save;
+//   parts.cpp     the package's parts and relationships: adding and cloning
+//                 parts, the calculation chain, the list of the sheets in
+//                 the document properties;
 //   partrefs.cpp  the references held outside the cells (notes, tables,
 //                 charts, validations and the like) that the edits rewrite.
 // Nothing here is seen outside src/platform/spreadsheet.
