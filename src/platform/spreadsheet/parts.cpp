@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/spreadsheet/parts.h"
+
 #include "platform/spreadsheet/styles.h"
 #include "platform/spreadsheet/workbookimpl.h"
 
@@ -68,14 +70,14 @@ pugi::xml_attribute relIdAttribute(pugi::xml_node n) {
 
 using namespace detail;
 
-std::string WorkbookImpl::addRelationship(const char* type, const std::string& target) {
-  auto rels = wbRels.child("Relationships");
+std::string PartCatalogue::addRelationship(const char* type, const std::string& target) {
+  auto list = rels.child("Relationships");
   std::set<std::string> ids;
-  for (auto r : rels.children("Relationship")) ids.insert(r.attribute("Id").as_string());
+  for (auto r : list.children("Relationship")) ids.insert(r.attribute("Id").as_string());
   int k = 1;
   while (ids.count("rId" + std::to_string(k))) ++k;
   std::string id = "rId" + std::to_string(k);
-  auto r = rels.append_child("Relationship");
+  auto r = list.append_child("Relationship");
   r.append_attribute("Id") = id.c_str();
   r.append_attribute("Type") = type;
   r.append_attribute("Target") = target.c_str();
@@ -83,14 +85,14 @@ std::string WorkbookImpl::addRelationship(const char* type, const std::string& t
   return id;
 }
 
-pugi::xml_node WorkbookImpl::findOverride(std::string_view part) {
+pugi::xml_node PartCatalogue::findOverride(std::string_view part) {
   std::string want = "/" + std::string(part);
   for (auto o : ct.document_element().children("Override"))
     if (Lower()(o.attribute("PartName").as_string()) == Lower()(want)) return o;
   return {};
 }
 
-void WorkbookImpl::addOverride(const std::string& part, const std::string& type) {
+void PartCatalogue::addOverride(const std::string& part, const std::string& type) {
   if (findOverride(part)) return;
   auto o = ct.document_element().append_child("Override");
   o.append_attribute("PartName") = ("/" + part).c_str();
@@ -98,7 +100,7 @@ void WorkbookImpl::addOverride(const std::string& part, const std::string& type)
   ctDirty = true;
 }
 
-void WorkbookImpl::removeOverride(const std::string& part) {
+void PartCatalogue::removeOverride(const std::string& part) {
   if (auto o = findOverride(part)) {
     ct.document_element().remove_child(o);
     ctDirty = true;
@@ -115,16 +117,16 @@ pugi::xml_document* WorkbookImpl::styleSheet() {
     styles.load_buffer(fresh.data(), fresh.size(), kParse, pugi::encoding_utf8);
     if (stylesPart.empty()) {
       stylesPart = resolveTarget(wbPart, "styles.xml");
-      addRelationship(kStylesType, relativeTarget(wbPart, stylesPart));
+      parts.addRelationship(kStylesType, relativeTarget(wbPart, stylesPart));
     }
-    addOverride(stylesPart, kStylesCt);
+    parts.addOverride(stylesPart, kStylesCt);
     stylesDirty = true;
   }
   stylesLoaded = true;
   return &styles;
 }
 
-std::string WorkbookImpl::uniquePartName(const std::string& like) {
+std::string PartCatalogue::uniquePartName(const std::string& like, const std::vector<const Worksheet::Impl*>& sheets) {
   std::string folder = folderOf(like);
   std::string file = like.substr(folder.size());
   auto dot = file.rfind('.');
@@ -135,7 +137,7 @@ std::string WorkbookImpl::uniquePartName(const std::string& like) {
   // of the names <folder><stem><number><ext>, found in one pass: each name
   // takes at most one, so one of the first count + 1 is free.
   std::vector<std::string> names = pkg.names();
-  for (auto& sh : sheets) names.push_back(sh->impl_->part);
+  for (const Worksheet::Impl* sh : sheets) names.push_back(sh->part);
   const std::string head = Lower()(folder + stem), tail = Lower()(ext);
   std::vector<char> taken(names.size() + 2, 0);
   for (const std::string& n : names) {
@@ -156,12 +158,13 @@ std::string WorkbookImpl::uniquePartName(const std::string& like) {
   return folder + stem + std::to_string(k) + ext;
 }
 
-std::string WorkbookImpl::clonePart(const std::string& part, std::map<std::string, std::string>& done) {
+std::string PartCatalogue::clonePart(const std::string& part, std::map<std::string, std::string>& done,
+                                     const std::vector<const Worksheet::Impl*>& sheets) {
   auto it = done.find(part);
   if (it != done.end()) return it->second;
   const std::string* bytes = pkg.find(part);
   if (!bytes) return part;
-  std::string fresh = uniquePartName(part);
+  std::string fresh = uniquePartName(part, sheets);
   done[part] = fresh;
   std::string data = *bytes;
   pkg.set(fresh, data);
@@ -173,7 +176,7 @@ std::string WorkbookImpl::clonePart(const std::string& part, std::map<std::strin
       if (std::string_view(r.attribute("TargetMode").as_string()) == "External" || endsWith(type, "/image") ||
           endsWith(type, "/printerSettings") || endsWith(type, "/oleObject") || endsWith(type, "/package"))
         continue;
-      std::string c = clonePart(resolveTarget(part, r.attribute("Target").as_string()), done);
+      std::string c = clonePart(resolveTarget(part, r.attribute("Target").as_string()), done, sheets);
       r.attribute("Target").set_value(relativeTarget(fresh, c).c_str());
     }
     pkg.set(relsPartOf(fresh), serialize(rels));
@@ -227,9 +230,9 @@ std::vector<TitleGroup> titleGroups(pugi::xml_node pairs, pugi::xml_node titles)
 
 // The kind of each sheet, in order: the type of its relationship without
 // the namespace ("worksheet", "chartsheet", …).
-std::vector<std::string> sheetKinds(WorkbookImpl& w) {
+std::vector<std::string> sheetKinds(const pugi::xml_document& rels, const WorkbookImpl& w) {
   std::map<std::string, std::string> types;
-  for (auto r : w.wbRels.child("Relationships").children("Relationship")) {
+  for (auto r : rels.child("Relationships").children("Relationship")) {
     const std::string type = r.attribute("Type").as_string();
     types[r.attribute("Id").as_string()] = type.substr(type.rfind('/') + 1);
   }
@@ -243,7 +246,7 @@ std::vector<std::string> sheetKinds(WorkbookImpl& w) {
 
 }  // namespace
 
-void WorkbookImpl::sheetListChanging() {
+void PartCatalogue::sheetListChanging(const WorkbookImpl& w) {
   if (sheetListChanged) return;
   sheetListChanged = true;
   sheetGroupLabels.clear();
@@ -252,11 +255,12 @@ void WorkbookImpl::sheetListChanging() {
   const auto root = app.document_element();
   const std::string pfx = prefixOf(root);
   const auto groups = titleGroups(root.child((pfx + "HeadingPairs").c_str()), root.child((pfx + "TitlesOfParts").c_str()));
-  const auto kinds = sheetKinds(*this);
+  const auto kinds = sheetKinds(rels, w);
+  const auto sheets = w.sheetsInOrder();
   for (std::size_t i = 0; i < sheets.size() && i < kinds.size(); ++i) {
     if (sheetGroupLabels.count(kinds[i])) continue;
     for (const TitleGroup& g : groups)
-      if (std::find(g.titles.begin(), g.titles.end(), sheets[i]->impl_->name) != g.titles.end()) {
+      if (std::find(g.titles.begin(), g.titles.end(), sheets[i]->name) != g.titles.end()) {
         sheetGroupLabels[kinds[i]] = g.label;
         break;
       }
@@ -267,7 +271,7 @@ void WorkbookImpl::sheetListChanging() {
 // under the label the file gave it (or the office programs' own); the other
 // groups (named ranges and the like) are left out rather than left stale.
 // A file whose properties hold no list is left as it is.
-void WorkbookImpl::writeSheetList() {
+void PartCatalogue::writeSheetList(const WorkbookImpl& w) {
   sheetListChanged = false;
   pugi::xml_document app;
   if (appPart.empty() || !parseXml(app, pkg.find(appPart))) return;
@@ -282,7 +286,8 @@ void WorkbookImpl::writeSheetList() {
   if (!titles) titles = root.insert_child_after((pfx + "TitlesOfParts").c_str(), pairs);
 
   std::vector<TitleGroup> groups;
-  const auto kinds = sheetKinds(*this);
+  const auto kinds = sheetKinds(rels, w);
+  const auto sheets = w.sheetsInOrder();
   auto rank = [](const std::string& kind) { return kind == "worksheet" ? 0 : kind == "chartsheet" ? 1 : 2; };
   for (int pass = 0; pass < 3; ++pass)
     for (std::size_t i = 0; i < sheets.size() && i < kinds.size(); ++i) {
@@ -295,7 +300,7 @@ void WorkbookImpl::writeSheetList() {
                                                                : "Excel 4.0 Macros";
       auto g = std::find_if(groups.begin(), groups.end(), [&](const TitleGroup& t) { return t.label == label; });
       if (g == groups.end()) g = groups.insert(groups.end(), TitleGroup{label, {}});
-      g->titles.push_back(sheets[i]->impl_->name);
+      g->titles.push_back(sheets[i]->name);
     }
 
   while (auto c = pairs.first_child()) pairs.remove_child(c);
@@ -319,17 +324,23 @@ void WorkbookImpl::writeSheetList() {
 
 // The calculation chain lists formula cells by sheet; after a change the
 // spreadsheet program rebuilds it, and a stale one would make it repair the file.
-void WorkbookImpl::removeCalcChain() {
-  auto rels = wbRels.child("Relationships");
-  for (auto r : rels.children("Relationship"))
+void PartCatalogue::removeCalcChain(const std::string& wbPart) {
+  auto list = rels.child("Relationships");
+  for (auto r : list.children("Relationship"))
     if (endsWith(r.attribute("Type").as_string(), "/calcChain")) {
       std::string part = resolveTarget(wbPart, r.attribute("Target").as_string());
       pkg.remove(part);
       removeOverride(part);
-      rels.remove_child(r);
+      list.remove_child(r);
       relsDirty = true;
       break;
     }
+}
+
+void PartCatalogue::flush() {
+  if (relsDirty) pkg.set(relsPart, serialize(rels));
+  if (ctDirty) pkg.set("[Content_Types].xml", serialize(ct));
+  relsDirty = ctDirty = false;
 }
 
 }  // namespace platform::xlsx

@@ -25,18 +25,18 @@ Status WorkbookImpl::load(std::string bytes) {
     const std::string_view type = r.attribute("Type").as_string();
     if (endsWith(type, "/officeDocument") && wbPart.empty())
       wbPart = resolveTarget("", r.attribute("Target").as_string());
-    if (endsWith(type, "/extended-properties") && appPart.empty())
-      appPart = resolveTarget("", r.attribute("Target").as_string());
+    if (endsWith(type, "/extended-properties") && parts.appPart.empty())
+      parts.appPart = resolveTarget("", r.attribute("Target").as_string());
   }
-  if (wbPart.empty() || !parseXml(wb, workbookPart(wbPart)) || !parseXml(ct, workbookPart("[Content_Types].xml")))
+  if (wbPart.empty() || !parseXml(wb, workbookPart(wbPart)) || !parseXml(parts.ct, workbookPart("[Content_Types].xml")))
     return Failure::NotWorkbook;
-  wbRelsPart = relsPartOf(wbPart);
-  if (!parseXml(wbRels, workbookPart(wbRelsPart))) return Failure::NotWorkbook;
+  parts.relsPart = relsPartOf(wbPart);
+  if (!parseXml(parts.rels, workbookPart(parts.relsPart))) return Failure::NotWorkbook;
   pugi::xml_node root = wb.document_element();
   wbPfx = prefixOf(root);
   if (std::string_view(root.name()) != wn("workbook")) return Failure::NotWorkbook;
   std::map<std::string, std::string> targets;
-  for (auto r : wbRels.child("Relationships").children("Relationship")) {
+  for (auto r : parts.rels.child("Relationships").children("Relationship")) {
     std::string type = r.attribute("Type").as_string();
     std::string target = resolveTarget(wbPart, r.attribute("Target").as_string());
     // A sheet lies only in a part of a sheet's kind (a worksheet, chart
@@ -46,7 +46,7 @@ Status WorkbookImpl::load(std::string bytes) {
     if (endsWith(type, "/sharedStrings")) sstPart = target;
     if (endsWith(type, "/styles")) stylesPart = target;
   }
-  std::set<std::string> parts;
+  std::set<std::string> sheetParts;
   for (auto s : root.child(wn("sheets")).children(wn("sheet"))) {
     auto impl = std::make_unique<Worksheet::Impl>();
     impl->wb = this;
@@ -54,7 +54,7 @@ Status WorkbookImpl::load(std::string bytes) {
     auto it = targets.find(relIdAttribute(s).as_string());
     if (it == targets.end()) return Failure::NotWorkbook;
     impl->part = it->second;
-    if (!parts.insert(Lower()(impl->part)).second)
+    if (!sheetParts.insert(Lower()(impl->part)).second)
       return Failure::NotWorkbook;  // two sheets in one part: a damaged file
     sheets.push_back(std::unique_ptr<Worksheet>(new Worksheet(std::move(impl))));
   }
@@ -88,7 +88,7 @@ void WorkbookImpl::flushParts() {
   }
   if (cellsChanged) {
     if (valuesStale) recalculate();
-    removeCalcChain();
+    parts.removeCalcChain(wbPart);
     setFullCalcOnLoad();
   }
   for (auto& sh : sheets) {
@@ -117,13 +117,12 @@ void WorkbookImpl::flushParts() {
     pkg.set(sstPart, serialize(sst));
     sstDirty = false;
   }
-  if (sheetListChanged) writeSheetList();
+  if (parts.sheetListChanged) parts.writeSheetList(*this);
   if (stylesDirty) pkg.set(stylesPart, serialize(styles));
   stylesDirty = false;
   if (wbDirty) pkg.set(wbPart, serialize(wb));
-  if (relsDirty) pkg.set(wbRelsPart, serialize(wbRels));
-  if (ctDirty) pkg.set("[Content_Types].xml", serialize(ct));
-  wbDirty = relsDirty = ctDirty = false;
+  wbDirty = false;
+  parts.flush();
   cellsChanged = false;
 }
 

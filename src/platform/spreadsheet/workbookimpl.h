@@ -8,9 +8,10 @@
 //   sheetedit.cpp sheet-structure edits (rename, remove, insert and delete
 //                 rows, copy) with the rewriting of references they need;
 //   recalc.cpp    the formula graph and the recalculation of cached values;
-//   parts.cpp     the package's parts and relationships: adding and cloning
-//                 parts, the calculation chain, the list of the sheets in
-//                 the document properties;
+//   parts.h/.cpp  the part catalogue (PartCatalogue): the content types,
+//                 the workbook's relationships and the list of the sheets in
+//                 the document properties; part names, adding and cloning
+//                 parts, the calculation chain;
 //   partrefs.cpp  the references held outside the cells (notes, tables,
 //                 charts, validations and the like) that the edits rewrite.
 // Nothing here is seen outside src/platform/spreadsheet.
@@ -35,6 +36,7 @@
 #include "platform/spreadsheet/agile.h"
 #include "platform/spreadsheet/package.h"
 #include "platform/spreadsheet/partreader.h"
+#include "platform/spreadsheet/parts.h"
 #include "platform/spreadsheet/refs.h"
 #include "platform/spreadsheet/xlsx.h"
 
@@ -56,16 +58,6 @@ inline constexpr int kMaxRow = platform::kMaxSheetRow, kMaxCol = platform::kMaxS
 bool endsWith(std::string_view s, std::string_view t);
 bool parseXml(pugi::xml_document& doc, const std::string* bytes);
 std::string serialize(const pugi::xml_document& doc);
-
-// Part names and relationship targets.
-std::string folderOf(std::string_view part);
-std::string relsPartOf(std::string_view part);
-// A relationship target as a part name.
-std::string resolveTarget(std::string_view sourcePart, std::string_view target);
-// A part name relative to the folder of another part.
-std::string relativeTarget(std::string_view sourcePart, std::string_view part);
-// The "r:id" attribute of an element, whatever its prefix.
-pugi::xml_attribute relIdAttribute(pugi::xml_node n);
 
 inline bool parseCellRef(std::string_view a, int& row, int& col) { return platform::parseCellAddress(a, row, col); }
 inline std::string cellRef(int row, int col) { return platform::cellAddress(row, col); }
@@ -171,6 +163,7 @@ struct Worksheet::Impl {
 };
 class WorkbookImpl {
  public:
+  WorkbookImpl() : parts(pkg) {}
   Workbook* self = nullptr;
   std::filesystem::path path;
   std::string password;
@@ -180,12 +173,13 @@ class WorkbookImpl {
   bool wasEncrypted = false;
   bool closed = false;
   LazyPackage pkg;
+  PartCatalogue parts;
   // What the streamed sheets and the streamed string table keep parsed.
   ViewBudget sheetBudget, stringBudget;
-  std::string wbPart, wbRelsPart, sstPart;
-  pugi::xml_document ct, wb, wbRels, sst;
+  std::string wbPart, sstPart;
+  pugi::xml_document wb, sst;
   std::string wbPfx, sstPfx;
-  bool ctDirty = false, wbDirty = false, relsDirty = false, sstDirty = false, cellsChanged = false;
+  bool wbDirty = false, sstDirty = false, cellsChanged = false;
   // Set by every change of cells or formulas: cached formula values may be stale.
   bool valuesStale = false;
   // Cells written since the formulas were last computed; a change of the
@@ -254,15 +248,6 @@ class WorkbookImpl {
   std::vector<std::string> strings;
   std::unordered_map<std::string, int> stringIndex;
   std::vector<std::unique_ptr<Worksheet>> sheets, graveyard;
-  // The document's extended properties (docProps/app.xml), whose list of
-  // the sheets follows every change of them: before the first change since
-  // the last save the label the list gives each kind of sheet is noted
-  // (sheetListChanging), and the save writes the list anew.
-  std::string appPart;
-  bool sheetListChanged = false;
-  std::map<std::string, std::string> sheetGroupLabels;  // relationship type -> label
-  void sheetListChanging();
-  void writeSheetList();
   // The style sheet, read when a number format is first set.
   std::string stylesPart;
   pugi::xml_document styles;
@@ -315,11 +300,6 @@ class WorkbookImpl {
   // loaded: loadStrings() came first).
   int sharedString(std::string_view text);
 
-  std::string addRelationship(const char* type, const std::string& target);
-  pugi::xml_node findOverride(std::string_view part);
-  void addOverride(const std::string& part, const std::string& type);
-  void removeOverride(const std::string& part);
-
   // The style sheet, made when the workbook has none; nullptr when the
   // workbook's own cannot be read.
   pugi::xml_document* styleSheet();
@@ -343,10 +323,7 @@ class WorkbookImpl {
   // Stores fresh cached values in every formula cell (none where the
   // formula cannot be evaluated).
   void recalculate();
-  void removeCalcChain();
   void adjustLocalNames(int from, int delta, int removeId);
-  std::string uniquePartName(const std::string& like);
-  std::string clonePart(const std::string& part, std::map<std::string, std::string>& done);
 };
 
 namespace detail {

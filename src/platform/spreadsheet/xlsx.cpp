@@ -428,8 +428,8 @@ int WorkbookImpl::sharedString(std::string_view text) {
     auto r = sst.append_child("sst");
     r.append_attribute("xmlns") = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
     sstPfx.clear();
-    addRelationship(kSharedStringsType, relativeTarget(wbPart, sstPart));
-    addOverride(sstPart, kSharedStringsCt);
+    parts.addRelationship(kSharedStringsType, relativeTarget(wbPart, sstPart));
+    parts.addOverride(sstPart, kSharedStringsCt);
   }
   auto si = sst.document_element().append_child((sstPfx + "si").c_str());
   setTextNode(si.append_child((sstPfx + "t").c_str()), text);
