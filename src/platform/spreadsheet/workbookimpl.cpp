@@ -43,7 +43,7 @@ Status WorkbookImpl::load(std::string bytes) {
     // sheet, dialog or macro sheet): a sheet entry that names any other
     // part (the calculation chain, the styles) is a damaged file.
     if (endsWith(type, "sheet")) targets[r.attribute("Id").as_string()] = target;
-    if (endsWith(type, "/sharedStrings")) sstPart = target;
+    if (endsWith(type, "/sharedStrings")) strings.part = target;
     if (endsWith(type, "/styles")) stylesPart = target;
   }
   std::set<std::string> sheetParts;
@@ -59,7 +59,7 @@ Status WorkbookImpl::load(std::string bytes) {
     sheets.push_back(std::unique_ptr<Worksheet>(new Worksheet(std::move(impl))));
   }
   if (sheets.empty()) return Failure::NotWorkbook;
-  if (!sstPart.empty() && !pkg.contains(sstPart)) sstPart.clear();
+  if (!strings.part.empty() && !pkg.contains(strings.part)) strings.part.clear();
   return Status();
 }
 
@@ -108,15 +108,7 @@ void WorkbookImpl::flushParts() {
       pkg.set(o.part, serialize(o.doc));
     o.dirty = false;
   }
-  if (sstDirty) {
-    auto root = sst.document_element();
-    for (const char* a : {"count", "uniqueCount"}) {
-      if (!root.attribute(a)) root.append_attribute(a);
-      root.attribute(a).set_value(static_cast<unsigned long long>(strings.size()));
-    }
-    pkg.set(sstPart, serialize(sst));
-    sstDirty = false;
-  }
+  strings.flush();
   if (parts.sheetListChanged) parts.writeSheetList(*this);
   if (stylesDirty) pkg.set(stylesPart, serialize(styles));
   stylesDirty = false;

@@ -2,7 +2,8 @@
 // The workbook layer's own view of an open workbook: the parsed parts of a
 // worksheet (Worksheet::Impl) and of the workbook (WorkbookImpl), with the
 // helpers the layer's files share. The layer is these files:
-//   xlsx.cpp      the public objects, opening, cells and the string table;
+//   xlsx.cpp      the public objects, opening, cells;
+//   sharedstrings.h/.cpp the shared-string table (SharedStrings);
 //   workbookimpl.cpp reading the workbook's structure at open, and writing
 //                 everything back at save;
 //   sheetedit.cpp sheet-structure edits (rename, remove, insert and delete
@@ -38,6 +39,7 @@
 #include "platform/spreadsheet/partreader.h"
 #include "platform/spreadsheet/parts.h"
 #include "platform/spreadsheet/refs.h"
+#include "platform/spreadsheet/sharedstrings.h"
 #include "platform/spreadsheet/xlsx.h"
 
 namespace platform::xlsx {
@@ -46,10 +48,7 @@ namespace detail {
 
 inline constexpr const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 inline constexpr const char* kWorksheetType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
-inline constexpr const char* kSharedStringsType =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
 inline constexpr const char* kWorksheetCt = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
-inline constexpr const char* kSharedStringsCt = "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
 inline constexpr const char* kStylesType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 inline constexpr const char* kStylesCt = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
 inline constexpr unsigned kParse = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
@@ -163,7 +162,7 @@ struct Worksheet::Impl {
 };
 class WorkbookImpl {
  public:
-  WorkbookImpl() : parts(pkg) {}
+  WorkbookImpl() : parts(pkg), strings(pkg) {}
   Workbook* self = nullptr;
   std::filesystem::path path;
   std::string password;
@@ -174,12 +173,13 @@ class WorkbookImpl {
   bool closed = false;
   LazyPackage pkg;
   PartCatalogue parts;
-  // What the streamed sheets and the streamed string table keep parsed.
-  ViewBudget sheetBudget, stringBudget;
-  std::string wbPart, sstPart;
-  pugi::xml_document wb, sst;
-  std::string wbPfx, sstPfx;
-  bool wbDirty = false, sstDirty = false, cellsChanged = false;
+  SharedStrings strings;
+  // What the streamed sheets keep parsed.
+  ViewBudget sheetBudget;
+  std::string wbPart;
+  pugi::xml_document wb;
+  std::string wbPfx;
+  bool wbDirty = false, cellsChanged = false;
   // Set by every change of cells or formulas: cached formula values may be stale.
   bool valuesStale = false;
   // Cells written since the formulas were last computed; a change of the
@@ -230,23 +230,6 @@ class WorkbookImpl {
     cellsChanged = valuesStale = recalcAll = true;
     graph.reset();
   }
-  // The string table, read whole once a write needs it; until then its
-  // items are read as a stream, as far as cells ask for them.
-  bool stringsLoaded = false, stringsDamaged = false;
-  std::unique_ptr<ElementView> stringView;
-  // The texts of the items streamed so far, one after another, up to a
-  // bound: an item read once is found again without reading the table.
-  std::string streamedTexts;
-  std::vector<std::uint32_t> streamedEnds;
-  // The stream and the texts it kept let go (the table is loaded, damaged
-  // or closed).
-  void dropStringStream() {
-    stringView.reset();
-    std::string().swap(streamedTexts);
-    std::vector<std::uint32_t>().swap(streamedEnds);
-  }
-  std::vector<std::string> strings;
-  std::unordered_map<std::string, int> stringIndex;
   std::vector<std::unique_ptr<Worksheet>> sheets, graveyard;
   // The style sheet, read when a number format is first set.
   std::string stylesPart;
@@ -271,14 +254,6 @@ class WorkbookImpl {
 
   Status load(std::string bytes);
 
-  // The text of a shared string; nullopt for an index the table lacks (or
-  // a table that cannot be read that far).
-  std::optional<std::string> sharedText(double index);
-
-  // The whole string table with its index, as a write of a text needs it;
-  // false when the table cannot be read.
-  bool loadStrings();
-
   pugi::xml_node sheetNode(int pos) {
     int i = 0;
     for (auto s : wb.document_element().child(wn("sheets")).children(wn("sheet")))
@@ -295,10 +270,6 @@ class WorkbookImpl {
       if (sheets[i].get() == ws) return static_cast<int>(i);
     return -1;
   }
-
-  // The index of a text in the string table, added when new (the table is
-  // loaded: loadStrings() came first).
-  int sharedString(std::string_view text);
 
   // The style sheet, made when the workbook has none; nullptr when the
   // workbook's own cannot be read.
