@@ -107,25 +107,6 @@ void PartCatalogue::removeOverride(const std::string& part) {
   }
 }
 
-pugi::xml_document* WorkbookImpl::styleSheet() {
-  if (stylesLoaded) return &styles;
-  const std::string* bytes = stylesPart.empty() ? nullptr : pkg.find(stylesPart);
-  if (bytes) {
-    if (!parseXml(styles, bytes)) return nullptr;
-  } else {
-    const std::string fresh = styles::emptyStyleSheet();
-    styles.load_buffer(fresh.data(), fresh.size(), kParse, pugi::encoding_utf8);
-    if (stylesPart.empty()) {
-      stylesPart = resolveTarget(wbPart, "styles.xml");
-      parts.addRelationship(kStylesType, relativeTarget(wbPart, stylesPart));
-    }
-    parts.addOverride(stylesPart, kStylesCt);
-    stylesDirty = true;
-  }
-  stylesLoaded = true;
-  return &styles;
-}
-
 std::string PartCatalogue::uniquePartName(const std::string& like, const std::vector<const Worksheet::Impl*>& sheets) {
   std::string folder = folderOf(like);
   std::string file = like.substr(folder.size());

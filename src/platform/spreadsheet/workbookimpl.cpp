@@ -44,7 +44,7 @@ Status WorkbookImpl::load(std::string bytes) {
     // part (the calculation chain, the styles) is a damaged file.
     if (endsWith(type, "sheet")) targets[r.attribute("Id").as_string()] = target;
     if (endsWith(type, "/sharedStrings")) strings.part = target;
-    if (endsWith(type, "/styles")) stylesPart = target;
+    if (endsWith(type, "/styles")) styles.part = target;
   }
   std::set<std::string> sheetParts;
   for (auto s : root.child(wn("sheets")).children(wn("sheet"))) {
@@ -110,8 +110,7 @@ void WorkbookImpl::flushParts() {
   }
   strings.flush();
   if (parts.sheetListChanged) parts.writeSheetList(*this);
-  if (stylesDirty) pkg.set(stylesPart, serialize(styles));
-  stylesDirty = false;
+  styles.flush();
   if (wbDirty) pkg.set(wbPart, serialize(wb));
   wbDirty = false;
   parts.flush();

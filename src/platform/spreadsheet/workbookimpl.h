@@ -4,6 +4,7 @@
 // helpers the layer's files share. The layer is these files:
 //   xlsx.cpp      the public objects, opening, cells;
 //   sharedstrings.h/.cpp the shared-string table (SharedStrings);
+//   styles.h/.cpp the style sheet (StyleSheet) and its number formats;
 //   workbookimpl.cpp reading the workbook's structure at open, and writing
 //                 everything back at save;
 //   sheetedit.cpp sheet-structure edits (rename, remove, insert and delete
@@ -40,6 +41,7 @@
 #include "platform/spreadsheet/parts.h"
 #include "platform/spreadsheet/refs.h"
 #include "platform/spreadsheet/sharedstrings.h"
+#include "platform/spreadsheet/styles.h"
 #include "platform/spreadsheet/xlsx.h"
 
 namespace platform::xlsx {
@@ -49,8 +51,6 @@ namespace detail {
 inline constexpr const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 inline constexpr const char* kWorksheetType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
 inline constexpr const char* kWorksheetCt = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
-inline constexpr const char* kStylesType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
-inline constexpr const char* kStylesCt = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
 inline constexpr unsigned kParse = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
 inline constexpr int kMaxRow = platform::kMaxSheetRow, kMaxCol = platform::kMaxSheetColumn;
 
@@ -162,7 +162,7 @@ struct Worksheet::Impl {
 };
 class WorkbookImpl {
  public:
-  WorkbookImpl() : parts(pkg), strings(pkg) {}
+  WorkbookImpl() : parts(pkg), strings(pkg), styles(pkg) {}
   Workbook* self = nullptr;
   std::filesystem::path path;
   std::string password;
@@ -174,6 +174,7 @@ class WorkbookImpl {
   LazyPackage pkg;
   PartCatalogue parts;
   SharedStrings strings;
+  StyleSheet styles;
   // What the streamed sheets keep parsed.
   ViewBudget sheetBudget;
   std::string wbPart;
@@ -231,13 +232,6 @@ class WorkbookImpl {
     graph.reset();
   }
   std::vector<std::unique_ptr<Worksheet>> sheets, graveyard;
-  // The style sheet, read when a number format is first set.
-  std::string stylesPart;
-  pugi::xml_document styles;
-  bool stylesLoaded = false, stylesDirty = false;
-  // The cell format a number format code makes of a cell format, as found
-  // once (the style sheet changes only by adding formats).
-  std::map<std::pair<int, std::string>, int> numberFormats;
 
   const char* wn(const char* local) const {  // as Worksheet::Impl::n
     if (wbPfx.empty()) return local;
@@ -271,9 +265,6 @@ class WorkbookImpl {
     return -1;
   }
 
-  // The style sheet, made when the workbook has none; nullptr when the
-  // workbook's own cannot be read.
-  pugi::xml_document* styleSheet();
   bool nameTaken(std::string_view name, const Worksheet* except) const;
   // The name of a copy of the sheet of that name.
   std::string copyName(std::string_view source) const;

@@ -846,17 +846,10 @@ Status Worksheet::setNumberFormat(int row, int col, std::string_view code) {
   if (s.isDeleted) return Failure::MissingSheet;
   if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol) return Failure::BadCell;
   if (!readyForValue(s, row, col)) return refused(s);
-  pugi::xml_document* sheet = s.wb->styleSheet();
-  if (!sheet) return Failure::NotWorkbook;
+  if (!s.wb->styles.load(s.wb->wbPart, s.wb->parts)) return Failure::NotWorkbook;
   auto c = findCell(s, row, col, true);
-  // The same format made of the same cell format gives the same one.
-  auto key = std::make_pair(c.attribute("s").as_int(), std::string(code.empty() ? "General" : code));
-  auto known = s.wb->numberFormats.find(key);
-  const int xf = known != s.wb->numberFormats.end() ? known->second
-                                                    : styles::withNumberFormat(*sheet, key.first, key.second);
+  const int xf = s.wb->styles.withNumberFormat(c.attribute("s").as_int(), code);
   if (xf < 0) return Failure::NotWorkbook;
-  s.wb->numberFormats.emplace(std::move(key), xf);
-  s.wb->stylesDirty = true;
   if (!c.attribute("s")) c.append_attribute("s");
   c.attribute("s").set_value(xf);
   s.dirty = true;
