@@ -39,7 +39,7 @@ Status Worksheet::rename(std::string_view newName) {
   w.sheetNode(w.position(this)).attribute("name").set_value(fresh.c_str());
   s.name = fresh;
   w.wbDirty = true;
-  w.graph.reset();  // references by name now find other sheets
+  w.recalc.graph.reset();  // references by name now find other sheets
   RefRewriter rw;
   rw.sheet = [&](const std::string& sh) -> std::optional<std::string> {
     if (sameSheetName(sh, old)) return sheetPrefix(fresh);
@@ -136,7 +136,7 @@ Status Worksheet::remove() {
     }
   }
   w.wbDirty = w.parts.relsDirty = true;
-  w.sheetsChanged();
+  w.recalc.sheetsChanged();
   s.isDeleted = true;
   w.graveyard.push_back(std::move(w.sheets[static_cast<std::size_t>(pos)]));
   w.sheets.erase(w.sheets.begin() + pos);
@@ -255,7 +255,7 @@ Status Worksheet::insertRow(int at) {
   rewriteSheetFormulas(s, here, {});
   followRowEditInSheet(s, RowEdit{at, true}, here);
   s.dirty = true;
-  w.sheetsChanged();
+  w.recalc.sheetsChanged();
 
   // Pictures anchored at or below the new row move down with their cells;
   // one that spans it grows.
@@ -446,7 +446,7 @@ Status Worksheet::deleteRow(int at) {
       if (moved) w.pkg.set(part, serialize(drawing));
     }
   s.dirty = true;
-  w.sheetsChanged();
+  w.recalc.sheetsChanged();
 
   followRowEditInParts(w, s, RowEdit{at, false}, here);
   w.rewriteAllFormulas(elsewhere, sheetMention(me), this, &here);  // other sheets, the defined names, the parts
@@ -566,7 +566,7 @@ Worksheet* Worksheet::copyBefore(Worksheet& before) {
   impl->part = part;
   w.sheets.insert(w.sheets.begin() + pos, std::unique_ptr<Worksheet>(new Worksheet(std::move(impl))));
   w.wbDirty = w.parts.relsDirty = true;
-  w.sheetsChanged();
+  w.recalc.sheetsChanged();
   return w.sheets[static_cast<std::size_t>(pos)].get();
 }
 

@@ -81,13 +81,13 @@ void WorkbookImpl::flushParts() {
   // A save with nothing written since the open stores what a full
   // recalculation gives all the same: the values a file brings are not
   // trusted. Where they hold, nothing is rewritten.
-  if (!cellsChanged && recalcAll) {
-    valuesRewritten = false;
+  if (!recalc.cellsChanged && recalc.recalcAll) {
+    recalc.valuesRewritten = false;
     recalculate();
-    cellsChanged = valuesRewritten;
+    recalc.cellsChanged = recalc.valuesRewritten;
   }
-  if (cellsChanged) {
-    if (valuesStale) recalculate();
+  if (recalc.cellsChanged) {
+    if (recalc.valuesStale) recalculate();
     parts.removeCalcChain(wbPart);
     setFullCalcOnLoad();
   }
@@ -114,7 +114,7 @@ void WorkbookImpl::flushParts() {
   if (wbDirty) pkg.set(wbPart, serialize(wb));
   wbDirty = false;
   parts.flush();
-  cellsChanged = false;
+  recalc.cellsChanged = false;
 }
 
 std::optional<std::string> WorkbookImpl::packageBytes() {

@@ -9,7 +9,8 @@
 //                 everything back at save;
 //   sheetedit.cpp sheet-structure edits (rename, remove, insert and delete
 //                 rows, copy) with the rewriting of references they need;
-//   recalc.cpp    the formula graph and the recalculation of cached values;
+//   recalc.h/.cpp the recalculation of cached values (Recalculation): what
+//                 changed since, the formula graph, computing the formulas;
 //   parts.h/.cpp  the part catalogue (PartCatalogue): the content types,
 //                 the workbook's relationships and the list of the sheets in
 //                 the document properties; part names, adding and cloning
@@ -39,6 +40,7 @@
 #include "platform/spreadsheet/package.h"
 #include "platform/spreadsheet/partreader.h"
 #include "platform/spreadsheet/parts.h"
+#include "platform/spreadsheet/recalc.h"
 #include "platform/spreadsheet/refs.h"
 #include "platform/spreadsheet/sharedstrings.h"
 #include "platform/spreadsheet/styles.h"
@@ -175,62 +177,13 @@ class WorkbookImpl {
   PartCatalogue parts;
   SharedStrings strings;
   StyleSheet styles;
+  Recalculation recalc;
   // What the streamed sheets keep parsed.
   ViewBudget sheetBudget;
   std::string wbPart;
   pugi::xml_document wb;
   std::string wbPfx;
-  bool wbDirty = false, cellsChanged = false;
-  // Set by every change of cells or formulas: cached formula values may be stale.
-  bool valuesStale = false;
-  // Cells written since the formulas were last computed; a change of the
-  // sheets themselves (rows, copies, deletions) has every formula computed,
-  // and so has the first recalculation after an open (the cached values a
-  // file brings are never trusted) and the one after a recalculation that
-  // a bound cut short.
-  std::set<std::tuple<Worksheet::Impl*, int, int>> changedCells;
-  bool recalcAll = true;
-  // A recalculation stored a value that differs from the one the cell held.
-  bool valuesRewritten = false;
-  // The formula cells of the live sheets with what each reads, built when
-  // formulas are first computed and kept until a formula is set or removed
-  // or the sheets change.
-  struct FormulaGraph {
-    struct Node {
-      Worksheet::Impl* sheet = nullptr;
-      pugi::xml_node cell;
-      int row = 0, col = 0;
-      std::optional<std::string> text;
-      bool opaque = false;  // never computed: a kind not evaluated, an unknown function or name, a missing sheet
-      bool cyclic = false;  // in a reference cycle
-    };
-    struct Area {  // a rectangle of more than one cell a formula reads
-      Worksheet::Impl* sheet;
-      int r1, c1, r2, c2;
-      int node;
-    };
-    std::vector<Node> nodes;
-    // What reads what, by vertex: the formula cells first (at the positions
-    // of their nodes), then blocks that stand for aligned runs of a
-    // column's formula cells, each reading its two halves: a range over
-    // many formula cells reads the few blocks it is made of.
-    std::vector<std::vector<int>> reads, readBy;
-    std::map<Worksheet::Impl*, std::map<int, std::vector<std::pair<int, int>>>>
-        columns;  // sheet -> column -> (row, node), rows ascending
-    std::map<std::tuple<Worksheet::Impl*, int, int>, std::vector<int>> readersOf;  // single cells read
-    std::vector<Area> areas;
-    std::vector<int> order;  // what a formula reads before it
-    bool ordered = true;     // false: too large to order; everything is computed as it is read
-    int find(Worksheet::Impl* sheet, int row, int col) const;
-  };
-  std::unique_ptr<FormulaGraph> graph;
-  void buildGraph(const std::vector<Worksheet::Impl*>& live);
-  // The sheets themselves changed (rows, copies, deletions): every formula
-  // is computed anew and the graph built again.
-  void sheetsChanged() {
-    cellsChanged = valuesStale = recalcAll = true;
-    graph.reset();
-  }
+  bool wbDirty = false;
   std::vector<std::unique_ptr<Worksheet>> sheets, graveyard;
 
   const char* wn(const char* local) const {  // as Worksheet::Impl::n
@@ -283,7 +236,8 @@ class WorkbookImpl {
   void flushParts();
   void setFullCalcOnLoad();
   // Stores fresh cached values in every formula cell (none where the
-  // formula cannot be evaluated).
+  // formula cannot be evaluated): the sheets with formulas are built, and
+  // the recalculation runs over them.
   void recalculate();
   void adjustLocalNames(int from, int delta, int removeId);
 };

@@ -477,7 +477,7 @@ bool writeApart(Worksheet::Impl& s) {
   dropApart(s);
   s.view.reset();
   s.dirty = false;
-  w.graph.reset();
+  w.recalc.graph.reset();
   return true;
 }
 
@@ -765,12 +765,12 @@ Value Worksheet::value(int row, int col) {
     // A sheet only read is not built whole.
     pugi::xml_node c = streamedCell(s, row, col);
     if (s.damaged && !s.tooLarge) return {};
-    if (!s.loaded && !(c.child(s.n("f")) && s.wb->valuesStale)) return readCell(s, c);
+    if (!s.loaded && !(c.child(s.n("f")) && s.wb->recalc.valuesStale)) return readCell(s, c);
   }
   if (!loadSheet(s)) return {};
   pugi::xml_node c = findCell(s, row, col, false);
   // A formula shows its value after the latest changes.
-  if (c.child(s.n("f")) && s.wb->valuesStale) {
+  if (c.child(s.n("f")) && s.wb->recalc.valuesStale) {
     s.wb->recalculate();
     c = findCell(s, row, col, false);
   }
@@ -800,8 +800,8 @@ Status Worksheet::setValue(int row, int col, const Value& v) {
   if (!readyForValue(s, row, col)) return refused(s);
   auto c = findCell(s, row, col, !v.isEmpty());
   if (!c) return Status();
-  if (c.child(s.n("f"))) s.wb->graph.reset();  // a formula goes
-  s.wb->changedCells.emplace(&s, row, col);
+  if (c.child(s.n("f"))) s.wb->recalc.graph.reset();  // a formula goes
+  s.wb->recalc.changedCells.emplace(&s, row, col);
   clearContent(s, c);
   if (v.isEmpty() && (!c.attribute("s") || std::string_view(c.attribute("s").as_string()) == "0")) {
     removeCell(s, row, col, c);
@@ -809,8 +809,8 @@ Status Worksheet::setValue(int row, int col, const Value& v) {
     putValue(s, c, v);
   }
   s.dirty = true;
-  s.wb->cellsChanged = true;
-  s.wb->valuesStale = true;
+  s.wb->recalc.cellsChanged = true;
+  s.wb->recalc.valuesStale = true;
   return Status();
 }
 
@@ -823,8 +823,8 @@ Status Worksheet::setFormula(int row, int col, std::string_view formula, const V
   if (formula.empty()) return setValue(row, col, cached);
   if (!loadSheet(s)) return refused(s);
   auto c = findCell(s, row, col, true);
-  s.wb->graph.reset();
-  s.wb->changedCells.emplace(&s, row, col);
+  s.wb->recalc.graph.reset();
+  s.wb->recalc.changedCells.emplace(&s, row, col);
   clearContent(s, c);
   c.append_child(s.n("f")).text().set(std::string(formula).c_str());
   s.formulaCellsKnown = false;
@@ -835,8 +835,8 @@ Status Worksheet::setFormula(int row, int col, std::string_view formula, const V
     putValue(s, c, cached);
   }
   s.dirty = true;
-  s.wb->cellsChanged = true;
-  s.wb->valuesStale = true;
+  s.wb->recalc.cellsChanged = true;
+  s.wb->recalc.valuesStale = true;
   return Status();
 }
 
