@@ -1,37 +1,45 @@
 #pragma once
 // The workbook layer's own view of an open workbook: the parsed parts of a
 // worksheet (Worksheet::Impl) and of the workbook (WorkbookImpl), with the
-// helpers the layer's files share. The layer is these files:
-//   xlsx.cpp      the public objects, opening, cells;
-//   sharedstrings.h/.cpp the shared-string table (SharedStrings);
-//   styles.h/.cpp the style sheet (StyleSheet) and its number formats;
-//   workbookimpl.cpp reading the workbook's structure at open, and writing
-//                 everything back at save;
-//   sheetedit.cpp sheet-structure edits (rename, remove, insert and delete
-//                 rows, copy) with the rewriting of references they need;
-//   recalc.h/.cpp the recalculation of cached values (Recalculation): what
-//                 changed since, the formula graph, computing the formulas;
-//   parts.h/.cpp  the part catalogue (PartCatalogue): the content types,
-//                 the workbook's relationships and the list of the sheets in
-//                 the document properties; part names, adding and cloning
-//                 parts, the calculation chain;
-//   partrefs.cpp  the references held outside the cells (notes, tables,
-//                 charts, validations and the like) that the edits rewrite.
-// Nothing here is seen outside src/platform/spreadsheet.
+// helpers the layer's files share. A part the workbook keeps apart is an
+// object of its own that owns its document and whether it changed; the
+// workbook holds those objects, its package, its workbook part and its
+// sheets. The files:
+//   xlsx.cpp          the public objects (Application, Workbook, Worksheet,
+//                     Cell), reading a file, and the cell store: rows and
+//                     cells of built sheets, streamed reads, large sheets
+//                     written apart, values as the files store them;
+//   workbookimpl.cpp  the workbook's structure read at open, the calculation
+//                     flags of the workbook part, and the save;
+//   parts.h/.cpp      the part catalogue (PartCatalogue): the content types,
+//                     the workbook's relationships and the list of the
+//                     sheets in the document properties; part names, parts
+//                     added and cloned, the calculation chain;
+//   sharedstrings.h/.cpp  the shared-string table (SharedStrings);
+//   styles.h/.cpp     the style sheet (StyleSheet) and its number formats;
+//   recalc.h/.cpp     the recalculation of cached values (Recalculation):
+//                     what changed since, the formula graph, computing the
+//                     formulas;
+//   sheetedit.cpp     sheet-structure edits (rename, remove, insert and
+//                     delete rows, copy) with the rewriting of references
+//                     they need;
+//   partrefs.h/.cpp   the references held outside the cells (notes, tables,
+//                     charts, validations and the like) that the edits
+//                     rewrite.
+// Below them: the zip package (package.h), parts read as streams
+// (partreader.h), references and formulas (refs.h, formulas.h), and
+// encryption (agile.h, compoundfile.h, keycache.h). Nothing here is seen
+// outside src/platform/spreadsheet.
 
 #include <pugixml.hpp>
 
-#include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -162,6 +170,10 @@ struct Worksheet::Impl {
   }
   mutable std::map<std::string, std::string> names;
 };
+
+// An open workbook. Its members are defined in workbookimpl.cpp (open and
+// save), sheetedit.cpp (sheet names, the sheet positions of local defined
+// names and the formulas the edits rewrite) and recalc.cpp (recalculate).
 class WorkbookImpl {
  public:
   WorkbookImpl() : parts(pkg), strings(pkg), styles(pkg) {}
@@ -174,16 +186,21 @@ class WorkbookImpl {
   bool wasEncrypted = false;
   bool closed = false;
   LazyPackage pkg;
+  // The parts kept apart, and the state of the cached formula values.
   PartCatalogue parts;
   SharedStrings strings;
   StyleSheet styles;
   Recalculation recalc;
-  // What the streamed sheets keep parsed.
+  // What the streamed sheets keep parsed (declared before the sheets, whose
+  // streams it counts).
   ViewBudget sheetBudget;
+  // The workbook part.
   std::string wbPart;
   pugi::xml_document wb;
   std::string wbPfx;
   bool wbDirty = false;
+  // The sheets in their order, and those deleted (held on to for the
+  // Worksheet objects callers may keep).
   std::vector<std::unique_ptr<Worksheet>> sheets, graveyard;
 
   const char* wn(const char* local) const {  // as Worksheet::Impl::n

@@ -1,8 +1,8 @@
 // The public objects of the workbook layer (Application, Workbook,
-// Worksheet, Cell), opening a file, reading and writing cells. The
-// shared-string table lives in sharedstrings.cpp, sheet-structure edits in
-// sheetedit.cpp, the formula recalculation in recalc.cpp, the parts and
-// relationships of the package in parts.cpp.
+// Worksheet, Cell), reading a file, and the cell store: the rows and cells
+// of the sheets, built or read as streams, and values as the files store
+// them. The workbook's structure read at open and the save live in
+// workbookimpl.cpp; workbookimpl.h says where the rest of the layer is.
 #include "platform/spreadsheet/xlsx.h"
 
 #include <algorithm>
