@@ -88,16 +88,17 @@ function(aridex_picture_program name)
 endfunction()
 
 # aridex_window_library(<folder>): every .cpp of the calling folder becomes
-# the static library aridex_<folder>; link further folders with
-# target_link_libraries(aridex_<folder> PUBLIC aridex_<other>).
+# the static library aridex_<folder>, which may use forms, platform and
+# workbooks. The folder's CMakeLists.txt links the window folders below it
+# that it uses, each with its reason:
+# target_link_libraries(aridex_<folder> PUBLIC aridex_<other>). No folder
+# links one above it (test_folder_links checks the includes against the
+# links and the links for cycles).
 function(aridex_window_library dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(aridex_${dir} STATIC ${srcs})
   target_include_directories(aridex_${dir} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(aridex_${dir} PUBLIC aridex_forms aridex_platform aridex_workbooks)
-  # The window libraries call each other in cycles; the linker sees each one
-  # often enough to resolve every cycle.
-  set_target_properties(aridex_${dir} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
   aridex_warnings(aridex_${dir})
 endfunction()
 

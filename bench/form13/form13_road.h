@@ -3,10 +3,10 @@
 // window, handed to the handbook load window at 30 %, rooms added, and
 // "下一步" (the routing shows the combined-unit window and runs it).
 
+#include "kit/WindowFlags.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
 #include "selection/Form13.h"
-#include "shell/WindowFlags.h"
 
 namespace aridex {
 

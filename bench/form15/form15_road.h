@@ -11,10 +11,10 @@
 #include <string>
 
 #include "forms/text.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
 #include "selection/Form15.h"
-#include "shell/WindowFlags.h"
 
 namespace aridex::form15test {
 

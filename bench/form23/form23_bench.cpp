@@ -3,10 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "kit/WindowFlags.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
 #include "selection/Form23.h"
-#include "shell/WindowFlags.h"
 #include "support/headless.h"
 
 namespace {

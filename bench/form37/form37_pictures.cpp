@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/WindowFlags.h"
 #include "loads/Form12.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
@@ -17,7 +18,6 @@
 #include "schemes/Form37.h"
 #include "selection/Form13.h"
 #include "selection/Form15.h"
-#include "shell/WindowFlags.h"
 #include "support/window_pictures.h"
 
 namespace {

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "components/RatingRun.h"
 #include "components/Form38.h"
+#include "components/RatingRun.h"
 #include "components/form29.h"
 #include "forms/text.h"
+#include "kit/InputConventions.h"
+#include "kit/WindowFlags.h"
 #include "psychro/AirState.h"
-#include "shell/InputConventions.h"
-#include "shell/WindowFlags.h"
 #include "workbooks/CoilWorkbook.h"
 
 namespace aridex {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "forms/text.h"
-#include "shell/InputConventions.h"
-#include "shell/WindowFlags.h"
+#include "kit/InputConventions.h"
+#include "kit/WindowFlags.h"
 
 namespace aridex {
 

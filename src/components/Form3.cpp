@@ -8,10 +8,10 @@
 #include "components/ResistanceCoilTable.h"
 #include "components/ResistanceUserData.h"
 #include "forms/text.h"
-#include "shell/FolderTree.h"
-#include "shell/InputConventions.h"
-#include "shell/ShellPictures.h"
-#include "shell/WindowFlags.h"
+#include "kit/FolderTree.h"
+#include "kit/InputConventions.h"
+#include "kit/ShellPictures.h"
+#include "kit/WindowFlags.h"
 #include "workbooks/CoilWorkbook.h"
 
 namespace aridex {

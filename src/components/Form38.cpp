@@ -5,9 +5,9 @@
 
 #include "components/RatingRun.h"
 #include "forms/text.h"
+#include "kit/InputConventions.h"
+#include "kit/WindowFlags.h"
 #include "psychro/AirState.h"
-#include "shell/InputConventions.h"
-#include "shell/WindowFlags.h"
 #include "workbooks/CoilWorkbook.h"
 
 namespace aridex {

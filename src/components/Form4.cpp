@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "components/MotorRating.h"
 #include "forms/text.h"
+#include "kit/InputConventions.h"
+#include "kit/WindowFlags.h"
 #include "psychro/AirState.h"
-#include "selection/MotorRating.h"
-#include "shell/InputConventions.h"
-#include "shell/WindowFlags.h"
 
 namespace aridex {
 

@@ -5,8 +5,8 @@
 
 #include "components/Form5.h"
 #include "forms/text.h"
-#include "shell/InputConventions.h"
-#include "shell/WindowFlags.h"
+#include "kit/InputConventions.h"
+#include "kit/WindowFlags.h"
 
 namespace aridex {
 

@@ -2,10 +2,10 @@
 
 #include "components/RatingRun.h"
 #include "forms/text.h"
+#include "kit/InputConventions.h"
+#include "kit/ShellPictures.h"
+#include "kit/WindowFlags.h"
 #include "psychro/AirState.h"
-#include "shell/InputConventions.h"
-#include "shell/ShellPictures.h"
-#include "shell/WindowFlags.h"
 #include "workbooks/CoilWorkbook.h"
 
 namespace aridex {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "forms/text.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form18.h"
-#include "shell/WindowFlags.h"
 
 namespace aridex {
 

@@ -4,12 +4,12 @@
 
 #include "envelope/ConstructionLibrary.h"
 #include "forms/text.h"
+#include "kit/InputConventions.h"
+#include "kit/ShellPictures.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form18.h"
 #include "platform/workingcopy.h"
 #include "psychro/AirState.h"
-#include "shell/InputConventions.h"
-#include "shell/ShellPictures.h"
-#include "shell/WindowFlags.h"
 #include "workbooks/ConstructionWorkbook.h"
 #include "workbooks/Form8.h"
 

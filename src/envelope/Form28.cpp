@@ -4,7 +4,7 @@
 
 #include "envelope/Form27.h"
 #include "forms/text.h"
-#include "shell/WindowFlags.h"
+#include "kit/WindowFlags.h"
 
 namespace aridex {
 

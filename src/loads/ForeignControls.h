@@ -1,7 +1,8 @@
 #pragma once
-// Controls of another window by their designer names: the load windows
-// write, read and press the controls of the windows they hand over to by
-// name, as the window runtime keeps them.
+// Controls of another window by their designer names: the load windows,
+// and the selection windows above them, write, read and press the controls
+// of the windows they hand over to by name, as the window runtime keeps
+// them (kit/WindowDirectory.h).
 
 #include <string_view>
 

@@ -5,19 +5,19 @@
 #include <cmath>
 #include <vector>
 
-#include "loads/Form14.h"
+#include "kit/Form24.h"
+#include "kit/InputConventions.h"
+#include "kit/WindowDirectory.h"
+#include "kit/WindowFlags.h"
 #include "loads/ForeignControls.h"
+#include "loads/Form14.h"
 #include "loads/Form18.h"
 #include "loads/RoomAir.h"
 #include "loads/RoomSheet.h"
+#include "loads/SelectionTargets.h"
 #include "platform/files.h"
 #include "platform/names.h"
 #include "platform/paths.h"
-#include "schemes/Form37.h"
-#include "loads/SelectionTargets.h"
-#include "shell/Form24.h"
-#include "shell/InputConventions.h"
-#include "shell/WindowFlags.h"
 #include "workbooks/Form8.h"
 #include "workbooks/RoomTables.h"
 
@@ -547,7 +547,7 @@ void Form12::Command8_Click() {
   if (!nameIsValid(Text53, true)) return refuseName(Text53, kMsgBadName);
 
   // Reading the project window loads it (hidden) when it is not loaded.
-  Form37& projects = program().form<Form37>();
+  forms::Form& projects = windowNamed(program(), "Form37");
   const bool noProject = val(loads::readText(projects, "Text1")) == 0 &&
                          val(loads::readText(projects, "Text2")) == 0 && val(loads::readText(projects, "Text3")) == 0;
   if (noProject) {

@@ -2,15 +2,15 @@
 
 #include <string>
 
+#include "kit/Form24.h"
+#include "kit/WindowFlags.h"
+#include "loads/ForeignControls.h"
 #include "loads/Form12.h"
 #include "loads/Form18.h"
 #include "loads/Form33.h"
-#include "loads/ForeignControls.h"
 #include "loads/Provinces.h"
 #include "loads/WeatherLookup.h"
-#include "shell/Form24.h"
 #include "workbooks/WeatherStations.h"
-#include "shell/WindowFlags.h"
 
 namespace aridex {
 

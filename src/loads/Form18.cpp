@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "kit/WindowFlags.h"
 #include "loads/Form18Helpers.h"
-#include "shell/WindowFlags.h"
 #include "workbooks/Form8.h"
 
 namespace aridex {

@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "kit/InputConventions.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form14.h"
 #include "loads/Form18.h"
 #include "loads/Form18Helpers.h"
 #include "psychro/AirState.h"
-#include "shell/InputConventions.h"
-#include "shell/WindowFlags.h"
 #include "workbooks/RoomTables.h"
 
 namespace aridex {

@@ -5,15 +5,14 @@
 #include <string>
 #include <utility>
 
-#include "envelope/Form19.h"
-#include "envelope/Form20.h"
-#include "envelope/Form27.h"
+#include "kit/InputConventions.h"
+#include "kit/WindowDirectory.h"
+#include "kit/WindowFlags.h"
 #include "loads/BuildingLoadLines.h"
+#include "loads/ForeignControls.h"
 #include "loads/Form18.h"
 #include "loads/Form18Helpers.h"
 #include "psychro/AirState.h"
-#include "shell/InputConventions.h"
-#include "shell/WindowFlags.h"
 #include "workbooks/Form8.h"
 #include "workbooks/LoadWorkbook.h"
 
@@ -233,12 +232,13 @@ void Form18::Command2_Click() {
 
 void Form18::Command3_Click() {
   // Outer and inner walls open the wall catalogue, roofs the roof catalogue;
-  // a page already open comes to the front as it stands.
+  // a page already open comes to the front as it stands. The pages lie in
+  // the envelope folder above this one, reached by name.
   forms::Form* page = nullptr;
   if (Option1.value() || Option2.value()) {
-    page = &program().form<Form19>();
+    page = &windowNamed(program(), "Form19");
   } else if (Option3.value()) {
-    page = &program().form<Form20>();
+    page = &windowNamed(program(), "Form20");
   }
   if (!page) return;
   page->show();
@@ -246,11 +246,11 @@ void Form18::Command3_Click() {
 }
 
 void Form18::Command17_Click() {
-  Form27& user = program().form<Form27>();
+  forms::Form& user = windowNamed(program(), "Form27");
   user.show();
   applyEditionIcon(program(), user);
   setFlag(program(), flag::Form27, true);
-  user.Command9.press();
+  loads::press(user, "Command9");
 }
 
 void Form18::Command4_Click() {

@@ -5,14 +5,14 @@
 #include <string>
 #include <utility>
 
+#include "kit/InputConventions.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form12.h"
 #include "loads/Form18.h"
 #include "loads/Form26.h"
 #include "platform/files.h"
 #include "platform/names.h"
 #include "platform/paths.h"
-#include "shell/InputConventions.h"
-#include "shell/WindowFlags.h"
 
 namespace aridex {
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "kit/InputConventions.h"
 #include "loads/BuildingLoadTables.h"
 #include "loads/Form18.h"
 #include "psychro/AirState.h"
-#include "shell/InputConventions.h"
 #include "workbooks/Form7.h"
 #include "workbooks/RoomTables.h"
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <utility>
 
+#include "kit/ShellPictures.h"
 #include "loads/BuildingLoadTables.h"
 #include "loads/Form18.h"
 #include "loads/Form18Helpers.h"
-#include "shell/ShellPictures.h"
 #include "workbooks/RoomTables.h"
 
 namespace aridex {

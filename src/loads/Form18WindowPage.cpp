@@ -6,11 +6,11 @@
 #include <string>
 #include <utility>
 
+#include "kit/InputConventions.h"
 #include "loads/BuildingLoadLines.h"
 #include "loads/Form18.h"
 #include "loads/Form18Helpers.h"
 #include "psychro/AirState.h"
-#include "shell/InputConventions.h"
 #include "workbooks/Form8.h"
 #include "workbooks/LoadWorkbook.h"
 

@@ -1,8 +1,8 @@
 #include "loads/Form26.h"
 
+#include "kit/ClockText.h"
 #include "loads/BuildingLoadExport.h"
 #include "loads/Form18.h"
-#include "shell/Launcher.h"
 
 namespace aridex {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "kit/InputConventions.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
 #include "loads/TraditionalRooms.h"
-#include "shell/InputConventions.h"
-#include "shell/WindowFlags.h"
 #include "workbooks/RoomTables.h"
 
 namespace aridex {

@@ -1,19 +1,17 @@
 #include "loads/SelectionTargets.h"
 
-#include "selection/Form13.h"
-#include "selection/Form15.h"
-#include "selection/Form23.h"
+#include "kit/WindowDirectory.h"
 
 namespace aridex::loads {
 
 forms::Form* selectionWindow(forms::Program& p, SelectionTarget target) {
   switch (target) {
     case SelectionTarget::CombinedUnit:
-      return &p.form<Form13>();
+      return &windowNamed(p, "Form13");
     case SelectionTarget::LowDewPoint:
-      return &p.form<Form15>();
+      return &windowNamed(p, "Form15");
     case SelectionTarget::AirHandlingUnit:
-      return &p.form<Form23>();
+      return &windowNamed(p, "Form23");
   }
   return nullptr;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The windows the load summary is routed to: the combined desiccant-wheel
 // unit (Form13), the low-dew-point system (Form15) and the air-handling unit
-// (Form23). Referring to one loads it (hidden) when it is not loaded.
+// (Form23). Referring to one loads it (hidden) when it is not loaded. They
+// lie in the selection folder above this one, reached by name through the
+// window directory.
 
 #include "forms/forms.h"
 

@@ -3,11 +3,11 @@
 #include <cctype>
 #include <vector>
 
+#include "kit/WindowDirectory.h"
 #include "platform/files.h"
 #include "platform/names.h"
 #include "platform/paths.h"
 #include "psychro/AirState.h"
-#include "schemes/Form37.h"
 #include "workbooks/Form8.h"
 
 namespace aridex::traditional {
@@ -156,7 +156,7 @@ void checkSchemeNames(forms::Program& p, forms::TextBox& project, forms::TextBox
   if (!platform::acceptableName(project.text(), false)) return refuse(p, project, flag, kBadName);
   if (!platform::acceptableName(scheme.text(), true)) return refuse(p, scheme, flag, kBadName);
   std::vector<std::string> schemes;
-  if (!openProject(p.form<Form37>(), schemes)) {
+  if (!openProject(windowNamed(p, "Form37"), schemes)) {
     const auto path =
         platform::nativePath(p.settings(), std::string(platform::kProjectFolder) + "\\" + project.text() + ".xlsx");
     if (platform::fileExists(path)) return refuse(p, project, flag, "项目已存在，请重命名");

@@ -1,11 +1,11 @@
 #include "psychro/Form25.h"
 
 #include "forms/text.h"
+#include "kit/InputConventions.h"
+#include "kit/WindowFlags.h"
 #include "psychro/EngineCall.h"
 #include "psychro/Form41.h"
 #include "psychro/Form9.h"
-#include "shell/InputConventions.h"
-#include "shell/WindowFlags.h"
 
 namespace aridex {
 namespace {

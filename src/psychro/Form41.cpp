@@ -5,13 +5,13 @@
 #include <limits>
 
 #include "forms/text.h"
+#include "kit/InputConventions.h"
+#include "kit/WindowFlags.h"
 #include "psychro/ChartMath.h"
 #include "psychro/EngineCall.h"
 #include "psychro/Form10.h"
 #include "psychro/Form9.h"
 #include "psychro/Relations.h"
-#include "shell/InputConventions.h"
-#include "shell/WindowFlags.h"
 
 namespace aridex {
 namespace {

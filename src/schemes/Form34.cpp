@@ -5,8 +5,10 @@
 #include <ctime>
 #include <optional>
 
+#include "kit/Form24.h"
+#include "kit/ShellPictures.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form12.h"
-#include "platform/names.h"
 #include "platform/paths.h"
 #include "schemes/Form35.h"
 #include "schemes/Form37.h"
@@ -15,9 +17,7 @@
 #include "selection/Form13.h"
 #include "selection/Form15.h"
 #include "selection/Form23.h"
-#include "shell/Form24.h"
-#include "shell/ShellPictures.h"
-#include "shell/WindowFlags.h"
+#include "selection/SelectionWindow.h"
 
 namespace aridex {
 
@@ -369,12 +369,6 @@ void Form34::Timer1_Timer() {
 std::string schemeSnapshotPath(forms::Program& p) {
   return std::string(platform::kSnapshotFolder) + "\\" + p.form<Form12>().Text42.text() + "\\" +
          p.form<Form34>().Text164.text() + ".jpg";
-}
-
-bool checkSchemeProjectName(forms::Program& p) {
-  if (platform::acceptableName(p.form<Form12>().Text42.text(), false)) return true;
-  p.msgBox("名称含有非法字符，请重新命名", forms::vbOKOnly);
-  return false;
 }
 
 }  // namespace aridex

@@ -49,8 +49,5 @@ class Form34 : public forms::Form {
 
 // The scheme picture file of the current project and snapshot name.
 std::string schemeSnapshotPath(forms::Program& p);
-// Whether the load window's project name can name the picture folder; when
-// not, says "名称含有非法字符，请重新命名" and gives false.
-bool checkSchemeProjectName(forms::Program& p);
 
 }  // namespace aridex

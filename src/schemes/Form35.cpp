@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/pictures.h"
 #include "schemes/Form34.h"
+#include "selection/SelectionWindow.h"
 
 namespace aridex {
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "kit/FolderTree.h"
+#include "kit/ShellPictures.h"
+#include "kit/WindowDirectory.h"
+#include "kit/WindowFlags.h"
 #include "loads/EmptyRoomTables.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
@@ -14,10 +18,6 @@
 #include "schemes/Form34.h"
 #include "schemes/ProjectFiles.h"
 #include "schemes/SchemeSheet.h"
-#include "shell/FolderTree.h"
-#include "shell/Form1.h"
-#include "shell/ShellPictures.h"
-#include "shell/WindowFlags.h"
 #include "workbooks/Form8.h"
 
 namespace aridex {
@@ -627,7 +627,8 @@ void Form37::Form_Unload(int& cancel) {
   for (forms::TextBox* b : {&Text1, &Text2, &Text3, &Text4}) b->setText("0");
   schemeCounter_ = 0;
   roomRowCounter_ = 0;
-  p.form<Form1>().Label2.setVisible(true);
+  // The start window's unit-selection entry, in the folder above, by name.
+  if (forms::Control* entry = windowNamed(p, "Form1").control("Label2")) entry->setVisible(true);
   endProcessIfLastWindow(p, flag::Form37);
 }
 

@@ -8,14 +8,14 @@
 #include <tuple>
 #include <vector>
 
+#include "components/MotorRating.h"
 #include "forms/text.h"
+#include "kit/ShellPictures.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form12.h"
 #include "loads/Form33.h"
 #include "psychro/AirState.h"
-#include "selection/MotorRating.h"
 #include "selection/SelectionWindow.h"
-#include "shell/ShellPictures.h"
-#include "shell/WindowFlags.h"
 #include "workbooks/Form7.h"
 #include "workbooks/Form8.h"
 #include "workbooks/RotorPerformanceWorkbook.h"

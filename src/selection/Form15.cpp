@@ -3,9 +3,9 @@
 #include <string>
 
 #include "forms/text.h"
+#include "kit/ShellPictures.h"
+#include "kit/WindowFlags.h"
 #include "selection/SelectionWindow.h"
-#include "shell/ShellPictures.h"
-#include "shell/WindowFlags.h"
 
 namespace aridex {
 

@@ -3,16 +3,16 @@
 #include <array>
 #include <string>
 
+#include "components/MotorRating.h"
 #include "forms/text.h"
+#include "kit/InputConventions.h"
+#include "kit/ShellPictures.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form12.h"
 #include "loads/Form33.h"
 #include "loads/RoomSheet.h"
 #include "psychro/AirState.h"
-#include "selection/MotorRating.h"
 #include "selection/SelectionWindow.h"
-#include "shell/InputConventions.h"
-#include "shell/ShellPictures.h"
-#include "shell/WindowFlags.h"
 #include "workbooks/Form8.h"
 
 namespace aridex {

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "components/Form3.h"
+#include "components/MotorRating.h"
 #include "forms/text.h"
 #include "loads/Form12.h"
 #include "psychro/AirState.h"
 #include "selection/Form15.h"
 #include "selection/LowDewPointRules.h"
-#include "selection/MotorRating.h"
 #include "selection/SelectionWindow.h"
 #include "workbooks/Form7.h"
 #include "workbooks/Form8.h"

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "kit/WindowDirectory.h"
+#include "kit/WindowFlags.h"
 #include "loads/EmptyRoomTables.h"
+#include "loads/ForeignControls.h"
 #include "loads/Form12.h"
 #include "loads/Form33.h"
-#include "schemes/Form34.h"
-#include "shell/Form1.h"
-#include "shell/WindowFlags.h"
+#include "platform/names.h"
 
 namespace aridex {
 
@@ -21,16 +22,22 @@ void showLoadWindow(forms::Program& p, forms::Form& own, int ownFlag) {
 void exportSchemeSnapshot(forms::Program& p, forms::Form& own, int ownFlag, int schemeType) {
   // The project name names the picture folder: refused before anything changes.
   if (!checkSchemeProjectName(p)) return;
-  Form34& snapshot = p.form<Form34>();
+  // The snapshot window and the start window lie in folders above this one,
+  // reached by name.
+  forms::Form& snapshot = windowNamed(p, "Form34");
   snapshot.show();
-  snapshot.Text163.setText(std::to_string(schemeType));
-  forms::CommandButton& capture =
-      schemeType == 1 ? snapshot.Command1 : schemeType == 2 ? snapshot.Command2 : snapshot.Command3;
-  capture.press();
+  loads::writeText(snapshot, "Text163", std::to_string(schemeType));
+  loads::press(snapshot, schemeType == 1 ? "Command1" : schemeType == 2 ? "Command2" : "Command3");
   setFlag(p, ownFlag, false);
   setFlag(p, flag::Form37, true);
-  p.form<Form1>().Label2.setVisible(false);
+  if (forms::Control* entry = windowNamed(p, "Form1").control("Label2")) entry->setVisible(false);
   own.hide();
+}
+
+bool checkSchemeProjectName(forms::Program& p) {
+  if (platform::acceptableName(p.form<Form12>().Text42.text(), false)) return true;
+  p.msgBox("名称含有非法字符，请重新命名", forms::vbOKOnly);
+  return false;
 }
 
 void closeDesignWindow(forms::Program& p, int ownFlag) {

@@ -1,8 +1,9 @@
 #pragma once
 // What the three unit-selection windows share: the way back to the load
-// window that routed to them, the hand-over to the scheme snapshot, the
-// close of a design window, the word on a run that cannot hold the room,
-// and the room results that a combined-unit or low-dew-point run reads back.
+// window that routed to them, the hand-over to the scheme snapshot and the
+// check of the project name that names its picture folder, the close of a
+// design window, the word on a run that cannot hold the room, and the room
+// results that a combined-unit or low-dew-point run reads back.
 
 #include <string>
 
@@ -21,6 +22,9 @@ void showLoadWindow(forms::Program& p, forms::Form& own, int ownFlag);
 // capture button, clear the own flag, set the project window's flag, hide
 // the start window's unit-selection entry and hide the own window.
 void exportSchemeSnapshot(forms::Program& p, forms::Form& own, int ownFlag, int schemeType);
+// Whether the load window's project name can name the picture folder; when
+// not, says "名称含有非法字符，请重新命名" and gives false.
+bool checkSchemeProjectName(forms::Program& p);
 // The unload of a design window: empty the room tables, then the close rule.
 void closeDesignWindow(forms::Program& p, int ownFlag);
 

@@ -9,13 +9,14 @@
 #include "components/Form4.h"
 #include "components/Form5.h"
 #include "components/Form6.h"
+#include "kit/ClockText.h"
+#include "kit/FolderTree.h"
+#include "kit/ShellPictures.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form18.h"
 #include "platform/paths.h"
 #include "psychro/Form25.h"
-#include "shell/FolderTree.h"
 #include "shell/Launcher.h"
-#include "shell/ShellPictures.h"
-#include "shell/WindowFlags.h"
 
 namespace aridex {
 

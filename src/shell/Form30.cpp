@@ -1,6 +1,6 @@
 #include "shell/Form30.h"
 
-#include "shell/ShellPictures.h"
+#include "kit/ShellPictures.h"
 
 namespace aridex {
 

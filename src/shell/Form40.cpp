@@ -1,8 +1,8 @@
 #include "shell/Form40.h"
 
-#include "shell/ShellPictures.h"
-#include "shell/WheelProc.h"
-#include "shell/WindowFlags.h"
+#include "kit/ShellPictures.h"
+#include "kit/WheelProc.h"
+#include "kit/WindowFlags.h"
 
 namespace aridex {
 

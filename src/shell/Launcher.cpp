@@ -1,8 +1,5 @@
 #include "shell/Launcher.h"
 
-#include <cstdio>
-#include <ctime>
-
 #include "loads/Form14.h"
 #include "loads/Form33.h"
 #include "schemes/Form37.h"
@@ -57,16 +54,6 @@ void openWebView(forms::Program& p, const std::string& address) {
   Form30& web = p.form<Form30>();
   web.show();
   web.WebBrowser1.navigate(address);
-}
-
-std::string clockText(forms::Program& p) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(p.clock().now());
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%d/%d/%d %d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                tm.tm_min, tm.tm_sec);
-  return buf;
 }
 
 }  // namespace aridex

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "forms/forms.h"
-#include "shell/WindowFlags.h"
+#include "kit/WindowFlags.h"
 
 namespace aridex {
 
@@ -36,9 +36,5 @@ void openWeatherLookup(forms::Program& p, LaunchStyle style);
 void openDocumentMode(forms::Program& p, LaunchStyle style);
 // The web view at an address.
 void openWebView(forms::Program& p, const std::string& address);
-
-// The date and time as the clocks show them: the short date and the long
-// time ("2026/12/15 9:05:03").
-std::string clockText(forms::Program& p);
 
 }  // namespace aridex

@@ -9,8 +9,8 @@
 
 #include "components/Form17.h"
 #include "components/Form38.h"
-#include "shell/Form24.h"
-#include "shell/WindowFlags.h"
+#include "kit/Form24.h"
+#include "kit/WindowFlags.h"
 #include "support/headless.h"
 
 namespace {

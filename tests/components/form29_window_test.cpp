@@ -14,9 +14,9 @@
 #include "components/Form38.h"
 #include "components/form29.h"
 #include "forms/text.h"
+#include "kit/WindowFlags.h"
 #include "psychro/AirState.h"
 #include "shell/Form1.h"
-#include "shell/WindowFlags.h"
 #include "support/headless.h"
 #include "workbooks/CoilWorkbook.h"
 

@@ -8,7 +8,7 @@
 
 #include "components/Form3.h"
 #include "forms/text.h"
-#include "shell/WindowFlags.h"
+#include "kit/WindowFlags.h"
 #include "support/headless.h"
 
 namespace form3test {

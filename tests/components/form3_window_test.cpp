@@ -8,8 +8,8 @@
 #include "components/Form3.h"
 #include "components/Form5.h"
 #include "form3_fixture.h"
+#include "kit/WindowFlags.h"
 #include "shell/Launcher.h"
-#include "shell/WindowFlags.h"
 #include "workbooks/Form8.h"
 
 namespace {

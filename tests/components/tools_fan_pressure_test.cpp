@@ -12,7 +12,7 @@
 #include "components/Form5.h"
 #include "components/Form6.h"
 #include "forms/text.h"
-#include "shell/WindowFlags.h"
+#include "kit/WindowFlags.h"
 #include "support/headless.h"
 
 namespace aridex {

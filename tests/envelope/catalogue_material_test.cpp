@@ -8,8 +8,8 @@
 
 #include "envelope/Form27.h"
 #include "envelope/Form28.h"
-#include "shell/Form24.h"
-#include "shell/WindowFlags.h"
+#include "kit/Form24.h"
+#include "kit/WindowFlags.h"
 #include "support/headless.h"
 
 using namespace aridex;

@@ -11,9 +11,9 @@
 #include "envelope/Form21.h"
 #include "envelope/Form22.h"
 #include "envelope/Form28.h"
+#include "kit/Form24.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form18.h"
-#include "shell/Form24.h"
-#include "shell/WindowFlags.h"
 #include "support/headless.h"
 
 using namespace aridex;

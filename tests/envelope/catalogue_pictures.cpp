@@ -12,8 +12,8 @@
 #include "envelope/Form22.h"
 #include "envelope/Form27.h"
 #include "envelope/Form28.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form18.h"
-#include "shell/WindowFlags.h"
 #include "support/window_pictures.h"
 
 using namespace aridex;

@@ -7,8 +7,8 @@
 //      user-constructions-condensation.png, user-constructions-layer.png
 
 #include "envelope/Form27.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form18.h"
-#include "shell/WindowFlags.h"
 #include "support/window_pictures.h"
 
 namespace {

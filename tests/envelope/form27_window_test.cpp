@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "envelope/Form27.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form18.h"
 #include "platform/filelock.h"
-#include "shell/WindowFlags.h"
 #include "support/headless.h"
 #include "support/xlsx_peer.h"
 #include "workbooks/ConstructionWorkbook.h"

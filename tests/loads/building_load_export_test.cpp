@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/WindowFlags.h"
 #include "loads/BuildingLoadExport.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
@@ -21,7 +22,6 @@
 #include "loads/Form26.h"
 #include "platform/files.h"
 #include "platform/spreadsheet/xlsx.h"
-#include "shell/WindowFlags.h"
 #include "support/headless.h"
 #include "workbooks/Form8.h"
 #include "workbooks/LoadWorkbook.h"

@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "kit/WindowFlags.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
-#include "shell/WindowFlags.h"
 #include "support/headless.h"
 #include "workbooks/Form8.h"
 

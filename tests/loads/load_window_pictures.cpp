@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <string>
 
+#include "kit/WindowFlags.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
 #include "loads/Form18.h"
-#include "shell/WindowFlags.h"
 #include "support/window_pictures.h"
 
 namespace {

@@ -10,19 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/Form24.h"
+#include "kit/WindowFlags.h"
 #include "load_road.h"
-#include "support/headless.h"
 #include "loads/EmptyRoomTables.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
 #include "loads/Form18.h"
 #include "loads/Form33.h"
 #include "loads/Provinces.h"
+#include "loads/SelectionTargets.h"
 #include "psychro/AirState.h"
 #include "schemes/Form37.h"
-#include "loads/SelectionTargets.h"
-#include "shell/Form24.h"
-#include "shell/WindowFlags.h"
+#include "support/headless.h"
 #include "workbooks/Form8.h"
 
 namespace aridex {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "kit/Form24.h"
 #include "load_road.h"
 #include "loads/Form12.h"
 #include "loads/Form33.h"
 #include "schemes/Form37.h"
-#include "shell/Form24.h"
 #include "support/headless.h"
 
 using namespace aridex;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/Form24.h"
 #include "loads/EmptyRoomTables.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
@@ -17,7 +18,6 @@
 #include "psychro/AirState.h"
 #include "schemes/Form37.h"
 #include "shell/Form1.h"
-#include "shell/Form24.h"
 #include "support/headless.h"
 #include "workbooks/Form8.h"
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "forms/text.h"
+#include "kit/WindowFlags.h"
 #include "psychro/Form10.h"
 #include "psychro/Form25.h"
 #include "psychro/Form41.h"
 #include "psychro/Form9.h"
-#include "shell/WindowFlags.h"
 #include "support/headless.h"
 
 namespace charttest {

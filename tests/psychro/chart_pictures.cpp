@@ -9,9 +9,9 @@
 
 #include <filesystem>
 
+#include "kit/WindowFlags.h"
 #include "psychro/Form25.h"
 #include "psychro/Form41.h"
-#include "shell/WindowFlags.h"
 #include "support/window_pictures.h"
 
 namespace {

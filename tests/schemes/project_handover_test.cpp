@@ -5,11 +5,11 @@
 
 #include <optional>
 
+#include "kit/WindowFlags.h"
 #include "platform/filelock.h"
 #include "platform/files.h"
 #include "project_fixture.h"
 #include "schemes/ProjectFiles.h"
-#include "shell/WindowFlags.h"
 
 namespace {
 

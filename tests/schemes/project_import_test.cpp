@@ -9,10 +9,10 @@
 
 #include <filesystem>
 
+#include "kit/WindowFlags.h"
 #include "platform/files.h"
 #include "platform/large_workbooks.h"
 #include "project_fixture.h"
-#include "shell/WindowFlags.h"
 
 namespace {
 

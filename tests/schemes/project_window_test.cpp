@@ -9,12 +9,12 @@
 #include <future>
 #include <thread>
 
+#include "kit/Form24.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form33.h"
 #include "platform/files.h"
 #include "project_fixture.h"
 #include "schemes/ProjectFiles.h"
-#include "shell/Form24.h"
-#include "shell/WindowFlags.h"
 
 namespace {
 

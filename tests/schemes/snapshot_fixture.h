@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "support/headless.h"
+#include "kit/Form24.h"
+#include "kit/WindowFlags.h"
 #include "schemes/Form34.h"
 #include "selection/Form13.h"
 #include "selection/Form15.h"
 #include "selection/Form23.h"
-#include "shell/Form24.h"
-#include "shell/WindowFlags.h"
+#include "support/headless.h"
 
 class SnapshotFixture : public ::testing::Test {
  protected:

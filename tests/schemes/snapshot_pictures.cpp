@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/WindowFlags.h"
 #include "loads/Form12.h"
 #include "schemes/Form34.h"
 #include "schemes/Form35.h"
@@ -18,7 +19,6 @@
 #include "selection/Form15.h"
 #include "selection/Form23.h"
 #include "selection/SelectionWindow.h"
-#include "shell/WindowFlags.h"
 #include "support/window_pictures.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "forms/text.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
 #include "psychro/AirState.h"
 #include "selection/Form13.h"
-#include "shell/WindowFlags.h"
 #include "support/headless.h"
 #include "workbooks/Form7.h"
 #include "workbooks/Form8.h"

@@ -7,8 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include "components/MotorRating.h"
 #include "form13_fixture.h"
-#include "selection/MotorRating.h"
 
 namespace aridex::form13test {
 namespace {

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <map>
 
+#include "components/MotorRating.h"
 #include "form13_fixture.h"
 #include "loads/Form33.h"
 #include "schemes/Form37.h"
-#include "selection/MotorRating.h"
 
 namespace aridex::form13test {
 namespace {

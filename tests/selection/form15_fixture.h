@@ -11,17 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include "../../bench/form15/form15_road.h"
 #include "forms/text.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
 #include "psychro/AirState.h"
 #include "selection/Form15.h"
-#include "shell/WindowFlags.h"
 #include "support/headless.h"
 #include "workbooks/Form7.h"
 #include "workbooks/Form8.h"
 #include "workbooks/RotorSelectionWorkbook.h"
-#include "../../bench/form15/form15_road.h"
 
 namespace aridex::form15test {
 

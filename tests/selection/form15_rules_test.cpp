@@ -2,9 +2,9 @@
 // filter sets, motor caps, heater allowance, wheel drive, the room-check
 // line, and the setpoint classes through the window.
 
+#include "components/MotorRating.h"
 #include "form15_fixture.h"
 #include "selection/LowDewPointRules.h"
-#include "selection/MotorRating.h"
 
 namespace aridex::form15test {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <gmock/gmock.h>
 
-#include "form15_fixture.h"
 #include "components/Form3.h"
-#include "selection/MotorRating.h"
+#include "components/MotorRating.h"
+#include "form15_fixture.h"
 
 namespace aridex::form15test {
 namespace {

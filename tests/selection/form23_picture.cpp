@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
+#include "kit/WindowFlags.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
 #include "selection/Form23.h"
-#include "shell/WindowFlags.h"
 #include "support/window_pictures.h"
 
 int main(int argc, char** argv) {

@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "components/MotorRating.h"
 #include "forms/text.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
 #include "psychro/AirState.h"
 #include "selection/Form23.h"
-#include "selection/MotorRating.h"
-#include "shell/WindowFlags.h"
 #include "support/headless.h"
 #include "workbooks/Form8.h"
 

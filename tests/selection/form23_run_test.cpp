@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "components/MotorRating.h"
 #include "forms/text.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
 #include "loads/Form33.h"
@@ -17,9 +19,7 @@
 #include "psychro/Form11.h"
 #include "schemes/Form34.h"
 #include "selection/Form23.h"
-#include "selection/MotorRating.h"
 #include "shell/Form1.h"
-#include "shell/WindowFlags.h"
 #include "support/headless.h"
 #include "workbooks/Form8.h"
 

@@ -1,12 +1,12 @@
 // The pictures drawn at build time, as the windows read them.
 #include <gtest/gtest.h>
 
+#include "kit/WindowFlags.h"
 #include "platform/files.h"
 #include "platform/pictures.h"
 #include "shell/Form1.h"
 #include "shell/Form39.h"
 #include "shell/Form40.h"
-#include "shell/WindowFlags.h"
 #include "support/headless.h"
 #include "support/peers.h"
 

@@ -4,13 +4,13 @@
 
 #include "components/Form3.h"
 #include "components/Form4.h"
+#include "kit/Form24.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form12.h"
 #include "shell/Form1.h"
-#include "shell/Form24.h"
 #include "shell/Form39.h"
 #include "shell/Form40.h"
 #include "shell/StartUp.h"
-#include "shell/WindowFlags.h"
 #include "shell_fixture.h"
 
 using namespace aridex;

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "kit/FolderTree.h"
 #include "platform/paths.h"
 #include "platform/spreadsheet/xlsx.h"
-#include "shell/FolderTree.h"
 #include "shell/Form1.h"
 #include "shell/StartUp.h"
 #include "shell_fixture.h"

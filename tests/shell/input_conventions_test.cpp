@@ -1,7 +1,7 @@
 // The input conventions through a window of boxes that carry them.
 #include <gtest/gtest.h>
 
-#include "shell/InputConventions.h"
+#include "kit/InputConventions.h"
 #include "support/headless.h"
 
 using namespace aridex;

@@ -5,14 +5,14 @@
 #include "components/Form3.h"
 #include "components/Form4.h"
 #include "components/Form5.h"
+#include "kit/Form24.h"
+#include "kit/WindowFlags.h"
 #include "loads/Form14.h"
 #include "loads/Form33.h"
 #include "schemes/Form37.h"
 #include "shell/Form1.h"
-#include "shell/Form24.h"
 #include "shell/Form30.h"
 #include "shell/StartUp.h"
-#include "shell/WindowFlags.h"
 #include "shell_fixture.h"
 
 using namespace aridex;

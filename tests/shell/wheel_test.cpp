@@ -2,10 +2,10 @@
 // scroll rule.
 #include <gtest/gtest.h>
 
-#include "shell/Form24.h"
+#include "kit/Form24.h"
+#include "kit/WheelProc.h"
+#include "kit/WindowFlags.h"
 #include "shell/Form40.h"
-#include "shell/WheelProc.h"
-#include "shell/WindowFlags.h"
 #include "support/headless.h"
 
 using namespace aridex;

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "kit/FolderTree.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "platform/spreadsheet/package.h"
 #include "platform/spreadsheet/xlsx.h"
-#include "shell/FolderTree.h"
 #include "support/headless.h"
 #include "support/peers.h"
 

@@ -514,7 +514,7 @@ void followRowEditInParts(WorkbookImpl& w, Worksheet::Impl& s, const RowEdit& e,
       goneTables.push_back(r);
       w.pkg.remove(relsPartOf(part));
       w.pkg.remove(part);
-      w.removeOverride(part);
+      w.parts.removeOverride(part);
     }
   }
   if (goneTables.empty()) return;
@@ -585,7 +585,7 @@ std::vector<FormulaPart> formulaParts(WorkbookImpl& w) {
       }
     });
   }
-  for (auto r : w.wbRels.child("Relationships").children("Relationship"))
+  for (auto r : w.parts.rels.child("Relationships").children("Relationship"))
     if (endsWith(r.attribute("Type").as_string(), "/pivotCacheDefinition") &&
         std::string_view(r.attribute("TargetMode").as_string()) != "External")
       add(resolveTarget(w.wbPart, r.attribute("Target").as_string()), PartKind::PivotCache, nullptr);

@@ -1,13 +1,12 @@
-// The package's parts and relationships: the workbook's structure read at
-// open, relationships and content types added or removed, parts cloned for
-// a sheet copy and their names, the calculation flags, the list of the
-// sheets in the document properties, and the parts written back at save.
+// The package's parts and relationships: part names and relationship
+// targets, relationships and content types added or removed, parts cloned
+// for a sheet copy and their names, the calculation chain, and the list of
+// the sheets in the document properties.
 #include <algorithm>
 #include <cctype>
-#include <unistd.h>
 
-#include "platform/files.h"
-#include "platform/spreadsheet/agile.h"
+#include "platform/spreadsheet/parts.h"
+
 #include "platform/spreadsheet/styles.h"
 #include "platform/spreadsheet/workbookimpl.h"
 
@@ -71,63 +70,14 @@ pugi::xml_attribute relIdAttribute(pugi::xml_node n) {
 
 using namespace detail;
 
-const std::string* WorkbookImpl::workbookPart(std::string_view name) {
-  constexpr std::uint64_t kMaxWorkbookPart = 8u << 20;
-  return pkg.declaredSize(name) > kMaxWorkbookPart ? nullptr : pkg.find(name);
-}
-
-Status WorkbookImpl::load(std::string bytes) {
-  if (!pkg.open(std::move(bytes))) return pkg.tooLarge() ? Failure::TooLarge : Failure::NotWorkbook;
-  pugi::xml_document rootRels;
-  if (!parseXml(rootRels, workbookPart("_rels/.rels"))) return Failure::NotWorkbook;
-  for (auto r : rootRels.first_element_by_path("Relationships").children("Relationship")) {
-    const std::string_view type = r.attribute("Type").as_string();
-    if (endsWith(type, "/officeDocument") && wbPart.empty()) wbPart = resolveTarget("", r.attribute("Target").as_string());
-    if (endsWith(type, "/extended-properties") && appPart.empty())
-      appPart = resolveTarget("", r.attribute("Target").as_string());
-  }
-  if (wbPart.empty() || !parseXml(wb, workbookPart(wbPart)) || !parseXml(ct, workbookPart("[Content_Types].xml")))
-    return Failure::NotWorkbook;
-  wbRelsPart = relsPartOf(wbPart);
-  if (!parseXml(wbRels, workbookPart(wbRelsPart))) return Failure::NotWorkbook;
-  pugi::xml_node root = wb.document_element();
-  wbPfx = prefixOf(root);
-  if (std::string_view(root.name()) != wn("workbook")) return Failure::NotWorkbook;
-  std::map<std::string, std::string> targets;
-  for (auto r : wbRels.child("Relationships").children("Relationship")) {
-    std::string type = r.attribute("Type").as_string();
-    std::string target = resolveTarget(wbPart, r.attribute("Target").as_string());
-    // A sheet lies only in a part of a sheet's kind (a worksheet, chart
-    // sheet, dialog or macro sheet): a sheet entry that names any other
-    // part (the calculation chain, the styles) is a damaged file.
-    if (endsWith(type, "sheet")) targets[r.attribute("Id").as_string()] = target;
-    if (endsWith(type, "/sharedStrings")) sstPart = target;
-    if (endsWith(type, "/styles")) stylesPart = target;
-  }
-  std::set<std::string> parts;
-  for (auto s : root.child(wn("sheets")).children(wn("sheet"))) {
-    auto impl = std::make_unique<Worksheet::Impl>();
-    impl->wb = this;
-    impl->name = s.attribute("name").as_string();
-    auto it = targets.find(relIdAttribute(s).as_string());
-    if (it == targets.end()) return Failure::NotWorkbook;
-    impl->part = it->second;
-    if (!parts.insert(Lower()(impl->part)).second) return Failure::NotWorkbook;  // two sheets in one part: a damaged file
-    sheets.push_back(std::unique_ptr<Worksheet>(new Worksheet(std::move(impl))));
-  }
-  if (sheets.empty()) return Failure::NotWorkbook;
-  if (!sstPart.empty() && !pkg.contains(sstPart)) sstPart.clear();
-  return Status();
-}
-
-std::string WorkbookImpl::addRelationship(const char* type, const std::string& target) {
-  auto rels = wbRels.child("Relationships");
+std::string PartCatalogue::addRelationship(const char* type, const std::string& target) {
+  auto list = rels.child("Relationships");
   std::set<std::string> ids;
-  for (auto r : rels.children("Relationship")) ids.insert(r.attribute("Id").as_string());
+  for (auto r : list.children("Relationship")) ids.insert(r.attribute("Id").as_string());
   int k = 1;
   while (ids.count("rId" + std::to_string(k))) ++k;
   std::string id = "rId" + std::to_string(k);
-  auto r = rels.append_child("Relationship");
+  auto r = list.append_child("Relationship");
   r.append_attribute("Id") = id.c_str();
   r.append_attribute("Type") = type;
   r.append_attribute("Target") = target.c_str();
@@ -135,14 +85,14 @@ std::string WorkbookImpl::addRelationship(const char* type, const std::string& t
   return id;
 }
 
-pugi::xml_node WorkbookImpl::findOverride(std::string_view part) {
+pugi::xml_node PartCatalogue::findOverride(std::string_view part) {
   std::string want = "/" + std::string(part);
   for (auto o : ct.document_element().children("Override"))
     if (Lower()(o.attribute("PartName").as_string()) == Lower()(want)) return o;
   return {};
 }
 
-void WorkbookImpl::addOverride(const std::string& part, const std::string& type) {
+void PartCatalogue::addOverride(const std::string& part, const std::string& type) {
   if (findOverride(part)) return;
   auto o = ct.document_element().append_child("Override");
   o.append_attribute("PartName") = ("/" + part).c_str();
@@ -150,33 +100,14 @@ void WorkbookImpl::addOverride(const std::string& part, const std::string& type)
   ctDirty = true;
 }
 
-void WorkbookImpl::removeOverride(const std::string& part) {
+void PartCatalogue::removeOverride(const std::string& part) {
   if (auto o = findOverride(part)) {
     ct.document_element().remove_child(o);
     ctDirty = true;
   }
 }
 
-pugi::xml_document* WorkbookImpl::styleSheet() {
-  if (stylesLoaded) return &styles;
-  const std::string* bytes = stylesPart.empty() ? nullptr : pkg.find(stylesPart);
-  if (bytes) {
-    if (!parseXml(styles, bytes)) return nullptr;
-  } else {
-    const std::string fresh = styles::emptyStyleSheet();
-    styles.load_buffer(fresh.data(), fresh.size(), kParse, pugi::encoding_utf8);
-    if (stylesPart.empty()) {
-      stylesPart = resolveTarget(wbPart, "styles.xml");
-      addRelationship(kStylesType, relativeTarget(wbPart, stylesPart));
-    }
-    addOverride(stylesPart, kStylesCt);
-    stylesDirty = true;
-  }
-  stylesLoaded = true;
-  return &styles;
-}
-
-std::string WorkbookImpl::uniquePartName(const std::string& like) {
+std::string PartCatalogue::uniquePartName(const std::string& like, const std::vector<const Worksheet::Impl*>& sheets) {
   std::string folder = folderOf(like);
   std::string file = like.substr(folder.size());
   auto dot = file.rfind('.');
@@ -187,7 +118,7 @@ std::string WorkbookImpl::uniquePartName(const std::string& like) {
   // of the names <folder><stem><number><ext>, found in one pass: each name
   // takes at most one, so one of the first count + 1 is free.
   std::vector<std::string> names = pkg.names();
-  for (auto& sh : sheets) names.push_back(sh->impl_->part);
+  for (const Worksheet::Impl* sh : sheets) names.push_back(sh->part);
   const std::string head = Lower()(folder + stem), tail = Lower()(ext);
   std::vector<char> taken(names.size() + 2, 0);
   for (const std::string& n : names) {
@@ -208,12 +139,13 @@ std::string WorkbookImpl::uniquePartName(const std::string& like) {
   return folder + stem + std::to_string(k) + ext;
 }
 
-std::string WorkbookImpl::clonePart(const std::string& part, std::map<std::string, std::string>& done) {
+std::string PartCatalogue::clonePart(const std::string& part, std::map<std::string, std::string>& done,
+                                     const std::vector<const Worksheet::Impl*>& sheets) {
   auto it = done.find(part);
   if (it != done.end()) return it->second;
   const std::string* bytes = pkg.find(part);
   if (!bytes) return part;
-  std::string fresh = uniquePartName(part);
+  std::string fresh = uniquePartName(part, sheets);
   done[part] = fresh;
   std::string data = *bytes;
   pkg.set(fresh, data);
@@ -225,7 +157,7 @@ std::string WorkbookImpl::clonePart(const std::string& part, std::map<std::strin
       if (std::string_view(r.attribute("TargetMode").as_string()) == "External" || endsWith(type, "/image") ||
           endsWith(type, "/printerSettings") || endsWith(type, "/oleObject") || endsWith(type, "/package"))
         continue;
-      std::string c = clonePart(resolveTarget(part, r.attribute("Target").as_string()), done);
+      std::string c = clonePart(resolveTarget(part, r.attribute("Target").as_string()), done, sheets);
       r.attribute("Target").set_value(relativeTarget(fresh, c).c_str());
     }
     pkg.set(relsPartOf(fresh), serialize(rels));
@@ -279,9 +211,9 @@ std::vector<TitleGroup> titleGroups(pugi::xml_node pairs, pugi::xml_node titles)
 
 // The kind of each sheet, in order: the type of its relationship without
 // the namespace ("worksheet", "chartsheet", …).
-std::vector<std::string> sheetKinds(WorkbookImpl& w) {
+std::vector<std::string> sheetKinds(const pugi::xml_document& rels, const WorkbookImpl& w) {
   std::map<std::string, std::string> types;
-  for (auto r : w.wbRels.child("Relationships").children("Relationship")) {
+  for (auto r : rels.child("Relationships").children("Relationship")) {
     const std::string type = r.attribute("Type").as_string();
     types[r.attribute("Id").as_string()] = type.substr(type.rfind('/') + 1);
   }
@@ -295,7 +227,7 @@ std::vector<std::string> sheetKinds(WorkbookImpl& w) {
 
 }  // namespace
 
-void WorkbookImpl::sheetListChanging() {
+void PartCatalogue::sheetListChanging(const WorkbookImpl& w) {
   if (sheetListChanged) return;
   sheetListChanged = true;
   sheetGroupLabels.clear();
@@ -304,11 +236,12 @@ void WorkbookImpl::sheetListChanging() {
   const auto root = app.document_element();
   const std::string pfx = prefixOf(root);
   const auto groups = titleGroups(root.child((pfx + "HeadingPairs").c_str()), root.child((pfx + "TitlesOfParts").c_str()));
-  const auto kinds = sheetKinds(*this);
+  const auto kinds = sheetKinds(rels, w);
+  const auto sheets = w.sheetsInOrder();
   for (std::size_t i = 0; i < sheets.size() && i < kinds.size(); ++i) {
     if (sheetGroupLabels.count(kinds[i])) continue;
     for (const TitleGroup& g : groups)
-      if (std::find(g.titles.begin(), g.titles.end(), sheets[i]->impl_->name) != g.titles.end()) {
+      if (std::find(g.titles.begin(), g.titles.end(), sheets[i]->name) != g.titles.end()) {
         sheetGroupLabels[kinds[i]] = g.label;
         break;
       }
@@ -319,7 +252,7 @@ void WorkbookImpl::sheetListChanging() {
 // under the label the file gave it (or the office programs' own); the other
 // groups (named ranges and the like) are left out rather than left stale.
 // A file whose properties hold no list is left as it is.
-void WorkbookImpl::writeSheetList() {
+void PartCatalogue::writeSheetList(const WorkbookImpl& w) {
   sheetListChanged = false;
   pugi::xml_document app;
   if (appPart.empty() || !parseXml(app, pkg.find(appPart))) return;
@@ -334,7 +267,8 @@ void WorkbookImpl::writeSheetList() {
   if (!titles) titles = root.insert_child_after((pfx + "TitlesOfParts").c_str(), pairs);
 
   std::vector<TitleGroup> groups;
-  const auto kinds = sheetKinds(*this);
+  const auto kinds = sheetKinds(rels, w);
+  const auto sheets = w.sheetsInOrder();
   auto rank = [](const std::string& kind) { return kind == "worksheet" ? 0 : kind == "chartsheet" ? 1 : 2; };
   for (int pass = 0; pass < 3; ++pass)
     for (std::size_t i = 0; i < sheets.size() && i < kinds.size(); ++i) {
@@ -347,7 +281,7 @@ void WorkbookImpl::writeSheetList() {
                                                                : "Excel 4.0 Macros";
       auto g = std::find_if(groups.begin(), groups.end(), [&](const TitleGroup& t) { return t.label == label; });
       if (g == groups.end()) g = groups.insert(groups.end(), TitleGroup{label, {}});
-      g->titles.push_back(sheets[i]->impl_->name);
+      g->titles.push_back(sheets[i]->name);
     }
 
   while (auto c = pairs.first_child()) pairs.remove_child(c);
@@ -369,106 +303,25 @@ void WorkbookImpl::writeSheetList() {
   pkg.set(appPart, serialize(app));
 }
 
-void WorkbookImpl::setFullCalcOnLoad() {
-  auto root = wb.document_element();
-  auto calc = root.child(wn("calcPr"));
-  if (!calc) {
-    pugi::xml_node after;
-    for (const char* e : {"sheets", "functionGroups", "externalReferences", "definedNames"})
-      if (auto c = root.child(wn(e))) after = c;
-    calc = after ? root.insert_child_after(wn("calcPr"), after) : root.append_child(wn("calcPr"));
-  }
-  if (!calc.attribute("fullCalcOnLoad")) calc.append_attribute("fullCalcOnLoad");
-  calc.attribute("fullCalcOnLoad").set_value("1");
-  wbDirty = true;
-}
-
 // The calculation chain lists formula cells by sheet; after a change the
 // spreadsheet program rebuilds it, and a stale one would make it repair the file.
-void WorkbookImpl::removeCalcChain() {
-  auto rels = wbRels.child("Relationships");
-  for (auto r : rels.children("Relationship"))
+void PartCatalogue::removeCalcChain(const std::string& wbPart) {
+  auto list = rels.child("Relationships");
+  for (auto r : list.children("Relationship"))
     if (endsWith(r.attribute("Type").as_string(), "/calcChain")) {
       std::string part = resolveTarget(wbPart, r.attribute("Target").as_string());
       pkg.remove(part);
       removeOverride(part);
-      rels.remove_child(r);
+      list.remove_child(r);
       relsDirty = true;
       break;
     }
 }
 
-void WorkbookImpl::flushParts() {
-  // A save with nothing written since the open stores what a full
-  // recalculation gives all the same: the values a file brings are not
-  // trusted. Where they hold, nothing is rewritten.
-  if (!cellsChanged && recalcAll) {
-    valuesRewritten = false;
-    recalculate();
-    cellsChanged = valuesRewritten;
-  }
-  if (cellsChanged) {
-    if (valuesStale) recalculate();
-    removeCalcChain();
-    setFullCalcOnLoad();
-  }
-  for (auto& sh : sheets) {
-    Worksheet::Impl& o = *sh->impl_;
-    if (!o.dirty || o.damaged) continue;  // a damaged sheet is never written over
-    // A sheet taken apart is written through from its part; one whose part
-    // the stream cannot follow is loaded, its changes taken in.
-    if (o.apart && !o.loaded && (writeApart(o) || !loadSheet(o))) continue;
-    if (!o.loaded) continue;
-    updateDimension(o);
-    // Written as it is serialized, never held whole as text.
-    if (!pkg.setStreamed(o.part, [&](const LazyPackage::Put& put) {
-          XmlPut out(put);
-          o.doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-          return out.ok();
-        }))
-      pkg.set(o.part, serialize(o.doc));
-    o.dirty = false;
-  }
-  if (sstDirty) {
-    auto root = sst.document_element();
-    for (const char* a : {"count", "uniqueCount"}) {
-      if (!root.attribute(a)) root.append_attribute(a);
-      root.attribute(a).set_value(static_cast<unsigned long long>(strings.size()));
-    }
-    pkg.set(sstPart, serialize(sst));
-    sstDirty = false;
-  }
-  if (sheetListChanged) writeSheetList();
-  if (stylesDirty) pkg.set(stylesPart, serialize(styles));
-  stylesDirty = false;
-  if (wbDirty) pkg.set(wbPart, serialize(wb));
-  if (relsDirty) pkg.set(wbRelsPart, serialize(wbRels));
+void PartCatalogue::flush() {
+  if (relsDirty) pkg.set(relsPart, serialize(rels));
   if (ctDirty) pkg.set("[Content_Types].xml", serialize(ct));
-  wbDirty = relsDirty = ctDirty = false;
-  cellsChanged = false;
+  relsDirty = ctDirty = false;
 }
-
-std::optional<std::string> WorkbookImpl::packageBytes() {
-  // A workbook with a part that proved damaged is not written, nor is a
-  // part copied that is not found whole (the package checks each).
-  if (pkg.damaged() || pkg.tooLarge()) return std::nullopt;
-  flushParts();
-  if (pkg.damaged() || pkg.tooLarge()) return std::nullopt;
-  // The content types first, as office programs write them.
-  return pkg.write("[Content_Types].xml");
-}
-
-Status WorkbookImpl::save(const std::filesystem::path& target) {
-  if (closed) return Failure::Closed;
-  std::error_code ec;
-  if (std::filesystem::exists(target, ec) && ::access(target.c_str(), W_OK) != 0) return Failure::Locked;
-  auto bytes = packageBytes();
-  if (!bytes) return self->damaged() ? self->readStatus() : Failure::WriteFailed;  // a part read proved damaged
-  std::string file = password.empty() ? std::move(*bytes) : encryptPackage(*bytes, password, {}, &passwordSalt);
-  if (file.empty()) return Failure::WriteFailed;
-  if (!writeFileAtomic(target, file)) return Failure::WriteFailed;
-  return Status();
-}
-
 
 }  // namespace platform::xlsx

@@ -14,6 +14,8 @@
 #include <functional>
 #include <set>
 
+#include "platform/spreadsheet/recalc.h"
+
 #include "platform/spreadsheet/formulas.h"
 #include "platform/spreadsheet/workbookimpl.h"
 
@@ -86,7 +88,7 @@ bool storeResult(Worksheet::Impl& s, pugi::xml_node c, const StoredResult& r) {
     c.append_child(s.n("v")).text().set(r.text.c_str());
   }
   s.dirty = true;
-  s.wb->valuesRewritten = true;
+  s.wb->recalc.valuesRewritten = true;
   return true;
 }
 
@@ -192,7 +194,7 @@ std::optional<std::string> formulaText(Worksheet::Impl& o, pugi::xml_node c,
 
 }  // namespace
 
-int WorkbookImpl::FormulaGraph::find(Worksheet::Impl* sheet, int row, int col) const {
+int Recalculation::FormulaGraph::find(Worksheet::Impl* sheet, int row, int col) const {
   auto s = columns.find(sheet);
   if (s == columns.end()) return -1;
   auto c = s->second.find(col);
@@ -201,7 +203,7 @@ int WorkbookImpl::FormulaGraph::find(Worksheet::Impl* sheet, int row, int col) c
   return r != c->second.end() && r->first == row ? r->second : -1;
 }
 
-void WorkbookImpl::buildGraph(const std::vector<Worksheet::Impl*>& live) {
+void Recalculation::buildGraph(const WorkbookImpl& w, const std::vector<Worksheet::Impl*>& live) {
   // Graphs with more edges than this in all are not ordered: their
   // formulas are computed as they are read, with a bounded depth.
   constexpr std::size_t kMaxEdges = 4'000'000;
@@ -258,7 +260,7 @@ void WorkbookImpl::buildGraph(const std::vector<Worksheet::Impl*>& live) {
     if (((2 * k + 1) << (level - 1)) < cells.size()) link(v, self(cells, level - 1, 2 * k + 1, self));
     return v;
   };
-  const DefinedNames names(*this, sheetsInOrder());
+  const DefinedNames names(w, w.sheetsInOrder());
   for (int v = 0; v < count && g.ordered; ++v) {
     FormulaGraph::Node& n = g.nodes[static_cast<std::size_t>(v)];
     std::vector<FormulaRange> refs;
@@ -352,8 +354,6 @@ void WorkbookImpl::buildGraph(const std::vector<Worksheet::Impl*>& live) {
 }
 
 void WorkbookImpl::recalculate() {
-  valuesStale = false;
-  constexpr int kMaxChain = 200;  // formulas that refer to formulas, in a row, when not ordered
   // Sheets with formulas are built; the others are read as streams.
   std::vector<Worksheet::Impl*> live;
   for (auto& sh : sheets) {
@@ -362,7 +362,13 @@ void WorkbookImpl::recalculate() {
     if (!o.loaded && o.storedFormulas < 0) o.storedFormulas = elementMayOccur(pkg, o.part, "f") ? 1 : 0;
     if (o.loaded || o.storedFormulas == 0 || loadSheet(o)) live.push_back(&o);
   }
-  if (!graph) buildGraph(live);
+  recalc.run(*this, live);
+}
+
+void Recalculation::run(WorkbookImpl& w, const std::vector<Worksheet::Impl*>& live) {
+  valuesStale = false;
+  constexpr int kMaxChain = 200;  // formulas that refer to formulas, in a row, when not ordered
+  if (!graph) buildGraph(w, live);
   FormulaGraph& g = *graph;
   const std::size_t count = g.nodes.size(), vertices = g.reads.size();
   const std::set<std::tuple<Worksheet::Impl*, int, int>> changes = std::move(changedCells);
@@ -446,7 +452,7 @@ void WorkbookImpl::recalculate() {
   };
   FormulaCells cells;
   Worksheet::Impl* current = nullptr;
-  const DefinedNames names(*this, sheetsInOrder());
+  const DefinedNames names(w, w.sheetsInOrder());
   if (!names.empty())
     cells.names = [&](std::string_view sheet, std::string_view name) { return names.find(live, current, sheet, name); };
   cells.cell = [&](std::string_view sheet, int r, int col) -> std::optional<FormulaValue> {
@@ -601,7 +607,7 @@ void WorkbookImpl::recalculate() {
       storeResult(*n.sheet, n.cell, StoredResult{});
     }
   recalcAll = true;
-  setFullCalcOnLoad();
+  w.setFullCalcOnLoad();
 }
 
 }  // namespace platform::xlsx

@@ -33,13 +33,13 @@ Status Worksheet::rename(std::string_view newName) {
   if (!validSheetName(newName)) return Failure::BadName;
   if (newName == s.name) return Status();
   if (w.nameTaken(newName, this)) return Failure::DuplicateName;
-  w.sheetListChanging();
+  w.parts.sheetListChanging(w);
   std::string old = s.name;
   std::string fresh(newName);
   w.sheetNode(w.position(this)).attribute("name").set_value(fresh.c_str());
   s.name = fresh;
   w.wbDirty = true;
-  w.graph.reset();  // references by name now find other sheets
+  w.recalc.graph.reset();  // references by name now find other sheets
   RefRewriter rw;
   rw.sheet = [&](const std::string& sh) -> std::optional<std::string> {
     if (sameSheetName(sh, old)) return sheetPrefix(fresh);
@@ -55,14 +55,14 @@ Status Worksheet::remove() {
   if (w.closed) return Failure::Closed;
   if (s.isDeleted) return Failure::MissingSheet;
   if (w.sheets.size() <= 1) return Failure::LastSheet;
-  w.sheetListChanging();
+  w.parts.sheetListChanging(w);
   int pos = w.position(this);
   auto node = w.sheetNode(pos);
   std::string rid = relIdAttribute(node).as_string();
   node.parent().remove_child(node);
-  for (auto r : w.wbRels.child("Relationships").children("Relationship"))
+  for (auto r : w.parts.rels.child("Relationships").children("Relationship"))
     if (rid == r.attribute("Id").as_string()) {
-      w.wbRels.child("Relationships").remove_child(r);
+      w.parts.rels.child("Relationships").remove_child(r);
       break;
     }
   // The sheet's part, its relationships and the parts only it used (a
@@ -71,7 +71,7 @@ Status Worksheet::remove() {
   std::set<std::string> gone;
   auto usedElsewhere = [&](const std::string& target) {
     for (const std::string& name : w.pkg.names()) {
-      if (!endsWith(name, ".rels") || name == w.wbRelsPart) continue;
+      if (!endsWith(name, ".rels") || name == w.parts.relsPart) continue;
       const std::string* found = w.pkg.find(name);
       if (!found) continue;
       const std::string& bytes = *found;
@@ -86,7 +86,7 @@ Status Worksheet::remove() {
       for (auto r : rels.child("Relationships").children("Relationship"))
         if (resolveTarget(owner, r.attribute("Target").as_string()) == target) return true;
     }
-    for (auto r : w.wbRels.child("Relationships").children("Relationship"))
+    for (auto r : w.parts.rels.child("Relationships").children("Relationship"))
       if (resolveTarget(w.wbPart, r.attribute("Target").as_string()) == target) return true;
     return false;
   };
@@ -105,7 +105,7 @@ Status Worksheet::remove() {
     }
     w.pkg.remove(relsName);
     w.pkg.remove(p);
-    w.removeOverride(p);
+    w.parts.removeOverride(p);
   }
   // Defined names: the sheet's own go, later positions move up, global
   // names that pointed into the sheet become #REF!.
@@ -135,8 +135,8 @@ Status Worksheet::remove() {
       at.set_value(v);
     }
   }
-  w.wbDirty = w.relsDirty = true;
-  w.sheetsChanged();
+  w.wbDirty = w.parts.relsDirty = true;
+  w.recalc.sheetsChanged();
   s.isDeleted = true;
   w.graveyard.push_back(std::move(w.sheets[static_cast<std::size_t>(pos)]));
   w.sheets.erase(w.sheets.begin() + pos);
@@ -255,7 +255,7 @@ Status Worksheet::insertRow(int at) {
   rewriteSheetFormulas(s, here, {});
   followRowEditInSheet(s, RowEdit{at, true}, here);
   s.dirty = true;
-  w.sheetsChanged();
+  w.recalc.sheetsChanged();
 
   // Pictures anchored at or below the new row move down with their cells;
   // one that spans it grows.
@@ -446,7 +446,7 @@ Status Worksheet::deleteRow(int at) {
       if (moved) w.pkg.set(part, serialize(drawing));
     }
   s.dirty = true;
-  w.sheetsChanged();
+  w.recalc.sheetsChanged();
 
   followRowEditInParts(w, s, RowEdit{at, false}, here);
   w.rewriteAllFormulas(elsewhere, sheetMention(me), this, &here);  // other sheets, the defined names, the parts
@@ -459,9 +459,9 @@ Worksheet* Worksheet::copyBefore(Worksheet& before) {
   if (w.closed || s.isDeleted || before.impl_->isDeleted || before.impl_->wb != &w) return nullptr;
   loadSheet(s);
   if (s.damaged) return nullptr;  // a damaged sheet is not copied
-  w.sheetListChanging();
+  w.parts.sheetListChanging(w);
   const std::string name = w.copyName(s.name);
-  std::string part = w.uniquePartName(s.part);
+  std::string part = w.parts.uniquePartName(s.part, w.sheetsInOrder());
   pugi::xml_document copy;
   copy.reset(s.doc);
   auto root = copy.document_element();
@@ -488,7 +488,7 @@ Worksheet* Worksheet::copyBefore(Worksheet& before) {
           endsWith(type, "/package") || endsWith(type, "/hyperlink"))
         continue;
       std::string target = resolveTarget(s.part, r.attribute("Target").as_string());
-      std::string cloned = w.clonePart(target, done);
+      std::string cloned = w.parts.clonePart(target, done, w.sheetsInOrder());
       r.attribute("Target").set_value(relativeTarget(part, cloned).c_str());
     }
     for (auto r : drop) {
@@ -510,9 +510,9 @@ Worksheet* Worksheet::copyBefore(Worksheet& before) {
     w.pkg.set(relsPartOf(part), serialize(rels));
   }
   w.pkg.set(part, serialize(copy));
-  auto ov = w.findOverride(s.part);
-  w.addOverride(part, ov ? ov.attribute("ContentType").as_string() : kWorksheetCt);
-  std::string rid = w.addRelationship(kWorksheetType, relativeTarget(w.wbPart, part));
+  auto ov = w.parts.findOverride(s.part);
+  w.parts.addOverride(part, ov ? ov.attribute("ContentType").as_string() : kWorksheetCt);
+  std::string rid = w.parts.addRelationship(kWorksheetType, relativeTarget(w.wbPart, part));
 
   int pos = w.position(&before);
   int src = w.position(this);
@@ -565,8 +565,8 @@ Worksheet* Worksheet::copyBefore(Worksheet& before) {
   impl->name = name;
   impl->part = part;
   w.sheets.insert(w.sheets.begin() + pos, std::unique_ptr<Worksheet>(new Worksheet(std::move(impl))));
-  w.wbDirty = w.relsDirty = true;
-  w.sheetsChanged();
+  w.wbDirty = w.parts.relsDirty = true;
+  w.recalc.sheetsChanged();
   return w.sheets[static_cast<std::size_t>(pos)].get();
 }
 

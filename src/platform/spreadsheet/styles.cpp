@@ -7,12 +7,58 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/spreadsheet/workbookimpl.h"
+
 namespace platform::xlsx {
+
+using namespace detail;
+
+namespace {
+
+constexpr const char* kStylesType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+constexpr const char* kStylesCt = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
+
+}  // namespace
 
 std::string prefixOf(const pugi::xml_node& root) {
   std::string_view n = root.name();
   auto p = n.find(':');
   return p == std::string_view::npos ? std::string() : std::string(n.substr(0, p + 1));
+}
+
+bool StyleSheet::load(const std::string& wbPart, PartCatalogue& parts) {
+  if (loaded) return true;
+  const std::string* bytes = part.empty() ? nullptr : pkg.find(part);
+  if (bytes) {
+    if (!parseXml(doc, bytes)) return false;
+  } else {
+    const std::string fresh = styles::emptyStyleSheet();
+    doc.load_buffer(fresh.data(), fresh.size(), kParse, pugi::encoding_utf8);
+    if (part.empty()) {
+      part = resolveTarget(wbPart, "styles.xml");
+      parts.addRelationship(kStylesType, relativeTarget(wbPart, part));
+    }
+    parts.addOverride(part, kStylesCt);
+    dirty = true;
+  }
+  loaded = true;
+  return true;
+}
+
+// The same format made of the same cell format gives the same one.
+int StyleSheet::withNumberFormat(int cellXf, std::string_view code) {
+  auto key = std::make_pair(cellXf, std::string(code.empty() ? "General" : code));
+  auto known = numberFormats.find(key);
+  const int xf = known != numberFormats.end() ? known->second : styles::withNumberFormat(doc, key.first, key.second);
+  if (xf < 0) return xf;
+  numberFormats.emplace(std::move(key), xf);
+  dirty = true;
+  return xf;
+}
+
+void StyleSheet::flush() {
+  if (dirty) pkg.set(part, serialize(doc));
+  dirty = false;
 }
 
 }  // namespace platform::xlsx

@@ -1,18 +1,54 @@
 #pragma once
 // The workbook's style sheet (xl/styles.xml) as far as cell number formats
-// go: the cell format that equals a given one except for its number format.
-// Everything else of the style sheet (fonts, fills, borders, named styles,
-// other formats) stays as it is.
+// go: the part of an open workbook (StyleSheet), and the cell format that
+// equals a given one except for its number format. Everything else of the
+// style sheet (fonts, fills, borders, named styles, other formats) stays as
+// it is.
 
 #include <pugixml.hpp>
+
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform::xlsx {
+
+class LazyPackage;
+class PartCatalogue;
 
 // The prefix ("" or "x:") under which a part's document element writes its
 // main namespace.
 std::string prefixOf(const pugi::xml_node& root);
+
+// The style sheet of an open workbook, read when a number format is first
+// set.
+class StyleSheet {
+ public:
+  explicit StyleSheet(LazyPackage& pkg) : pkg(pkg) {}
+  StyleSheet(const StyleSheet&) = delete;
+  StyleSheet& operator=(const StyleSheet&) = delete;
+
+  LazyPackage& pkg;
+  std::string part;  // "" for a workbook without one
+  pugi::xml_document doc;
+  bool loaded = false, dirty = false;
+  // The cell format a number format code makes of a cell format, as found
+  // once (the style sheet changes only by adding formats).
+  std::map<std::pair<int, std::string>, int> numberFormats;
+
+  // The style sheet read, or made when the workbook has none (beside its
+  // workbook part `wbPart`, entered in the catalogue); false when the
+  // workbook's own cannot be read.
+  bool load(const std::string& wbPart, PartCatalogue& parts);
+  // The cell format equal to `cellXf` but for the number format `code`
+  // ("" for the general format), as styles::withNumberFormat finds or adds
+  // it; -1 when the document is no style sheet. The style sheet is loaded
+  // (load() came first).
+  int withNumberFormat(int cellXf, std::string_view code);
+  // The style sheet written to the package when it changed.
+  void flush();
+};
 
 }  // namespace platform::xlsx
 

@@ -1,31 +1,45 @@
 #pragma once
 // The workbook layer's own view of an open workbook: the parsed parts of a
 // worksheet (Worksheet::Impl) and of the workbook (WorkbookImpl), with the
-// helpers the layer's files share. The layer is these files:
-//   xlsx.cpp      the public objects, opening, cells and the string table;
-//   sheetedit.cpp sheet-structure edits (rename, remove, insert and delete
-//                 rows, copy) with the rewriting of references they need;
-//   recalc.cpp    the formula graph and the recalculation of cached values;
-//   parts.cpp     the package's parts and relationships: reading the
-//                 workbook's structure at open, adding and cloning parts,
-//                 and writing everything back at save;
-//   partrefs.cpp  the references held outside the cells (notes, tables,
-//                 charts, validations and the like) that the edits rewrite.
-// Nothing here is seen outside src/platform/spreadsheet.
+// helpers the layer's files share. A part the workbook keeps apart is an
+// object of its own that owns its document and whether it changed; the
+// workbook holds those objects, its package, its workbook part and its
+// sheets. The files:
+//   xlsx.cpp          the public objects (Application, Workbook, Worksheet,
+//                     Cell), reading a file, and the cell store: rows and
+//                     cells of built sheets, streamed reads, large sheets
+//                     written apart, values as the files store them;
+//   workbookimpl.cpp  the workbook's structure read at open, the calculation
+//                     flags of the workbook part, and the save;
+//   parts.h/.cpp      the part catalogue (PartCatalogue): the content types,
+//                     the workbook's relationships and the list of the
+//                     sheets in the document properties; part names, parts
+//                     added and cloned, the calculation chain;
+//   sharedstrings.h/.cpp  the shared-string table (SharedStrings);
+//   styles.h/.cpp     the style sheet (StyleSheet) and its number formats;
+//   recalc.h/.cpp     the recalculation of cached values (Recalculation):
+//                     what changed since, the formula graph, computing the
+//                     formulas;
+//   sheetedit.cpp     sheet-structure edits (rename, remove, insert and
+//                     delete rows, copy) with the rewriting of references
+//                     they need;
+//   partrefs.h/.cpp   the references held outside the cells (notes, tables,
+//                     charts, validations and the like) that the edits
+//                     rewrite.
+// Below them: the zip package (package.h), parts read as streams
+// (partreader.h), references and formulas (refs.h, formulas.h), and
+// encryption (agile.h, compoundfile.h, keycache.h). Nothing here is seen
+// outside src/platform/spreadsheet.
 
 #include <pugixml.hpp>
 
-#include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,7 +47,11 @@
 #include "platform/spreadsheet/agile.h"
 #include "platform/spreadsheet/package.h"
 #include "platform/spreadsheet/partreader.h"
+#include "platform/spreadsheet/parts.h"
+#include "platform/spreadsheet/recalc.h"
 #include "platform/spreadsheet/refs.h"
+#include "platform/spreadsheet/sharedstrings.h"
+#include "platform/spreadsheet/styles.h"
 #include "platform/spreadsheet/xlsx.h"
 
 namespace platform::xlsx {
@@ -42,28 +60,13 @@ namespace detail {
 
 inline constexpr const char* kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 inline constexpr const char* kWorksheetType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
-inline constexpr const char* kSharedStringsType =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings";
 inline constexpr const char* kWorksheetCt = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
-inline constexpr const char* kSharedStringsCt = "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
-inline constexpr const char* kStylesType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
-inline constexpr const char* kStylesCt = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
 inline constexpr unsigned kParse = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
 inline constexpr int kMaxRow = platform::kMaxSheetRow, kMaxCol = platform::kMaxSheetColumn;
 
 bool endsWith(std::string_view s, std::string_view t);
 bool parseXml(pugi::xml_document& doc, const std::string* bytes);
 std::string serialize(const pugi::xml_document& doc);
-
-// Part names and relationship targets.
-std::string folderOf(std::string_view part);
-std::string relsPartOf(std::string_view part);
-// A relationship target as a part name.
-std::string resolveTarget(std::string_view sourcePart, std::string_view target);
-// A part name relative to the folder of another part.
-std::string relativeTarget(std::string_view sourcePart, std::string_view part);
-// The "r:id" attribute of an element, whatever its prefix.
-pugi::xml_attribute relIdAttribute(pugi::xml_node n);
 
 inline bool parseCellRef(std::string_view a, int& row, int& col) { return platform::parseCellAddress(a, row, col); }
 inline std::string cellRef(int row, int col) { return platform::cellAddress(row, col); }
@@ -167,8 +170,13 @@ struct Worksheet::Impl {
   }
   mutable std::map<std::string, std::string> names;
 };
+
+// An open workbook. Its members are defined in workbookimpl.cpp (open and
+// save), sheetedit.cpp (sheet names, the sheet positions of local defined
+// names and the formulas the edits rewrite) and recalc.cpp (recalculate).
 class WorkbookImpl {
  public:
+  WorkbookImpl() : parts(pkg), strings(pkg), styles(pkg) {}
   Workbook* self = nullptr;
   std::filesystem::path path;
   std::string password;
@@ -178,96 +186,22 @@ class WorkbookImpl {
   bool wasEncrypted = false;
   bool closed = false;
   LazyPackage pkg;
-  // What the streamed sheets and the streamed string table keep parsed.
-  ViewBudget sheetBudget, stringBudget;
-  std::string wbPart, wbRelsPart, sstPart;
-  pugi::xml_document ct, wb, wbRels, sst;
-  std::string wbPfx, sstPfx;
-  bool ctDirty = false, wbDirty = false, relsDirty = false, sstDirty = false, cellsChanged = false;
-  // Set by every change of cells or formulas: cached formula values may be stale.
-  bool valuesStale = false;
-  // Cells written since the formulas were last computed; a change of the
-  // sheets themselves (rows, copies, deletions) has every formula computed,
-  // and so has the first recalculation after an open (the cached values a
-  // file brings are never trusted) and the one after a recalculation that
-  // a bound cut short.
-  std::set<std::tuple<Worksheet::Impl*, int, int>> changedCells;
-  bool recalcAll = true;
-  // A recalculation stored a value that differs from the one the cell held.
-  bool valuesRewritten = false;
-  // The formula cells of the live sheets with what each reads, built when
-  // formulas are first computed and kept until a formula is set or removed
-  // or the sheets change.
-  struct FormulaGraph {
-    struct Node {
-      Worksheet::Impl* sheet = nullptr;
-      pugi::xml_node cell;
-      int row = 0, col = 0;
-      std::optional<std::string> text;
-      bool opaque = false;  // never computed: a kind not evaluated, an unknown function or name, a missing sheet
-      bool cyclic = false;  // in a reference cycle
-    };
-    struct Area {  // a rectangle of more than one cell a formula reads
-      Worksheet::Impl* sheet;
-      int r1, c1, r2, c2;
-      int node;
-    };
-    std::vector<Node> nodes;
-    // What reads what, by vertex: the formula cells first (at the positions
-    // of their nodes), then blocks that stand for aligned runs of a
-    // column's formula cells, each reading its two halves: a range over
-    // many formula cells reads the few blocks it is made of.
-    std::vector<std::vector<int>> reads, readBy;
-    std::map<Worksheet::Impl*, std::map<int, std::vector<std::pair<int, int>>>>
-        columns;  // sheet -> column -> (row, node), rows ascending
-    std::map<std::tuple<Worksheet::Impl*, int, int>, std::vector<int>> readersOf;  // single cells read
-    std::vector<Area> areas;
-    std::vector<int> order;  // what a formula reads before it
-    bool ordered = true;     // false: too large to order; everything is computed as it is read
-    int find(Worksheet::Impl* sheet, int row, int col) const;
-  };
-  std::unique_ptr<FormulaGraph> graph;
-  void buildGraph(const std::vector<Worksheet::Impl*>& live);
-  // The sheets themselves changed (rows, copies, deletions): every formula
-  // is computed anew and the graph built again.
-  void sheetsChanged() {
-    cellsChanged = valuesStale = recalcAll = true;
-    graph.reset();
-  }
-  // The string table, read whole once a write needs it; until then its
-  // items are read as a stream, as far as cells ask for them.
-  bool stringsLoaded = false, stringsDamaged = false;
-  std::unique_ptr<ElementView> stringView;
-  // The texts of the items streamed so far, one after another, up to a
-  // bound: an item read once is found again without reading the table.
-  std::string streamedTexts;
-  std::vector<std::uint32_t> streamedEnds;
-  // The stream and the texts it kept let go (the table is loaded, damaged
-  // or closed).
-  void dropStringStream() {
-    stringView.reset();
-    std::string().swap(streamedTexts);
-    std::vector<std::uint32_t>().swap(streamedEnds);
-  }
-  std::vector<std::string> strings;
-  std::unordered_map<std::string, int> stringIndex;
+  // The parts kept apart, and the state of the cached formula values.
+  PartCatalogue parts;
+  SharedStrings strings;
+  StyleSheet styles;
+  Recalculation recalc;
+  // What the streamed sheets keep parsed (declared before the sheets, whose
+  // streams it counts).
+  ViewBudget sheetBudget;
+  // The workbook part.
+  std::string wbPart;
+  pugi::xml_document wb;
+  std::string wbPfx;
+  bool wbDirty = false;
+  // The sheets in their order, and those deleted (held on to for the
+  // Worksheet objects callers may keep).
   std::vector<std::unique_ptr<Worksheet>> sheets, graveyard;
-  // The document's extended properties (docProps/app.xml), whose list of
-  // the sheets follows every change of them: before the first change since
-  // the last save the label the list gives each kind of sheet is noted
-  // (sheetListChanging), and the save writes the list anew.
-  std::string appPart;
-  bool sheetListChanged = false;
-  std::map<std::string, std::string> sheetGroupLabels;  // relationship type -> label
-  void sheetListChanging();
-  void writeSheetList();
-  // The style sheet, read when a number format is first set.
-  std::string stylesPart;
-  pugi::xml_document styles;
-  bool stylesLoaded = false, stylesDirty = false;
-  // The cell format a number format code makes of a cell format, as found
-  // once (the style sheet changes only by adding formats).
-  std::map<std::pair<int, std::string>, int> numberFormats;
 
   const char* wn(const char* local) const {  // as Worksheet::Impl::n
     if (wbPfx.empty()) return local;
@@ -283,14 +217,6 @@ class WorkbookImpl {
   const std::string* workbookPart(std::string_view name);
 
   Status load(std::string bytes);
-
-  // The text of a shared string; nullopt for an index the table lacks (or
-  // a table that cannot be read that far).
-  std::optional<std::string> sharedText(double index);
-
-  // The whole string table with its index, as a write of a text needs it;
-  // false when the table cannot be read.
-  bool loadStrings();
 
   pugi::xml_node sheetNode(int pos) {
     int i = 0;
@@ -309,18 +235,6 @@ class WorkbookImpl {
     return -1;
   }
 
-  // The index of a text in the string table, added when new (the table is
-  // loaded: loadStrings() came first).
-  int sharedString(std::string_view text);
-
-  std::string addRelationship(const char* type, const std::string& target);
-  pugi::xml_node findOverride(std::string_view part);
-  void addOverride(const std::string& part, const std::string& type);
-  void removeOverride(const std::string& part);
-
-  // The style sheet, made when the workbook has none; nullptr when the
-  // workbook's own cannot be read.
-  pugi::xml_document* styleSheet();
   bool nameTaken(std::string_view name, const Worksheet* except) const;
   // The name of a copy of the sheet of that name.
   std::string copyName(std::string_view source) const;
@@ -339,12 +253,10 @@ class WorkbookImpl {
   void flushParts();
   void setFullCalcOnLoad();
   // Stores fresh cached values in every formula cell (none where the
-  // formula cannot be evaluated).
+  // formula cannot be evaluated): the sheets with formulas are built, and
+  // the recalculation runs over them.
   void recalculate();
-  void removeCalcChain();
   void adjustLocalNames(int from, int delta, int removeId);
-  std::string uniquePartName(const std::string& like);
-  std::string clonePart(const std::string& part, std::map<std::string, std::string>& done);
 };
 
 namespace detail {

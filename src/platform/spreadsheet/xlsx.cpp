@@ -1,8 +1,8 @@
 // The public objects of the workbook layer (Application, Workbook,
-// Worksheet, Cell), opening a file, reading and writing cells and the
-// shared-string table. Sheet-structure edits live in sheetedit.cpp, the
-// formula recalculation in recalc.cpp, the parts and relationships of the
-// package in parts.cpp.
+// Worksheet, Cell), reading a file, and the cell store: the rows and cells
+// of the sheets, built or read as streams, and values as the files store
+// them. The workbook's structure read at open and the save live in
+// workbookimpl.cpp; workbookimpl.h says where the rest of the layer is.
 #include "platform/spreadsheet/xlsx.h"
 
 #include <algorithm>
@@ -232,213 +232,6 @@ std::string failureText(Failure f) {
 }
 
 std::string workbookPassword(const forms::SettingsService& settings) { return settings.value("workbookPassword"); }
-
-// ---------------------------------------------------------------------------
-// Opening: the string table
-
-namespace {
-
-// The texts of a run of plain string items ("<si><t>text</t></si>", the
-// text free of markup, entities and carriage returns, as tables are mostly
-// written) appended, with the end of each; false, with nothing appended,
-// for any other run (the parsed run then gives the texts).
-bool appendPlainItems(std::string_view run, const std::string& pfx, std::string& texts,
-                      std::vector<std::uint32_t>& ends) {
-  const std::string open = "<" + pfx + "si>", t = "<" + pfx + "t>", preserved = "<" + pfx + "t xml:space=\"preserve\">",
-                    close = "</" + pfx + "t></" + pfx + "si>";
-  const std::size_t textsBefore = texts.size(), endsBefore = ends.size();
-  auto none = [&] {
-    texts.resize(textsBefore);
-    ends.resize(endsBefore);
-    return false;
-  };
-  const char* p = run.data();
-  const char* const e = p + run.size();
-  auto take = [&](const std::string& s) {
-    if (static_cast<std::size_t>(e - p) < s.size() || std::memcmp(p, s.data(), s.size()) != 0) return false;
-    p += s.size();
-    return true;
-  };
-  while (p < e) {
-    if (*p == ' ' || *p == '\t' || *p == '\n') {
-      ++p;
-      continue;
-    }
-    if (!take(open) || !(take(t) || take(preserved))) return none();
-    const char* q = p;
-    bool escaped = false;
-    for (; q < e && *q != '<'; ++q) {
-      if (*q == '&' || *q == '\r' || *q == '\0') return none();
-      escaped |= *q == '_';
-    }
-    const std::string_view text(p, static_cast<std::size_t>(q - p));
-    p = q;
-    if (!take(close)) return none();
-    if (escaped && text.find("_x") != std::string_view::npos) texts += unescapeText(text);
-    else texts.append(text);
-    ends.push_back(static_cast<std::uint32_t>(texts.size()));
-  }
-  return true;
-}
-
-}  // namespace
-
-// The texts of the items streamed are kept (up to 64 MB of text), so that
-// cells that refer back and forth over a large table read it once; an item
-// beyond the bound is parsed again from its chunk, which the package
-// inflates from the checkpoint before it.
-std::optional<std::string> WorkbookImpl::sharedText(double index) {
-  constexpr std::size_t kMaxStreamedTexts = 64u << 20;
-  if (index < 0 || index >= 2147483647.0) return std::nullopt;
-  const long i = static_cast<long>(index);
-  const std::size_t k = static_cast<std::size_t>(i);
-  if (stringsLoaded) {
-    if (k >= strings.size()) return std::nullopt;
-    return strings[k];
-  }
-  if (sstPart.empty() || stringsDamaged) return std::nullopt;
-  auto streamed = [&] {
-    const std::uint32_t from = k ? streamedEnds[k - 1] : 0;
-    return streamedTexts.substr(from, streamedEnds[k] - from);
-  };
-  if (k < streamedEnds.size()) return streamed();
-  if (!stringView) {
-    stringView = std::make_unique<ElementView>(pkg, sstPart, "", "si", 0, [](pugi::xml_node, long previous) {
-      return previous + 1;
-    }, stringBudget);
-    // Room for the texts at once (only what is written of it is memory).
-    const std::uint64_t size = pkg.declaredSize(sstPart);
-    streamedTexts.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(kMaxStreamedTexts, size)));
-    streamedEnds.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(kMaxStreamedTexts, size) / 16));
-    // Runs of plain items are taken as they stand; the others are parsed.
-    stringView->onFirstText([this](std::string_view run, long first, long& end) {
-      if (static_cast<std::size_t>(first) != streamedEnds.size() || streamedTexts.size() >= kMaxStreamedTexts) return false;
-      if (!appendPlainItems(run, stringView->prefix(), streamedTexts, streamedEnds)) return false;
-      end = static_cast<long>(streamedEnds.size());
-      return true;
-    });
-    stringView->onFirstRead([this, t = std::string(), r = std::string()](long key, pugi::xml_node si) mutable {
-      if (static_cast<std::size_t>(key) != streamedEnds.size() || streamedTexts.size() >= kMaxStreamedTexts) return;
-      if (t.empty()) {
-        t = stringView->prefix() + "t";
-        r = stringView->prefix() + "r";
-      }
-      appendItemText(si, t.c_str(), r.c_str(), streamedTexts);
-      streamedEnds.push_back(static_cast<std::uint32_t>(streamedTexts.size()));
-    });
-  }
-  pugi::xml_node si = stringView->find(i);
-  if (k < streamedEnds.size()) return streamed();
-  if (si) return itemText(si, stringView->prefix());
-  if (!stringView->broken()) return std::nullopt;  // the table has no such item
-  // The stream could not go that far: the table parsed whole decides.
-  if (!stringView->damaged() && loadStrings()) return sharedText(index);
-  stringsDamaged = true;
-  if (stringView->damaged() || !pkg.tooLargeToRead(sstPart)) pkg.setDamaged();
-  dropStringStream();
-  return std::nullopt;
-}
-
-namespace {
-
-// The control characters XML readers refuse, held in the texts of a string
-// item as a character reference brings them in: written as office programs
-// write them ("_x0001_"), so that a rewritten table keeps them. A CR stays
-// as it is: the table is written with it as its reference ("&#13;"), which
-// every reader takes as a CR, where "_x000D_" is left as it stands by some.
-void escapeParsedControls(pugi::xml_node item) {
-  auto control = [](unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; };
-  pugi::xml_node n = item.first_child();
-  while (n) {  // every node below the item, without recursion
-    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
-      const std::string_view text = n.value();
-      if (std::any_of(text.begin(), text.end(), [&](char c) { return control(static_cast<unsigned char>(c)); })) {
-        std::string kept;
-        for (char ch : text) {
-          const unsigned char c = static_cast<unsigned char>(ch);
-          if (!control(c)) {
-            kept += ch;
-            continue;
-          }
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "_x%04X_", c);
-          kept += buf;
-        }
-        n.set_value(kept.c_str());
-      }
-    }
-    if (n.first_child()) {
-      n = n.first_child();
-      continue;
-    }
-    while (n != item && !n.next_sibling()) n = n.parent();
-    if (n == item) break;
-    n = n.next_sibling();
-  }
-}
-
-}  // namespace
-
-bool WorkbookImpl::loadStrings() {
-  if (stringsLoaded) return true;
-  if (stringsDamaged) return false;
-  if (!sstPart.empty()) {
-    std::string bytes;
-    if (pkg.tooLargeToRead(sstPart)) {
-      pkg.setTooLarge();  // the table is still read as a stream
-      return false;
-    }
-    if (!pkg.read(sstPart, bytes) || !sst.load_buffer(bytes.data(), bytes.size(), kParse, pugi::encoding_utf8)) {
-      // A table that does not inflate or parse: the file is damaged.
-      stringsDamaged = true;
-      pkg.setDamaged();
-      sst.reset();
-      return false;
-    }
-    sstPfx = prefixOf(sst.document_element());
-    const std::string siName = sstPfx + "si";
-    // A control character comes into a text as a character reference, or
-    // as the bare character a lenient reading lets through.
-    const bool controls = bytes.find("&#") != std::string::npos ||
-                          std::any_of(bytes.begin(), bytes.end(), [](char c) {
-                            return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
-                          });
-    for (auto si : sst.document_element().children(siName.c_str())) {
-      if (controls) escapeParsedControls(si);
-      strings.push_back(itemText(si, sstPfx));
-      stringIndex.emplace(strings.back(), static_cast<int>(strings.size() - 1));
-    }
-  }
-  dropStringStream();
-  stringsLoaded = true;
-  return true;
-}
-
-int WorkbookImpl::sharedString(std::string_view text) {
-  std::string key(text);
-  auto it = stringIndex.find(key);
-  if (it != stringIndex.end()) return it->second;
-  if (sstPart.empty()) {
-    sstPart = resolveTarget(wbPart, "sharedStrings.xml");
-    sst.reset();
-    auto decl = sst.append_child(pugi::node_declaration);
-    decl.append_attribute("version") = "1.0";
-    decl.append_attribute("encoding") = "UTF-8";
-    decl.append_attribute("standalone") = "yes";
-    auto r = sst.append_child("sst");
-    r.append_attribute("xmlns") = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-    sstPfx.clear();
-    addRelationship(kSharedStringsType, relativeTarget(wbPart, sstPart));
-    addOverride(sstPart, kSharedStringsCt);
-  }
-  auto si = sst.document_element().append_child((sstPfx + "si").c_str());
-  setTextNode(si.append_child((sstPfx + "t").c_str()), text);
-  strings.push_back(key);
-  int idx = static_cast<int>(strings.size() - 1);
-  stringIndex.emplace(std::move(key), idx);
-  sstDirty = true;
-  return idx;
-}
 
 // ---------------------------------------------------------------------------
 // Worksheet cells
@@ -684,7 +477,7 @@ bool writeApart(Worksheet::Impl& s) {
   dropApart(s);
   s.view.reset();
   s.dirty = false;
-  w.graph.reset();
+  w.recalc.graph.reset();
   return true;
 }
 
@@ -865,7 +658,7 @@ Value readCell(Worksheet::Impl& s, pugi::xml_node c) {
   if (t == "s") {
     double idx;
     std::optional<std::string> shared;
-    if (!readNumber(text, idx) || !(shared = s.wb->sharedText(idx))) return Value::error("#REF!");
+    if (!readNumber(text, idx) || !(shared = s.wb->strings.text(idx))) return Value::error("#REF!");
     return Value::ofText(std::move(*shared));
   }
   if (t == "str" || t == "d") return Value::ofText(unescapeText(text));
@@ -937,7 +730,7 @@ void putValue(Worksheet::Impl& s, pugi::xml_node c, const Value& v) {
       break;
     case Value::Type::Text:
       c.append_attribute("t") = "s";
-      c.append_child(s.n("v")).text().set(s.wb->sharedString(v.text));
+      c.append_child(s.n("v")).text().set(s.wb->strings.add(v.text, s.wb->wbPart, s.wb->parts));
       break;
     case Value::Type::Error:
       c.append_attribute("t") = "e";
@@ -972,12 +765,12 @@ Value Worksheet::value(int row, int col) {
     // A sheet only read is not built whole.
     pugi::xml_node c = streamedCell(s, row, col);
     if (s.damaged && !s.tooLarge) return {};
-    if (!s.loaded && !(c.child(s.n("f")) && s.wb->valuesStale)) return readCell(s, c);
+    if (!s.loaded && !(c.child(s.n("f")) && s.wb->recalc.valuesStale)) return readCell(s, c);
   }
   if (!loadSheet(s)) return {};
   pugi::xml_node c = findCell(s, row, col, false);
   // A formula shows its value after the latest changes.
-  if (c.child(s.n("f")) && s.wb->valuesStale) {
+  if (c.child(s.n("f")) && s.wb->recalc.valuesStale) {
     s.wb->recalculate();
     c = findCell(s, row, col, false);
   }
@@ -1002,13 +795,13 @@ Status Worksheet::setValue(int row, int col, const Value& v) {
   if (s.wb->closed) return Failure::Closed;
   if (s.isDeleted) return Failure::MissingSheet;
   if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol) return Failure::BadCell;
-  if (v.isText() && !s.wb->loadStrings())
-    return s.wb->pkg.tooLargeToRead(s.wb->sstPart) ? Failure::TooLarge : Failure::NotWorkbook;
+  if (v.isText() && !s.wb->strings.load())
+    return s.wb->pkg.tooLargeToRead(s.wb->strings.part) ? Failure::TooLarge : Failure::NotWorkbook;
   if (!readyForValue(s, row, col)) return refused(s);
   auto c = findCell(s, row, col, !v.isEmpty());
   if (!c) return Status();
-  if (c.child(s.n("f"))) s.wb->graph.reset();  // a formula goes
-  s.wb->changedCells.emplace(&s, row, col);
+  if (c.child(s.n("f"))) s.wb->recalc.graph.reset();  // a formula goes
+  s.wb->recalc.changedCells.emplace(&s, row, col);
   clearContent(s, c);
   if (v.isEmpty() && (!c.attribute("s") || std::string_view(c.attribute("s").as_string()) == "0")) {
     removeCell(s, row, col, c);
@@ -1016,8 +809,8 @@ Status Worksheet::setValue(int row, int col, const Value& v) {
     putValue(s, c, v);
   }
   s.dirty = true;
-  s.wb->cellsChanged = true;
-  s.wb->valuesStale = true;
+  s.wb->recalc.cellsChanged = true;
+  s.wb->recalc.valuesStale = true;
   return Status();
 }
 
@@ -1030,8 +823,8 @@ Status Worksheet::setFormula(int row, int col, std::string_view formula, const V
   if (formula.empty()) return setValue(row, col, cached);
   if (!loadSheet(s)) return refused(s);
   auto c = findCell(s, row, col, true);
-  s.wb->graph.reset();
-  s.wb->changedCells.emplace(&s, row, col);
+  s.wb->recalc.graph.reset();
+  s.wb->recalc.changedCells.emplace(&s, row, col);
   clearContent(s, c);
   c.append_child(s.n("f")).text().set(std::string(formula).c_str());
   s.formulaCellsKnown = false;
@@ -1042,8 +835,8 @@ Status Worksheet::setFormula(int row, int col, std::string_view formula, const V
     putValue(s, c, cached);
   }
   s.dirty = true;
-  s.wb->cellsChanged = true;
-  s.wb->valuesStale = true;
+  s.wb->recalc.cellsChanged = true;
+  s.wb->recalc.valuesStale = true;
   return Status();
 }
 
@@ -1053,17 +846,10 @@ Status Worksheet::setNumberFormat(int row, int col, std::string_view code) {
   if (s.isDeleted) return Failure::MissingSheet;
   if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol) return Failure::BadCell;
   if (!readyForValue(s, row, col)) return refused(s);
-  pugi::xml_document* sheet = s.wb->styleSheet();
-  if (!sheet) return Failure::NotWorkbook;
+  if (!s.wb->styles.load(s.wb->wbPart, s.wb->parts)) return Failure::NotWorkbook;
   auto c = findCell(s, row, col, true);
-  // The same format made of the same cell format gives the same one.
-  auto key = std::make_pair(c.attribute("s").as_int(), std::string(code.empty() ? "General" : code));
-  auto known = s.wb->numberFormats.find(key);
-  const int xf = known != s.wb->numberFormats.end() ? known->second
-                                                    : styles::withNumberFormat(*sheet, key.first, key.second);
+  const int xf = s.wb->styles.withNumberFormat(c.attribute("s").as_int(), code);
   if (xf < 0) return Failure::NotWorkbook;
-  s.wb->numberFormats.emplace(std::move(key), xf);
-  s.wb->stylesDirty = true;
   if (!c.attribute("s")) c.append_attribute("s");
   c.attribute("s").set_value(xf);
   s.dirty = true;
@@ -1200,7 +986,7 @@ void Workbook::close() {
     s->impl_->forgetCell();
     s->impl_->loaded = s->impl_->apart = false;
   }
-  impl_->dropStringStream();
+  impl_->strings.dropStream();
   for (auto& s : impl_->sheets) s->impl_->view.reset();
   for (auto& s : impl_->graveyard) s->impl_->view.reset();
   impl_->pkg.clear();

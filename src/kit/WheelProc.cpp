@@ -1,8 +1,8 @@
-#include "shell/WheelProc.h"
+#include "kit/WheelProc.h"
 
 #include <cmath>
 
-#include "shell/WindowFlags.h"
+#include "kit/WindowFlags.h"
 
 namespace aridex {
 

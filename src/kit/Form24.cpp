@@ -1,4 +1,4 @@
-#include "shell/Form24.h"
+#include "kit/Form24.h"
 
 namespace aridex {
 

@@ -1,4 +1,4 @@
-#include "selection/MotorRating.h"
+#include "components/MotorRating.h"
 
 #include "forms/text.h"
 

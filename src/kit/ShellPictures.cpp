@@ -1,4 +1,4 @@
-#include "shell/ShellPictures.h"
+#include "kit/ShellPictures.h"
 
 #include <map>
 #include <string>

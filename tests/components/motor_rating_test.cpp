@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "selection/MotorRating.h"
+#include "components/MotorRating.h"
 
 namespace {
 

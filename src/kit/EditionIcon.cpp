@@ -1,5 +1,5 @@
-#include "shell/ShellPictures.h"
-#include "shell/WindowFlags.h"
+#include "kit/ShellPictures.h"
+#include "kit/WindowFlags.h"
 
 namespace aridex {
 

@@ -1,5 +1,4 @@
-#include "shell/InputConventions.h"
-
+#include "kit/InputConventions.h"
 
 namespace aridex {
 namespace {

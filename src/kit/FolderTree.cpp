@@ -1,4 +1,4 @@
-#include "shell/FolderTree.h"
+#include "kit/FolderTree.h"
 
 #include <system_error>
 

@@ -1,8 +1,8 @@
-#include "shell/WindowFlags.h"
+#include "kit/WindowFlags.h"
 
 #include <cmath>
 
-#include "shell/Form24.h"
+#include "kit/Form24.h"
 
 namespace aridex {
 

@@ -1,0 +1,142 @@
+// The workbook as a whole: its structure read at open (the workbook part,
+// its sheets and the parts it relates to), the calculation flags of the
+// workbook part, and everything written back to the package at save.
+#include <unistd.h>
+
+#include "platform/files.h"
+#include "platform/spreadsheet/agile.h"
+#include "platform/spreadsheet/styles.h"
+#include "platform/spreadsheet/workbookimpl.h"
+
+namespace platform::xlsx {
+
+using namespace detail;
+
+const std::string* WorkbookImpl::workbookPart(std::string_view name) {
+  constexpr std::uint64_t kMaxWorkbookPart = 8u << 20;
+  return pkg.declaredSize(name) > kMaxWorkbookPart ? nullptr : pkg.find(name);
+}
+
+Status WorkbookImpl::load(std::string bytes) {
+  if (!pkg.open(std::move(bytes))) return pkg.tooLarge() ? Failure::TooLarge : Failure::NotWorkbook;
+  pugi::xml_document rootRels;
+  if (!parseXml(rootRels, workbookPart("_rels/.rels"))) return Failure::NotWorkbook;
+  for (auto r : rootRels.first_element_by_path("Relationships").children("Relationship")) {
+    const std::string_view type = r.attribute("Type").as_string();
+    if (endsWith(type, "/officeDocument") && wbPart.empty())
+      wbPart = resolveTarget("", r.attribute("Target").as_string());
+    if (endsWith(type, "/extended-properties") && parts.appPart.empty())
+      parts.appPart = resolveTarget("", r.attribute("Target").as_string());
+  }
+  if (wbPart.empty() || !parseXml(wb, workbookPart(wbPart)) || !parseXml(parts.ct, workbookPart("[Content_Types].xml")))
+    return Failure::NotWorkbook;
+  parts.relsPart = relsPartOf(wbPart);
+  if (!parseXml(parts.rels, workbookPart(parts.relsPart))) return Failure::NotWorkbook;
+  pugi::xml_node root = wb.document_element();
+  wbPfx = prefixOf(root);
+  if (std::string_view(root.name()) != wn("workbook")) return Failure::NotWorkbook;
+  std::map<std::string, std::string> targets;
+  for (auto r : parts.rels.child("Relationships").children("Relationship")) {
+    std::string type = r.attribute("Type").as_string();
+    std::string target = resolveTarget(wbPart, r.attribute("Target").as_string());
+    // A sheet lies only in a part of a sheet's kind (a worksheet, chart
+    // sheet, dialog or macro sheet): a sheet entry that names any other
+    // part (the calculation chain, the styles) is a damaged file.
+    if (endsWith(type, "sheet")) targets[r.attribute("Id").as_string()] = target;
+    if (endsWith(type, "/sharedStrings")) strings.part = target;
+    if (endsWith(type, "/styles")) styles.part = target;
+  }
+  std::set<std::string> sheetParts;
+  for (auto s : root.child(wn("sheets")).children(wn("sheet"))) {
+    auto impl = std::make_unique<Worksheet::Impl>();
+    impl->wb = this;
+    impl->name = s.attribute("name").as_string();
+    auto it = targets.find(relIdAttribute(s).as_string());
+    if (it == targets.end()) return Failure::NotWorkbook;
+    impl->part = it->second;
+    if (!sheetParts.insert(Lower()(impl->part)).second)
+      return Failure::NotWorkbook;  // two sheets in one part: a damaged file
+    sheets.push_back(std::unique_ptr<Worksheet>(new Worksheet(std::move(impl))));
+  }
+  if (sheets.empty()) return Failure::NotWorkbook;
+  if (!strings.part.empty() && !pkg.contains(strings.part)) strings.part.clear();
+  return Status();
+}
+
+void WorkbookImpl::setFullCalcOnLoad() {
+  auto root = wb.document_element();
+  auto calc = root.child(wn("calcPr"));
+  if (!calc) {
+    pugi::xml_node after;
+    for (const char* e : {"sheets", "functionGroups", "externalReferences", "definedNames"})
+      if (auto c = root.child(wn(e))) after = c;
+    calc = after ? root.insert_child_after(wn("calcPr"), after) : root.append_child(wn("calcPr"));
+  }
+  if (!calc.attribute("fullCalcOnLoad")) calc.append_attribute("fullCalcOnLoad");
+  calc.attribute("fullCalcOnLoad").set_value("1");
+  wbDirty = true;
+}
+
+void WorkbookImpl::flushParts() {
+  // A save with nothing written since the open stores what a full
+  // recalculation gives all the same: the values a file brings are not
+  // trusted. Where they hold, nothing is rewritten.
+  if (!recalc.cellsChanged && recalc.recalcAll) {
+    recalc.valuesRewritten = false;
+    recalculate();
+    recalc.cellsChanged = recalc.valuesRewritten;
+  }
+  if (recalc.cellsChanged) {
+    if (recalc.valuesStale) recalculate();
+    parts.removeCalcChain(wbPart);
+    setFullCalcOnLoad();
+  }
+  for (auto& sh : sheets) {
+    Worksheet::Impl& o = *sh->impl_;
+    if (!o.dirty || o.damaged) continue;  // a damaged sheet is never written over
+    // A sheet taken apart is written through from its part; one whose part
+    // the stream cannot follow is loaded, its changes taken in.
+    if (o.apart && !o.loaded && (writeApart(o) || !loadSheet(o))) continue;
+    if (!o.loaded) continue;
+    updateDimension(o);
+    // Written as it is serialized, never held whole as text.
+    if (!pkg.setStreamed(o.part, [&](const LazyPackage::Put& put) {
+          XmlPut out(put);
+          o.doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+          return out.ok();
+        }))
+      pkg.set(o.part, serialize(o.doc));
+    o.dirty = false;
+  }
+  strings.flush();
+  if (parts.sheetListChanged) parts.writeSheetList(*this);
+  styles.flush();
+  if (wbDirty) pkg.set(wbPart, serialize(wb));
+  wbDirty = false;
+  parts.flush();
+  recalc.cellsChanged = false;
+}
+
+std::optional<std::string> WorkbookImpl::packageBytes() {
+  // A workbook with a part that proved damaged is not written, nor is a
+  // part copied that is not found whole (the package checks each).
+  if (pkg.damaged() || pkg.tooLarge()) return std::nullopt;
+  flushParts();
+  if (pkg.damaged() || pkg.tooLarge()) return std::nullopt;
+  // The content types first, as office programs write them.
+  return pkg.write("[Content_Types].xml");
+}
+
+Status WorkbookImpl::save(const std::filesystem::path& target) {
+  if (closed) return Failure::Closed;
+  std::error_code ec;
+  if (std::filesystem::exists(target, ec) && ::access(target.c_str(), W_OK) != 0) return Failure::Locked;
+  auto bytes = packageBytes();
+  if (!bytes) return self->damaged() ? self->readStatus() : Failure::WriteFailed;  // a part read proved damaged
+  std::string file = password.empty() ? std::move(*bytes) : encryptPackage(*bytes, password, {}, &passwordSalt);
+  if (file.empty()) return Failure::WriteFailed;
+  if (!writeFileAtomic(target, file)) return Failure::WriteFailed;
+  return Status();
+}
+
+}  // namespace platform::xlsx
