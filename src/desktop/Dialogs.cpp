@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <utility>
 
 #include "desktop/DesktopView.h"
@@ -122,8 +124,17 @@ std::string QtDialogs::fileDialog(const forms::FileDialogRequest& request) {
   dlg.setProxyModel(new InterfaceFileColumns(&dlg));
   dlg.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  // The windows check for an existing file themselves, as they did.
+  // The windows check for an existing file themselves.
   dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+  // The size, type and date columns as wide as what they show (Chinese type
+  // names are longer than the dialog's default widths); the name takes the
+  // rest.
+  if (auto* list = dlg.findChild<QTreeView*>()) {
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < 4; ++column) header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
   dlg.setNameFilters(nameFilters(request.filter));
   if (!request.fileName.empty()) dlg.selectFile(QString::fromStdString(request.fileName));
   dlg.setWindowModality(Qt::ApplicationModal);

@@ -1,10 +1,12 @@
 // The Qt front end through its real widgets (offscreen).
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -22,7 +24,6 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QWindow>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -714,6 +715,7 @@ TEST(DesktopDialogs, FileDialogsNameTypesAndDatesInChineseWhateverTheSystemsLoca
   for (bool save : {false, true}) {
     SCOPED_TRACE(save ? "save" : "open");
     QString type, date, size;
+    bool shownWhole = false;
     QTimer::singleShot(50, [&] {
       auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dlg, nullptr);
@@ -730,6 +732,9 @@ TEST(DesktopDialogs, FileDialogsNameTypesAndDatesInChineseWhateverTheSystemsLoca
             date = view->model()->index(r, 3, root).data().toString();
           }
       }
+      // The type and date columns show them whole.
+      shownWhole = view->header()->sectionSize(2) > view->fontMetrics().horizontalAdvance(type) &&
+                   view->header()->sectionSize(3) > view->fontMetrics().horizontalAdvance(date);
       if (pictures) dlg->grab().save(QString(pictures) + (save ? "/save-dialog.png" : "/open-dialog.png"));
       dlg->reject();
     });
@@ -743,6 +748,7 @@ TEST(DesktopDialogs, FileDialogsNameTypesAndDatesInChineseWhateverTheSystemsLoca
     })) << type.toStdString();
     EXPECT_EQ(date, QString("2025/12/16 17:28"));
     EXPECT_EQ(size, desktop::interfaceLocale().formattedDataSize(3000));
+    EXPECT_TRUE(shownWhole);
   }
 }
 

@@ -41,21 +41,7 @@ void awaitEnd(pid_t child) {
   ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
   ASSERT_EQ(::kill(child, 0), 0);
 }
-// The child's exit code; -1 when it did not end by itself within the
-// deadline (it is killed then) or ended by a signal.
-int reap(pid_t child, std::chrono::seconds deadline = 120s) {
-  const auto until = std::chrono::steady_clock::now() + deadline;
-  int status = 0;
-  while (::waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > until) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(2ms);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int reap(pid_t child, std::chrono::seconds deadline = 120s) { return testsupport::reapChild(child, deadline); }
 // Whether the thread is blocked in the kernel on a lock call.
 bool blockedOnLock(pid_t tid) {
   std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
@@ -169,35 +155,23 @@ TEST_F(Lock, WritersRacingForALeftLockTakeItOneAtATime) {
   const fs::path inside = dir.path() / "inside";
   for (int round = 0; round < kRounds; ++round) {
     write(lock, "999999999\n");  // left by a process that has ended
-    int start[2];
-    ASSERT_EQ(::pipe(start), 0);
-    std::vector<pid_t> writers;
-    for (int k = 0; k < kWriters; ++k) {
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        ::close(start[1]);
-        char c;
-        if (::read(start[0], &c, 1) != 0) _exit(3);  // all go at once
-        int code = 0;
-        {
-          FileLock held(lock, 60000);
-          if (!held.held()) _exit(2);
-          // Nobody else is inside while this one is.
-          const int fd = ::open(inside.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-          if (fd < 0) code = 1;
-          std::this_thread::sleep_for(5ms);
-          if (fd >= 0) {
-            ::close(fd);
-            ::unlink(inside.c_str());
-          }
+    const std::vector<pid_t> writers = testsupport::forkTogether(kWriters, [&](int) {
+      int code = 0;
+      {
+        FileLock held(lock, 60000);
+        if (!held.held()) return 2;
+        // Nobody else is inside while this one is.
+        const int fd = ::open(inside.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) code = 1;
+        std::this_thread::sleep_for(5ms);
+        if (fd >= 0) {
+          ::close(fd);
+          ::unlink(inside.c_str());
         }
-        _exit(code);
       }
-      writers.push_back(child);
-    }
-    ::close(start[0]);
-    ::close(start[1]);
+      return code;
+    });
+    ASSERT_EQ(writers.size(), static_cast<std::size_t>(kWriters));
     for (pid_t w : writers) EXPECT_EQ(reap(w), 0) << "round " << round;
     EXPECT_TRUE(FileLock(lock, FileLock::kTryOnly).held()) << "round " << round;
   }

@@ -25,7 +25,7 @@
 
 namespace largebooks {
 
-// The time and memory bounds are those of the optimised build: a debug
+// The memory bounds are those of the optimised build: a debug
 // build with the address sanitizer runs several times slower and keeps
 // what it frees for a while.
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)

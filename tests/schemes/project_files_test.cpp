@@ -43,22 +43,6 @@ bool countOne(forms::Program& p, const fs::path& file, int writer) {
   });
 }
 
-// The child's exit code; -1 when it did not end within the deadline (it is
-// killed then) or ended by a signal.
-int reap(pid_t child, std::chrono::seconds deadline) {
-  const auto until = std::chrono::steady_clock::now() + deadline;
-  int status = 0;
-  while (::waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > until) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(5ms);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class SaveRoad : public ::testing::Test {
  protected:
   // The encrypted user-data workbook, as the build writes it.
@@ -78,26 +62,14 @@ class SaveRoad : public ::testing::Test {
 
 TEST_F(SaveRoad, TwoWritersHammeringOneFileTakeTurnsAndLoseNothing) {
   constexpr int kWriters = 2, kRounds = 300;
-  int start[2];
-  ASSERT_EQ(::pipe(start), 0);
-  std::vector<pid_t> writers;
-  for (int k = 0; k < kWriters; ++k) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(start[1]);
-      char c;
-      if (::read(start[0], &c, 1) != 0) _exit(3);  // both go at once
-      int failed = 0;
-      for (int round = 0; round < kRounds; ++round) failed += countOne(h.program(), file, k) ? 0 : 1;
-      // Exit code: 0, or 1 when a save failed or anything was said.
-      _exit(failed == 0 && h.dialogs().messages().empty() ? 0 : 1);
-    }
-    writers.push_back(child);
-  }
-  ::close(start[0]);
-  ::close(start[1]);
-  for (pid_t w : writers) EXPECT_EQ(reap(w, 300s), 0) << "a writer gave up or never finished";
+  const std::vector<pid_t> writers = testsupport::forkTogether(kWriters, [&](int k) {
+    int failed = 0;
+    for (int round = 0; round < kRounds; ++round) failed += countOne(h.program(), file, k) ? 0 : 1;
+    // Exit code: 0, or 1 when a save failed or anything was said.
+    return failed == 0 && h.dialogs().messages().empty() ? 0 : 1;
+  });
+  ASSERT_EQ(writers.size(), static_cast<std::size_t>(kWriters));
+  for (pid_t w : writers) EXPECT_EQ(testsupport::reapChild(w, 300s), 0) << "a writer gave up or never finished";
   EXPECT_EQ(cell(kTotalRow, 1), kWriters * kRounds);
   for (int k = 0; k < kWriters; ++k) EXPECT_EQ(cell(kOwnRow, 1 + k), kRounds) << "writer " << k;
 }

@@ -1,11 +1,14 @@
 #include "support/headless.h"
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/document/office.h"
 #include "platform/document/pagination.h"
@@ -143,6 +146,40 @@ ShellResult runShell(const std::string& command) {
   const int st = ::pclose(p);
   r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return r;
+}
+
+int reapChild(pid_t child, std::chrono::seconds deadline) {
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<pid_t> forkTogether(int count, const std::function<int(int)>& body) {
+  int start[2];
+  if (::pipe(start) != 0) throw std::runtime_error("cannot make a pipe");
+  std::vector<pid_t> children;
+  for (int k = 0; k < count; ++k) {
+    const pid_t child = ::fork();
+    if (child < 0) break;
+    if (child == 0) {
+      ::close(start[1]);
+      char c;
+      if (::read(start[0], &c, 1) != 0) _exit(3);  // all go at once, when the pipe closes
+      _exit(body(k));
+    }
+    children.push_back(child);
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  return children;
 }
 
 std::string shellQuoted(const std::string& text) {

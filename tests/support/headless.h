@@ -7,6 +7,9 @@
 //   h.clock().advance(50);                   // fires due timers in order
 //   EXPECT_EQ(h.dialogs().last().text, "请输入正确参数");
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -168,6 +171,12 @@ struct ShellResult {
   std::string out;
 };
 ShellResult runShell(const std::string& command);
+// The exit code of a child process of the test; -1 when it did not end by
+// itself within the deadline (it is killed then) or ended by a signal.
+int reapChild(pid_t child, std::chrono::seconds deadline);
+// Forks `count` children that start together: each waits until all are
+// made, then runs body(k) (k = 0 … count-1) and exits with its result.
+std::vector<pid_t> forkTogether(int count, const std::function<int(int)>& body);
 // A text quoted for the shell as one word.
 std::string shellQuoted(const std::string& text);
 // LibreOffice run headless for a test, with a new profile of its own in

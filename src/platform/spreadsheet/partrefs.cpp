@@ -27,17 +27,8 @@ std::string_view localName(pugi::xml_node n) { return localName(std::string_view
 // (a part may nest deeper than a stack allows).
 std::vector<pugi::xml_node> elementsBelow(pugi::xml_node root) {
   std::vector<pugi::xml_node> out;
-  pugi::xml_node n = root.first_child();
-  while (n) {
+  for (pugi::xml_node n = root.first_child(); n; n = detail::nextBelow(n, root))
     if (n.type() == pugi::node_element) out.push_back(n);
-    if (n.first_child()) {
-      n = n.first_child();
-      continue;
-    }
-    while (n != root && !n.next_sibling()) n = n.parent();
-    if (n == root) break;
-    n = n.next_sibling();
-  }
   return out;
 }
 
@@ -55,20 +46,12 @@ void removeAll(pugi::xml_node root, const std::set<pugi::xml_node>& gone) {
   pugi::xml_node n = root.first_child();
   while (n) {
     if (gone.count(n)) {
-      pugi::xml_node up = n;
-      while (up != root && !up.next_sibling()) up = up.parent();
-      const pugi::xml_node next = up == root ? pugi::xml_node() : up.next_sibling();
+      const pugi::xml_node next = detail::nextBelow(n, root, false);
       n.parent().remove_child(n);
       n = next;
       continue;
     }
-    if (n.first_child()) {
-      n = n.first_child();
-      continue;
-    }
-    while (n != root && !n.next_sibling()) n = n.parent();
-    if (n == root) break;
-    n = n.next_sibling();
+    n = detail::nextBelow(n, root);
   }
 }
 

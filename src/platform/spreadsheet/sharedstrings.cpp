@@ -134,8 +134,7 @@ namespace {
 // every reader takes as a CR, where "_x000D_" is left as it stands by some.
 void escapeParsedControls(pugi::xml_node item) {
   auto control = [](unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; };
-  pugi::xml_node n = item.first_child();
-  while (n) {  // every node below the item, without recursion
+  for (pugi::xml_node n = item.first_child(); n; n = detail::nextBelow(n, item)) {
     if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
       const std::string_view text = n.value();
       if (std::any_of(text.begin(), text.end(), [&](char c) { return control(static_cast<unsigned char>(c)); })) {
@@ -153,13 +152,6 @@ void escapeParsedControls(pugi::xml_node item) {
         n.set_value(kept.c_str());
       }
     }
-    if (n.first_child()) {
-      n = n.first_child();
-      continue;
-    }
-    while (n != item && !n.next_sibling()) n = n.parent();
-    if (n == item) break;
-    n = n.next_sibling();
   }
 }
 

@@ -97,6 +97,15 @@ struct Lower {
 
 bool validSheetName(std::string_view name);
 
+// The node after `n` in document order below `root`, without recursion (a
+// part may nest deeper than a stack allows): its first child when `into`,
+// else what follows it and its children; null at the end.
+inline pugi::xml_node nextBelow(pugi::xml_node n, pugi::xml_node root, bool into = true) {
+  if (into && n.first_child()) return n.first_child();
+  while (n != root && !n.next_sibling()) n = n.parent();
+  return n == root ? pugi::xml_node() : n.next_sibling();
+}
+
 }  // namespace detail
 
 // A row of a built sheet: its element (a row is used as one:
