@@ -191,7 +191,7 @@ TEST_F(Spreadsheet, CopiedSheetsGetTheirOwnDrawingAndShareWhatMayBeShared) {
   {
     Workbook& wb = open(path);
     ASSERT_NE(wb.worksheet(1)->copyBefore(*wb.worksheet(2)), nullptr);
-    ASSERT_TRUE(wb.worksheet(1)->remove());  // the original goes, the copy stays
+    ASSERT_TRUE(wb.worksheet(1)->remove());  // the source sheet goes, the copy stays
     ASSERT_TRUE(wb.save());
   }
   Package pkg = saved(path);
