@@ -114,22 +114,11 @@ bool sameNumber(double a, double b) {
   return d < std::fabs(a) * kRelative && d < std::fabs(b) * kRelative;
 }
 
-// A sum or difference of numbers that agree to 15 significant digits (in
-// size, for the sum) is 0: what is left lies below the digits either holds.
-double approxSum(double x, double y) {
-  if (((x < 0 && y > 0) || (x > 0 && y < 0)) && sameNumber(x, -y)) return 0;
-  return x + y;
-}
-double approxDifference(double x, double y) {
-  if (((x < 0 && y < 0) || (x > 0 && y > 0)) && sameNumber(x, y)) return 0;
-  return x - y;
-}
-
-bool sameWord(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
+// A difference of numbers that agree to 15 significant digits is 0 (and
+// so is a sum of two that agree but for their sign): what is left lies
+// below the digits either holds.
+double approxDifference(double x, double y) { return sameNumber(x, y) ? 0 : x - y; }
+double approxSum(double x, double y) { return approxDifference(x, -y); }
 
 class Evaluator {
  public:
@@ -479,8 +468,8 @@ class Evaluator {
       case V::Num: t = v.num != 0; return true;
       case V::Err: err = v; return false;
       case V::Str:
-        if (sameWord(v.text, "TRUE") || sameWord(v.text, "FALSE")) {
-          t = sameWord(v.text, "TRUE");
+        if (const std::string word = upper(v.text); word == "TRUE" || word == "FALSE") {
+          t = word == "TRUE";
           return true;
         }
         err = V::error("#VALUE!");
@@ -520,13 +509,6 @@ class Evaluator {
   // a typed value converts (`count`, for COUNT: what does not convert is
   // left out). False with the first error otherwise.
   bool collect(const std::vector<V>& args, RangeTotals& all, V& err, bool logical = false, bool count = false) {
-    auto number = [&all](double x) {
-      all.sum += x;
-      all.least = all.numbers ? std::min(all.least, x) : x;
-      all.greatest = all.numbers ? std::max(all.greatest, x) : x;
-      all.zeros += x == 0;
-      ++all.numbers;
-    };
     for (const V& a : args) {
       if (a.kind == V::Range) {
         const RangeTotals t = rangeTotals(a);
@@ -534,17 +516,7 @@ class Evaluator {
           err = V::error(*t.error);
           return false;
         }
-        if (t.numbers) {
-          all.sum += t.sum;
-          all.least = all.numbers ? std::min(all.least, t.least) : t.least;
-          all.greatest = all.numbers ? std::max(all.greatest, t.greatest) : t.greatest;
-          all.numbers += t.numbers;
-          all.zeros += t.zeros;
-        }
-        if (logical) {
-          all.truths += t.truths;
-          all.trues += t.trues;
-        }
+        all.addTotals(t, logical);  // SUM and its kin leave the truth values of cells out
         continue;
       }
       double x = 0;
@@ -552,7 +524,7 @@ class Evaluator {
         err = V::error("#VALUE!");
         return false;
       }
-      if (toNumber(a, x, err)) number(x);
+      if (toNumber(a, x, err)) all.addNumber(x);
       else if (!count) return false;
     }
     return true;
@@ -654,24 +626,39 @@ void RangeTotals::add(const FormulaValue& f) {
     return;
   }
   switch (f.value.type) {
-    case CellValue::Type::Number: {
-      const double x = f.value.number;
-      if (!std::isfinite(x)) {  // as a formula reads it: #NUM!
+    case CellValue::Type::Number:
+      if (!std::isfinite(f.value.number)) {  // as a formula reads it: #NUM!
         if (!error) error = "#NUM!";
         break;
       }
-      sum += x;
-      least = numbers ? std::min(least, x) : x;
-      greatest = numbers ? std::max(greatest, x) : x;
-      zeros += x == 0;
-      ++numbers;
+      addNumber(f.value.number);
       break;
-    }
     case CellValue::Type::Error:
       if (!error) error = f.value.text;
       break;
     default: break;
   }
+}
+
+void RangeTotals::addNumber(double x) {
+  sum += x;
+  least = numbers ? std::min(least, x) : x;
+  greatest = numbers ? std::max(greatest, x) : x;
+  zeros += x == 0;
+  ++numbers;
+}
+
+void RangeTotals::addTotals(const RangeTotals& t, bool truthValues) {
+  if (t.numbers) {
+    sum += t.sum;
+    least = numbers ? std::min(least, t.least) : t.least;
+    greatest = numbers ? std::max(greatest, t.greatest) : t.greatest;
+    numbers += t.numbers;
+    zeros += t.zeros;
+  }
+  if (!truthValues) return;
+  truths += t.truths;
+  trues += t.trues;
 }
 
 std::optional<FormulaValue> evaluateFormula(std::string_view formula, const FormulaCells& cells) {

@@ -56,6 +56,10 @@ struct RangeTotals {
   std::optional<std::string> error;
   // Takes in the next cell.
   void add(const FormulaValue& v);
+  // Takes in a number, or the totals of more cells (their error aside; their
+  // truth values where `truthValues`).
+  void addNumber(double x);
+  void addTotals(const RangeTotals& t, bool truthValues);
 };
 
 struct FormulaCells {
