@@ -34,7 +34,7 @@ Desktop::Desktop(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
   }
   app->setQuitOnLastWindowClosed(false);
   // Dialog buttons in the system's language ("确定", "是", "否").
-  if (d_->translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+  if (d_->translator.load(interfaceLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(&d_->translator);
   // And in its locale, whatever the system's: the file dialogs name the

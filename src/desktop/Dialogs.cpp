@@ -35,9 +35,10 @@ class InterfaceFileColumns : public QIdentityProxyModel {
     enum { Size = 1, Date = 3 };  // the file model's columns
     if (role == Qt::DisplayRole && (index.column() == Size || index.column() == Date))
       if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
+        static const QLocale locale = interfaceLocale();
         const QModelIndex file = mapToSource(index);
-        if (index.column() == Date) return interfaceLocale().toString(files->lastModified(file), QLocale::ShortFormat);
-        if (!files->isDir(file)) return interfaceLocale().formattedDataSize(files->size(file));
+        if (index.column() == Date) return locale.toString(files->lastModified(file), QLocale::ShortFormat);
+        if (!files->isDir(file)) return locale.formattedDataSize(files->size(file));
       }
     return QIdentityProxyModel::data(index, role);
   }

@@ -77,7 +77,7 @@ inline constexpr std::string_view kDocumentSubFolders[] = {
     kProjectFolder.name(),  kTemporaryFolder.name(), kSnapshotFolder.name(),          kLoadExportFolder.name(),
 };
 
-// The user-data working copy, which both programs read and write.
+// The user-data working copy: the main program writes it, Scrivex reads it.
 inline constexpr auto kUserDataWorkbook = kUserDataFolder / kUserDataTemplate;
 // What the office program says while Scrivex measures the page numbers.
 inline constexpr auto kGeneratorLog = kTemporaryFolder / "Scrivex.log";

@@ -69,6 +69,11 @@ class Recalculation {
   };
   std::unique_ptr<FormulaGraph> graph;
   void buildGraph(const WorkbookImpl& w, const std::vector<Worksheet::Impl*>& live);
+  // A cell was written: what reads it is computed anew.
+  void cellWritten(Worksheet::Impl* sheet, int row, int col) {
+    changedCells.emplace(sheet, row, col);
+    cellsChanged = valuesStale = true;
+  }
   // The sheets themselves changed (rows, copies, deletions): every formula
   // is computed anew and the graph built again.
   void sheetsChanged() {

@@ -801,7 +801,7 @@ Status Worksheet::setValue(int row, int col, const Value& v) {
   auto c = findCell(s, row, col, !v.isEmpty());
   if (!c) return Status();
   if (c.child(s.n("f"))) s.wb->recalc.graph.reset();  // a formula goes
-  s.wb->recalc.changedCells.emplace(&s, row, col);
+  s.wb->recalc.cellWritten(&s, row, col);
   clearContent(s, c);
   if (v.isEmpty() && (!c.attribute("s") || std::string_view(c.attribute("s").as_string()) == "0")) {
     removeCell(s, row, col, c);
@@ -809,8 +809,6 @@ Status Worksheet::setValue(int row, int col, const Value& v) {
     putValue(s, c, v);
   }
   s.dirty = true;
-  s.wb->recalc.cellsChanged = true;
-  s.wb->recalc.valuesStale = true;
   return Status();
 }
 
@@ -824,7 +822,7 @@ Status Worksheet::setFormula(int row, int col, std::string_view formula, const V
   if (!loadSheet(s)) return refused(s);
   auto c = findCell(s, row, col, true);
   s.wb->recalc.graph.reset();
-  s.wb->recalc.changedCells.emplace(&s, row, col);
+  s.wb->recalc.cellWritten(&s, row, col);
   clearContent(s, c);
   c.append_child(s.n("f")).text().set(std::string(formula).c_str());
   s.formulaCellsKnown = false;
@@ -835,8 +833,6 @@ Status Worksheet::setFormula(int row, int col, std::string_view formula, const V
     putValue(s, c, cached);
   }
   s.dirty = true;
-  s.wb->recalc.cellsChanged = true;
-  s.wb->recalc.valuesStale = true;
   return Status();
 }
 
