@@ -172,7 +172,7 @@ Form17::Form17(forms::Program& p) : Form(p, "Form17") {
   Text11.setText("7");
   Text12.setText("12");
   Label38.setCaption("注意：水阻过大，建议增加回路倍数");
-  Label38.setForeColor(forms::vbRed);
+  Label38.setForeColor(forms::kColorRed);
   Label38.setBackStyle(0);
   Label38.setWordWrap(true);
   Label38.move(120, 4680, 3540, 600);

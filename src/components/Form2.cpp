@@ -134,10 +134,10 @@ void Form2::layout() {
 
 void Form2::updateCentreDistance() {
   if (forms::isNumeric(Combo1.text())) {
-    Combo1.setForeColor(forms::vbWindowText);
+    Combo1.setForeColor(forms::kColorWindowText);
     Text4.setText(format(val(Combo1.text()) / 2 + 200, "0"));
   } else {
-    Combo1.setForeColor(forms::vbRed);
+    Combo1.setForeColor(forms::kColorRed);
   }
 }
 

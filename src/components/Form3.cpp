@@ -695,7 +695,7 @@ void Form3::Combo12_Click() {
   }
   // Bands 1 and 2 have no smaller box: every pick gives the natural size.
   const bool natural = band.naturalBox > 0 && (box >= band.naturalBox || band.minimumBox == 0);
-  const forms::Color colour = natural ? forms::vbWindowText : forms::vbRed;
+  const forms::Color colour = natural ? forms::kColorWindowText : forms::kColorRed;
   Combo9.setText(std::to_string(natural ? band.naturalLength : band.doubledLength));
   Combo9.setForeColor(colour);
   Combo10.setText(std::to_string(natural ? band.naturalHeight : band.doubledHeight));
@@ -710,7 +710,7 @@ void Form3::Command6_Click() {
       return;
     }
   const double height = num(Combo10);
-  const double tubes = Combo9.foreColor() == forms::vbRed ? 2 * height / 38 : height / 38;
+  const double tubes = Combo9.foreColor() == forms::kColorRed ? 2 * height / 38 : height / 38;
   const workbooks::CoilResistanceCells cells = coilResistanceCells(program());
   cells.faceLength().setValue(num(Combo9));
   cells.tubesPerRow().setValue(tubes);

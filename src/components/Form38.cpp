@@ -78,10 +78,10 @@ Form38::Form38(forms::Program& p) : Form(p, "Form38") {
   setClientSize(12600, 8400);
   setBackColor(kPurple);
   for (forms::Frame* f : {&Frame1, &Frame2, &Frame3, &Frame4, &Frame5, &Frame6}) f->setBackColor(kPurple);
-  const forms::Color text = forms::vbWindowText;
+  const forms::Color text = forms::kColorWindowText;
 
   auto row = [&](forms::Control* frame, const char* cap, forms::Control& box, double x, double y,
-                 forms::Color c = forms::vbWindowText) {
+                 forms::Color c = forms::kColorWindowText) {
     addCaption(frame, cap, x, y, 1500, c);
     box.move(x + 1560, y, 1100, 300);
   };
@@ -137,7 +137,7 @@ Form38::Form38(forms::Program& p) : Form(p, "Form38") {
   Label14.setWordWrap(true);
   Label11.setCaption("注：重力型热管上下分区，冷风在上，热风在下，不可颠倒");
   Label11.setBackStyle(0);
-  Label11.setForeColor(forms::vbRed);
+  Label11.setForeColor(forms::kColorRed);
   Label11.move(120, 1200, 5640, 300);
   auto stream = [&](forms::Frame& frame, const char* cap, double left, forms::Color c, forms::TextBox& airflow,
                     forms::TextBox& dryBulb, forms::ComboBox& kind, forms::TextBox& humidity, forms::TextBox& height,
@@ -309,7 +309,7 @@ void Form38::xx() {
     if (f.lower ? m <= f.limit : m >= f.limit) {
       Text44.setText("1");
       Label37.setCaption(f.message);
-      Label37.setForeColor(forms::vbRed);
+      Label37.setForeColor(forms::kColorRed);
       return;
     }
     break;
@@ -330,7 +330,7 @@ void Form38::stopMarch() {
 bool Form38::fail(const char* message) {
   stopMarch();
   Label37.setCaption(message);
-  Label37.setForeColor(forms::vbRed);
+  Label37.setForeColor(forms::kColorRed);
   return false;
 }
 
@@ -351,12 +351,12 @@ void Form38::Command1_Click() {
   Command2.press();
   if (val(Text32.text()) != 0) {
     program().msgBox(forms::msg::badParameters);
-    Label37.setForeColor(forms::vbRed);
+    Label37.setForeColor(forms::kColorRed);
     return;
   }
   Label37.setVisible(true);
   Label37.setCaption(kBusy);
-  Label37.setForeColor(forms::vbWindowText);
+  Label37.setForeColor(forms::kColorWindowText);
   ProgressBar1.setValue(0);
   ProgressBar1.setVisible(true);
   const double hot = val(Text11.text()), cold = val(Text31.text()), rows = val(Combo8.text());

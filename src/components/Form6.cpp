@@ -28,7 +28,8 @@ forms::Color groupColour(char g) {
     case 'A': return forms::systemColor(forms::InactiveCaption);
     case 'B': return forms::systemColor(forms::ButtonFace);
     case 'C': return forms::systemColor(forms::Menu);
-    default: return forms::vbWindowBackground;
+    default:
+      return forms::kColorWindowBackground;
   }
 }
 

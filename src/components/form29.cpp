@@ -46,7 +46,7 @@ form29::form29(forms::Program& p) : Form(p, "form29") {
   big.size = 15.75;
   big.bold = true;
   Label2.setFont(big);
-  Label2.setForeColor(forms::vbRed);
+  Label2.setForeColor(forms::kColorRed);
   Label2.setBackStyle(0);
   Label2.setWordWrap(true);
   Label2.move(120, 4080, 4560, 1020);

@@ -82,8 +82,8 @@ void FormWindow::sync() {
   if (!sizable) {
     if (minimumSize() != client || maximumSize() != client) setFixedSize(client);
     // Asked again where the window system left the window another size.
-    if (size() != client && f->windowState() == forms::vbNormal) resize(client);
-  } else if (f->windowState() == forms::vbNormal && size() != client) {
+    if (size() != client && f->windowState() == forms::kWindowNormal) resize(client);
+  } else if (f->windowState() == forms::kWindowNormal && size() != client) {
     resize(client);
   }
   // Windows placed by the window system keep its place until code moves them.
@@ -100,8 +100,12 @@ void FormWindow::sync() {
   if (isVisible()) {
     bool min = isMinimized(), max = isMaximized();
     switch (f->windowState()) {
-      case forms::vbMinimized: if (!min) showMinimized(); break;
-      case forms::vbMaximized: if (!max) showMaximized(); break;
+      case forms::kWindowMinimized:
+        if (!min) showMinimized();
+        break;
+      case forms::kWindowMaximized:
+        if (!max) showMaximized();
+        break;
       default: if (min || max) showNormal(); break;
     }
   }
@@ -138,8 +142,8 @@ void FormWindow::paintEvent(QPaintEvent*) {
 
 static void formMouse(DesktopView& v, Form* f, int which, QMouseEvent* e) {
   if (!f) return;
-  int button = which == 1 ? vbButtons(e->buttons()) : vbButton(e->button());
-  int shift = vbShift(e->modifiers());
+  int button = which == 1 ? buttonsOf(e->buttons()) : buttonOf(e->button());
+  int shift = shiftStateOf(e->modifiers());
   double x = e->position().x() * 15.0, y = e->position().y() * 15.0;
   v.deliver([f, which, button, shift, x, y] { f->userMouse(which, button, shift, x, y); });
 }
@@ -171,7 +175,7 @@ void FormWindow::changeEvent(QEvent* e) {
     if (QApplication::activeWindow() == this && view_.program() && view_.program()->activeForm() != f)
       view_.deliver([f] { f->program().activate(*f); });
   } else if (e->type() == QEvent::WindowStateChange) {
-    int s = isMinimized() ? forms::vbMinimized : isMaximized() ? forms::vbMaximized : forms::vbNormal;
+    int s = isMinimized() ? forms::kWindowMinimized : isMaximized() ? forms::kWindowMaximized : forms::kWindowNormal;
     if (s != f->windowState()) view_.deliver([f, s] { f->setWindowState(s); });
   }
 }
@@ -492,7 +496,7 @@ void DesktopView::afterInput() {
   if (!program_) return;
   if (program_->handlerDepth() == 0) {
     program_->collect();
-    // A program whose windows are all unloaded ends, as on Windows.
+    // A program whose windows are all unloaded ends.
     if (!program_->ending() && program_->loadedForms().empty()) program_->endProcess();
   }
   flush();
@@ -505,7 +509,7 @@ void DesktopView::deliver(const std::function<void()>& action) {
   } catch (const std::exception& e) {
     // No exception may cross Qt's event loop: the handler's error is shown
     // and the program goes on.
-    program_->msgBox(std::string("程序错误：") + e.what(), forms::vbCritical);
+    program_->msgBox(std::string("程序错误：") + e.what(), forms::kCriticalIcon);
   }
   afterInput();
 }
@@ -561,8 +565,12 @@ void DesktopView::formShown(Form& f) {
   w->sync();
   if (w->isHidden()) {
     switch (f.windowState()) {
-      case forms::vbMinimized: w->showMinimized(); break;
-      case forms::vbMaximized: w->showMaximized(); break;
+      case forms::kWindowMinimized:
+        w->showMinimized();
+        break;
+      case forms::kWindowMaximized:
+        w->showMaximized();
+        break;
       default: w->show(); break;
     }
   }

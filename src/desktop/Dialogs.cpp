@@ -174,41 +174,51 @@ int QtDialogs::msgBox(const std::string& text, int style, const std::string& tit
   std::vector<std::pair<SB, int>> buttons;
   // The answer of Esc and of the close box; none for Yes/No and
   // Abort/Retry/Ignore (the answer returned should the box end without one).
-  int escape = forms::vbOK;
+  int escape = forms::kAnswerOk;
   bool choiceRequired = false;
   switch (style & 7) {
-    case forms::vbOKCancel: buttons = {{SB::Ok, forms::vbOK}, {SB::Cancel, forms::vbCancel}}; escape = forms::vbCancel; break;
-    case forms::vbAbortRetryIgnore:
-      buttons = {{SB::Abort, forms::vbAbort}, {SB::Retry, forms::vbRetry}, {SB::Ignore, forms::vbIgnore}};
-      escape = forms::vbAbort;
+    case forms::kOkCancel:
+      buttons = {{SB::Ok, forms::kAnswerOk}, {SB::Cancel, forms::kAnswerCancel}};
+      escape = forms::kAnswerCancel;
+      break;
+    case forms::kAbortRetryIgnore:
+      buttons = {
+          {SB::Abort, forms::kAnswerAbort}, {SB::Retry, forms::kAnswerRetry}, {SB::Ignore, forms::kAnswerIgnore}};
+      escape = forms::kAnswerAbort;
       choiceRequired = true;
       break;
-    case forms::vbYesNoCancel:
-      buttons = {{SB::Yes, forms::vbYes}, {SB::No, forms::vbNo}, {SB::Cancel, forms::vbCancel}};
-      escape = forms::vbCancel;
+    case forms::kYesNoCancel:
+      buttons = {{SB::Yes, forms::kAnswerYes}, {SB::No, forms::kAnswerNo}, {SB::Cancel, forms::kAnswerCancel}};
+      escape = forms::kAnswerCancel;
       break;
-    case forms::vbYesNo:
-      buttons = {{SB::Yes, forms::vbYes}, {SB::No, forms::vbNo}};
-      escape = forms::vbNo;
+    case forms::kYesNo:
+      buttons = {{SB::Yes, forms::kAnswerYes}, {SB::No, forms::kAnswerNo}};
+      escape = forms::kAnswerNo;
       choiceRequired = true;
       break;
-    case forms::vbRetryCancel: buttons = {{SB::Retry, forms::vbRetry}, {SB::Cancel, forms::vbCancel}}; escape = forms::vbCancel; break;
-    default: buttons = {{SB::Ok, forms::vbOK}}; escape = forms::vbOK; break;
+    case forms::kRetryCancel:
+      buttons = {{SB::Retry, forms::kAnswerRetry}, {SB::Cancel, forms::kAnswerCancel}};
+      escape = forms::kAnswerCancel;
+      break;
+    default:
+      buttons = {{SB::Ok, forms::kAnswerOk}};
+      escape = forms::kAnswerOk;
+      break;
   }
   MessageBox box(dialogParent(), choiceRequired);
   box.setWindowTitle(QString::fromStdString(title));
   box.setText(QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   switch (style & 0x70) {
-    case forms::vbCritical:
+    case forms::kCriticalIcon:
       box.setIcon(QMessageBox::Critical);
       break;
-    case forms::vbQuestion:
+    case forms::kQuestionIcon:
       box.setIcon(QMessageBox::Question);
       break;
-    case forms::vbExclamation:
+    case forms::kExclamationIcon:
       box.setIcon(QMessageBox::Warning);
       break;
-    case forms::vbInformation:
+    case forms::kInformationIcon:
       box.setIcon(QMessageBox::Information);
       break;
     default:

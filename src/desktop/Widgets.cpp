@@ -27,7 +27,7 @@ long charIndex(const QString& s, int utf16) {
   return n;
 }
 
-int vbKeyCode(int k) {
+int keyCodeOf(int k) {
   if (k >= Qt::Key_A && k <= Qt::Key_Z) return k;  // 65..90
   if (k >= Qt::Key_0 && k <= Qt::Key_9) return k;  // 48..57
   if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
@@ -76,20 +76,23 @@ std::string typedCharacters(const QKeyEvent* e) {
   return t.toStdString();
 }
 
-int vbShift(Qt::KeyboardModifiers m) {
+int shiftStateOf(Qt::KeyboardModifiers m) {
   return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
 }
-int vbButton(Qt::MouseButton b) {
+int buttonOf(Qt::MouseButton b) {
   switch (b) {
-    case Qt::LeftButton: return forms::vbLeftButton;
-    case Qt::RightButton: return forms::vbRightButton;
-    case Qt::MiddleButton: return forms::vbMiddleButton;
+    case Qt::LeftButton:
+      return forms::kLeftButton;
+    case Qt::RightButton:
+      return forms::kRightButton;
+    case Qt::MiddleButton:
+      return forms::kMiddleButton;
     default: return 0;
   }
 }
-int vbButtons(Qt::MouseButtons b) {
-  return (b & Qt::LeftButton ? forms::vbLeftButton : 0) | (b & Qt::RightButton ? forms::vbRightButton : 0) |
-         (b & Qt::MiddleButton ? forms::vbMiddleButton : 0);
+int buttonsOf(Qt::MouseButtons b) {
+  return (b & Qt::LeftButton ? forms::kLeftButton : 0) | (b & Qt::RightButton ? forms::kRightButton : 0) |
+         (b & Qt::MiddleButton ? forms::kMiddleButton : 0);
 }
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
@@ -190,8 +193,8 @@ void ControlView::applyColors(const QColor& fore, const QColor& back) {
 void ControlView::mouse(int which, QMouseEvent* e) {
   Control* c = control_;
   if (!c) return;
-  int button = which == 1 ? vbButtons(e->buttons()) : vbButton(e->button());
-  int shift = vbShift(e->modifiers());
+  int button = which == 1 ? buttonsOf(e->buttons()) : buttonOf(e->button());
+  int shift = shiftStateOf(e->modifiers());
   double x = e->position().x() * 15.0, y = e->position().y() * 15.0;
   view_.deliver([c, which, button, shift, x, y] { c->userMouse(which, button, shift, x, y); });
 }
@@ -199,14 +202,14 @@ void ControlView::mouse(int which, QMouseEvent* e) {
 void ControlView::keyDown(QKeyEvent* e) {
   Control* c = control_;
   if (!c || !c->onKeyDown) return;
-  int code = vbKeyCode(e->key()), shift = vbShift(e->modifiers());
+  int code = keyCodeOf(e->key()), shift = shiftStateOf(e->modifiers());
   view_.deliver([c, code, shift] { c->userKeyDown(code, shift); });
 }
 
 void ControlView::keyUp(QKeyEvent* e) {
   Control* c = control_;
   if (!c || !c->onKeyUp) return;
-  int code = vbKeyCode(e->key()), shift = vbShift(e->modifiers());
+  int code = keyCodeOf(e->key()), shift = shiftStateOf(e->modifiers());
   view_.deliver([c, code, shift] { c->userKeyUp(code, shift); });
 }
 

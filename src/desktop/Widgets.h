@@ -126,10 +126,10 @@ class FormWindow : public QWidget {
 std::string typedCharacters(const QKeyEvent* e);
 
 // Key codes and shift states as Windows numbers them.
-int vbKeyCode(int qtKey);
-int vbShift(Qt::KeyboardModifiers m);
-int vbButton(Qt::MouseButton b);
-int vbButtons(Qt::MouseButtons b);
+int keyCodeOf(int qtKey);
+int shiftStateOf(Qt::KeyboardModifiers m);
+int buttonOf(Qt::MouseButton b);
+int buttonsOf(Qt::MouseButtons b);
 
 // Character index (code points) <-> UTF-16 index.
 int utf16Index(const QString& s, long chars);

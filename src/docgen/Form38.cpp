@@ -149,7 +149,7 @@ void Form38::status(const std::string& text) {
 
 void Form38::Form_QueryUnload(int& cancel, int unloadMode) {
   // The run ends the program itself; a close asked meanwhile waits for it.
-  if (running_ && unloadMode == forms::vbFormControlMenu) cancel = 1;
+  if (running_ && unloadMode == forms::kClosedByUser) cancel = 1;
 }
 
 void Form38::Form_Load() {
@@ -176,7 +176,7 @@ void Form38::Form_Load() {
   // The window shows the run from the reading of the hand-over to the
   // closing message.
   running_ = true;
-  setWindowState(forms::vbNormal);
+  setWindowState(forms::kWindowNormal);
   show();
   Command2.press();
   running_ = false;
@@ -768,7 +768,7 @@ void Form38::saveDocument() {
     done += "\r\n以下文件未能插入：";
     for (std::size_t i = 0; i < skipped_.size(); ++i) done += (i ? "、" : "") + skipped_[i];
   }
-  program().msgBox(done, forms::vbOKOnly | forms::vbSystemModal);
+  program().msgBox(done, forms::kOkOnly | forms::kSystemModal);
 }
 
 }  // namespace scrivex

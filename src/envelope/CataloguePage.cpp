@@ -15,18 +15,18 @@ CataloguePage::CataloguePage(forms::Program& p, const CataloguePageLayout& layou
   setMinButton(true);
   setStartUpPosition(forms::StartCenterScreen);
   setClientSize(layout.clientWidth, layout.clientHeight);
-  if (layout.white) setBackColor(forms::vbWhite);
+  if (layout.white) setBackColor(forms::kColorWhite);
 
   Picture1.setBorderStyle(0);
   Picture1.setAutoRedraw(true);
-  Picture1.setBackColor(forms::vbWindowBackground);
+  Picture1.setBackColor(forms::kColorWindowBackground);
   Picture1.move(0, layout.tableTop, layout.tableWidth, layout.tableHeight);
   Picture1.setPicture(shellPicture(p, layout.table));
   Picture1.setTabIndex(0);
   // The heading strip lies in front of the table, which slides under it.
   Picture2.setBorderStyle(0);
   Picture2.setAutoRedraw(true);
-  Picture2.setBackColor(forms::vbWindowBackground);
+  Picture2.setBackColor(forms::kColorWindowBackground);
   Picture2.move(0, 0, layout.headingWidth, layout.headingHeight);
   Picture2.setPicture(shellPicture(p, layout.heading));
   Picture2.setTabIndex(1);

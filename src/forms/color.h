@@ -23,16 +23,16 @@ enum SystemColorIndex : int {
   DarkShadow3D = 21, Light3D = 22, InfoText = 23, InfoBackground = 24
 };
 
-constexpr Color vbBlack = rgb(0, 0, 0);
-constexpr Color vbWhite = rgb(255, 255, 255);
-constexpr Color vbRed = rgb(255, 0, 0);
-constexpr Color vbGreen = rgb(0, 255, 0);
-constexpr Color vbBlue = rgb(0, 0, 255);
-constexpr Color vbYellow = rgb(255, 255, 0);
-constexpr Color vbWindowText = systemColor(WindowText);
-constexpr Color vbWindowBackground = systemColor(Window);
-constexpr Color vbButtonFace = systemColor(ButtonFace);
-constexpr Color vbButtonText = systemColor(ButtonText);
+constexpr Color kColorBlack = rgb(0, 0, 0);
+constexpr Color kColorWhite = rgb(255, 255, 255);
+constexpr Color kColorRed = rgb(255, 0, 0);
+constexpr Color kColorGreen = rgb(0, 255, 0);
+constexpr Color kColorBlue = rgb(0, 0, 255);
+constexpr Color kColorYellow = rgb(255, 255, 0);
+constexpr Color kColorWindowText = systemColor(WindowText);
+constexpr Color kColorWindowBackground = systemColor(Window);
+constexpr Color kColorButtonFace = systemColor(ButtonFace);
+constexpr Color kColorButtonText = systemColor(ButtonText);
 
 // A colour as a plain RGB value: system colours resolved through the fixed
 // table of the Windows 10 default values.

@@ -39,7 +39,7 @@ enum class Kind {
 };
 
 enum Alignment : int { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
-enum MouseButton : int { vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4 };
+enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 
 using MouseHandler = std::function<void(int button, int shift, double x, double y)>;
 
@@ -170,7 +170,7 @@ class Control {
   Control* container_;
   double left_ = 0, top_ = 0, width_ = 1215, height_ = 495;
   bool visible_ = true, enabled_ = true, tabStop_ = true;
-  Color foreColor_ = vbWindowText, backColor_ = vbButtonFace;
+  Color foreColor_ = kColorWindowText, backColor_ = kColorButtonFace;
   Font font_;
   std::string toolTip_, tag_;
   int tabIndex_ = 0, borderStyle_ = 0, alignment_ = 0, zOrder_ = 0;
@@ -754,7 +754,7 @@ class LineControl : public Control {
   using Control::Control;
   Kind kind() const override { return Kind::Line; }
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  Color borderColor = vbWindowText;
+  Color borderColor = kColorWindowText;
   int borderWidth = 1;
 };
 class Shape : public Control {
@@ -762,10 +762,10 @@ class Shape : public Control {
   using Control::Control;
   Kind kind() const override { return Kind::Shape; }
   int shape = 0;  // 0 rectangle, 2 oval, 3 circle …
-  Color borderColor = vbWindowText;
+  Color borderColor = kColorWindowText;
   int borderWidth = 1;
   int fillStyle = 1;
-  Color fillColor = vbBlack;
+  Color fillColor = kColorBlack;
 };
 
 // ---------------------------------------------------------------- ControlArray

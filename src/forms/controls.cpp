@@ -233,8 +233,8 @@ template class TextPart<ListPart>;
 
 TextBox::TextBox(Form* f, std::string name, Control* container, int index)
     : TextPart(f, std::move(name), container, index) {
-  setBackColor(vbWindowBackground);
-  setForeColor(vbWindowText);
+  setBackColor(kColorWindowBackground);
+  setForeColor(kColorWindowText);
   setBorderStyle(1);  // fixed single, as a new box is drawn
 }
 
@@ -328,7 +328,7 @@ void TextBox::typeText(std::string_view chars) {
 
 CaptionedControl::CaptionedControl(Form* f, std::string name, Control* container, int index)
     : Control(f, std::move(name), container, index) {
-  setForeColor(vbButtonText);
+  setForeColor(kColorButtonText);
 }
 
 void CaptionedControl::setCaption(std::string_view c) {
@@ -405,8 +405,8 @@ void ListPart::setItemData(int i, long v) {
 
 ListPart::ListPart(Form* f, std::string name, Control* container, int index)
     : Control(f, std::move(name), container, index) {
-  setBackColor(vbWindowBackground);
-  setForeColor(vbWindowText);
+  setBackColor(kColorWindowBackground);
+  setForeColor(kColorWindowText);
 }
 
 void ListPart::addItem(std::string_view text, int index) {

@@ -12,7 +12,7 @@ std::atomic<std::intptr_t> nextHandle{0x10000};
 
 Form::Form(Program& program, std::string name)
     : program_(program), name_(std::move(name)), hwnd_(nextHandle.fetch_add(4)) {
-  backColor_ = vbButtonFace;
+  backColor_ = kColorButtonFace;
 }
 
 Form::~Form() = default;
@@ -193,9 +193,9 @@ void Form::hide() {
   program_.deactivateOnHide(*this, true);
 }
 
-bool Form::unload() { return program_.unload(*this, vbFormCode); }
+bool Form::unload() { return program_.unload(*this, kClosedByCode); }
 
-bool Form::requestClose() { return program_.unload(*this, vbFormControlMenu); }
+bool Form::requestClose() { return program_.unload(*this, kClosedByUser); }
 
 Form::WindowProc Form::setWindowProc(WindowProc proc) {
   WindowProc old = std::move(wndProc_);

@@ -27,8 +27,8 @@ constexpr int wheelDelta(std::intptr_t wParam) {
 
 enum BorderStyle : int { BorderNone = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3, FixedToolWindow = 4, SizableToolWindow = 5 };
 enum StartUpPosition : int { StartManual = 0, StartCenterOwner = 1, StartCenterScreen = 2, StartWindowsDefault = 3 };
-enum WindowState : int { vbNormal = 0, vbMinimized = 1, vbMaximized = 2 };
-enum UnloadMode : int { vbFormControlMenu = 0, vbFormCode = 1, vbAppWindows = 2, vbAppTaskManager = 3 };
+enum WindowState : int { kWindowNormal = 0, kWindowMinimized = 1, kWindowMaximized = 2 };
+enum UnloadMode : int { kClosedByUser = 0, kClosedByCode = 1, kClosedBySessionEnd = 2, kClosedByTaskManager = 3 };
 enum ShowMode : int { Modeless = 0, Modal = 1 };
 
 class Form : public DrawSurface {
@@ -180,8 +180,8 @@ class Form : public DrawSurface {
   int borderStyle_ = Sizable;
   bool maxButton_ = true, minButton_ = true, controlBox_ = true, showInTaskbar_ = true;
   int startUpPosition_ = StartWindowsDefault;
-  int windowState_ = vbNormal;
-  Color backColor_ = vbButtonFace, foreColor_ = vbButtonText;
+  int windowState_ = kWindowNormal;
+  Color backColor_ = kColorButtonFace, foreColor_ = kColorButtonText;
   Font font_;
   bool enabled_ = true, keyPreview_ = false, visible_ = false, modal_ = false;
   int mousePointer_ = 0;

@@ -48,7 +48,7 @@ class Program {
     return f ? unload(*f) : true;
   }
   // Returns true when the window was unloaded, false when a handler cancelled.
-  bool unload(Form& f, int mode = vbFormCode);
+  bool unload(Form& f, int mode = kClosedByCode);
 
   // Loaded windows in load order.
   std::vector<Form*> loadedForms() const;
@@ -57,7 +57,7 @@ class Program {
   // message loop.
   void doEvents();
   // Modal message box; an empty title shows the program's title.
-  int msgBox(const std::string& text, int style = vbOKOnly, const std::string& title = {});
+  int msgBox(const std::string& text, int style = kOkOnly, const std::string& title = {});
   std::string inputBox(const std::string& prompt, const std::string& title = {}, const std::string& def = {});
   std::string fileDialog(const FileDialogRequest& request);
 

@@ -91,7 +91,7 @@ void createDocumentFolderTree(forms::Program& p) {
   if (failed.empty()) return;
   std::string text = "文档文件夹创建不完整，以下文件夹或文件未能创建：";
   for (const std::string& f : failed) text += "\r\n" + f;
-  p.msgBox(text, forms::vbExclamation);
+  p.msgBox(text, forms::kExclamationIcon);
 }
 
 void presetCoverPictures(forms::Program& p) {

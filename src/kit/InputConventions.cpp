@@ -19,11 +19,11 @@ void resultBox(forms::TextBox& box) {
 }
 
 void markNonNumeric(forms::TextBox& box) {
-  box.setForeColor(forms::isNumeric(box.text()) ? forms::vbWindowText : forms::vbRed);
+  box.setForeColor(forms::isNumeric(box.text()) ? forms::kColorWindowText : forms::kColorRed);
 }
 
 void markNonNumeric(forms::ComboBox& box) {
-  box.setForeColor(forms::isNumeric(box.text()) ? forms::vbWindowText : forms::vbRed);
+  box.setForeColor(forms::isNumeric(box.text()) ? forms::kColorWindowText : forms::kColorRed);
 }
 
 bool acceptsKey(int k, NumericKeys variant) {

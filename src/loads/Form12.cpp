@@ -115,7 +115,7 @@ Form12::Form12(forms::Program& p) : Form(p, "Form12") {
     box(k).setEnabled(false);
   }
   Check5.setCaption("手动输入");
-  Check5.setForeColor(forms::vbRed);
+  Check5.setForeColor(forms::kColorRed);
 
   Text49.setText("500");
   Check2.setCaption("除湿余量%");
@@ -242,12 +242,12 @@ void Form12::wire() {
 // ---------------------------------------------------------------- relations
 void Form12::Text3_Change() {
   if (!isNumeric(Text3.text())) {
-    Text3.setForeColor(forms::vbRed);
+    Text3.setForeColor(forms::kColorRed);
     return;  // the surrounding defaults skip a non-numeric room temperature
   }
   // The rounded text runs this handler once more before this run goes on.
   Text3.setText(format(val(Text3.text()), "0"));
-  Text3.setForeColor(forms::vbWindowText);
+  Text3.setForeColor(forms::kColorWindowText);
   if (Check5.value() == 1) Text80.setText(Text3.text());
   updateRoomRelativeHumidity(true);
   if (val(Text66.text()) != 1 || !isNumeric(Text66.text())) {
@@ -261,10 +261,10 @@ void Form12::Text3_Change() {
 
 void Form12::Text4_Change() {
   if (!isNumeric(Text4.text())) {
-    Text4.setForeColor(forms::vbRed);
+    Text4.setForeColor(forms::kColorRed);
     return;
   }
-  Text4.setForeColor(forms::vbWindowText);
+  Text4.setForeColor(forms::kColorWindowText);
   if (Check5.value() == 1) Text82.setText(Text4.text());
   updateRoomRelativeHumidity(false);
 }
@@ -356,10 +356,10 @@ void Form12::updateSurroundingFromWinter() {
 
 void Form12::Text43_Change() {
   if (!isNumeric(Text43.text())) {
-    Text43.setForeColor(forms::vbRed);
+    Text43.setForeColor(forms::kColorRed);
     return;
   }
-  Text43.setForeColor(forms::vbWindowText);
+  Text43.setForeColor(forms::kColorWindowText);
   if (Check5.value() == 1) Text96.setText(Text43.text());
   Command1.setEnabled(val(Text43.text()) > 0);
 }
@@ -382,10 +382,10 @@ void Form12::setMarginBox(forms::CheckBox& check, forms::TextBox& b) {
 
 void Form12::marginFloor(forms::TextBox& b) {
   if (!isNumeric(b.text())) {
-    b.setForeColor(forms::vbRed);
+    b.setForeColor(forms::kColorRed);
     return;
   }
-  b.setForeColor(forms::vbWindowText);
+  b.setForeColor(forms::kColorWindowText);
   if (val(b.text()) < -50) {
     b.setText("-50");
     program().msgBox(forms::msg::marginTooSmall);
@@ -522,7 +522,7 @@ bool Form12::nameIsValid(forms::TextBox& b, bool sheetName) { return platform::a
 
 void Form12::refuseName(forms::TextBox& b, const std::string& message) {
   Text73.setText("1");
-  b.setForeColor(forms::vbRed);
+  b.setForeColor(forms::kColorRed);
   b.setFocus();
   b.setSelStart(static_cast<long>(forms::charCount(b.text())));
   program().msgBox(message);
@@ -542,7 +542,7 @@ void Form12::Command8_Click() {
     const auto path = platform::nativePath(program().settings(),
                                            std::string(platform::kProjectFolder) + "\\" + Text42.text() + ".xlsx");
     if (platform::fileExists(path)) return refuseName(Text42, forms::msg::projectExists);
-    Text42.setForeColor(forms::vbWindowText);
+    Text42.setForeColor(forms::kColorWindowText);
     Text73.setText("0");
     return;
   }
@@ -551,7 +551,7 @@ void Form12::Command8_Click() {
   for (int i = 0; i < lines; ++i) {
     // Whole names: "工程1" is free beside "工程12".
     if (platform::sameSheetName(schemes.list(i), Text53.text())) return refuseName(Text53, forms::msg::schemeNameTaken);
-    Text53.setForeColor(forms::vbWindowText);
+    Text53.setForeColor(forms::kColorWindowText);
     Text73.setText("0");
   }
 }
@@ -789,10 +789,10 @@ void Form12::Check5_Click() {
     Text78.setText(Text40.text());
     Text79.setText(Text41.text());
     Text94.setText(Text35.text());
-    Label4[0].setForeColor(forms::vbRed);
-    for (int i : marked) Label1[i].setForeColor(forms::vbRed);
-    Combo2.setForeColor(forms::vbRed);
-    Option1.setForeColor(forms::vbRed);
+    Label4[0].setForeColor(forms::kColorRed);
+    for (int i : marked) Label1[i].setForeColor(forms::kColorRed);
+    Combo2.setForeColor(forms::kColorRed);
+    Option1.setForeColor(forms::kColorRed);
     Text35.setEnabled(true);
     for (int k = 43; k <= 48; ++k) box(k).setEnabled(true);
     for (int k = 25; k <= 34; ++k) box(k).setText("0");
@@ -815,10 +815,10 @@ void Form12::Check5_Click() {
     Command3.setEnabled(false);
     Command4.setEnabled(false);
   } else if (Check5.value() == 0) {
-    Label4[0].setForeColor(forms::vbWindowText);
-    for (int i : marked) Label1[i].setForeColor(forms::vbWindowText);
-    Combo2.setForeColor(forms::vbWindowText);
-    Option1.setForeColor(forms::vbWindowText);
+    Label4[0].setForeColor(forms::kColorWindowText);
+    for (int i : marked) Label1[i].setForeColor(forms::kColorWindowText);
+    Combo2.setForeColor(forms::kColorWindowText);
+    Option1.setForeColor(forms::kColorWindowText);
     Text3.setText(Text37.text());
     Combo2.setText(Text38.text());
     Text4.setText(Text39.text());
@@ -1155,10 +1155,10 @@ void Form12::layout() {
                 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39})
     Label1[k].setBackColor(kBack);
   Label4[0].setBackColor(kBack);
-  for (forms::ComboBox* c : {&Combo1, &Combo2, &Combo3, &Combo4}) c->setBackColor(forms::vbWhite);
+  for (forms::ComboBox* c : {&Combo1, &Combo2, &Combo3, &Combo4}) c->setBackColor(forms::kColorWhite);
   for (int n = 1; n <= 101; ++n) {
     forms::TextBox& b = box(n);
-    if (b.visible()) b.setBackColor(forms::vbWindowBackground);
+    if (b.visible()) b.setBackColor(forms::kColorWindowBackground);
   }
 }
 

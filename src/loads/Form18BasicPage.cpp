@@ -68,10 +68,10 @@ void Form18::cleanClassRule() {
 
 void Form18::innerEnvironmentRule(forms::TextBox& box, int member) {
   if (!forms::isNumeric(box.text())) {
-    box.setForeColor(forms::vbRed);
+    box.setForeColor(forms::kColorRed);
     return;
   }
-  box.setForeColor(forms::vbWindowText);
+  box.setForeColor(forms::kColorWindowText);
   innerEnvironmentValues[static_cast<std::size_t>(member)] = forms::roundHalfEven(val(box.text()));
   // member: 0 summer T, 1 winter T, 2 summer RH, 3 winter RH.
   forms::TextBox* envelope[4] = {&Text10, &Text75, &Text74, &Text76};

@@ -103,7 +103,7 @@ void Form18::kindRule(int option) {
 
 void Form18::checkEnvelopeInputs(forms::TextBox& box) {
   const bool numeric = forms::isNumeric(box.text());
-  box.setForeColor(numeric ? forms::vbWindowText : forms::vbRed);
+  box.setForeColor(numeric ? forms::kColorWindowText : forms::kColorRed);
   const bool otherSide = &box == &Text10 || &box == &Text74 || &box == &Text75 || &box == &Text76;
   if (otherSide && !numeric) {
     Command2.setEnabled(false);

@@ -89,7 +89,7 @@ void Form18::Command7_Click() {
 void Form18::saveEnablingRule() {
   if (!forms::isNumeric(Text23.text())) return;
   const bool above = val(Text23.text()) > 0;
-  Label7[64].setForeColor(above ? forms::vbButtonText : forms::vbRed);
+  Label7[64].setForeColor(above ? forms::kColorButtonText : forms::kColorRed);
   Command16.setEnabled(above);
 }
 

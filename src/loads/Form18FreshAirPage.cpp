@@ -49,10 +49,10 @@ void Form18::wireFreshAirPage() {
 
 void Form18::peopleAir() {
   if (!forms::isNumeric(Text136.text())) {
-    Text136.setForeColor(forms::vbRed);
+    Text136.setForeColor(forms::kColorRed);
     return;
   }
-  Text136.setForeColor(forms::vbWindowText);
+  Text136.setForeColor(forms::kColorWindowText);
   const double persons = val(Text24.text()) + 0.84 * val(Text25.text()) + 0.75 * val(Text26.text());
   Text97.setText(forms::fullText(persons * val(Text136.text())));
   Text97.setText(formatText(Text97.text(), "0"));

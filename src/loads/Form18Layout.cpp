@@ -253,7 +253,7 @@ void Form18::layout() {
   Option31.setEnabled(false);
   Option32.setEnabled(false);
   Label12.setCaption("添加邻室参数表▽");
-  Label12.setForeColor(forms::vbRed);
+  Label12.setForeColor(forms::kColorRed);
   Label12.setBackStyle(0);
   Label12.move(60, 2760, 2000, 270);
   Label12.setVisible(false);

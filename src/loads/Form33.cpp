@@ -66,7 +66,7 @@ void Form33::layOut() {
   auto box = [](forms::TextBox& b, const std::string& text, double x, double y, double w) {
     b.setText(text);
     b.move(x, y, w, kBoxH);
-    b.setBackColor(forms::vbWhite);
+    b.setBackColor(forms::kColorWhite);
     b.setBorderStyle(1);
   };
   auto combo = [](forms::ComboBox& c, std::initializer_list<const char*> items, const std::string& text, double x,
@@ -74,7 +74,7 @@ void Form33::layOut() {
     for (const char* i : items) c.addItem(i);
     c.setText(text);
     c.move(x, y, w, 300);
-    c.setBackColor(forms::vbWhite);
+    c.setBackColor(forms::kColorWhite);
   };
   auto frame = [&](forms::Frame& f, const char* caption, double x, double y, double w, double h) {
     f.setCaption(caption);

@@ -130,7 +130,7 @@ namespace {
 
 void refuse(forms::Program& p, forms::TextBox& box, forms::TextBox& flag, const char* message) {
   flag.setText("1");
-  box.setForeColor(forms::vbRed);
+  box.setForeColor(forms::kColorRed);
   box.setFocus();
   box.setSelStart(static_cast<long>(forms::charCount(box.text())));
   p.msgBox(message);
@@ -157,13 +157,13 @@ void checkSchemeNames(forms::Program& p, forms::TextBox& project, forms::TextBox
     const auto path =
         platform::nativePath(p.settings(), std::string(platform::kProjectFolder) + "\\" + project.text() + ".xlsx");
     if (platform::fileExists(path)) return refuse(p, project, flag, forms::msg::projectExists);
-    project.setForeColor(forms::vbWindowText);
+    project.setForeColor(forms::kColorWindowText);
     flag.setText("0");
     return;
   }
   for (const std::string& s : schemes) {
     if (platform::sameSheetName(s, scheme.text())) return refuse(p, scheme, flag, forms::msg::schemeNameTaken);
-    scheme.setForeColor(forms::vbWindowText);
+    scheme.setForeColor(forms::kColorWindowText);
     flag.setText("0");
   }
 }

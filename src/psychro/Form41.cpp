@@ -95,8 +95,8 @@ Form41::Form41(forms::Program& p) : Form(p, "Form41"), generator_(static_cast<st
   Picture1.setBackColor(kBoxColour);
   Picture1.setAutoRedraw(true);
   Picture1.setFillStyle(0);
-  Picture1.setFillColor(forms::vbBlack);
-  Picture1.setForeColor(forms::vbBlack);
+  Picture1.setFillColor(forms::kColorBlack);
+  Picture1.setForeColor(forms::kColorBlack);
 
   for (const LabelSpec& l : kLabels) {
     forms::Label& label = Label1[l.index];
@@ -234,7 +234,7 @@ void Form41::plotChartDot(double d, double t, forms::Color colour) {
 void Form41::printChartLabel(double d, double t, std::string_view text) {
   Picture1.setCurrentX(d);
   Picture1.setCurrentY(t);
-  Picture1.setForeColor(forms::vbBlack);
+  Picture1.setForeColor(forms::kColorBlack);
   Picture1.print(text);
 }
 
@@ -569,7 +569,7 @@ void Form41::Command3_Click() {
     Text1.setFocus();
     Text1.setSelStart(static_cast<long>(forms::charCount(Text1.text())));
     Command3.setCaption(kEditOpen);
-    Text1.setForeColor(forms::vbRed);
+    Text1.setForeColor(forms::kColorRed);
     return;
   }
   // A chart exists only for a pressure above 0.
@@ -578,7 +578,7 @@ void Form41::Command3_Click() {
     return;
   }
   Command3.setCaption(kEditClosed);
-  Text1.setForeColor(forms::vbWindowText);
+  Text1.setForeColor(forms::kColorWindowText);
   Check1.setValue(0);
   XY();
 }

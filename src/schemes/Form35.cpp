@@ -85,20 +85,20 @@ void Form35::Form_Load() {
 void Form35::CmdCapScreen_Click() {
   forms::Program& p = program();
   if (!screenCapturable(p)) return;
-  setWindowState(forms::vbMinimized);
+  setWindowState(forms::kWindowMinimized);
   p.doEvents();
   forms::PicturePtr shot = p.view()->captureScreen();
   Picture1.setPicture(shot);
-  setWindowState(forms::vbNormal);
+  setWindowState(forms::kWindowNormal);
   if (!hasPixels(shot)) {
-    p.msgBox(kNoScreen, forms::vbOKOnly);
+    p.msgBox(kNoScreen, forms::kOkOnly);
     return;
   }
   Image1.setPicture(shot);
 }
 
 void Form35::CmdCapActiveWindow_Click() {
-  if (visible()) setWindowState(forms::vbMinimized);
+  if (visible()) setWindowState(forms::kWindowMinimized);
   ticks_ = 0;
   Timer1.setTimerEnabled(true);
 }
@@ -119,23 +119,23 @@ void Form35::Timer1_Timer() {
   ticks_ = 0;
   Timer1.setTimerEnabled(false);
   target_ = nullptr;
-  if (visible() && windowState() == forms::vbMinimized) setWindowState(forms::vbNormal);
+  if (visible() && windowState() == forms::kWindowMinimized) setWindowState(forms::kWindowNormal);
 }
 
 void Form35::CmdCapRect_Click() {
   forms::Program& p = program();
   if (!screenCapturable(p)) return;
-  setWindowState(forms::vbMinimized);
+  setWindowState(forms::kWindowMinimized);
   p.doEvents();
   screen_ = p.view()->captureScreen();
   if (!hasPixels(screen_)) {
-    setWindowState(forms::vbNormal);
-    p.msgBox(kNoScreen, forms::vbOKOnly);
+    setWindowState(forms::kWindowNormal);
+    p.msgBox(kNoScreen, forms::kOkOnly);
     return;
   }
   Form36& overlay = p.form<Form36>();
   overlay.setPicture(screen_);
-  overlay.setWindowState(forms::vbMaximized);
+  overlay.setWindowState(forms::kWindowMaximized);
   overlay.show();
 }
 
@@ -164,7 +164,7 @@ void Form35::takeRegion(double x0, double y0, double x1, double y1) {
     }
   }
   screen_.reset();
-  setWindowState(forms::vbNormal);
+  setWindowState(forms::kWindowNormal);
   if (Form36* overlay = p.ifLoaded<Form36>()) overlay->unload();
 }
 
@@ -172,7 +172,7 @@ void Form35::CmdSaveBmp_Click() {
   forms::Program& p = program();
   const forms::PicturePtr pic = Image1.picture();
   if (!hasPixels(pic)) {
-    p.msgBox("没有可保存的图片", forms::vbOKOnly);
+    p.msgBox("没有可保存的图片", forms::kOkOnly);
     return;
   }
   DlgSave.filter = "(*.jpg)|*.jpg";
@@ -181,11 +181,11 @@ void Form35::CmdSaveBmp_Click() {
   if (DlgSave.fileName.empty()) return;
   const std::filesystem::path file = platform::nativePath(p.settings(), DlgSave.fileName);
   if (platform::fileExists(file) &&
-      p.msgBox("该文件已经存在，是否要覆盖？", forms::vbQuestion | forms::vbYesNo, "文件覆盖") == forms::vbNo)
+      p.msgBox("该文件已经存在，是否要覆盖？", forms::kQuestionIcon | forms::kYesNo, "文件覆盖") == forms::kAnswerNo)
     return;
   std::string error;
   if (!platform::saveJpeg(file, *pic, {92, false}, &error))
-    p.msgBox(forms::msg::saveFailedColon + error, forms::vbOKOnly);
+    p.msgBox(forms::msg::saveFailedColon + error, forms::kOkOnly);
 }
 
 void Form35::CmdClear_Click() { Image1.setPicture(nullptr); }
@@ -200,13 +200,13 @@ void Form35::Command1_Click() {
   if (!checkSchemeProjectName(p)) return;
   const forms::PicturePtr pic = Image1.picture();
   if (!hasPixels(pic)) {
-    p.msgBox("保存失败：没有截取到方案图片", forms::vbOKOnly);
+    p.msgBox("保存失败：没有截取到方案图片", forms::kOkOnly);
     return;
   }
   const std::filesystem::path file = platform::nativePath(p.settings(), schemeSnapshotPath(p));
   std::string error;
   if (!platform::createFolder(file.parent_path(), &error) || !platform::saveJpeg(file, *pic, {92, false}, &error)) {
-    p.msgBox(forms::msg::saveFailedColon + error, forms::vbOKOnly);
+    p.msgBox(forms::msg::saveFailedColon + error, forms::kOkOnly);
     return;
   }
   saved_ = true;
@@ -233,7 +233,7 @@ void Form36::Form_MouseDown(int, int, double x, double y) {
 void Form36::Form_MouseMove(int, int, double x, double y) {
   if (!drawing_) return;
   cls();
-  box(x_, y_, x, y, forms::vbBlack);
+  box(x_, y_, x, y, forms::kColorBlack);
   x0_ = x_;
   y0_ = y_;
   started_ = true;

@@ -158,10 +158,10 @@ Form37::Form37(forms::Program& p) : Form(p, "Form37") {
     // The stored choices are picked, not typed; the phone takes typing.
     if (c.combo != &Form37::Combo9) box.onKeyPress = [](int& key) { key = 0; };
   }
-  Combo1.onChange = [this] { Combo1.setForeColor(forms::vbWindowText); };
-  Combo1.onClick = [this] { Combo1.setForeColor(forms::vbWindowText); };
-  Combo6.onChange = [this] { Combo6.setForeColor(forms::vbWindowText); };
-  Combo6.onClick = [this] { Combo6.setForeColor(forms::vbWindowText); };
+  Combo1.onChange = [this] { Combo1.setForeColor(forms::kColorWindowText); };
+  Combo1.onClick = [this] { Combo1.setForeColor(forms::kColorWindowText); };
+  Combo6.onChange = [this] { Combo6.setForeColor(forms::kColorWindowText); };
+  Combo6.onClick = [this] { Combo6.setForeColor(forms::kColorWindowText); };
   Command10.setCaption("选项修改");
   Command10.move(10470, 810, 1335, 375);
   Command10.setEnabled(false);
@@ -286,11 +286,11 @@ void Form37::Text4_Change() {
   Command7.setEnabled(projectMode);
 }
 
-void Form37::Text5_Change() { Text5.setForeColor(forms::vbWindowText); }
+void Form37::Text5_Change() { Text5.setForeColor(forms::kColorWindowText); }
 
 void Form37::Text6_Change() {
   if (Text6.text().empty()) return;
-  Text6.setForeColor(forms::vbWindowText);
+  Text6.setForeColor(forms::kColorWindowText);
   program().form<Form12>().Text42.setText(Text6.text());
   program().form<Form33>().Text1.setText(Text6.text());
 }
@@ -322,16 +322,16 @@ bool Form37::refuseScheme(int type) {
   forms::Program& p = program();
   if (!schemeTemplateSheet(type)) return true;
   if (state(Text4) != 0) {
-    p.msgBox("当前项目为导入或文件模式，不能添加方案", forms::vbOKOnly);
+    p.msgBox("当前项目为导入或文件模式，不能添加方案", forms::kOkOnly);
     return true;
   }
   if (schemeCounter_ >= kMaxSchemes || List1[0].listCount() >= kMaxSchemes) {
-    p.msgBox(kTooManySchemes, forms::vbOKOnly);
+    p.msgBox(kTooManySchemes, forms::kOkOnly);
     return true;
   }
   const std::string& name = p.form<Form12>().Text53.text();
   if (!platform::acceptableName(name, true)) {
-    p.msgBox(forms::msg::badName, forms::vbOKOnly);
+    p.msgBox(forms::msg::badName, forms::kOkOnly);
     return true;
   }
   return false;
@@ -344,7 +344,7 @@ bool Form37::addSchemeSheet(xl::Workbook& wb, int type, std::string& line) {
   forms::Program& p = program();
   const std::string name = p.form<Form12>().Text53.text();
   if (wb.worksheet(name)) {
-    p.msgBox("方案名称重复，请修改", forms::vbOKOnly);
+    p.msgBox("方案名称重复，请修改", forms::kOkOnly);
     return false;
   }
   xl::Status st;
@@ -368,7 +368,7 @@ bool Form37::addSchemeSheet(xl::Workbook& wb, int type, std::string& line) {
     // A scheme name the sheet cannot take, too long included, is a bad name
     // to this window.
     const bool badName = st.failure() == xl::Failure::BadName || st.failure() == xl::Failure::NameTooLong;
-    p.msgBox(badName ? std::string(forms::msg::badName) : "无法添加方案，" + st.reason(), forms::vbOKOnly);
+    p.msgBox(badName ? std::string(forms::msg::badName) : "无法添加方案，" + st.reason(), forms::kOkOnly);
     return false;
   }
   const std::string units = type == 2 ? twoDigits(copy->range("W9").value()) : "01";
@@ -430,14 +430,14 @@ void Form37::Command1_Click() {
   if (state(Text2) != 0 || state(Text3) != 1 || !session_) return;
   const std::string name = Text6.text();
   if (!platform::acceptableName(name, false)) {
-    p.msgBox(forms::msg::badName, forms::vbOKOnly);
-    Text6.setForeColor(forms::vbRed);
+    p.msgBox(forms::msg::badName, forms::kOkOnly);
+    Text6.setForeColor(forms::kColorRed);
     return;
   }
   const fs::path folder = platform::nativePath(p.settings(), platform::kProjectFolder);
   std::string error;
   if (!platform::ensureFolder(p.settings(), platform::kProjectFolder, &error)) {
-    p.msgBox(forms::msg::saveFailed + error, forms::vbOKOnly);
+    p.msgBox(forms::msg::saveFailed + error, forms::kOkOnly);
     return;
   }
   const fs::path file = folder / fs::u8path(name + ".xlsx");
@@ -451,10 +451,10 @@ void Form37::Command1_Click() {
       return;
     }
     if (platform::fileExists(file)) {
-      p.msgBox("项目名称重复，请修改", forms::vbOKOnly);
+      p.msgBox("项目名称重复，请修改", forms::kOkOnly);
       Text6.setFocus();
       Text6.setSelStart(static_cast<long>(forms::charCount(name)));
-      Text6.setForeColor(forms::vbRed);
+      Text6.setForeColor(forms::kColorRed);
       return;
     }
     if (xl::Status st = session_->saveAs(file); !st) {
@@ -472,12 +472,12 @@ void Form37::Command1_Click() {
 void Form37::Command2_Click() {
   forms::Program& p = program();
   if (List1[0].listCount() >= kMaxSchemes) {
-    p.msgBox(kTooManySchemes, forms::vbOKOnly);
+    p.msgBox(kTooManySchemes, forms::kOkOnly);
     return;
   }
-  const int answer = p.msgBox(forms::msg::methodQuestion, forms::vbYesNo, forms::msg::methodTitle);
+  const int answer = p.msgBox(forms::msg::methodQuestion, forms::kYesNo, forms::msg::methodTitle);
   p.doEvents();
-  if (answer == forms::vbYes) {
+  if (answer == forms::kAnswerYes) {
     Form14& weather = p.form<Form14>();
     weather.show();
     applyEditionIcon(p, weather);
@@ -504,7 +504,7 @@ void Form37::Command7_Click() {
     xl::Status st;
     xl::Worksheet* ws = wb.worksheet(name, st);
     if (ws) st = ws->remove();
-    if (!st) p.msgBox("无法删除方案，" + st.reason() + "：" + name, forms::vbOKOnly);
+    if (!st) p.msgBox("无法删除方案，" + st.reason() + "：" + name, forms::kOkOnly);
     return st.ok();
   };
   const bool removed = state(Text2) == 0
@@ -539,7 +539,7 @@ void Form37::Command6_Click() {
   if (chosen.empty()) return;
   // An unsaved new project is not lost without asking.
   if (state(Text2) == 0 && state(Text3) == 1 && state(Text1) > 0 &&
-      p.msgBox(kUnsavedQuestion, forms::vbYesNo, "工程保存") == forms::vbYes)
+      p.msgBox(kUnsavedQuestion, forms::kYesNo, "工程保存") == forms::kAnswerYes)
     return;
   const fs::path file = fs::u8path(chosen);
   xl::Application app;
@@ -551,7 +551,7 @@ void Form37::Command6_Click() {
   std::string project = platform::utf8(file.filename());
   if (project.size() >= 5 && project.compare(project.size() - 5, 5, ".xlsx") == 0) project.resize(project.size() - 5);
   if (!platform::acceptableName(project, false)) {
-    p.msgBox(forms::msg::badName, forms::vbOKOnly);
+    p.msgBox(forms::msg::badName, forms::kOkOnly);
     return;
   }
   xl::Workbook& wb = *opened.workbook;
@@ -568,7 +568,7 @@ void Form37::Command6_Click() {
   // A sheet read proved damaged (or too large to read), or a figure could
   // not be read: nothing of the file is listed.
   if (const std::string problem = wb.readFailure(platform::utf8(file)); !problem.empty()) {
-    p.msgBox("无法导入项目，" + problem, forms::vbOKOnly);
+    p.msgBox("无法导入项目，" + problem, forms::kOkOnly);
     return;
   }
   app.quit();
@@ -588,7 +588,7 @@ void Form37::Command6_Click() {
     List1[2].addItem(name);
   }
   Image1.setVisible(true);
-  if (sheets > kMaxSchemes) p.msgBox(forms::msg::tooManySchemes, forms::vbOKOnly);
+  if (sheets > kMaxSchemes) p.msgBox(forms::msg::tooManySchemes, forms::kOkOnly);
 }
 
 // "清除项目".
@@ -610,9 +610,9 @@ void Form37::Form_Unload(int& cancel) {
   forms::Program& p = program();
   const int n1 = state(Text1), n2 = state(Text2), n3 = state(Text3), n4 = state(Text4);
   if (n1 > 0 && n2 == 0 && n3 == 1 && n4 == 0) {
-    const int answer = p.msgBox(kUnsavedQuestion, forms::vbYesNo, "工程保存");
+    const int answer = p.msgBox(kUnsavedQuestion, forms::kYesNo, "工程保存");
     p.doEvents();
-    if (answer == forms::vbYes) {
+    if (answer == forms::kAnswerYes) {
       cancel = 1;
       return;
     }
@@ -750,7 +750,7 @@ void Form37::Command18_Click() {
   const int n = static_cast<int>(forms::val(Combo8.text()));
   bool write = item && !content.empty() && n >= 1 && n <= 5;
   if (write && isPictureItem(item->item) && content.find(".jpg") == std::string::npos && content != "无") {
-    p.msgBox("请选择正确的图片路径，格式“JPEG”", forms::vbOKOnly);
+    p.msgBox("请选择正确的图片路径，格式“JPEG”", forms::kOkOnly);
     write = false;
   }
   const fs::path file = userDataFile();
@@ -770,7 +770,7 @@ void Form37::Command18_Click() {
 void Form37::addToList(forms::ListBox& list, std::string_view initFolder, const char* filter) {
   forms::Program& p = program();
   if (list.listCount() >= kListRows) {
-    p.msgBox("最多添加50个", forms::vbOKOnly);
+    p.msgBox("最多添加50个", forms::kOkOnly);
     return;
   }
   // A cancelled dialog gives the empty name and adds nothing.
@@ -818,21 +818,21 @@ void Form37::Command19_Click() {
     return !path.empty() && platform::fileExists(platform::nativePath(p.settings(), path));
   };
   auto fail = [&](const std::string& message) {
-    p.msgBox(message, forms::vbOKOnly);
+    p.msgBox(message, forms::kOkOnly);
     Text9.setText("1");
   };
   if (state(Text1) <= 0) return fail("不可没有工程");
   if (!exists(Text5.text())) {
-    Text5.setForeColor(forms::vbRed);
+    Text5.setForeColor(forms::kColorRed);
     return fail("工程路径错误");
   }
   // "无" leaves the picture out of the document.
   if (Combo1.text() != "无" && !exists(Combo1.text())) {
-    Combo1.setForeColor(forms::vbRed);
+    Combo1.setForeColor(forms::kColorRed);
     return fail("页眉图片路径错误");
   }
   if (Combo6.text() != "无" && !exists(Combo6.text())) {
-    Combo6.setForeColor(forms::vbRed);
+    Combo6.setForeColor(forms::kColorRed);
     return fail("封面图片路径错误");
   }
   for (int i = 0; i < List2.listCount(); ++i)
@@ -855,13 +855,13 @@ void Form37::Command17_Click() {
   if (state(Text9) != 0 || Text9.text().empty()) return;
   // The generator's summing sheet holds 50 schemes.
   if (state(Text1) > kMaxSchemes) {
-    p.msgBox(forms::msg::tooManySchemes, forms::vbOKOnly);
+    p.msgBox(forms::msg::tooManySchemes, forms::kOkOnly);
     return;
   }
   // One generator at a time: a run holds its lock in the working folder
   // until it ends, and the block it reads stays as it was meanwhile.
   if (platform::FileLock::heldByAnother(platform::nativePath(p.settings(), platform::kGeneratorRunLock))) {
-    p.msgBox(forms::msg::generatingDocument, forms::vbOKOnly);
+    p.msgBox(forms::msg::generatingDocument, forms::kOkOnly);
     return;
   }
   ensureUserDataWorkbook(p);
@@ -884,7 +884,7 @@ void Form37::Command17_Click() {
   if (!written) return;
   const fs::path generator = platform::programFile(p.settings(), "Scrivex");
   if (!p.process().startDetached(platform::utf8(generator), {}))
-    p.msgBox("无法启动程序：" + platform::utf8(generator), forms::vbOKOnly);
+    p.msgBox("无法启动程序：" + platform::utf8(generator), forms::kOkOnly);
 }
 
 }  // namespace aridex

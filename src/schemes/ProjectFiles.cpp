@@ -8,13 +8,13 @@ namespace aridex {
 namespace xl = platform::xlsx;
 
 void sayCannotOpen(forms::Program& p, const std::filesystem::path& file) {
-  p.msgBox(forms::msg::cannotOpenFile + platform::utf8(file), forms::vbOKOnly);
+  p.msgBox(forms::msg::cannotOpenFile + platform::utf8(file), forms::kOkOnly);
 }
 
-void sayNotLocked(forms::Program& p, const platform::FileLock& lock) { p.msgBox(lock.whyNot(), forms::vbOKOnly); }
+void sayNotLocked(forms::Program& p, const platform::FileLock& lock) { p.msgBox(lock.whyNot(), forms::kOkOnly); }
 
 void saySaveFailed(forms::Program& p, const xl::Status& st, const std::filesystem::path& file) {
-  p.msgBox(forms::msg::saveFailed + st.reason() + "：" + platform::utf8(file), forms::vbOKOnly);
+  p.msgBox(forms::msg::saveFailed + st.reason() + "：" + platform::utf8(file), forms::kOkOnly);
 }
 
 bool changeWorkbookFile(forms::Program& p, const std::filesystem::path& file, const std::string& password,

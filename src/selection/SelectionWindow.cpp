@@ -40,7 +40,7 @@ void exportSchemeSnapshot(forms::Program& p, forms::Form& own, int ownFlag, int 
 
 bool checkSchemeProjectName(forms::Program& p) {
   if (platform::acceptableName(p.form<Form12>().Text42.text(), false)) return true;
-  p.msgBox(forms::msg::badName, forms::vbOKOnly);
+  p.msgBox(forms::msg::badName, forms::kOkOnly);
   return false;
 }
 

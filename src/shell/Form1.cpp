@@ -59,7 +59,7 @@ Form1::Form1(forms::Program& p) : Form(p, "Form1") {
   Label18.move(8400, 80, 1050, 255);
   Label18.setAlignment(forms::AlignCenter);
   Label18.setBackStyle(0);
-  Label18.setForeColor(forms::vbRed);
+  Label18.setForeColor(forms::kColorRed);
 
   Label14.setCaption("欢迎使用 有问题请联系");
   Label14.move(3840, 2040, 3375, 255);

@@ -54,7 +54,7 @@ Form39::Form39(forms::Program& p) : Form(p, "Form39") {
   Label20.setCaption("当前版本：v1.5.2");
   Label20.move(8640, 3240, 2175, 255);
   for (forms::Label* l : {&Label19, &Label20}) {
-    l->setForeColor(forms::vbRed);
+    l->setForeColor(forms::kColorRed);
     l->setAlignment(forms::AlignCenter);
     l->setBackStyle(0);
   }
@@ -91,7 +91,7 @@ Form39::Form39(forms::Program& p) : Form(p, "Form39") {
   Label14.onClick = [this, twin] { launchTool<Form17>(program(), flag::Form17, twin); };
   Label15.onClick = [this, twin] { launchTool<Form2>(program(), flag::Form2, twin); };
   Label16.onClick = [this] { openWebView(program(), program().settings().value("downloadAddress")); };
-  Label21.onClick = [this] { setWindowState(forms::vbMinimized); };
+  Label21.onClick = [this] { setWindowState(forms::kWindowMinimized); };
   Label22.onClick = [this] { unload(); };
 
   Image16.onMouseDown = [this](int b, int s, double x, double y) { Image16_MouseDown(b, s, x, y); };
@@ -101,9 +101,9 @@ Form39::Form39(forms::Program& p) : Form(p, "Form39") {
 }
 
 void Form39::Form_Load() {
-  setBackColor(forms::vbBlack);
+  setBackColor(forms::kColorBlack);
   // Black pixels are see-through and let clicks through.
-  setTransparentColor(forms::vbBlack);
+  setTransparentColor(forms::kColorBlack);
   dragActive = false;
   program().form<Form1>();  // loaded, not shown: its load creates the folder tree
   setFlag(program(), flag::Form1, false);

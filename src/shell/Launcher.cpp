@@ -10,9 +10,9 @@
 namespace aridex {
 
 void chooseSelectionMethod(forms::Program& p, LaunchStyle style) {
-  const int answer = p.msgBox(forms::msg::methodQuestion, forms::vbYesNo, forms::msg::methodTitle);
+  const int answer = p.msgBox(forms::msg::methodQuestion, forms::kYesNo, forms::msg::methodTitle);
   p.doEvents();
-  if (answer == forms::vbYes) {
+  if (answer == forms::kAnswerYes) {
     Form14& weather = p.form<Form14>();
     weather.show();
     if (style.editionIcon) weather.setIcon(editionIcon(p));

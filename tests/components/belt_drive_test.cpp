@@ -60,10 +60,10 @@ TEST_F(BeltDrive, CentreDistanceFollowsTheWheel) {
     EXPECT_EQ(f.Text4.text(), c.distance) << f.Combo1.text();
   }
   f.Combo1.userEdit("9OO");
-  EXPECT_EQ(f.Combo1.foreColor(), forms::vbRed);
+  EXPECT_EQ(f.Combo1.foreColor(), forms::kColorRed);
   EXPECT_EQ(f.Text4.text(), "525");
   f.Combo1.userEdit("900");
-  EXPECT_EQ(f.Combo1.foreColor(), forms::vbWindowText);
+  EXPECT_EQ(f.Combo1.foreColor(), forms::kColorWindowText);
   EXPECT_EQ(f.Text4.text(), "650");
 }
 

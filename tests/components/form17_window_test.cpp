@@ -130,10 +130,10 @@ TEST_F(Form17Test, MaterialHumidityAndDiameterHandlers) {
     const char* d;
     const char *pitch, *rowPitch, *height;
     forms::Color colour;
-  } tubes[] = {{"12.7", "31.75", "27.5", "635", forms::vbWindowText},
-               {"9.52", "25.4", "22", "508", forms::vbWindowText},
-               {"10", "25.4", "22", "508", forms::vbWindowText},  // not a tube: nothing more
-               {"abc", "25.4", "22", "508", forms::vbRed}};
+  } tubes[] = {{"12.7", "31.75", "27.5", "635", forms::kColorWindowText},
+               {"9.52", "25.4", "22", "508", forms::kColorWindowText},
+               {"10", "25.4", "22", "508", forms::kColorWindowText},  // not a tube: nothing more
+               {"abc", "25.4", "22", "508", forms::kColorRed}};
   for (const Tube& t : tubes) {
     f.Combo5.setText(t.d);
     EXPECT_EQ(f.Text4.text(), t.pitch) << t.d;
@@ -150,7 +150,7 @@ TEST_F(Form17Test, MaterialHumidityAndDiameterHandlers) {
     f.Text13.setText(x.holes);
     EXPECT_EQ(f.Text14.text(), x.height) << x.holes;
   }
-  EXPECT_EQ(f.Text13.foreColor(), forms::vbRed);
+  EXPECT_EQ(f.Text13.foreColor(), forms::kColorRed);
   f.Text4.setText("40");  // a pitch alone does not move the height
   EXPECT_EQ(f.Text14.text(), "95");
   // Read-only boxes take no typing; the gauge list takes no keys either.

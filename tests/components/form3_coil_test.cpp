@@ -36,7 +36,7 @@ struct CoilFixture : ::testing::Test {
   std::string colours() {
     std::string s;
     for (forms::ComboBox* c : {&f.Combo9, &f.Combo10})
-      s += c->foreColor() == forms::vbRed ? "R" : c->foreColor() == forms::vbWindowText ? "N" : "?";
+      s += c->foreColor() == forms::kColorRed ? "R" : c->foreColor() == forms::kColorWindowText ? "N" : "?";
     return s;
   }
   void pickBox(int box) { ASSERT_TRUE(f.Combo12.pick(box - 1)) << "Combo12 not enabled"; }
@@ -117,7 +117,7 @@ TEST_F(CoilFixture, SizingFromTheLoadStateAndOddAirflows) {
   // Not a number: red, and the sizes stay.
   for (const char* q : {"-", "12a", "", "3,000"}) {
     f.Text17[0].setText(q);
-    EXPECT_EQ(f.Text17[0].foreColor(), forms::vbRed) << q;
+    EXPECT_EQ(f.Text17[0].foreColor(), forms::kColorRed) << q;
     EXPECT_EQ(sizes(), (std::vector<std::string>{"500", "494", "8", "1"})) << q;
   }
   // An option with an empty airflow sizes band 1 of its block.
@@ -125,7 +125,7 @@ TEST_F(CoilFixture, SizingFromTheLoadStateAndOddAirflows) {
   f.Option8.setValue(true);
   EXPECT_EQ(sizes(), (std::vector<std::string>{"500", "494", "2", "1"}));
   f.Text17[0].setText("8000");
-  EXPECT_EQ(f.Text17[0].foreColor(), forms::vbWindowText);
+  EXPECT_EQ(f.Text17[0].foreColor(), forms::kColorWindowText);
   // "低露点/前表冷" oversize by the airflow, then by options.
   select(true, 0);
   f.Text17[0].setText("16000");
@@ -265,8 +265,8 @@ TEST_F(CoilFixture, CalculationWritesTheCoilIntoTheCoolingCoilSheet) {
     f.Combo9.setText("750");
     f.Combo10.setText(c.height);
     f.Combo11.setText("8");
-    f.Combo9.setForeColor(c.doubled ? forms::vbRed : forms::vbWindowText);
-    f.Combo10.setForeColor(forms::vbRed);  // only the length's colour counts
+    f.Combo9.setForeColor(c.doubled ? forms::kColorRed : forms::kColorWindowText);
+    f.Combo10.setForeColor(forms::kColorRed);  // only the length's colour counts
     f.Command6.press();
     workbooks::Sheet sheet = coilSheet();
     EXPECT_DOUBLE_EQ(sheet.range("C13").number(), c.tubes);
@@ -298,7 +298,7 @@ TEST_F(CoilFixture, AirSideDropOfTheStoredSheet) {
     f.Combo9.setText("750");
     f.Combo10.setText(c.height);
     f.Combo11.setText("8");
-    f.Combo9.setForeColor(c.doubled ? forms::vbRed : forms::vbWindowText);
+    f.Combo9.setForeColor(c.doubled ? forms::kColorRed : forms::kColorWindowText);
     const std::string others = f.Text19.text() + "|" + f.Text20.text();
     f.Command6.press();
     EXPECT_EQ(results[c.position]->text(), c.shown);

@@ -81,12 +81,12 @@ TEST_F(DuctFixture, BadInputsRecomputeNothing) {
   f.Text12.setText("10");
   const auto shown = results();
   f.Combo7.userEdit("abc");
-  EXPECT_EQ(f.Combo7.foreColor(), forms::vbRed);
+  EXPECT_EQ(f.Combo7.foreColor(), forms::kColorRed);
   EXPECT_EQ(f.Text26.text(), "1");
   f.Text12.setText("11");  // any input is blocked while one is not numeric
   EXPECT_EQ(results(), shown);
   f.Combo7.userEdit("500");
-  EXPECT_EQ(f.Combo7.foreColor(), forms::vbWindowText);
+  EXPECT_EQ(f.Combo7.foreColor(), forms::kColorWindowText);
   EXPECT_EQ(results(), (std::vector<std::string>{"1.11", "0.14", "1.51"}));
   for (const char* q : {"", "0", "-10", "1E300"}) {
     f.Text11.setText(q);
@@ -215,11 +215,11 @@ TEST_F(DuctFixture, TypeAndSubtypeShowTheirPicturesAndBoxes) {
   // Letters turn an input red; a sub-type choice writes "0" back in the normal colour.
   f.Combo15.userEdit("矩形弯管");
   f.Text23.setText("abc");
-  EXPECT_EQ(f.Text23.foreColor(), forms::vbRed);
+  EXPECT_EQ(f.Text23.foreColor(), forms::kColorRed);
   f.Combo15.pick(0);
   f.Combo15.pick(1);
   EXPECT_EQ(f.Text23.text(), "0");
-  EXPECT_EQ(f.Text23.foreColor(), forms::vbWindowText);
+  EXPECT_EQ(f.Text23.foreColor(), forms::kColorWindowText);
   EXPECT_TRUE(h.dialogs().messages().empty());
 }
 

@@ -195,7 +195,7 @@ TEST_F(FilterFixture, FilterCountTable) {
   for (const Case& c : cases) {
     f.Text1.setText(c.q);
     EXPECT_EQ(f.Combo5.text(), c.count) << c.q;
-    EXPECT_EQ(f.Text1.foreColor(), forms::vbWindowText);
+    EXPECT_EQ(f.Text1.foreColor(), forms::kColorWindowText);
   }
   // Key by key: a pick after every keystroke.
   f.Text1.setText("");
@@ -207,7 +207,7 @@ TEST_F(FilterFixture, FilterCountTable) {
   EXPECT_EQ(picked, (std::vector<std::string>{"1", "2", "12"}));  // 9, 95, 950, 9500
   // A non-numeric airflow turns red and leaves the count.
   f.Text1.typeText("x");
-  EXPECT_EQ(f.Text1.foreColor(), forms::vbRed);
+  EXPECT_EQ(f.Text1.foreColor(), forms::kColorRed);
   EXPECT_EQ(f.Combo5.text(), "12");
 }
 
@@ -234,7 +234,7 @@ TEST_F(FilterFixture, BagCountFollowsTheStandardLengths) {
   }
   f.Combo2.setText("0");
   f.Combo1.setText("595x");
-  EXPECT_EQ(f.Combo1.foreColor(), forms::vbRed);
+  EXPECT_EQ(f.Combo1.foreColor(), forms::kColorRed);
   EXPECT_EQ(f.Combo2.text(), "0");
 }
 
@@ -266,7 +266,7 @@ TEST(FilterGradeDefaults, SavedGradeReturnsAfterARestartAndNothingElseOfTheWorkb
     before = peerLines(workingCopy(drive.path()));
     f.Combo13.pick(4);  // F8: an empty row empties the inputs
     EXPECT_EQ(f.Combo1.text(), "");
-    EXPECT_EQ(f.Combo1.foreColor(), forms::vbRed);
+    EXPECT_EQ(f.Combo1.foreColor(), forms::kColorRed);
     f.Combo1.setText("595");
     f.Combo3.setText("595");
     f.Combo4.setText("600");
@@ -318,7 +318,7 @@ TEST_F(FilterFixture, StoredTextsComeBackAsTheyStand) {
   f.Combo13.pick(5);
   EXPECT_EQ(f.Combo2.text(), "8");
   EXPECT_EQ(f.Combo3.text(), "abc");
-  EXPECT_EQ(f.Combo3.foreColor(), forms::vbRed);
+  EXPECT_EQ(f.Combo3.foreColor(), forms::kColorRed);
   EXPECT_EQ(f.Text24.text(), "");
   // Airflow and count are no part of the grade.
   EXPECT_EQ(f.Text1.text(), "2000");

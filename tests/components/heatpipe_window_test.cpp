@@ -89,7 +89,7 @@ TEST_F(HeatPipeTest, DefaultsAndHandlers) {
   f.Text8.setText("16");
   EXPECT_EQ(f.Text9.text(), "406.4");
   f.Text3.setText("");
-  EXPECT_EQ(f.Text3.foreColor(), forms::vbRed);
+  EXPECT_EQ(f.Text3.foreColor(), forms::kColorRed);
   EXPECT_EQ(f.Text9.text(), "406.4");
   // Key filters.
   f.Text31.setText("");
@@ -131,14 +131,14 @@ TEST_F(HeatPipeTest, FluidRangeCheck) {
   };
   for (const auto& c : cases) {
     f.Label37.setCaption("计算中 请稍后");
-    f.Label37.setForeColor(forms::vbWindowText);
+    f.Label37.setForeColor(forms::kColorWindowText);
     f.Combo3.pick(c.item);
     f.Text11.setText(forms::fullText(c.hot));
     f.Text31.setText(forms::fullText(c.cold));
     f.xx();
     EXPECT_EQ(f.Text44.text(), c.flag) << c.item << " " << c.hot;
     EXPECT_EQ(f.Label37.caption(), c.message ? c.message : "计算中 请稍后");
-    EXPECT_EQ(f.Label37.foreColor(), c.message ? forms::vbRed : forms::vbWindowText);
+    EXPECT_EQ(f.Label37.foreColor(), c.message ? forms::kColorRed : forms::kColorWindowText);
   }
 }
 
@@ -149,7 +149,7 @@ TEST_F(HeatPipeTest, SetUpChecksInTheirOrder) {
   f.Text13.setText("");
   f.Command1.press();
   EXPECT_EQ(h.dialogs().last().text, "请输入正确参数");
-  EXPECT_EQ(f.Label37.foreColor(), forms::vbRed);
+  EXPECT_EQ(f.Label37.foreColor(), forms::kColorRed);
   EXPECT_FALSE(f.Label37.visible());
   f.Text13.setText("600");
   const struct {
@@ -165,7 +165,7 @@ TEST_F(HeatPipeTest, SetUpChecksInTheirOrder) {
     f.Combo8.setText(c.rows);
     f.Command1.press();
     EXPECT_EQ(f.Label37.caption(), c.status);
-    EXPECT_EQ(f.Label37.foreColor(), forms::vbRed);
+    EXPECT_EQ(f.Label37.foreColor(), forms::kColorRed);
     EXPECT_TRUE(f.ProgressBar1.visible());
     EXPECT_EQ(f.ProgressBar1.value(), 0);
     EXPECT_FALSE(f.marching());
@@ -360,7 +360,7 @@ TEST_F(HeatPipeTest, ARowOutsideTheFluidsTableStopsWithAMessage) {
   run();
   EXPECT_GT(sheet().range("C78").number(), 69.5);
   EXPECT_EQ(f.Label37.caption(), "物性参数超出范围，请检查参数");
-  EXPECT_EQ(f.Label37.foreColor(), forms::vbRed);
+  EXPECT_EQ(f.Label37.foreColor(), forms::kColorRed);
   EXPECT_FALSE(f.marching());
   EXPECT_EQ(f.Text15.text(), "");  // no results written
 }

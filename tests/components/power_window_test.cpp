@@ -235,7 +235,7 @@ TEST_F(PowerWindow, InputsThatAreRefused) {
   EXPECT_EQ(w.Text7.text(), "keep");
   // A non-numeric humidity left in the hidden box blocks the fan calculation.
   w.Text5.setText("5o");
-  EXPECT_EQ(w.Text5.foreColor(), forms::vbRed);
+  EXPECT_EQ(w.Text5.foreColor(), forms::kColorRed);
   ASSERT_TRUE(w.Option1[2].userClick());
   w.Text3.userEdit("1500");
   calculate();

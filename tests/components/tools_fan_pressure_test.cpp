@@ -70,7 +70,7 @@ TEST_F(FanPressure, ProcessFanBoxesByType) {
   const forms::Color face = forms::systemColor(forms::ButtonFace), menu = forms::systemColor(forms::Menu),
                      menuText = forms::systemColor(forms::MenuText);
   EXPECT_EQ(f.Text1.backColor(), forms::systemColor(forms::InactiveCaption));
-  EXPECT_EQ(f.Text4.backColor(), forms::vbWindowBackground);
+  EXPECT_EQ(f.Text4.backColor(), forms::kColorWindowBackground);
   struct Case {
     forms::OptionButton* type;
     bool rearWheel, purge;
@@ -134,8 +134,8 @@ TEST_F(FanPressure, HandOverFromTheResistanceWindowAndBack) {
     EXPECT_EQ(f.Text9.text(), "450");
     EXPECT_EQ(f.Text10.text(), "155");
     EXPECT_TRUE(f.Option1.value());
-    EXPECT_EQ(f.Text6.foreColor(), forms::vbRed);  // a row never computed there
-    EXPECT_EQ(f.Text1.foreColor(), forms::vbWindowText);
+    EXPECT_EQ(f.Text6.foreColor(), forms::kColorRed);  // a row never computed there
+    EXPECT_EQ(f.Text1.foreColor(), forms::kColorWindowText);
     EXPECT_TRUE(f.Command2.visible());
     press(f.Command1);
     EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{"请输入正确参数"});
@@ -217,7 +217,7 @@ TEST_F(FanPressure, RegenerationChoicesAndRefusals) {
   // A non-numeric box, made so while enabled and then disabled, still blocks.
   f.Option3.userClick();
   f.Text6.setText("1O0");
-  EXPECT_EQ(f.Text6.foreColor(), forms::vbRed);
+  EXPECT_EQ(f.Text6.foreColor(), forms::kColorRed);
   f.Option5.userClick();
   EXPECT_FALSE(f.Text6.enabled());
   press(f.Command1);

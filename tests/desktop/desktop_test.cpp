@@ -96,7 +96,7 @@ class KindsForm : public forms::Form {
     List1.move(120, 2400, 3000, 1200);
     for (int i = 0; i < 30; ++i) List1.addItem("第" + std::to_string(i + 1) + "行");
     Picture1.move(6000, 1000, 1500, 1500);
-    Picture1.setBackColor(forms::vbWhite);
+    Picture1.setBackColor(forms::kColorWhite);
     VScroll1.move(7700, 1000, 255, 1500);
     VScroll1.setMax(10);
     VScroll1.setLargeChange(5);
@@ -227,7 +227,7 @@ TEST_F(DesktopTest, EveryControlKindIsDrawnWhereTheWindowPutsIt) {
   f->Check1.setToolTipText("提示");
   f->List1.setVisible(false);
   f->Text1.setText("12.5");
-  f->Label1.setForeColor(forms::vbRed);
+  f->Label1.setForeColor(forms::kColorRed);
   d.view->flush();
   EXPECT_FALSE(d.view->widgetOf(f->Command1)->isEnabled());
   EXPECT_EQ(d.view->widgetOf(f->Check1)->toolTip(), QString("提示"));
@@ -405,12 +405,12 @@ TEST_F(DesktopTest, WheelReachesTheWindowProcedureHook) {
 TEST_F(DesktopTest, DisplayListIsPaintedAtUserScaleAndCaptured) {
   forms::PictureBox& p = f->Picture1;  // 100 x 100 pixels
   p.scale(0, 0, 10, 10);
-  p.pset(5, 5, forms::vbRed);
-  p.line(0, 2, 10, 2, forms::vbBlue);
-  p.box(6, 6, 8, 8, forms::vbGreen, true);
+  p.pset(5, 5, forms::kColorRed);
+  p.line(0, 2, 10, 2, forms::kColorBlue);
+  p.box(6, 6, 8, 8, forms::kColorGreen, true);
   p.setFillStyle(0);
   p.setFillColor(rgb(255, 255, 0));
-  p.circle(2, 8, 1, forms::vbBlack);
+  p.circle(2, 8, 1, forms::kColorBlack);
   p.setDrawWidth(3);
   p.pset(9, 9, rgb(255, 0, 255));
   forms::PicturePtr pic = d.view->capture(*f, &p);
@@ -500,8 +500,8 @@ TEST_F(DesktopTest, WindowBordersIconMinimiseAndUserResize) {
   EXPECT_GT(s.resizes, resizes);
   // Minimised by the user, restored by code.
   w->setWindowState(Qt::WindowMinimized);
-  EXPECT_EQ(s.windowState(), forms::vbMinimized);
-  s.setWindowState(forms::vbNormal);
+  EXPECT_EQ(s.windowState(), forms::kWindowMinimized);
+  s.setWindowState(forms::kWindowNormal);
   d.view->flush();
   EXPECT_FALSE(w->isMinimized());
 #ifndef ARIDEX_HAVE_WEBENGINE
@@ -649,7 +649,7 @@ TEST(DesktopDialogs, MessageBoxIsModalAndAnswersWithTheWindowsAnswerCodes) {
     title = box->windowTitle();
     box->button(QMessageBox::No)->click();
   });
-  EXPECT_EQ(dialogs.msgBox("是否保存工程？", forms::vbYesNo + forms::vbQuestion, "Aridex软件"), forms::vbNo);
+  EXPECT_EQ(dialogs.msgBox("是否保存工程？", forms::kYesNo + forms::kQuestionIcon, "Aridex软件"), forms::kAnswerNo);
   EXPECT_EQ(title, QString("Aridex软件"));
 
   // Input box: the typed text, or the empty text when cancelled.
@@ -699,13 +699,13 @@ TEST(DesktopDialogs, EscapeAndTheCloseBoxAnswerOnlyWhereTheBoxHasAnEscapeAnswer)
     int pressed;  // its answer
   };
   const Case cases[] = {
-      {forms::vbOKOnly, forms::vbOK, SB::Ok, forms::vbOK},
-      {forms::vbOKCancel, forms::vbCancel, SB::Ok, forms::vbOK},
-      {forms::vbYesNoCancel, forms::vbCancel, SB::Yes, forms::vbYes},
-      {forms::vbRetryCancel, forms::vbCancel, SB::Retry, forms::vbRetry},
-      {forms::vbYesNo, 0, SB::Yes, forms::vbYes},
-      {forms::vbYesNo + 256, 0, SB::No, forms::vbNo},  // No the default button
-      {forms::vbAbortRetryIgnore, 0, SB::Retry, forms::vbRetry},
+      {forms::kOkOnly, forms::kAnswerOk, SB::Ok, forms::kAnswerOk},
+      {forms::kOkCancel, forms::kAnswerCancel, SB::Ok, forms::kAnswerOk},
+      {forms::kYesNoCancel, forms::kAnswerCancel, SB::Yes, forms::kAnswerYes},
+      {forms::kRetryCancel, forms::kAnswerCancel, SB::Retry, forms::kAnswerRetry},
+      {forms::kYesNo, 0, SB::Yes, forms::kAnswerYes},
+      {forms::kYesNo + 256, 0, SB::No, forms::kAnswerNo},  // No the default button
+      {forms::kAbortRetryIgnore, 0, SB::Retry, forms::kAnswerRetry},
   };
   for (const Case& c : cases)
     for (bool key : {true, false}) {
@@ -746,7 +746,7 @@ TEST(DesktopDialogs, EscapeAndTheCloseBoxAnswerOnlyWhereTheBoxHasAnEscapeAnswer)
     width = box->width();
     box->button(QMessageBox::Ok)->click();
   });
-  dialogs.msgBox("完成", forms::vbOKOnly, "Aridex软件 计算方式选择");
+  dialogs.msgBox("完成", forms::kOkOnly, "Aridex软件 计算方式选择");
   EXPECT_GE(width, need);
 }
 
@@ -770,13 +770,15 @@ TEST(DesktopDialogs, ButtonsAndLabelsAreChineseAndTheLettersStillAnswer) {
     });
   };
   answerWith(Qt::Key_Y);
-  EXPECT_EQ(dialogs.msgBox("是否按手册算法计算？", forms::vbYesNo + forms::vbQuestion, "Aridex软件"), forms::vbYes);
+  EXPECT_EQ(dialogs.msgBox("是否按手册算法计算？", forms::kYesNo + forms::kQuestionIcon, "Aridex软件"),
+            forms::kAnswerYes);
   EXPECT_TRUE(texts.contains(QString("是(&Y)"))) << texts.join(",").toStdString();
   EXPECT_TRUE(texts.contains(QString("否(&N)"))) << texts.join(",").toStdString();
   answerWith(Qt::Key_N);
-  EXPECT_EQ(dialogs.msgBox("是否按手册算法计算？", forms::vbYesNo + forms::vbQuestion, "Aridex软件"), forms::vbNo);
+  EXPECT_EQ(dialogs.msgBox("是否按手册算法计算？", forms::kYesNo + forms::kQuestionIcon, "Aridex软件"),
+            forms::kAnswerNo);
   answerWith(Qt::Key_Escape);
-  EXPECT_EQ(dialogs.msgBox("请选择城市", forms::vbOKCancel, "Aridex软件"), forms::vbCancel);
+  EXPECT_EQ(dialogs.msgBox("请选择城市", forms::kOkCancel, "Aridex软件"), forms::kAnswerCancel);
   EXPECT_TRUE(texts.contains(QString("确定"))) << texts.join(",").toStdString();
   EXPECT_TRUE(texts.contains(QString("取消"))) << texts.join(",").toStdString();
 
@@ -922,7 +924,7 @@ class Keyed : public forms::Form {
     for (int y = 0; y < 40; ++y)
       for (int x = 30; x < 60; ++x) pic->pixels[static_cast<std::size_t>(y * 60 + x)] = 0xFFFFFFFFu;
     setPicture(pic);
-    setTransparentColor(forms::vbBlack);
+    setTransparentColor(forms::kColorBlack);
   }
 };
 
@@ -1415,7 +1417,7 @@ class Pictures : public forms::Form {
     Image2.move(900, 0, 600, 300);
     Image2.setPicture(pic);  // natural size: 2 x 1 pixels
     Picture1.move(1500, 0, 1500, 1500);
-    Picture1.setBackColor(forms::vbWhite);
+    Picture1.setBackColor(forms::kColorWhite);
     Picture1.scale(0, 100, 100, 0);  // y upwards
     Picture1.onMouseDown = [this](int button, int, double x, double y) {
       downButton = button;
@@ -1459,7 +1461,7 @@ TEST(DesktopWindows, PicturesStretchOrKeepTheirSizeAndMouseUsesTheUserScale) {
 
   // Mouse in the picture box's own scale: (x 0..100, y 100..0).
   QTest::mousePress(d.view->widgetOf(f.Picture1), Qt::RightButton, {}, QPoint(25, 75));
-  EXPECT_EQ(f.downButton, forms::vbRightButton);
+  EXPECT_EQ(f.downButton, forms::kRightButton);
   EXPECT_DOUBLE_EQ(f.downX, 25.0);
   EXPECT_DOUBLE_EQ(f.downY, 25.0);
 
@@ -1778,9 +1780,9 @@ TEST_F(DesktopTest, DisabledControlsShowTheSystemGreyText) {
   const QColor grey(109, 109, 109);  // COLOR_GRAYTEXT of the Windows 10 colour table
   f->Text1.setText("12000");
   f->Combo1.setListIndex(0);
-  f->Label1.setForeColor(forms::vbRed);
+  f->Label1.setForeColor(forms::kColorRed);
   f->Label1.setBackStyle(1);
-  f->Option1.setForeColor(forms::vbBlue);
+  f->Option1.setForeColor(forms::kColorBlue);
   const std::vector<forms::Control*> controls = {&f->Command1, &f->Text1, &f->Check1, &f->Option1,
                                                  &f->Combo1,   &f->Label1, &f->Frame1};
   for (forms::Control* c : controls) c->setEnabled(false);
@@ -1887,9 +1889,9 @@ TEST_F(DesktopTest, Screenshot) {
   f->List1.setListIndex(1);
   f->Picture1.scale(0, 0, 10, 10);
   f->Picture1.setDrawWidth(2);
-  f->Picture1.line(0, 9, 3, 5, forms::vbBlue);
-  f->Picture1.lineTo(6, 6, forms::vbBlue);
-  f->Picture1.lineTo(10, 1, forms::vbBlue);
+  f->Picture1.line(0, 9, 3, 5, forms::kColorBlue);
+  f->Picture1.lineTo(6, 6, forms::kColorBlue);
+  f->Picture1.lineTo(10, 1, forms::kColorBlue);
   f->Picture1.setCurrentX(0.5);
   f->Picture1.setCurrentY(0.5);
   f->Picture1.print("焓湿图");

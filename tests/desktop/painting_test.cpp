@@ -60,7 +60,7 @@ class Canvas : public forms::Form {
     setBorderStyle(forms::FixedSingle);
     setClientSize(3000, 1500);  // 200 x 100 pixels
     Picture1.move(0, 0, 1500, 1500);
-    Picture1.setBackColor(forms::vbWhite);
+    Picture1.setBackColor(forms::kColorWhite);
     Picture1.setBorderStyle(0);
     Image1.move(1500, 0, 600, 300);  // 40 x 20 pixels
     Image2.move(1500, 600, 600, 300);
@@ -107,9 +107,9 @@ TEST_F(Painting, ADisplayListAtRatioTwoIsDrawnOnTheDevicePixelsWithItsWeights) {
   Canvas& f = program().form<Canvas>();
   forms::PictureBox& pb = f.Picture1;
   // Places half way into a pixel: 10.5 px is device pixel 21.
-  pb.pset(157.5, 157.5, forms::vbRed);
-  pb.line(82.5, 307.5, 682.5, 607.5, forms::vbBlue);     // 5.5, 20.5 to 45.5, 40.5 px
-  pb.line(82.5, 1207.5, 1282.5, 1207.5, forms::vbBlue);  // across at 80.5 px
+  pb.pset(157.5, 157.5, forms::kColorRed);
+  pb.line(82.5, 307.5, 682.5, 607.5, forms::kColorBlue);     // 5.5, 20.5 to 45.5, 40.5 px
+  pb.line(82.5, 1207.5, 1282.5, 1207.5, forms::kColorBlue);  // across at 80.5 px
   pb.setCurrentX(157.5);
   pb.setCurrentY(757.5);
   pb.print("焓湿图");
@@ -148,7 +148,7 @@ TEST_F(Painting, ADisplayListAtRatioTwoIsDrawnOnTheDevicePixelsWithItsWeights) {
   }
   // A window's own display list goes through the painter: the same pixels.
   pb.setDrawWidth(3);
-  pb.pset(307.5, 157.5, forms::vbRed);
+  pb.pset(307.5, 157.5, forms::kColorRed);
   QImage direct(200, 200, QImage::Format_ARGB32_Premultiplied), painted = direct;
   for (QImage* img : {&direct, &painted}) {
     img->setDevicePixelRatio(2);

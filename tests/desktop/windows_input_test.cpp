@@ -428,7 +428,7 @@ TEST(WindowInput, TheStartWindowsEntriesOpenByEnter) {
     EXPECT_NE(std::find(round.begin(), round.end(), entry), round.end()) << entry->name();
   QWidget* window = d.view->windowOf(f);
   while (controlOf(d, f, window->focusWidget()) != &f.Label2) QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
-  d.dialogs->answer(forms::vbYes);
+  d.dialogs->answer(forms::kAnswerYes);
   QTest::keyClick(window->focusWidget(), Qt::Key_Return);
   d.settle();
   ASSERT_FALSE(d.dialogs->messages().empty());

@@ -115,7 +115,7 @@ Ink inkRows(const QImage& black, const QImage& red, const QRect& area) {
 // em box (the line's height and, in a control, the row below, which an
 // ideograph's edge may shade; in a list that row is the next line's): Latin
 // descenders and brackets reach further down, where a control only as high
-// as its line has no room for them, as on Windows.
+// as its line has no room for them.
 struct Em {
   int size, ascent;
 };

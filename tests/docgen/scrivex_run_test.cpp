@@ -471,7 +471,7 @@ TEST_F(ScrivexRun, SectionTwoHeadingFollowsAPageBreakAndTheRunEndsSaved) {
   EXPECT_EQ((*it)->style, "Heading2");
   EXPECT_EQ((*(it - 1))->runs.back().kind, docx::Run::Kind::PageBreak);
   EXPECT_EQ(messages(), (std::vector<std::string>{"文件导出完成"}));
-  EXPECT_EQ(run.h.dialogs().last().style & forms::vbSystemModal, forms::vbSystemModal);
+  EXPECT_EQ(run.h.dialogs().last().style & forms::kSystemModal, forms::kSystemModal);
   EXPECT_EQ(run.h.process().started, (std::vector<std::string>{"xdg-open"}));
   EXPECT_EQ(run.h.process().quits, 1);
   EXPECT_EQ(scrivex::exitCode(), 0);
@@ -698,7 +698,7 @@ TEST(ScrivexProgress, TheWindowShowsEachStepOfTheRunAndWhereTheDocumentWasSaved)
   std::function<void()> look = [&] {
     if (auto* f = r.h.program().ifLoaded<scrivex::Form38>()) {
       if (seen.empty() || seen.back() != f->Label7.caption()) seen.push_back(f->Label7.caption());
-      shown = f->visible() && f->windowState() == forms::vbNormal;
+      shown = f->visible() && f->windowState() == forms::kWindowNormal;
       // The user closes the window in the middle of the run: it waits.
       if (seen.size() == 3) closeRefused = !f->requestClose() && f->loaded();
     }

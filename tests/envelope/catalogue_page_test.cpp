@@ -93,7 +93,7 @@ TEST(CataloguePage, MarkerClicksWriteTheEnvelopeBoxesInOrderAndClose) {
     EXPECT_EQ(f.Text8.text(), p.k.back());
     // The check of the envelope inputs ran: all six are valid now.
     EXPECT_TRUE(f.Command2.enabled());
-    EXPECT_EQ(f.Text8.foreColor(), forms::vbWindowText);
+    EXPECT_EQ(f.Text8.foreColor(), forms::kColorWindowText);
     // The page is gone, its wheel flag cleared; the other page never opened.
     EXPECT_FALSE(h.program().isLoaded<Form19>());
     EXPECT_FALSE(h.program().isLoaded<Form20>());
@@ -272,7 +272,7 @@ TEST(CataloguePage, PagesAreFixedSizeWithTheirCaptionsAndMarkers) {
       EXPECT_EQ(m->height(), 255);
     }
   }
-  EXPECT_EQ(p.form<Form19>().backColor(), forms::vbWhite);
+  EXPECT_EQ(p.form<Form19>().backColor(), forms::kColorWhite);
 }
 
 }  // namespace

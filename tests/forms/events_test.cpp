@@ -245,10 +245,10 @@ TEST_F(Events, DialogsAndColours) {
   EXPECT_EQ(h.dialogs().fileDialogs()[0].request.filter, "jpg文件 (*.jpg)|*.jpg");
 
   EXPECT_EQ(rgb(192, 192, 255), 16761024u);
-  EXPECT_EQ(vbRed, 255u);
-  EXPECT_EQ(resolveColor(vbWindowText), rgb(0, 0, 0));
+  EXPECT_EQ(kColorRed, 255u);
+  EXPECT_EQ(resolveColor(kColorWindowText), rgb(0, 0, 0));
   EXPECT_EQ(resolveColor(systemColor(InactiveCaption)), rgb(191, 205, 219));
-  EXPECT_EQ(resolveColor(vbButtonFace), rgb(240, 240, 240));
+  EXPECT_EQ(resolveColor(kColorButtonFace), rgb(240, 240, 240));
   EXPECT_EQ(resolveColor(rgb(1, 2, 3)), rgb(1, 2, 3));
 }
 

@@ -102,9 +102,9 @@ TEST_F(Lifetime, ActivationFollowsShowHideAndUnload) {
 }
 
 TEST_F(Lifetime, MessageBoxesUseTheProgramTitleAndScriptedAnswers) {
-  h.dialogs().answer(vbNo);
-  EXPECT_EQ(p.msgBox("是——手册算法\r\n否——传统算法", vbYesNo, "计算方式选择"), vbNo);
-  EXPECT_EQ(p.msgBox("请输入正确参数"), vbOK);
+  h.dialogs().answer(kAnswerNo);
+  EXPECT_EQ(p.msgBox("是——手册算法\r\n否——传统算法", kYesNo, "计算方式选择"), kAnswerNo);
+  EXPECT_EQ(p.msgBox("请输入正确参数"), kAnswerOk);
   ASSERT_EQ(h.dialogs().messages().size(), 2u);
   EXPECT_EQ(h.dialogs().messages()[0].title, "计算方式选择");
   EXPECT_EQ(h.dialogs().last().title, "Aridex软件");

@@ -108,7 +108,7 @@ TEST_F(BuildingLoad, TabsNeedASiteAndNumericParameters) {
   EXPECT_FALSE(f().Picture2.visible());
   chooseSite();
   f().Text11.userEdit("abc");
-  EXPECT_EQ(f().Text11.foreColor(), forms::vbRed);
+  EXPECT_EQ(f().Text11.foreColor(), forms::kColorRed);
   for (int page : {2, 3, 4, 5}) {
     open(page);
     EXPECT_EQ(lastMessage(), "请出入正确参数");
@@ -159,7 +159,7 @@ TEST_F(BuildingLoad, CleanClassesAndInnerEnvironment) {
   f().Text108.userEdit("13");
   EXPECT_EQ(f().Text75.text(), "13");
   f().Text108.userEdit("x");
-  EXPECT_EQ(f().Text108.foreColor(), forms::vbRed);
+  EXPECT_EQ(f().Text108.foreColor(), forms::kColorRed);
   EXPECT_EQ(f().innerEnvironmentValues[1], 13);
 }
 
@@ -718,11 +718,11 @@ TEST_F(BuildingLoad, FreshAirQuantityAndLoads) {
   EXPECT_EQ(w.Text51.text(), forms::fullText(688 + 100));
   // A box that is not a number stops the calculation.
   w.Text99.userEdit("x");
-  EXPECT_EQ(w.Text99.foreColor(), forms::vbRed);
+  EXPECT_EQ(w.Text99.foreColor(), forms::kColorRed);
   w.Text119.userEdit("500");
   EXPECT_EQ(w.Text51.text(), "788");
   w.Text136.userEdit("a");
-  EXPECT_EQ(w.Text136.foreColor(), forms::vbRed);
+  EXPECT_EQ(w.Text136.foreColor(), forms::kColorRed);
   EXPECT_EQ(w.Text97.text(), "688");
 }
 
@@ -939,7 +939,7 @@ TEST_F(BuildingLoad, InternalLoadCheckAndConfirm) {
   open(4);
   Form18& w = f();
   w.Text24.userEdit("12a");
-  EXPECT_EQ(w.Text24.foreColor(), forms::vbRed);
+  EXPECT_EQ(w.Text24.foreColor(), forms::kColorRed);
   w.Command11.userClick();
   EXPECT_EQ(w.Text44.text(), "1937.4");  // computed with 12
   w.Command15.userClick();
@@ -1096,7 +1096,7 @@ TEST_F(BuildingLoad, SummaryRules) {
   EXPECT_FALSE(w.Command16.enabled());
   w.Text23.setText("1");
   w.Text23.setText("0");
-  EXPECT_EQ(w.Label7[64].foreColor(), forms::vbRed);
+  EXPECT_EQ(w.Label7[64].foreColor(), forms::kColorRed);
   w.Text23.setText("x");
   EXPECT_FALSE(w.Command16.enabled());
   w.Text23.setText("5");

@@ -544,7 +544,7 @@ TEST_F(LoadRoad, ManualInputOnAndOffWithReImport) {
   EXPECT_TRUE(f.Text43.enabled());
   EXPECT_FALSE(f.Command3.enabled());
   EXPECT_FALSE(f.List1.enabled());
-  EXPECT_EQ(f.Label4[0].foreColor(), forms::vbRed);
+  EXPECT_EQ(f.Label4[0].foreColor(), forms::kColorRed);
   f.Text43.userEdit("1200");
   EXPECT_EQ(f.Text96.text(), "1200");
   f.Combo2.setText("露点温度℃");
@@ -558,7 +558,7 @@ TEST_F(LoadRoad, ManualInputOnAndOffWithReImport) {
   EXPECT_EQ(f.Text4.text(), "30");
   EXPECT_FALSE(f.Text43.enabled());
   EXPECT_TRUE(f.Command3.enabled());
-  EXPECT_EQ(f.Label4[0].foreColor(), forms::vbWindowText);
+  EXPECT_EQ(f.Label4[0].foreColor(), forms::kColorWindowText);
   EXPECT_EQ(f.Text13.text(), f.Text54.text());
   // On again: the values typed last time return.
   f.Check5.userClick();
@@ -597,12 +597,12 @@ TEST_F(LoadRoad, NameChecks) {
   f.Command8.press();
   EXPECT_EQ(h.dialogs().last().text, "项目已存在，请重命名");
   EXPECT_EQ(f.Text73.text(), "1");
-  EXPECT_EQ(f.Text42.foreColor(), forms::vbRed);
+  EXPECT_EQ(f.Text42.foreColor(), forms::kColorRed);
   EXPECT_EQ(p().focusedControl(), &f.Text42);
   f.Text42.setText("项目2");
   f.Command8.press();
   EXPECT_EQ(f.Text73.text(), "0");
-  EXPECT_EQ(f.Text42.foreColor(), forms::vbWindowText);
+  EXPECT_EQ(f.Text42.foreColor(), forms::kColorWindowText);
 
   // Names that would become files, folders or sheets are refused first.
   const std::pair<forms::TextBox Form12::*, const char*> illegal[] = {
@@ -618,7 +618,7 @@ TEST_F(LoadRoad, NameChecks) {
     SCOPED_TRACE(name);
     EXPECT_EQ(h.dialogs().last().text, "名称含有非法字符，请重新命名");
     EXPECT_EQ(f.Text73.text(), "1");
-    EXPECT_EQ(b.foreColor(), forms::vbRed);
+    EXPECT_EQ(b.foreColor(), forms::kColorRed);
     // A refused name stops the room addition.
     f.Command3.userClick();
     EXPECT_EQ(f.roomCounter(), 0);
@@ -654,7 +654,7 @@ TEST_F(LoadRoad, NameChecks) {
     } else {
       EXPECT_EQ(h.dialogs().last().text, "工程名称重复");
       EXPECT_EQ(f.Text73.text(), "1");
-      EXPECT_EQ(f.Text53.foreColor(), forms::vbRed);
+      EXPECT_EQ(f.Text53.foreColor(), forms::kColorRed);
     }
   }
 }
@@ -685,7 +685,7 @@ TEST_F(LoadRoad, RoomTemperatureAndSurroundings) {
     EXPECT_EQ(f.Text41.text(), shower) << v;
   }
   f.Text4.setText("abc");
-  EXPECT_EQ(f.Text4.foreColor(), forms::vbRed);
+  EXPECT_EQ(f.Text4.foreColor(), forms::kColorRed);
   EXPECT_EQ(f.Text77.text(), "0.05");
 }
 

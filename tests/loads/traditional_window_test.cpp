@@ -68,7 +68,7 @@ class Traditional : public ::testing::Test {
     w.Command3.userClick();
     EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{});
     EXPECT_EQ(w.Text54.text(), "1");
-    EXPECT_EQ(refused.foreColor(), forms::vbWindowText);
+    EXPECT_EQ(refused.foreColor(), forms::kColorWindowText);
   }
   // The calculator's own state for a pair, formatted as a row keeps it.
   std::string moisture(AirProperty second, const char* t, const char* x) {
@@ -146,7 +146,7 @@ TEST(TraditionalRoad, StartWindowStationRoomAndSelection) {
   forms::Program& p = h.program();
   Form1& start = p.form<Form1>();
   start.show();
-  h.dialogs().answer(forms::vbNo);
+  h.dialogs().answer(forms::kAnswerNo);
   start.Label2.userClick();
   EXPECT_EQ(h.dialogs().last().title, "计算方式选择");
   h.dialogs().clearLog();
@@ -230,9 +230,9 @@ TEST_F(Traditional, StateRowsConvertIndependentlyWhenNested) {
   w.Text4.setText("35");
   EXPECT_EQ(w.Text5.text(), before);
   w.Text33.setText("1a");
-  EXPECT_EQ(w.Text33.foreColor(), forms::vbRed);
+  EXPECT_EQ(w.Text33.foreColor(), forms::kColorRed);
   w.Text33.setText("1");
-  EXPECT_EQ(w.Text33.foreColor(), forms::vbWindowText);
+  EXPECT_EQ(w.Text33.foreColor(), forms::kColorWindowText);
 
   // Typing a dry bulb far out of range digit by digit returns, and no row
   // shows anything but a number.
@@ -422,7 +422,7 @@ TEST_F(Traditional, NameCheckRefusesTakenAndIllegalNames) {
   ASSERT_TRUE(platform::writeFileAtomic(folder / "项目1.xlsx", "x"));
   w.Command3.userClick();
   EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{"项目已存在，请重命名"});
-  EXPECT_EQ(w.Text1.foreColor(), forms::vbRed);
+  EXPECT_EQ(w.Text1.foreColor(), forms::kColorRed);
   EXPECT_EQ(w.Text54.text(), "0");
 
   w.Text1.setText("项目2");
@@ -446,7 +446,7 @@ TEST_F(Traditional, NameCheckRefusesASchemeTheOpenProjectHas) {
   w.Text2.setText("工程3");
   w.Command3.userClick();
   EXPECT_EQ(h.dialogs().texts(), std::vector<std::string>{"工程名称重复"});
-  EXPECT_EQ(w.Text2.foreColor(), forms::vbRed);
+  EXPECT_EQ(w.Text2.foreColor(), forms::kColorRed);
   EXPECT_EQ(w.Text54.text(), "0");
 
   w.Text2.setText("工程1");

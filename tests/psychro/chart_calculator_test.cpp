@@ -150,12 +150,12 @@ TEST_F(CalculatorTest, AComputationWithoutAUsablePairOrPressureChangesNothing) {
 TEST_F(CalculatorTest, ColouringMarksTheWholeArray) {
   Form25& f = calc();
   f.Text4[2].setText("abc");
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(f.Text4[k].foreColor(), forms::vbRed) << k;  // empty boxes fail too
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(f.Text4[k].foreColor(), forms::kColorRed) << k;  // empty boxes fail too
   for (int k = 0; k < 6; ++k) f.Text4[k].setText("1");
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(f.Text4[k].foreColor(), forms::vbWindowText) << k;
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(f.Text4[k].foreColor(), forms::kColorWindowText) << k;
   f.Text3[1].setText("x");
-  EXPECT_EQ(f.Text3[0].foreColor(), forms::vbWindowText);
-  EXPECT_EQ(f.Text3[1].foreColor(), forms::vbRed);
+  EXPECT_EQ(f.Text3[0].foreColor(), forms::kColorWindowText);
+  EXPECT_EQ(f.Text3[1].foreColor(), forms::kColorRed);
 }
 
 TEST_F(CalculatorTest, PlottingOpensTheChartAtTheStatesPressureAndPlotsIt) {

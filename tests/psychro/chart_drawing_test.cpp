@@ -48,7 +48,7 @@ TEST_F(ChartTest, LoadingDrawsTheChartAndSetsTheWindowFlag) {
   // The background is drawn 1 pixel wide; what comes later 2 pixels.
   EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](const Drawn& d) { return d.width == 1; }));
   EXPECT_EQ(f.Picture1.drawWidth(), 2);
-  EXPECT_EQ(f.Picture1.foreColor(), forms::vbBlack);
+  EXPECT_EQ(f.Picture1.foreColor(), forms::kColorBlack);
   // The first red dot: the 10 % curve at −20 °C.
   std::vector<Drawn> red = drawnOf(DrawKind::Point, kRed);
   ASSERT_FALSE(red.empty());

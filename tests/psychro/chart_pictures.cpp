@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   // A click in the single-point mode at 25 °C and 10 g/kg.
   chart.Check1.setValue(0);
   chart.Picture1.userMouse(1, 0, 0, chart.Picture1.toTwipsX(10), chart.Picture1.toTwipsY(25));
-  chart.Picture1.userMouse(0, forms::vbLeftButton, 0, chart.Picture1.toTwipsX(10), chart.Picture1.toTwipsY(25));
+  chart.Picture1.userMouse(0, forms::kLeftButton, 0, chart.Picture1.toTwipsX(10), chart.Picture1.toTwipsY(25));
   ok = pictures.save(chart, out / "td-chart-point.png") && ok;
 
   return ok ? 0 : 1;

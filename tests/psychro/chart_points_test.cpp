@@ -118,7 +118,7 @@ TEST_F(PointsTest, AddingStoresTheEnginesStateInTheSevenListsUpToTenPoints) {
   EXPECT_NEAR(circles[0].radius, 0.2, 1e-9);
   EXPECT_EQ(circles[0].color, rgb(128, 128, 128));
   EXPECT_TRUE(circles[0].filled);
-  EXPECT_EQ(circles[0].fillColor, forms::vbBlack);
+  EXPECT_EQ(circles[0].fillColor, forms::kColorBlack);
   EXPECT_EQ(circles[0].width, 2);
   std::vector<Drawn> letters = overlayOf(DrawKind::Text);
   ASSERT_EQ(letters.size(), 1u);
@@ -148,9 +148,9 @@ TEST_F(PointsTest, AddingNeedsNumbersAndAStateTheEngineCanCompute) {
   f.Check1.setValue(1);
   add("25", "abc");
   EXPECT_EQ(f.List1[0].listCount(), 0);
-  EXPECT_EQ(f.Text12.foreColor(), forms::vbRed);
+  EXPECT_EQ(f.Text12.foreColor(), forms::kColorRed);
   add("25", "10");
-  EXPECT_EQ(f.Text12.foreColor(), forms::vbWindowText);
+  EXPECT_EQ(f.Text12.foreColor(), forms::kColorWindowText);
   // Dry bulb 25 °C with enthalpy 10 kJ/kg: "焓值过小 ", the engine has no state.
   f.Combo2.pick(4);
   add("25", "10");
@@ -261,8 +261,8 @@ TEST_F(PointsTest, TheStatePlotDrawsTheStateWithItsCurvesAndFillsTheBlock) {
 
 TEST_F(PointsTest, ASinglePointClickPlotsPAndShowsTheEnginesState) {
   aridex::Form41& f = chart();
-  f.Picture1.userMouse(0, forms::vbLeftButton, 0, f.Picture1.toTwipsX(5), f.Picture1.toTwipsY(30));
-  f.Picture1.userMouse(0, forms::vbLeftButton, 0, f.Picture1.toTwipsX(10), f.Picture1.toTwipsY(25));
+  f.Picture1.userMouse(0, forms::kLeftButton, 0, f.Picture1.toTwipsX(5), f.Picture1.toTwipsY(30));
+  f.Picture1.userMouse(0, forms::kLeftButton, 0, f.Picture1.toTwipsX(10), f.Picture1.toTwipsY(25));
   std::vector<Drawn> letters = overlayOf(DrawKind::Text);
   ASSERT_EQ(letters.size(), 1u);  // only the second P
   EXPECT_EQ(letters[0].text, "P");
@@ -281,7 +281,7 @@ TEST_F(PointsTest, ASinglePointClickPlotsPAndShowsTheEnginesState) {
   // The engine is left unticked.
   for (int i = 0; i < 6; ++i) EXPECT_EQ(engine().Check1[i].value(), 0);
   // A click in the fog region only redraws.
-  f.Picture1.userMouse(0, forms::vbLeftButton, 0, f.Picture1.toTwipsX(30), f.Picture1.toTwipsY(10));
+  f.Picture1.userMouse(0, forms::kLeftButton, 0, f.Picture1.toTwipsX(30), f.Picture1.toTwipsY(10));
   EXPECT_TRUE(overlay().empty());
 }
 
@@ -290,7 +290,7 @@ TEST_F(PointsTest, MultiPointClicksStoreTheirOwnPositionUpToTen) {
   f.Check1.setValue(1);
   // No cursor move before the clicks.
   for (int n = 0; n < 11; ++n)
-    f.Picture1.userMouse(0, forms::vbLeftButton, 0, f.Picture1.toTwipsX(5 + n), f.Picture1.toTwipsY(30));
+    f.Picture1.userMouse(0, forms::kLeftButton, 0, f.Picture1.toTwipsX(5 + n), f.Picture1.toTwipsY(30));
   ASSERT_EQ(f.List1[0].listCount(), 10);
   EXPECT_EQ(rows(1)[0], "30.0000");
   EXPECT_EQ(rows(2)[0], "5.0000");
@@ -324,7 +324,7 @@ TEST_F(PointsTest, ThePressureEditRedrawsForANumberAboveZeroOnly) {
   EXPECT_EQ(f.Text1.text(), "101325");  // closed: every key swallowed
   f.Command3.press();
   EXPECT_EQ(f.Command3.caption(), "确定");
-  EXPECT_EQ(f.Text1.foreColor(), forms::vbRed);
+  EXPECT_EQ(f.Text1.foreColor(), forms::kColorRed);
   EXPECT_EQ(f.Text1.selStart(), 6);
   for (const char* bad : {"abc", "0", "-1"}) {
     f.Text1.setText(bad);
@@ -337,7 +337,7 @@ TEST_F(PointsTest, ThePressureEditRedrawsForANumberAboveZeroOnly) {
   f.Text1.typeText("90000");
   f.Command3.press();
   EXPECT_EQ(f.Command3.caption(), "修改大气压");
-  EXPECT_EQ(f.Text1.foreColor(), forms::vbWindowText);
+  EXPECT_EQ(f.Text1.foreColor(), forms::kColorWindowText);
   EXPECT_EQ(f.Check1.value(), 0);
   EXPECT_EQ(f.List1[0].listCount(), 1);  // the points stay listed, not drawn
   EXPECT_TRUE(overlay().empty());

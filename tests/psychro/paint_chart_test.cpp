@@ -31,7 +31,7 @@ class ChartPaintTest : public ::testing::Test {
   }
   void clickAt(double d, double t) {
     forms::PictureBox& pb = chart().Picture1;
-    pb.userMouse(0, forms::vbLeftButton, 0, pb.toTwipsX(d), pb.toTwipsY(t));
+    pb.userMouse(0, forms::kLeftButton, 0, pb.toTwipsX(d), pb.toTwipsY(t));
   }
   testsupport::HeadlessProgram h;
 };

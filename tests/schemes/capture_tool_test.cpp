@@ -52,7 +52,7 @@ TEST(CaptureTool, RegionInEveryDirectionAndWholeScreen) {
     f.CmdCapRect.press();
     Form36& overlay = h.program().form<Form36>();
     ASSERT_TRUE(overlay.visible());
-    EXPECT_EQ(overlay.windowState(), forms::vbMaximized);
+    EXPECT_EQ(overlay.windowState(), forms::kWindowMaximized);
     overlay.userMouse(0, 1, 0, d.x0, d.y0);
     overlay.userMouse(1, 1, 0, (d.x0 + d.x1) / 2, (d.y0 + d.y1) / 2);
     overlay.userMouse(1, 1, 0, d.x1, d.y1);
@@ -65,7 +65,7 @@ TEST(CaptureTool, RegionInEveryDirectionAndWholeScreen) {
     EXPECT_EQ(pic->height, 40);
     EXPECT_EQ(pic->pixel(0, 0), screen()->pixel(10, 20));
     EXPECT_EQ(pic->pixel(39, 39), screen()->pixel(49, 59));
-    EXPECT_EQ(f.windowState(), forms::vbNormal);
+    EXPECT_EQ(f.windowState(), forms::kWindowNormal);
   }
 }
 
@@ -109,7 +109,7 @@ TEST(CaptureTool, SaveAsksBeforeReplacingAndClearExit) {
   // Onto the existing file: the question; No keeps the old file.
   platform::writeFileAtomic(file, "old");
   h.dialogs().answerFile(file.string());
-  h.dialogs().answer(forms::vbNo);
+  h.dialogs().answer(forms::kAnswerNo);
   h.dialogs().clearLog();
   f.CmdSaveBmp.press();
   ASSERT_EQ(h.dialogs().messages().size(), 1u);
@@ -117,7 +117,7 @@ TEST(CaptureTool, SaveAsksBeforeReplacingAndClearExit) {
   EXPECT_EQ(h.dialogs().last().title, "文件覆盖");
   EXPECT_EQ(*platform::readFile(file), "old");
   h.dialogs().answerFile(file.string());
-  h.dialogs().answer(forms::vbYes);
+  h.dialogs().answer(forms::kAnswerYes);
   f.CmdSaveBmp.press();
   EXPECT_EQ(platform::detectPictureFormat(*platform::readFile(file)), platform::PictureFormat::Jpeg);
 

@@ -134,10 +134,10 @@ TEST_F(HandOver, ThePreCheckStopsAtTheFirstMissingFile) {
   h.dialogs().clearLog();
   f.Command17.press();
   EXPECT_EQ(h.dialogs().texts(), Strings{"页眉图片路径错误"});
-  EXPECT_EQ(f.Combo1.foreColor(), forms::vbRed);
+  EXPECT_EQ(f.Combo1.foreColor(), forms::kColorRed);
   // Mended, the next one passes.
   f.Combo1.setText("无");
-  EXPECT_EQ(f.Combo1.foreColor(), forms::vbWindowText);
+  EXPECT_EQ(f.Combo1.foreColor(), forms::kColorWindowText);
   f.Command17.press();
   EXPECT_EQ(h.process().started.size(), 1u);
   EXPECT_EQ(f.Text9.text(), "0");
@@ -147,7 +147,7 @@ TEST_F(HandOver, ThePreCheckStopsAtTheFirstMissingFile) {
   h.dialogs().clearLog();
   f.Command17.press();
   EXPECT_EQ(h.dialogs().texts(), Strings{"工程路径错误"});
-  EXPECT_EQ(f.Text5.foreColor(), forms::vbRed);
+  EXPECT_EQ(f.Text5.foreColor(), forms::kColorRed);
   EXPECT_EQ(h.process().started.size(), 1u);
   expectNoPassword();
 }

@@ -77,7 +77,7 @@ TEST_F(Window, ProjectStatesThroughTheControls) {
   touch("Aridex-文档保存/工程项目/旧项目.xlsx");
   save("旧项目");
   EXPECT_EQ(h.dialogs().texts(), Strings{"项目名称重复，请修改"});
-  EXPECT_EQ(f.Text6.foreColor(), forms::vbRed);
+  EXPECT_EQ(f.Text6.foreColor(), forms::kColorRed);
   EXPECT_EQ(stateBoxes(), (Strings{"2", "0", "1", "0"}));
   ASSERT_NE(f.openProject(), nullptr);
   // New unsaved -> saved.
@@ -328,7 +328,7 @@ TEST_F(Window, ImportAsksBeforeItDropsAnUnsavedProject) {
   EXPECT_TRUE(fs::exists(projectFile("旧的")));
   addScheme(1, "新方案");
   h.dialogs().answerFile(platform::utf8(projectFile("旧的")));
-  h.dialogs().answer(forms::vbYes);
+  h.dialogs().answer(forms::kAnswerYes);
   h.dialogs().clearLog();
   f.Command6.press();
   EXPECT_EQ(h.dialogs().last().text, "方案未保存，关闭的话修改部分会丢失，是否保存");
@@ -336,7 +336,7 @@ TEST_F(Window, ImportAsksBeforeItDropsAnUnsavedProject) {
   EXPECT_EQ(items(f.List1[2]), Strings{"新方案"});
   EXPECT_NE(f.openProject(), nullptr);
   h.dialogs().answerFile(platform::utf8(projectFile("旧的")));
-  h.dialogs().answer(forms::vbNo);
+  h.dialogs().answer(forms::kAnswerNo);
   f.Command6.press();
   EXPECT_EQ(f.openProject(), nullptr);
   EXPECT_EQ(items(f.List1[2]), with({"方案一"}, kTemplates));
@@ -349,13 +349,13 @@ TEST_F(Window, CloseBranches) {
   Form37& f = store();
   addScheme(1, "一");
   addScheme(1, "二");
-  h.dialogs().answer(forms::vbYes);
+  h.dialogs().answer(forms::kAnswerYes);
   f.unload();
   ASSERT_TRUE(p().isLoaded<Form37>());
   EXPECT_EQ(h.dialogs().last().title, "工程保存");
   EXPECT_EQ(flagValue(p(), flag::Form37), 1);
   EXPECT_EQ(f.Text1.text(), "2");
-  h.dialogs().answer(forms::vbNo);
+  h.dialogs().answer(forms::kAnswerNo);
   f.unload();
   EXPECT_FALSE(p().isLoaded<Form37>());
   EXPECT_EQ(flagValue(p(), flag::Form37), 0);

@@ -50,8 +50,8 @@ TEST_F(Edition, LoadingLoadsTheStartWindowHiddenThenWritesTheFlags) {
   EXPECT_TRUE(w.visible());
   EXPECT_EQ(w.caption(), "Aridex软件");
   EXPECT_EQ(w.borderStyle(), forms::BorderNone);
-  EXPECT_EQ(w.transparentColor(), forms::vbBlack);
-  EXPECT_EQ(w.backColor(), forms::vbBlack);
+  EXPECT_EQ(w.transparentColor(), forms::kColorBlack);
+  EXPECT_EQ(w.backColor(), forms::kColorBlack);
   EXPECT_EQ(w.Label20.caption(), "当前版本：v1.5.2");
   EXPECT_FALSE(h.program().form<Form1>().visible());
   EXPECT_EQ(s.Text1.text(), "0");
@@ -65,7 +65,7 @@ TEST_F(Edition, DragMovesTheWindowByThePointersTravel) {
   const double left = w.left(), top = w.top();
   w.Image16.userMouse(1, 0, 0, 500, 500);  // a move without a press
   EXPECT_EQ(w.left(), left);
-  w.Image16.userMouse(0, forms::vbRightButton, 0, 1000.4, 2000);
+  w.Image16.userMouse(0, forms::kRightButton, 0, 1000.4, 2000);
   w.Image16.userMouse(1, 0, 0, 1300, 2150);
   EXPECT_EQ(w.left(), left + 300);
   EXPECT_EQ(w.top(), top + 150);
@@ -100,7 +100,7 @@ TEST_F(Edition, TwinsGiveTheShownWindowTheEditionIcon) {
 
 TEST_F(Edition, MethodQuestionNoShowsTheTraditionalWindowWithTheIcon) {
   Form39& w = start();
-  h.dialogs().answer(forms::vbNo);
+  h.dialogs().answer(forms::kAnswerNo);
   w.Label1.userClick();
   EXPECT_EQ(h.dialogs().last().title, "计算方式选择");
   EXPECT_EQ(h.program().form<Form33>().icon(), w.icon());
@@ -133,7 +133,7 @@ TEST_F(Edition, FirmEntriesAndWebPages) {
   EXPECT_NE(book.icon(), w.icon());
   EXPECT_EQ(store().Text36.text(), "1");  // active page
   w.Label21.userClick();
-  EXPECT_EQ(w.windowState(), forms::vbMinimized);
+  EXPECT_EQ(w.windowState(), forms::kWindowMinimized);
 }
 
 TEST_F(Edition, ClosingTheLauncherWithTheCatalogueOpenEndsTheProgram) {

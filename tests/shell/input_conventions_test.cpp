@@ -56,21 +56,21 @@ TEST(RejectKey, DiscardsEveryTypedCharacterButNotProgramWrites) {
 TEST(MarkNonNumeric, ColourFollowsTheLastChange) {
   testsupport::HeadlessProgram h;
   Boxes& w = h.program().form<Boxes>();
-  EXPECT_EQ(w.Input.foreColor(), forms::vbWindowText);  // design colour until the first change
+  EXPECT_EQ(w.Input.foreColor(), forms::kColorWindowText);  // design colour until the first change
   w.Input.setText("3");
   w.Input.setText("");
-  EXPECT_EQ(w.Input.foreColor(), forms::vbRed);
+  EXPECT_EQ(w.Input.foreColor(), forms::kColorRed);
   w.Input.typeText("-");
-  EXPECT_EQ(w.Input.foreColor(), forms::vbRed);
+  EXPECT_EQ(w.Input.foreColor(), forms::kColorRed);
   w.Input.typeText("5");
-  EXPECT_EQ(w.Input.foreColor(), forms::vbWindowText);
+  EXPECT_EQ(w.Input.foreColor(), forms::kColorWindowText);
   w.Input.setText(" 12 ");
-  EXPECT_EQ(w.Input.foreColor(), forms::vbWindowText);
+  EXPECT_EQ(w.Input.foreColor(), forms::kColorWindowText);
   w.Input.setText("12abc");
-  EXPECT_EQ(w.Input.foreColor(), forms::vbRed);
+  EXPECT_EQ(w.Input.foreColor(), forms::kColorRed);
   w.Input.setText("7");
   w.Input.setText("暂无");  // a placeholder written by another window
-  EXPECT_EQ(w.Input.foreColor(), forms::vbRed);
+  EXPECT_EQ(w.Input.foreColor(), forms::kColorRed);
 }
 
 TEST(MarkNonNumeric, ComboRecoloursOnTypingAndOnPick) {
@@ -78,11 +78,11 @@ TEST(MarkNonNumeric, ComboRecoloursOnTypingAndOnPick) {
   Boxes& w = h.program().form<Boxes>();
   w.show();
   w.Combo.typeText("x");
-  EXPECT_EQ(w.Combo.foreColor(), forms::vbRed);
+  EXPECT_EQ(w.Combo.foreColor(), forms::kColorRed);
   w.Combo.pick(0);
-  EXPECT_EQ(w.Combo.foreColor(), forms::vbWindowText);
+  EXPECT_EQ(w.Combo.foreColor(), forms::kColorWindowText);
   w.Combo.pick(1);
-  EXPECT_EQ(w.Combo.foreColor(), forms::vbRed);
+  EXPECT_EQ(w.Combo.foreColor(), forms::kColorRed);
 }
 
 struct VariantCase {
@@ -144,11 +144,11 @@ TEST(FilterNumericKey, TypingThroughTheBox) {
   // The filter looks at one character at a time: 1.2.3 and 5- pass, and are marked red.
   w.FilteredMarked.typeText("1.2.3");
   EXPECT_EQ(w.FilteredMarked.text(), "1.2.3");
-  EXPECT_EQ(w.FilteredMarked.foreColor(), forms::vbRed);
+  EXPECT_EQ(w.FilteredMarked.foreColor(), forms::kColorRed);
   w.FilteredMarked.setText("");
   w.FilteredMarked.typeText("5-");
   EXPECT_EQ(w.FilteredMarked.text(), "5-");
-  EXPECT_EQ(w.FilteredMarked.foreColor(), forms::vbRed);
+  EXPECT_EQ(w.FilteredMarked.foreColor(), forms::kColorRed);
   // Program writes are never filtered.
   w.Filtered.setText("abc");
   EXPECT_EQ(w.Filtered.text(), "abc");

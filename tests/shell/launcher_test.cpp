@@ -165,12 +165,12 @@ TEST_F(StartWindow, RevealWhileTheLastEntryIsVisibleShowsNothing) {
 }
 
 TEST_F(StartWindow, MethodQuestionYesOpensTheWeatherLookUp) {
-  h.dialogs().answer(forms::vbYes);
+  h.dialogs().answer(forms::kAnswerYes);
   f->Label2.userClick();
   const auto& m = h.dialogs().last();
   EXPECT_EQ(m.text, "是——手册算法\r\n否——传统算法");
   EXPECT_EQ(m.title, "计算方式选择");
-  EXPECT_EQ(m.style, forms::vbYesNo);
+  EXPECT_EQ(m.style, forms::kYesNo);
   EXPECT_GE(h.view().yields(), 1);
   Form14& w = h.program().form<Form14>();
   EXPECT_TRUE(w.visible());
@@ -182,7 +182,7 @@ TEST_F(StartWindow, MethodQuestionYesOpensTheWeatherLookUp) {
 }
 
 TEST_F(StartWindow, MethodQuestionNoOpensTheTraditionalWindow) {
-  h.dialogs().answer(forms::vbNo);
+  h.dialogs().answer(forms::kAnswerNo);
   f->Label2.userClick();
   EXPECT_TRUE(h.program().form<Form33>().visible());
   EXPECT_EQ(h.program().form<Form24>().Text17.text(), "1");

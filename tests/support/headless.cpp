@@ -23,9 +23,9 @@ int ScriptedDialogs::msgBox(const std::string& text, int style, const std::strin
     answers_.pop_front();
   } else {
     int buttons = style & 7;
-    answer = buttons == forms::vbYesNo || buttons == forms::vbYesNoCancel ? forms::vbYes
-             : buttons == forms::vbRetryCancel                            ? forms::vbRetry
-                                                                          : forms::vbOK;
+    answer = buttons == forms::kYesNo || buttons == forms::kYesNoCancel ? forms::kAnswerYes
+             : buttons == forms::kRetryCancel                           ? forms::kAnswerRetry
+                                                                        : forms::kAnswerOk;
   }
   messages_.push_back({text, style, title, answer});
   if (!during_.empty()) {

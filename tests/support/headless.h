@@ -2,7 +2,7 @@
 // The headless test program: a Program with scripted services.
 //
 //   testsupport::HeadlessProgram h;
-//   h.dialogs().answer(forms::vbYes);        // next message box answers Yes
+//   h.dialogs().answer(forms::kAnswerYes);        // next message box answers Yes
 //   auto& f = h.program().form<Form14>();
 //   h.clock().advance(50);                   // fires due timers in order
 //   EXPECT_EQ(h.dialogs().last().text, "请输入正确参数");

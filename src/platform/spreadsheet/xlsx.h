@@ -233,9 +233,8 @@ struct Opened {
   explicit operator bool() const { return workbook != nullptr; }
 };
 
-// The application object. It is never visible and never asks (as an
-// automated spreadsheet application with Visible = False and
-// DisplayAlerts = False throughout).
+// The application object. It is never visible and never asks: no window
+// shows a workbook, and no question stops a save or a close.
 // Its destructor closes every workbook still open, unsaved.
 class Application {
  public:
