@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
+#include "components/coil_reference.h"
 #include "forms/text.h"
 #include "support/headless.h"
-#include "coil_reference.h"
 #include "workbooks/CoilWorkbook.h"
 #include "workbooks/Form8.h"
 
