@@ -94,7 +94,7 @@ endfunction()
 # workbooks. The folder's CMakeLists.txt links the window folders below it
 # that it uses, each with its reason:
 # target_link_libraries(aridex_<folder> PUBLIC aridex_<other>). No folder
-# links one above it (test_folder_links checks the includes against the
+# links one above it (test_layers_folder_links checks the includes against the
 # links and the links for cycles).
 function(aridex_window_library dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

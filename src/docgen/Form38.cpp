@@ -1,6 +1,5 @@
 #include "docgen/Form38.h"
 
-#include <chrono>
 #include <ctime>
 #include <optional>
 
@@ -319,10 +318,8 @@ void Form38::writeCover() {
   line("业务代表：", Text6.text(), c.width - len(Text6.text()), true);
   line("电    话：", Text10.text(), c.width - 7, true);
   line("地    址：", Text11.text(), c.width - len(Text11.text()), true);
-  const std::time_t now = std::chrono::system_clock::to_time_t(program().clock().now());
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  const std::string date = std::to_string(tm.tm_year + 1900) + "年" + forms::format(tm.tm_mon + 1, "00") + "月" +
+  const std::tm tm = platform::localTime(program().clock().now());
+  const std::string date = forms::format(tm.tm_year + 1900, "0") + "年" + forms::format(tm.tm_mon + 1, "00") + "月" +
                            forms::format(tm.tm_mday, "00") + "日";
   line("日    期：", date, c.width - 8, false);
   w.typeParagraph();

@@ -755,7 +755,7 @@ TEST(DesktopDialogs, EscapeAndTheCloseBoxAnswerOnlyWhereTheBoxHasAnEscapeAnswer)
 TEST(DesktopDialogs, ButtonsAndLabelsAreChineseAndTheLettersStillAnswer) {
   app();
   static int argc = 1;
-  static char name[] = "test_desktop";
+  static char name[] = "test_desktop_widgets";
   static char* argv[] = {name, nullptr};
   desktop::Desktop desk(argc, argv);
   desktop::QtDialogs dialogs;
@@ -816,7 +816,7 @@ TEST(DesktopDialogs, ButtonsAndLabelsAreChineseAndTheLettersStillAnswer) {
 TEST(DesktopDialogs, FileDialogsSpeakChineseWhateverTheSystemsLocaleAndShowEveryColumnWhole) {
   app();
   static int argc = 1;
-  static char name[] = "test_desktop";
+  static char name[] = "test_desktop_widgets";
   static char* argv[] = {name, nullptr};
   desktop::Desktop desk(argc, argv);
   EXPECT_EQ(QLocale().toString(1234567.5, 'f', 1), QString("1234567.5"));

@@ -8,7 +8,7 @@ namespace desktoptest {
 
 inline QApplication& app() {
   static int argc = 1;
-  static char name[] = "test_desktop";
+  static char name[] = "desktop_test";
   static char* argv[] = {name, nullptr};
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (!qApp) new QApplication(argc, argv);

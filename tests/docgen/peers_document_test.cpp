@@ -35,7 +35,7 @@ std::string capture(const std::string& command) {
   return out;
 }
 
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string quoted(const fs::path& p) { return testsupport::shellQuoted(p.string()); }
 
 std::string squeeze(const std::string& s) {
   std::string o;

@@ -291,9 +291,8 @@ Strings pivotSources(const fs::path& file) {
 // LibreOffice, which builds the pivot tables again from their sources when
 // it opens a file, finds them there and sums what they hold.
 TEST(PartReferencesPeers, PivotTablesOfSheetsNamedWithApostrophesFollowOurEdits) {
-  ASSERT_EQ(runShell(kPython + " -c 'import openpyxl'").code, 0)
-      << "test peer missing: Debian package python3-openpyxl";
-  ASSERT_EQ(runShell("command -v soffice").code, 0) << "test peer missing: Debian package libreoffice-calc-nogui";
+  ASSERT_TRUE(testsupport::peerPythonModule("openpyxl", "python3-openpyxl"));
+  ASSERT_TRUE(testsupport::peerProgram("soffice", "libreoffice-calc-nogui"));
   testsupport::TempDir dir{"xlsx-pivots"};
   const fs::path out = dir.path() / "out", back = dir.path() / "back";
   for (const fs::path& d : {out, back}) fs::create_directories(d);

@@ -7,12 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "platform/files.h"
 #include "platform/settings.h"
@@ -32,27 +30,10 @@ namespace fs = std::filesystem;
 const std::string kPeers = std::string(ARIDEX_SOURCE_DIR) + "/tests/platform/peers/";
 const std::string kPython = "/usr/bin/python3";  // Debian's modules belong to this interpreter
 
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+std::string quoted(const std::string& s) { return testsupport::shellQuoted(s); }
 
-struct Result {
-  int code = -1;
-  std::string out;
-};
-Result run(const std::string& cmd) {
-  Result r;
-  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int st = ::pclose(p);
-  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+using Result = testsupport::ShellResult;
+Result run(const std::string& cmd) { return testsupport::runShell(cmd); }
 
 // Lines of inspect_xlsx.py for a file (decrypted first with a password).
 std::string inspect(const fs::path& file, const std::string& password = {}) {
@@ -139,6 +120,7 @@ TEST_F(Peers, OpenpyxlReadsValuesNamesFormatsAndMergesWeWrite) {
 }
 
 TEST_F(Peers, MsoffcryptoDecryptsWhatWeEncryptWithTheSettingPassword) {
+  requirePython("openpyxl", "python3-openpyxl");
   requirePython("msoffcrypto", "python3-msoffcrypto-tool");
   auto settings = platform::IniSettings::load(std::string(ARIDEX_SOURCE_DIR) + "/data/Aridex.ini", {});
   const std::string pw = workbookPassword(settings);
@@ -171,6 +153,7 @@ TEST_F(Peers, MsoffcryptoDecryptsWhatWeEncryptWithTheSettingPassword) {
 
 TEST_F(Peers, WeOpenWhatXlsxPopulateEncryptsAndSaveItBackEncrypted) {
   ASSERT_TRUE(testsupport::peerNodeModule("xlsx-populate"));
+  requirePython("openpyxl", "python3-openpyxl");
   requirePython("msoffcrypto", "python3-msoffcrypto-tool");
   const std::string pw = "Aridex测试7";
   fs::path file = dir.path() / "populate.xlsx";

@@ -171,6 +171,8 @@ TEST(TemplateWorkbooks, LoadExportTemplateHoldsItsTables) {
 // openpyxl, after msoffcrypto has decrypted the file with the setting's
 // password: the protected templates are real encrypted workbooks.
 TEST(TemplatePeers, OtherProgramsReadTheWorkbooks) {
+  ASSERT_TRUE(testsupport::peerPythonModule("openpyxl", "python3-openpyxl"));
+  ASSERT_TRUE(testsupport::peerPythonModule("msoffcrypto", "python3-msoffcrypto-tool"));
   const std::string user = inspect(kBin / "用户数据.xlsx", password());
   expectLines(user, {"sheets: sheet1|sheet2", "sheet2!O69 = 无", "sheet2!O88 = 无", "sheet2!V88 = 0"});
   expectLines(user, {"sheet1!B3 = 400", "sheet1!D3 = 290", "sheet1!F4 = 45", "sheet1!D6 = 380", "sheet1!F6 = 40"});
@@ -234,6 +236,7 @@ TEST(TemplateDocument, IsAWordProcessingPackageWithTheFiveStyles) {
 
   // python-docx reads the document and its styles (the built-in names that
   // a Chinese word processor shows as "正文" and "标题 1" to "标题 4").
+  EXPECT_TRUE(testsupport::peerPythonModule("docx", "python3-docx"));
   expectLines(inspect(kBin / "文件模板.docx"),
               {"paragraphs: 1",
                "style Normal: size=12 bold=0 align=left keep=0 based=- next=Normal eastAsia=宋体",

@@ -28,7 +28,8 @@ TEST(PlateRecoverySheet, StoredInputsGiveTheStoredChain) {
     const auto v = s.range(e.cell).value();
     ASSERT_TRUE(v.isNumber()) << e.cell << " " << v.toText();
     // The chain's figures carry six significant digits (L53 four).
-    EXPECT_LT(std::fabs(v.number / e.value - 1), 1e-5 * (e.value == 0.005949 ? 10 : 1)) << e.cell << " = " << v.toText();
+    EXPECT_LT(std::fabs(v.number / e.value - 1), 1e-5 * (e.value == 0.005949 ? 10 : 1))
+        << e.cell << " = " << v.toText();
   }
   EXPECT_EQ(s.range("B31").number(), 25.67);  // follows B17 until written
   EXPECT_EQ(s.range("B38").number(), 6.96);
@@ -46,9 +47,9 @@ TEST(PlateRecoverySheet, RoundedVelocityPicksTheCoefficient) {
   const struct {
     double velocity, rounded;
     const char* coefficient;
-  } rows[] = {{0.1, 0.1, "24.98"},  {0.94, 0.9, "47.5"},  {0.95, 1, "50.12"},  {0.96, 1, "50.12"},
-              {1.04, 1, "50.12"},   {1.05, 1.1, "52.69"}, {2.0, 2, "74.27"},    {3.7, 3.7, "107.43"},
-              {4.96, 5, "130.54"},  {0.3, 0.3, "30.82"},  {0.7, 0.7, "42.09"},  {5.06, 5.1, "#N/A"}};
+  } rows[] = {{0.1, 0.1, "24.98"}, {0.94, 0.9, "47.5"},  {0.95, 1, "50.12"},  {0.96, 1, "50.12"},
+              {1.04, 1, "50.12"},  {1.05, 1.1, "52.69"}, {2.0, 2, "74.27"},   {3.7, 3.7, "107.43"},
+              {4.96, 5, "130.54"}, {0.3, 0.3, "30.82"},  {0.7, 0.7, "42.09"}, {5.06, 5.1, "#N/A"}};
   for (const auto& r : rows) {
     s.range("B4").setValue(r.velocity * 270);
     SCOPED_TRACE(r.velocity);
@@ -64,8 +65,8 @@ TEST(PlateRecoverySheet, ViscosityBandsOfBothInlets) {
   auto s = wb.sheet(CoilWorkbook::PlateRecovery);
   const struct {
     double inlet, mu;
-  } rows[] = {{5, 1.76E-5}, {6, 1.81E-5}, {15, 1.81E-5}, {16, 1.86E-5}, {35, 1.91E-5}, {36, 2.01E-5},
-              {75, 2.11E-5}, {76, 2.19E-5}, {115, 2.28E-5}, {116, 2.37E-5}};
+  } rows[] = {{5, 1.76E-5},  {6, 1.81E-5},  {15, 1.81E-5}, {16, 1.86E-5},  {35, 1.91E-5},
+              {36, 2.01E-5}, {75, 2.11E-5}, {76, 2.19E-5}, {115, 2.28E-5}, {116, 2.37E-5}};
   for (const auto& r : rows) {
     s.range("B1").setValue(r.inlet);
     s.range("B15").setValue(r.inlet);

@@ -34,8 +34,8 @@ TEST_F(RotorWorkbook, SheetsByIndexWithTheirNames) {
 TEST_F(RotorWorkbook, SummerGridRounding) {
   struct Case {
     double u6, v6, u3, v3;
-  } cases[] = {{7.05, 0.6, 7, 1}, {7.1, 0.59, 8, 0.5}, {25, 8.6, 20, 9}, {14.21, 5, 15, 5}, {6, 0, 7, 0.5},
-               {19.09, 8.59, 19, 8.5}, {19.1, 5.1, 20, 5.5}};
+  } cases[] = {{7.05, 0.6, 7, 1}, {7.1, 0.59, 8, 0.5},    {25, 8.6, 20, 9},    {14.21, 5, 15, 5},
+               {6, 0, 7, 0.5},    {19.09, 8.59, 19, 8.5}, {19.1, 5.1, 20, 5.5}};
   for (const Case& c : cases) {
     sheet(1).range("U6").setValue(c.u6);
     sheet(1).range("V6").setValue(c.v6);
@@ -91,8 +91,8 @@ TEST_F(RotorWorkbook, EmptySummerCellTakesTheFilledCellBelowInMoisture) {
 TEST_F(RotorWorkbook, WinterGridRounding) {
   struct Case {
     double u6, u8, v6, v8;
-  } cases[] = {{-8, -6, 0.6, 1}, {16, 18, 5.6, 6}, {3.99, 2, 5.59, 5.5}, {0, 2, 0.59, 0.5}, {-9, -10, 4, 4},
-               {12, 14, 3.6, 4}};
+  } cases[] = {{-8, -6, 0.6, 1},  {16, 18, 5.6, 6}, {3.99, 2, 5.59, 5.5},
+               {0, 2, 0.59, 0.5}, {-9, -10, 4, 4},  {12, 14, 3.6, 4}};
   for (const Case& c : cases) {
     sheet(3).range("U6").setValue(c.u6);
     sheet(3).range("V6").setValue(c.v6);
@@ -106,8 +106,9 @@ TEST_F(RotorWorkbook, WinterStoredInputsOnEverySheet) {
   struct Case {
     int sheet;
     const char *z8, *y8, *aa8;
-  } cases[] = {{2, "85", "21.6", "0.77"}, {3, "85", "21.9", "0.72"}, {4, "75", "20.6", "0.87"}, {5, "75", "20.9", "0.81"},
-               {6, "75", "21", "0.75"},   {7, "75", "21.1", "0.69"}, {8, "75", "21.4", "0.62"}};
+  } cases[] = {{2, "85", "21.6", "0.77"}, {3, "85", "21.9", "0.72"}, {4, "75", "20.6", "0.87"},
+               {5, "75", "20.9", "0.81"}, {6, "75", "21", "0.75"},   {7, "75", "21.1", "0.69"},
+               {8, "75", "21.4", "0.62"}};
   for (const Case& c : cases) {
     EXPECT_EQ(at(c.sheet, "Z8"), c.z8) << c.sheet;
     EXPECT_EQ(at(c.sheet, "Y8"), c.y8) << c.sheet;
@@ -136,9 +137,9 @@ TEST_F(RotorWorkbook, GivenWinterAnchorsOfAllSeventyTables) {
       EXPECT_EQ(sheet(s + 2).cells(row, 4).text(), given[s][b][1]) << s + 2 << "/" << b;
     }
   // Sheet 2 at 115 °C, a few given cells including the empty pattern.
-  EXPECT_EQ(sheet(2).cells(3, 2).text(), "37");       // 6 g/kg, 18 °C
-  EXPECT_EQ(sheet(2).cells(3, 5).text(), "");         // 6 g/kg, 6 °C: empty
-  EXPECT_EQ(sheet(2).cells(14, 9).text(), "-0.6");    // 0.5 g/kg, -10 °C (kept as given)
+  EXPECT_EQ(sheet(2).cells(3, 2).text(), "37");     // 6 g/kg, 18 °C
+  EXPECT_EQ(sheet(2).cells(3, 5).text(), "");       // 6 g/kg, 6 °C: empty
+  EXPECT_EQ(sheet(2).cells(14, 9).text(), "-0.6");  // 0.5 g/kg, -10 °C (kept as given)
   EXPECT_EQ(sheet(2).cells(14, 19).text(), "0.04");
 }
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
+#include "components/coil_reference.h"
 #include "forms/text.h"
 #include "support/headless.h"
-#include "coil_reference.h"
 #include "workbooks/CoilWorkbook.h"
 #include "workbooks/Form8.h"
 
@@ -28,11 +28,11 @@ TEST(CoolingCoilSheet, StoredInputsGiveTheStoredChain) {
   auto s = wb.sheet(CoilWorkbook::CoolingCoil);
   EXPECT_EQ(s.name(), "表冷计算");
   const Expect chain[] = {
-      {"I293", 0.0272081}, {"I299", 105.1686}, {"C23", 85.0157},   {"I210", 0.62008},  {"I244", 0.993799},
-      {"I315", 20.9746},   {"K324", 90.3201},  {"I324", 60.7419},  {"I335", 3.13261},  {"I190", 61.8212},
-      {"I232", 2561.10},   {"I404", 56.4441},  {"I108", 66.7829},  {"I433", 0.699731}, {"I443", 0.5},
-      {"I454", 0.199731},  {"I466", 35.6216},  {"I552", 86.9003},  {"I635", 3.51829},  {"C36", 35.6216},
-      {"C37", 21},         {"C47", 56.4441},   {"C48", 66.7829},   {"C49", 86.9003},   {"C50", 3.51829},
+      {"I293", 0.0272081}, {"I299", 105.1686}, {"C23", 85.0157},  {"I210", 0.62008},  {"I244", 0.993799},
+      {"I315", 20.9746},   {"K324", 90.3201},  {"I324", 60.7419}, {"I335", 3.13261},  {"I190", 61.8212},
+      {"I232", 2561.10},   {"I404", 56.4441},  {"I108", 66.7829}, {"I433", 0.699731}, {"I443", 0.5},
+      {"I454", 0.199731},  {"I466", 35.6216},  {"I552", 86.9003}, {"I635", 3.51829},  {"C36", 35.6216},
+      {"C37", 21},         {"C47", 56.4441},   {"C48", 66.7829},  {"C49", 86.9003},   {"C50", 3.51829},
   };
   for (const Expect& e : chain) {
     const auto v = s.range(e.cell).value();
@@ -66,8 +66,8 @@ TEST(CoolingCoilSheet, DeviationMovesWithTheTrialAndTheDropDoesNot) {
   const double eg = s.range("I443").number();
   s.range("C454").setValue(22.0);
   EXPECT_NEAR(s.range("I443").number(), eg - 1.0 / (35 - 7), 1e-12);  // Eg falls by 1/(t1 − tw1) per kelvin
-  s.range("I293").setValue(0.02);  // humidity
-  s.range("D53").setValue(12.0);   // water outlet
+  s.range("I293").setValue(0.02);                                     // humidity
+  s.range("D53").setValue(12.0);                                      // water outlet
   EXPECT_EQ(s.range("C49").number(), drop);
   EXPECT_EQ(s.range("C37").number(), 22);
 }
@@ -83,7 +83,7 @@ TEST(CoolingCoilSheet, WrittenFormulaCellsKeepTheirValues) {
   EXPECT_EQ(s.range("C40").number(), 95.5);
   wb.reset();
   EXPECT_NEAR(s.range("I293").number(), 0.0272081, 1e-7);  // the formula is back
-  s.range("C21").setValue(25.0);  // a drier inlet
+  s.range("C21").setValue(25.0);                           // a drier inlet
   EXPECT_LT(s.range("I293").number(), 0.02);
 }
 
@@ -180,7 +180,7 @@ TEST(HeatingCoilSheets, StoredStatesAgainstTheSheetFormulas) {
     coilref::Result r;
     const double absDev = coilref::sheetAt(in, c.trial, r);
     SCOPED_TRACE(c.sheet);
-    const Expect chain[] = {{"C36", r.q},   {"C37", c.trial}, {"C41", r.h2}, {"C47", r.ks}, {"C48", r.area},
+    const Expect chain[] = {{"C36", r.q},   {"C37", c.trial}, {"C41", r.h2},  {"C47", r.ks}, {"C48", r.area},
                             {"C49", r.dpa}, {"C50", r.dpw},   {"I210", r.vw}, {c.flow, r.w}, {c.absolute, absDev}};
     for (const Expect& e : chain) EXPECT_LT(rel(s.range(e.cell).number(), e.value), 1e-9) << e.cell;
     EXPECT_EQ(s.range("K450").text(), absDev >= 0.001 ? "重新假设" : "假设合适");

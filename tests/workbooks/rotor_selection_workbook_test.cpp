@@ -2,7 +2,7 @@
 // velocity-pair evaluation and ranking, on the shipped data (the wheel
 // database's sample values) and on the fixture table.
 
-#include "form15_fixture.h"
+#include "selection/form15_fixture.h"
 
 namespace aridex::form15test {
 namespace {

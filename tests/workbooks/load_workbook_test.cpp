@@ -53,12 +53,17 @@ const GivenRow kGivenRows[] = {
     {4, 16, {36.1, 34.4, 33.5, 32.5, 32.3, 37.9, 41.9, 41.1, 47.9}},
     {6, 17, {44.1, 46.5, 44.8, 39.6, 36.4, 39.5, 42.5, 43.4, 60.9}},
 };
-const double kGivenSeries[24] = {40.3, 39.3, 38.1, 36.9, 35.7, 34.5, 33.4, 32.4, 31.5, 30.7, 30.2, 30.0, 30.1, 30.4, 31.0, 31.7, 32.5, 33.6, 35.1, 36.9, 38.9, 40.4, 41.1, 41.0};
+const double kGivenSeries[24] = {40.3, 39.3, 38.1, 36.9, 35.7, 34.5, 33.4, 32.4, 31.5, 30.7, 30.2, 30.0,
+                                 30.1, 30.4, 31.0, 31.7, 32.5, 33.6, 35.1, 36.9, 38.9, 40.4, 41.1, 41.0};
 const GivenFactors kGivenFactors[] = {
-    {3, {0.12, 0.11, 0.10, 0.09, 0.09, 0.08, 0.29, 0.41, 0.49, 0.60, 0.56, 0.37, 0.29, 0.29, 0.28, 0.26, 0.24, 0.22, 0.19, 0.17, 0.16, 0.15, 0.14, 0.13}},
-    {5, {0.26, 0.24, 0.23, 0.21, 0.19, 0.18, 0.44, 0.42, 0.43, 0.49, 0.56, 0.61, 0.64, 0.66, 0.66, 0.63, 0.59, 0.64, 0.64, 0.38, 0.35, 0.32, 0.30, 0.28}},
-    {19, {0.21, 0.19, 0.18, 0.17, 0.16, 0.14, 0.17, 0.25, 0.33, 0.42, 0.48, 0.54, 0.59, 0.70, 0.70, 0.57, 0.52, 0.44, 0.35, 0.30, 0.28, 0.26, 0.24, 0.22}},
-    {36, {0.09, 0.08, 0.08, 0.07, 0.07, 0.06, 0.09, 0.21, 0.38, 0.54, 0.67, 0.76, 0.85, 0.83, 0.72, 0.61, 0.45, 0.28, 0.16, 0.12, 0.11, 0.10, 0.10, 0.09}},
+    {3, {0.12, 0.11, 0.10, 0.09, 0.09, 0.08, 0.29, 0.41, 0.49, 0.60, 0.56, 0.37,
+         0.29, 0.29, 0.28, 0.26, 0.24, 0.22, 0.19, 0.17, 0.16, 0.15, 0.14, 0.13}},
+    {5, {0.26, 0.24, 0.23, 0.21, 0.19, 0.18, 0.44, 0.42, 0.43, 0.49, 0.56, 0.61,
+         0.64, 0.66, 0.66, 0.63, 0.59, 0.64, 0.64, 0.38, 0.35, 0.32, 0.30, 0.28}},
+    {19, {0.21, 0.19, 0.18, 0.17, 0.16, 0.14, 0.17, 0.25, 0.33, 0.42, 0.48, 0.54,
+          0.59, 0.70, 0.70, 0.57, 0.52, 0.44, 0.35, 0.30, 0.28, 0.26, 0.24, 0.22}},
+    {36, {0.09, 0.08, 0.08, 0.07, 0.07, 0.06, 0.09, 0.21, 0.38, 0.54, 0.67, 0.76,
+          0.85, 0.83, 0.72, 0.61, 0.45, 0.28, 0.16, 0.12, 0.11, 0.10, 0.10, 0.09}},
 };
 
 double t1(int hour, int type, int o) { return coolingLoadTemperature(hour, type, kEnvelopeOrientations[o]).value(); }
@@ -201,7 +206,8 @@ TEST(BuildingLoadEnvelope, CorrectionTables) {
 TEST(BuildingLoadEnvelope, EmptyInnerAndNotAvailable) {
   LoadWorkbook wb;
   Sheet s = wb.sheet(loadsheet::Envelope);
-  for (const char* a : {"AG7", "AG20", "AG43", "AG15", "AG17", "AG50", "AG51", "AG59"}) EXPECT_EQ(s.range(a).text(), "0") << a;
+  for (const char* a : {"AG7", "AG20", "AG43", "AG15", "AG17", "AG50", "AG51", "AG59"})
+    EXPECT_EQ(s.range(a).text(), "0") << a;
   // An inner wall: the same load every hour, with its sign.
   s.cells(5, 23).setValue("20");
   s.cells(8, 23).setValue("2");
@@ -256,11 +262,10 @@ struct Window {
 
 void writeWindow(Sheet s, int column, const Window& w) {
   const std::pair<int, const char*> cells[] = {
-      {3, w.kind},       {4, w.count},      {6, w.room},      {7, w.orientation}, {8, w.province},
-      {9, w.latitude},   {10, w.structure}, {11, w.code},     {12, w.thickness},  {13, w.shading},
-      {14, w.colour},    {27, w.neighbour}, {28, "0"},        {29, "3"},          {30, "2"},
-      {31, "8"},         {32, "18"},        {33, "2"},        {34, w.pressure},   {86, w.length},
-      {87, w.width},     {92, w.form}};
+      {3, w.kind},       {4, w.count},   {6, w.room},       {7, w.orientation}, {8, w.province}, {9, w.latitude},
+      {10, w.structure}, {11, w.code},   {12, w.thickness}, {13, w.shading},    {14, w.colour},  {27, w.neighbour},
+      {28, "0"},         {29, "3"},      {30, "2"},         {31, "8"},          {32, "18"},      {33, "2"},
+      {34, w.pressure},  {86, w.length}, {87, w.width},     {92, w.form}};
   for (auto [r, v] : cells) s.cells(r, column).setValue(v);
 }
 
@@ -306,9 +311,9 @@ TEST(BuildingLoadWindows, LatitudeBandsAndZones) {
     const char* latitude;
     const char* shading;
     double band, type;
-  } cases[] = {{"22.4", "无", 20, 3}, {"22.5", "无", 25, 3}, {"27.4", "无", 25, 3}, {"27.5", "无", 30, 3},
-               {"27.5", "布窗帘", 30, 4}, {"27.6", "无", 30, 1}, {"32.5", "布窗帘", 35, 2},
-               {"37.5", "无", 40, 1}, {"42.4", "无", 40, 1}, {"42.5", "无", 45, 1}};
+  } cases[] = {{"22.4", "无", 20, 3},     {"22.5", "无", 25, 3}, {"27.4", "无", 25, 3},     {"27.5", "无", 30, 3},
+               {"27.5", "布窗帘", 30, 4}, {"27.6", "无", 30, 1}, {"32.5", "布窗帘", 35, 2}, {"37.5", "无", 40, 1},
+               {"42.4", "无", 40, 1},     {"42.5", "无", 45, 1}};
   for (auto x : cases) {
     LoadWorkbook wb;
     Window w;
@@ -404,7 +409,8 @@ TEST(BuildingLoadWindows, KeptColumnsAgreeWithAFreshCalculation) {
   auto totals = [](LoadWorkbook& wb) {
     std::vector<std::string> v;
     Sheet e = wb.sheet(loadsheet::Envelope), w = wb.sheet(loadsheet::WindowDoor);
-    for (const char* a : {"AG7", "AG15", "AG16", "AG17", "AG18", "AG50", "AG51", "AG52", "AG59"}) v.push_back(e.range(a).text());
+    for (const char* a : {"AG7", "AG15", "AG16", "AG17", "AG18", "AG50", "AG51", "AG52", "AG59"})
+      v.push_back(e.range(a).text());
     for (const char* a : {"AD23", "AD24", "AD25", "AD26", "AD27", "AD28", "AD29", "AG5", "AG6", "R91", "AX82", "AX83",
                           "AX84", "AX85", "AX86", "AX87", "AX88", "AX89"})
       v.push_back(w.range(a).text());

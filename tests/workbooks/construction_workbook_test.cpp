@@ -59,9 +59,9 @@ TEST(ConstructionWorkbook, ThreeLayerWall) {
     const char* cell;
     double value, tolerance;
   };
-  const Expect cases[] = {{"D2", 280, 1e-6},  {"E2", 1.63, 0.005}, {"R2", 3.64, 0.005}, {"I2", 3, 0},
-                          {"G2", 504, 1e-6},  {"F2", 529.2, 0.05}, {"H2", 24800, 50}, {"M4", 33.4, 0.05},
-                          {"M11", -1.61, 0.005}, {"N6", 1130, 5},  {"N13", 984, 0.5}};
+  const Expect cases[] = {{"D2", 280, 1e-6},     {"E2", 1.63, 0.005}, {"R2", 3.64, 0.005}, {"I2", 3, 0},
+                          {"G2", 504, 1e-6},     {"F2", 529.2, 0.05}, {"H2", 24800, 50},   {"M4", 33.4, 0.05},
+                          {"M11", -1.61, 0.005}, {"N6", 1130, 5},     {"N13", 984, 0.5}};
   for (const Expect& e : cases) EXPECT_NEAR(at(wb, e.cell), e.value, e.tolerance) << e.cell;
 }
 
@@ -86,11 +86,10 @@ TEST(ConstructionWorkbook, PermeabilityWords) {
     CellValue mu;
     std::string h;  // vapour resistance of a 100 mm layer, or the error
   };
-  const Case cases[] = {{CellValue::ofText("防水"), "4000"},   {CellValue::ofText("不防水"), "0"},
-                        {CellValue::ofText("-"), "0"},        {CellValue::ofText("不确定"), "0"},
-                        {CellValue::ofText("--"), "0"},       {CellValue::of(0.0001), "1000"},
-                        {CellValue::ofText("潮湿"), "#VALUE!"}, {CellValue::of(0), "#DIV/0!"},
-                        {CellValue::empty(), "#DIV/0!"}};
+  const Case cases[] = {
+      {CellValue::ofText("防水"), "4000"},    {CellValue::ofText("不防水"), "0"}, {CellValue::ofText("-"), "0"},
+      {CellValue::ofText("不确定"), "0"},     {CellValue::ofText("--"), "0"},     {CellValue::of(0.0001), "1000"},
+      {CellValue::ofText("潮湿"), "#VALUE!"}, {CellValue::of(0), "#DIV/0!"},      {CellValue::empty(), "#DIV/0!"}};
   for (const Case& c : cases) {
     ConstructionWorkbook wb;
     setLayer(wb, 1, {"材料", 100, 1, 1000, 1, 1, c.mu});
