@@ -77,6 +77,19 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
   return pid;
 }
 
+// Ends a program the test started, when the test ends: killed if it still
+// runs, and waited for.
+struct ProgramEnd {
+  pid_t pid;
+  ~ProgramEnd() {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+  }
+};
+
 // The output of an xdotool command (fixed arguments built by the test).
 std::string xdotool(const std::string& args) {
   std::string out;
@@ -454,14 +467,7 @@ TEST(RealDesktop, TheResistanceWindowOpensInTheMiddleOfTheScreenWithoutAWindowMa
   testsupport::TempDir home;
   const pid_t program = spawn({ARIDEX_PROGRAM}, programEnvironment(home.path()));
   ASSERT_NE(program, 0);
-  struct Ender {
-    pid_t pid;
-    ~Ender() {
-      ::kill(pid, SIGKILL);
-      int status = 0;
-      ::waitpid(pid, &status, 0);
-    }
-  } ender{program};
+  const ProgramEnd ender{program};
   const std::string startWindow = windowNamed(start.caption());
   ASSERT_FALSE(startWindow.empty()) << "no start window";
   click(startWindow, tools);
@@ -542,16 +548,7 @@ TEST_P(RealDesktopRoad, HandbookRoadToTheTechnicalDocumentAndTheEnd) {
   std::erase_if(env, [](const std::string& v) { return v.rfind("XDG_CONFIG_HOME=", 0) == 0; });
   const pid_t program = spawn({ARIDEX_PROGRAM}, env);
   ASSERT_NE(program, 0);
-  struct Ender {
-    pid_t pid;
-    ~Ender() {
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) == 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-      }
-    }
-  } ender{program};
+  const ProgramEnd ender{program};
 
   const std::string startWindow = windowNamed(start.caption());
   ASSERT_FALSE(startWindow.empty()) << "no start window";
@@ -699,16 +696,7 @@ TEST_P(RealDesktopRoad, TheStartWindowByKeyboardIntoAWindowAndBack) {
   ASSERT_TRUE(manager.running()) << "openbox did not take the screen";
   const pid_t program = spawn({ARIDEX_PROGRAM}, programEnvironment(home.path(), scale));
   ASSERT_NE(program, 0);
-  struct Ender {
-    pid_t pid;
-    ~Ender() {
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) == 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-      }
-    }
-  } ender{program};
+  const ProgramEnd ender{program};
 
   const std::string startWindow = windowNamed(start.caption());
   ASSERT_FALSE(startWindow.empty()) << "no start window";

@@ -48,6 +48,21 @@ std::map<std::string, Strings> partFacts(const std::vector<fs::path>& files) {
   return out;
 }
 
+// One LibreOffice start (its profile in `profile`, with a hard recalculation
+// if asked) writes every file again as its own into `to`; `written` gets the
+// files it wrote, in the order of `files`.
+::testing::AssertionResult writtenAgain(const fs::path& profile, const std::vector<fs::path>& files, const fs::path& to,
+                                        std::vector<fs::path>& written, bool recalc = false) {
+  std::string cmd =
+      testsupport::officeCommand(profile, recalc) + " --convert-to xlsx --outdir " + shellQuoted(to.string());
+  for (const fs::path& f : files) cmd += " " + shellQuoted(f.string());
+  const testsupport::ShellResult r = runShell(cmd);
+  if (r.code != 0) return ::testing::AssertionFailure() << r.out;
+  written.clear();
+  for (const fs::path& f : files) written.push_back(to / f.filename());
+  return ::testing::AssertionSuccess();
+}
+
 Strings sorted(Strings s) {
   std::sort(s.begin(), s.end());
   return s;
@@ -137,13 +152,8 @@ TEST(PartReferencesPeers, ForeignNotesTablesChartsAndListsFollowOurEdits) {
       ASSERT_TRUE(platform::writeFileAtomic(saved.back(), wb->packageBytes(st))) << saved.back();
     }
   // One LibreOffice start writes every file again as its own.
-  std::string convert =
-      testsupport::officeCommand(dir.path() / "profile") + " --convert-to xlsx --outdir " + shellQuoted(back.string());
-  for (const fs::path& f : saved) convert += " " + shellQuoted(f.string());
-  const testsupport::ShellResult converted = runShell(convert);
-  ASSERT_EQ(converted.code, 0) << converted.out;
   std::vector<fs::path> again;
-  for (const fs::path& f : saved) again.push_back(back / f.filename());
+  ASSERT_TRUE(writtenAgain(dir.path() / "profile", saved, back, again));
   const auto ours = partFacts(saved), theirs = partFacts(again);
 
   for (const char* source : {"openpyxl.xlsx", "libreoffice.xlsx"})
@@ -179,11 +189,8 @@ TEST(PartReferencesPeers, GoneTablesWholeColumnsAndCopiedChartsAsLibreOfficeComp
       runShell(kPython + " " + shellQuoted(kPeers + "make_structure.py") + " " + shellQuoted(src.string()));
   ASSERT_EQ(made.code, 0) << made.out;
   auto convert = [&](const fs::path& profile, const fs::path& to, const std::vector<fs::path>& files, bool recalc) {
-    std::string cmd =
-        testsupport::officeCommand(profile, recalc) + " --convert-to xlsx --outdir " + shellQuoted(to.string());
-    for (const fs::path& f : files) cmd += " " + shellQuoted(f.string());
-    const testsupport::ShellResult r = runShell(cmd);
-    EXPECT_EQ(r.code, 0) << r.out;
+    std::vector<fs::path> written;
+    EXPECT_TRUE(writtenAgain(profile, files, to, written, recalc));
   };
   const std::vector<std::string> sources{"table.xlsx", "columns.xlsx", "copy.xlsx"};
   std::vector<fs::path> made3;
@@ -361,13 +368,8 @@ TEST(PartReferencesPeers, PivotTablesOfSheetsNamedWithApostrophesFollowOurEdits)
     saved.push_back(out / (c.name + ".xlsx"));
     ASSERT_TRUE(platform::writeFileAtomic(saved.back(), wb->packageBytes(st))) << saved.back();
   }
-  std::string convert =
-      testsupport::officeCommand(dir.path() / "profile") + " --convert-to xlsx --outdir " + shellQuoted(back.string());
-  for (const fs::path& f : saved) convert += " " + shellQuoted(f.string());
-  const testsupport::ShellResult converted = runShell(convert);
-  ASSERT_EQ(converted.code, 0) << converted.out;
   std::vector<fs::path> again;
-  for (const fs::path& f : saved) again.push_back(back / f.filename());
+  ASSERT_TRUE(writtenAgain(dir.path() / "profile", saved, back, again));
   const auto values = cellValues(again);
   for (const Case& c : cases) {
     const std::string file = c.name + ".xlsx";
