@@ -104,11 +104,11 @@ class Waker {
   bool at(Clock::time_point when) {
     if (!started_ && !start()) return false;
     const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(when - Clock::now()).count();
-    itimerspec spec{};
-    spec.it_value.tv_sec = left > 0 ? left / 1000000000 : 0;
-    spec.it_value.tv_nsec = left > 0 ? left % 1000000000 : 1;  // zero would disarm it
-    spec.it_interval.tv_nsec = 5000000;
-    if (::timer_settime(timer_, 0, &spec, nullptr) == 0) return true;
+    itimerspec setting{};
+    setting.it_value.tv_sec = left > 0 ? left / 1000000000 : 0;
+    setting.it_value.tv_nsec = left > 0 ? left % 1000000000 : 1;  // zero would disarm it
+    setting.it_interval.tv_nsec = 5000000;
+    if (::timer_settime(timer_, 0, &setting, nullptr) == 0) return true;
     stop();
     unavailable_ = true;
     return false;
