@@ -25,6 +25,16 @@ class GifHost : public forms::Form {
   controls::GIF GIF1{this, "GIF1"};
 };
 
+// A program of the headless services whose windows the Qt view shows; the
+// program ends before the view.
+struct ViewedProgram {
+  std::shared_ptr<desktop::DesktopView> view = (desktoptest::app(), std::make_shared<desktop::DesktopView>());
+  forms::Program program{forms::ProgramServices{std::make_shared<testsupport::ScriptedDialogs>(), view, view,
+                                                std::make_shared<testsupport::RecordingProcess>(),
+                                                std::make_shared<testsupport::MapSettings>()}};
+  ViewedProgram() { view->setProgram(&program); }
+};
+
 // Two 4 x 4 frames, red then blue, 50 ms each, endless.
 std::vector<std::uint8_t> redBlue() {
   controls::Animation a;
@@ -42,14 +52,10 @@ std::vector<std::uint8_t> redBlue() {
 }
 
 TEST(DesktopGif, FramesArePaintedAtTheControlsScaleAsTheyPlay) {
-  desktoptest::app();
-  auto view = std::make_shared<desktop::DesktopView>();
+  ViewedProgram viewed;
   {
-    forms::Program program(forms::ProgramServices{std::make_shared<testsupport::ScriptedDialogs>(), view, view,
-                                                  std::make_shared<testsupport::RecordingProcess>(),
-                                                  std::make_shared<testsupport::MapSettings>()});
-    view->setProgram(&program);
-    GifHost& f = program.form<GifHost>();
+    const std::shared_ptr<desktop::DesktopView>& view = viewed.view;
+    GifHost& f = viewed.program.form<GifHost>();
     f.show();
     ASSERT_TRUE(f.GIF1.LoadAnimatedGIF_Array(redBlue()));
     auto colour = [&] {
@@ -63,7 +69,6 @@ TEST(DesktopGif, FramesArePaintedAtTheControlsScaleAsTheyPlay) {
     EXPECT_EQ(colour(), 0x0000FFu);
     EXPECT_EQ(f.GIF1.CurrentFrame(), 2);
   }
-  view.reset();
 }
 
 // A picture the control shows smaller than its pixels keeps its thin lines:
@@ -71,14 +76,10 @@ TEST(DesktopGif, FramesArePaintedAtTheControlsScaleAsTheyPlay) {
 // of 20 x 20 pixels, shows every line, lighter (taken pixel by pixel, every
 // other line would be lost).
 TEST(DesktopGif, APictureShownSmallerKeepsItsThinLines) {
-  desktoptest::app();
-  auto view = std::make_shared<desktop::DesktopView>();
+  ViewedProgram viewed;
   {
-    forms::Program program(forms::ProgramServices{std::make_shared<testsupport::ScriptedDialogs>(), view, view,
-                                                  std::make_shared<testsupport::RecordingProcess>(),
-                                                  std::make_shared<testsupport::MapSettings>()});
-    view->setProgram(&program);
-    GifHost& f = program.form<GifHost>();
+    const std::shared_ptr<desktop::DesktopView>& view = viewed.view;
+    GifHost& f = viewed.program.form<GifHost>();
     f.GIF1.move(0, 0, 300, 300);
     f.show();
     controls::Animation a;
@@ -104,7 +105,6 @@ TEST(DesktopGif, APictureShownSmallerKeepsItsThinLines) {
       if (qRed(shown.pixel(x, columns / 2)) < 230 && (x == 0 || qRed(shown.pixel(x - 1, columns / 2)) >= 230)) ++lines;
     EXPECT_EQ(lines, 8);
   }
-  view.reset();
 }
 
 }  // namespace
