@@ -4,6 +4,9 @@
 // tab order. A window that moves is recorded first, from its code:
 //   ARIDEX_RECORD_LAYOUT_STATE=1 test_layouts_moves
 // writes the files of the table below; the move then changes none of them.
+//   ARIDEX_LAYOUT_STATE_DIR=<folder> test_layouts_moves
+// writes the states into that folder instead and checks nothing: the state
+// of a window built with its layout code taken out, for tools/layout-draft.
 
 #include <cstdlib>
 #include <fstream>
@@ -35,10 +38,15 @@ std::string stateFile(const char* window) {
 
 TEST(LayoutMoves, EveryMovedWindowBuildsAsItsCodeDid) {
   const bool record = std::getenv("ARIDEX_RECORD_LAYOUT_STATE") != nullptr;
+  const char* elsewhere = std::getenv("ARIDEX_LAYOUT_STATE_DIR");
   for (const Moved& m : kMoved) {
     SCOPED_TRACE(m.window);
     testsupport::HeadlessProgram h;
     const std::string state = forms::designState(m.build(h.program()));
+    if (elsewhere) {
+      std::ofstream(std::string(elsewhere) + "/" + m.window + ".txt", std::ios::binary) << state;
+      continue;
+    }
     if (record) {
       std::ofstream(stateFile(m.window), std::ios::binary) << state;
       continue;
