@@ -3,14 +3,15 @@
 //
 // - quarantine_size_mb=16: freed memory waits in a quarantine before it is
 //   handed out again, so that a use after free finds it still poisoned.
-//   The default of 256 MB is far more than one input frees (a few
-//   megabytes): each input then allocates memory not touched for many
-//   inputs, fresh pages from the system that must be faulted in and
-//   cleared. 16 MB still holds everything the last few inputs freed.
-// - malloc_context_size=8: every allocation and every free records its
-//   call stack for the report of a fault (default 30 frames): unwinding
-//   and storing those was a tenth of a run. Eight frames name the function
-//   that allocated and its callers; the ordinary build with the
-//   sanitizers, replaying the input (fuzz_<target> <file>), gives the
-//   whole stack.
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16:malloc_context_size=8"; }
+//   With the default of 256 MB an input allocates memory that no input
+//   has touched for a long while: fresh pages that the system faults in
+//   and clears (about 300 page faults an input of the document and the
+//   spreadsheet targets; 16 to 30 with 16 MB, which still holds what the
+//   last few inputs freed).
+// - malloc_context_size=2: every allocation and every free records its
+//   call stack for the report of a fault on that memory (default 30
+//   frames; storing them cost 9 % of the document target's time, 8
+//   frames 9 %, 2 frames 4 %). The stack of the faulting access itself is
+//   always whole; for the whole allocation and free stacks, replay the
+//   input with the ordinary sanitizer build (fuzz_<target> <file>).
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16:malloc_context_size=2"; }
