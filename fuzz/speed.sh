@@ -8,7 +8,9 @@
 # clock, which others' work on the machine stretches; the column "cpu
 # ms/input" is the processor time (user and system) of one input: the
 # program's with RUNS runs of every seed less its time with one run, over
-# the RUNS - 1 runs of every seed ("-" when RUNS is 1). A target that runs
+# the RUNS - 1 runs of every seed ("-" when RUNS is 1, or when the two
+# differ by less than 100 ms, which the start of the program varies by:
+# a fast target needs more RUNS, such as 200). A target that runs
 # fewer than FLOOR inputs a second (default 500) is marked "below 500/s",
 # and a last line names every such target (the exit status stays 0: the
 # speed is a figure to read, not a test).
@@ -70,7 +72,7 @@ for f in "$bin"/fuzz_*; do
     -v once="$once" -v all="$all" \
     'BEGIN {
        speed = ms > 0 ? i * 1000 / ms : i * 1000  # under a millisecond in all: at least that fast
-       cpu = once == "" ? "-" : sprintf("%.3f", (all - once) / (n * (r - 1)))
+       cpu = once == "" || all - once < 100 ? "-" : sprintf("%.3f", (all - once) / (n * (r - 1)))
        printf "%-24s %6d %6d %10d %10.1f %13s  %s\n", t, n, r, ms, speed, cpu, (speed < floor ? "below " floor "/s" : "yes")
      }')
   echo "$line"
