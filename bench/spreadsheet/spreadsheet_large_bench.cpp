@@ -139,9 +139,10 @@ std::string storedSheet(int layout, std::uint64_t* size = nullptr) {
   return {};
 }
 
-// Inflates the stored part, and deflates what it gives as the layer writes
-// parts (level 6) when asked.
-void inflatePart(const std::string& stored, bool deflateToo) {
+// Inflates the stored part, and deflates what it gives at level 6 when
+// asked; past its first 8 MB at level 1 too when `fast` (as the layer
+// saves a part).
+void inflatePart(const std::string& stored, bool deflateToo, bool fast = false) {
   z_stream in{}, out{};
   inflateInit2(&in, -15);
   if (deflateToo) deflateInit2(&out, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
@@ -154,6 +155,15 @@ void inflatePart(const std::string& stored, bool deflateToo) {
     in.avail_out = static_cast<uInt>(text.size());
     ret = inflate(&in, Z_NO_FLUSH);
     if (!deflateToo) continue;
+    if (fast && out.total_in >= (8u << 20)) {
+      int r;
+      do {
+        out.next_out = reinterpret_cast<Bytef*>(packed.data());
+        out.avail_out = static_cast<uInt>(packed.size());
+        r = deflateParams(&out, Z_BEST_SPEED, Z_DEFAULT_STRATEGY);
+      } while (r == Z_BUF_ERROR);
+      fast = false;
+    }
     out.next_in = reinterpret_cast<Bytef*>(text.data());
     out.avail_in = static_cast<uInt>(text.size() - in.avail_out);
     const int flush = ret == Z_STREAM_END ? Z_FINISH : Z_NO_FLUSH;
@@ -201,6 +211,15 @@ void BM_InflateAndDeflateLargeSheet(benchmark::State& state) {
   state.SetLabel(layoutName(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_InflateAndDeflateLargeSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same, deflated as a save deflates the part (its first 8 MB at level
+// 6, the rest at level 1): what any save of a changed part costs at least.
+void BM_InflateAndDeflateLargeSheetAsSaved(benchmark::State& state) {
+  const std::string stored = storedSheet(static_cast<int>(state.range(0)));
+  for (auto _ : state) inflatePart(stored, true, true);
+  state.SetLabel(layoutName(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_InflateAndDeflateLargeSheetAsSaved)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One changed cell deep in the sheet and a save; each round saves the
 // file as it was made.
