@@ -3,16 +3,17 @@
 // 15 000 empty sheets of which the first 50 are read, a zip of 100 000
 // entries refused at open, and one sheet of 400 000 rows of five cells as
 // LibreOffice and openpyxl lay it out, of which A1's value or formula is
-// read, or one cell changed and the workbook saved, beside a bare inflate
-// (and deflate) of that sheet's part: a read of A1 costs at most a fifth of
-// the bare inflate and 100 MB, the change and save at most four times the
-// bare inflate and deflate. The value of a formula openpyxl wrote without
-// one, in 100 000 and 400 000 rows with formula columns, costs at most five
-// times reading its formula and 100 MB; 1 000 and 16 000 changes spread
-// over the 400 000 rows and a save cost at most four times the bare
-// inflate, and grow with the changes. A value written to a sheet of 100 MB
-// of empty elements is refused at the cost of counting them. peak_MB is the most an
-// iteration added to the resident memory (measured outside the timing).
+// read, or one cell changed and the workbook saved (saved_MB: the file
+// saved), beside a bare inflate (and deflate) of that sheet's part: a read
+// of A1 costs at most a fifth of the bare inflate and 100 MB, the change
+// and save at most four times the bare inflate and deflate. The value of a
+// formula openpyxl wrote without one, in 100 000 and 400 000 rows with
+// formula columns, costs at most five times reading its formula and 100 MB;
+// 1 000 and 16 000 changes spread over the 400 000 rows and a save cost at
+// most four times the bare inflate, and grow with the changes. A value
+// written to a sheet of 100 MB of empty elements is refused at the cost of
+// counting them. peak_MB is the most an iteration added to the resident
+// memory (measured outside the timing).
 
 #include <benchmark/benchmark.h>
 
@@ -241,6 +242,7 @@ void BM_ChangeOneCellOfLargeSheetAndSave(benchmark::State& state) {
     }
   }
   state.counters["file_MB"] = static_cast<double>(officeBook(layout).size()) / (1 << 20);
+  state.counters["saved_MB"] = static_cast<double>(fs::file_size(file)) / (1 << 20);
   peak(state, most);
   state.SetLabel(layoutName(layout));
 }
@@ -297,6 +299,7 @@ void BM_SpreadChangesOfLargeSheetAndSave(benchmark::State& state) {
       break;
     }
   }
+  state.counters["saved_MB"] = static_cast<double>(fs::file_size(file)) / (1 << 20);
   peak(state, most);
 }
 BENCHMARK(BM_SpreadChangesOfLargeSheetAndSave)->Arg(1000)->Arg(16'000)->Unit(benchmark::kMillisecond);
