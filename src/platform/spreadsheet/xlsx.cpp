@@ -281,7 +281,7 @@ bool rowApart(Worksheet::Impl& s, int row) {
   if (!s.apart) {
     WorkbookImpl& w = *s.wb;
     if (!w.pkg().contains(s.part) || w.pkg().declaredSize(s.part) < kApartFrom) return false;
-    streamedCell(s, std::max(row, 1), 1);  // the view, with the head of the part
+    streamedCell(s, 1, 1);  // the view, with the head of the part: the rest is read keeping its pieces
     if (s.loaded || s.damaged || !s.view || s.view->broken() || s.view->head().empty()) return false;
     const std::string& head = s.view->head();
     if (!s.doc.load_buffer(head.data(), head.size(), kParse, pugi::encoding_utf8)) {
