@@ -18,6 +18,9 @@
 
 #include "components/Form4.h"
 #include "forms/layout.h"
+#include "loads/Form18.h"
+#include "loads/Form26.h"
+#include "loads/Form33.h"
 #include "support/headless.h"
 
 namespace aridex {
@@ -30,6 +33,9 @@ struct Moved {
 
 const Moved kMoved[] = {
     {"Form4", [](forms::Program& p) -> forms::Form& { return p.form<Form4>(); }},
+    {"Form18", [](forms::Program& p) -> forms::Form& { return p.form<Form18>(); }},
+    {"Form26", [](forms::Program& p) -> forms::Form& { return p.form<Form26>(); }},
+    {"Form33", [](forms::Program& p) -> forms::Form& { return p.form<Form33>(); }},
 };
 
 std::string stateFile(const char* window) {
@@ -67,20 +73,23 @@ TEST(LayoutMoves, TheStateIsALayoutOfTheWindow) {
     testsupport::HeadlessProgram h;
     forms::Form& f = m.build(h.program());
     const std::string state = forms::designState(f);
-    std::string applicable;
     std::istringstream lines(state);
-    // Pictures are written as their source and size, which only the window names.
+    // Line by line: a list takes its items again from its own line, after
+    // whatever the window's rules, run by the lines before, put into it.
     for (std::string line; std::getline(lines, line);) {
+      // Pictures are written as their source and size, which only the window names.
       for (const char* key : {" picture=\"\"", " icon=\"\""}) {
         const auto at = line.find(key);
         if (at != std::string::npos) line.erase(at, std::string(key).size());
       }
-      applicable += line + "\n";
+      std::istringstream words(line);
+      std::string kind, word;
+      words >> kind >> word;
+      const auto open = word.find('(');
+      const int index = open == std::string::npos ? -1 : std::stoi(word.substr(open + 1));
+      if (auto* list = dynamic_cast<forms::ListPart*>(f.control(word.substr(0, open), index))) list->clear();
+      forms::applyLayout(f, line, "state");
     }
-    // Lists take their items again from the state.
-    for (forms::Control* c : f.controls())
-      if (auto* list = dynamic_cast<forms::ListPart*>(c)) list->clear();
-    forms::applyLayout(f, applicable, "state");
     EXPECT_EQ(forms::designState(f), state);
   }
 }
