@@ -221,10 +221,10 @@ void dropApart(Worksheet::Impl& s) {
 // large (and damaged).
 bool loadSheet(Worksheet::Impl& s) {
   if (s.loaded) return !s.damaged;
-  if (s.isDeleted || !s.wb || s.tooLarge) return false;
-  if (!s.damaged && tooLargeToParse(s.wb->pkg(), s.part)) {
+  if (s.isDeleted || !s.host || s.tooLarge) return false;
+  if (!s.damaged && tooLargeToParse(s.host->pkg(), s.part)) {
     s.tooLarge = s.damaged = true;
-    s.wb->pkg().setTooLarge();
+    s.host->pkg().setTooLarge();
     return false;
   }
   pugi::xml_document apart;
@@ -235,12 +235,12 @@ bool loadSheet(Worksheet::Impl& s) {
   }
   s.view.reset();
   bool parsed = false;
-  if (!s.damaged && s.wb->pkg().contains(s.part)) {
+  if (!s.damaged && s.host->pkg().contains(s.part)) {
     std::string bytes;
-    parsed = s.wb->pkg().read(s.part, bytes) && parseXml(s.doc, &bytes);
+    parsed = s.host->pkg().read(s.part, bytes) && parseXml(s.doc, &bytes);
     if (!parsed) {
       s.damaged = true;
-      s.wb->pkg().setDamaged();
+      s.host->pkg().setDamaged();
     }
   }
   if (!parsed) {
@@ -279,8 +279,8 @@ bool loadSheet(Worksheet::Impl& s) {
 bool rowApart(Worksheet::Impl& s, int row) {
   if (s.loaded || s.damaged) return false;
   if (!s.apart) {
-    WorkbookImpl& w = *s.wb;
-    if (!w.pkg().contains(s.part) || w.pkg().declaredSize(s.part) < kApartFrom) return false;
+    zip::LazyPackage& pkg = s.host->pkg();
+    if (!pkg.contains(s.part) || pkg.declaredSize(s.part) < kApartFrom) return false;
     streamedCell(s, std::max(row, 1), 1);  // the view, with the head of the part
     if (s.loaded || s.damaged || !s.view || s.view->broken() || s.view->head().empty()) return false;
     const std::string& head = s.view->head();
@@ -316,7 +316,7 @@ bool rowApart(Worksheet::Impl& s, int row) {
   if (s.view->broken()) {
     if (s.view->damaged()) {
       s.damaged = true;
-      s.wb->pkg().setDamaged();
+      s.host->pkg().setDamaged();
     }
     return false;
   }
@@ -330,8 +330,8 @@ bool rowApart(Worksheet::Impl& s, int row) {
 }
 
 bool writeApart(Worksheet::Impl& s) {
-  WorkbookImpl& w = *s.wb;
   if (!s.apart || !s.view) return false;
+  zip::LazyPackage& pkg = s.host->pkg();
   int r0 = 0, r1 = 0, c0 = 0, c1 = 0;  // the used range, as updateDimension finds it
   const std::string cName = s.n("c");
   auto each = [&](long r, pugi::xml_node row) {
@@ -362,11 +362,11 @@ bool writeApart(Worksheet::Impl& s) {
     const std::size_t at = text.rfind("<!--rows-->");
     return at != std::string::npos && put(std::string_view(text).substr(0, at));
   };
-  if (!w.pkg().setStreamed(
+  if (!pkg.setStreamed(
           s.part, [&](const zip::LazyPackage::Put& put) { return s.view->rewrite(put, each); }, head)) {
     if (s.view->damaged()) {
       s.damaged = true;
-      w.pkg().setDamaged();
+      pkg.setDamaged();
     }
     return false;
   }
@@ -374,7 +374,7 @@ bool writeApart(Worksheet::Impl& s) {
   dropApart(s);
   s.view.reset();
   s.dirty = false;
-  w.recalc().forgetFormulas();
+  s.host->formulasChanged();
   return true;
 }
 
@@ -450,19 +450,19 @@ bool readyForValue(Worksheet::Impl& s, int row, int col) {
 // sheet parsed whole decides: it is built (and `loaded` holds) or found
 // damaged (empty).
 pugi::xml_node streamedCell(Worksheet::Impl& s, int row, int col) {
-  if ((s.damaged && !s.tooLarge) || !s.wb->pkg().contains(s.part)) return {};
+  if ((s.damaged && !s.tooLarge) || !s.host->pkg().contains(s.part)) return {};
   if (s.loaded) return findCell(s, row, col, false);
   if (!s.view)
     s.view = std::make_unique<ElementView>(
-        s.wb->pkg(), s.part, "sheetData", "row", 1,
+        s.host->pkg(), s.part, "sheetData", "row", 1,
         [](pugi::xml_node r, long previous) { return static_cast<long>(numberRow(r, static_cast<int>(previous))); },
-        s.wb->sheetBudget());
+        s.host->sheetBudget());
   pugi::xml_node r = s.view->find(row);
   if (s.view->broken()) {
     if (s.view->damaged()) {
       s.damaged = true;
       s.tooLarge = false;
-      s.wb->pkg().setDamaged();
+      s.host->pkg().setDamaged();
       return {};
     }
     return !s.tooLarge && loadSheet(s) ? findCell(s, row, col, false) : pugi::xml_node();
@@ -556,7 +556,7 @@ Value readCell(Worksheet::Impl& s, pugi::xml_node c) {
   if (t == "s") {
     double idx;
     std::optional<std::string> shared;
-    if (!readNumber(text, idx) || !(shared = s.wb->strings().text(idx))) return Value::error("#REF!");
+    if (!readNumber(text, idx) || !(shared = s.host->sharedText(idx))) return Value::error("#REF!");
     return Value::ofText(std::move(*shared));
   }
   if (t == "str" || t == "d") return Value::ofText(unescapeText(text));
@@ -617,19 +617,19 @@ bool hasCachedValue(const Worksheet::Impl& s, pugi::xml_node c) {
 namespace {
 // A formula cell whose value cannot be read: empty, and recorded.
 Value unreadCell(Worksheet::Impl& s, int row, int col) {
-  s.wb->readWithoutValue(s, row, col);
+  s.host->readWithoutValue(s, row, col);
   return {};
 }
 }  // namespace
 
 Value computedCell(Worksheet::Impl& s, int row, int col) {
-  if (std::optional<Value> v = s.wb->computedValue(s, row, col)) return *v;
+  if (std::optional<Value> v = s.host->computedValue(s, row, col)) return *v;
   return unreadCell(s, row, col);
 }
 
 Value readFormulaCell(Worksheet::Impl& s, pugi::xml_node c, int row, int col) {
   if (hasCachedValue(s, c)) return readCell(s, c);
-  if (!s.wb->recalculated() && !s.wb->recalc().stale()) return computedCell(s, row, col);
+  if (!s.host->recalculated() && !s.host->valuesStale()) return computedCell(s, row, col);
   return unreadCell(s, row, col);
 }
 
@@ -686,7 +686,7 @@ void putValue(Worksheet::Impl& s, pugi::xml_node c, const Value& v) {
       break;
     case Value::Type::Text:
       c.append_attribute("t") = "s";
-      c.append_child(s.n("v")).text().set(s.wb->strings().add(v.text, s.wb->wbPart(), s.wb->parts()));
+      c.append_child(s.n("v")).text().set(s.host->addSharedText(v.text));
       break;
     case Value::Type::Error:
       c.append_attribute("t") = "e";
@@ -698,14 +698,16 @@ void putValue(Worksheet::Impl& s, pugi::xml_node c, const Value& v) {
 
 }  // namespace detail
 
-Worksheet::Worksheet(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Worksheet::Worksheet(WorkbookImpl& book, std::unique_ptr<Impl> impl) : book_(&book), impl_(std::move(impl)) {
+  impl_->host = &book;
+}
 Worksheet::~Worksheet() = default;
 
 std::string Worksheet::name() const { return impl_->name; }
 bool Worksheet::deleted() const { return impl_->isDeleted; }
 int Worksheet::index() const {
-  if (impl_->isDeleted || !impl_->wb) return 0;
-  return impl_->wb->position(this) + 1;
+  if (impl_->isDeleted || !book_) return 0;
+  return book_->position(this) + 1;
 }
 
 Cell Worksheet::range(std::string_view address) {
@@ -716,23 +718,23 @@ Cell Worksheet::range(std::string_view address) {
 
 Value Worksheet::value(int row, int col) {
   Impl& s = *impl_;
-  if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol || s.wb->closed() || s.isDeleted) return {};
+  if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol || s.host->closed() || s.isDeleted) return {};
   if (!s.loaded) {
     // A sheet only read is not built whole.
     pugi::xml_node c = streamedCell(s, row, col);
     if (s.damaged && !s.tooLarge) return {};
     if (!s.loaded && !c.child(s.n("f"))) return readCell(s, c);
-    if (!s.loaded && !s.wb->recalc().stale()) return readFormulaCell(s, c, row, col);
+    if (!s.loaded && !s.host->valuesStale()) return readFormulaCell(s, c, row, col);
     // A sheet too large to be built shows its formula's value after the
     // latest changes as computed from what it reads.
-    if (!s.loaded && !s.damaged && tooLargeToParse(s.wb->pkg(), s.part)) return computedCell(s, row, col);
+    if (!s.loaded && !s.damaged && tooLargeToParse(s.host->pkg(), s.part)) return computedCell(s, row, col);
   }
   if (!loadSheet(s)) return {};
   pugi::xml_node c = findCell(s, row, col, false);
   if (!c.child(s.n("f"))) return readCell(s, c);
   // A formula shows its value after the latest changes.
-  if (s.wb->recalc().stale()) {
-    s.wb->recalculateForRead();
+  if (s.host->valuesStale()) {
+    s.host->recalculateForRead();
     c = findCell(s, row, col, false);
   }
   return readFormulaCell(s, c, row, col);
@@ -740,7 +742,7 @@ Value Worksheet::value(int row, int col) {
 
 std::string Worksheet::formula(int row, int col) {
   Impl& s = *impl_;
-  if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol || s.wb->closed() || s.isDeleted) return {};
+  if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol || s.host->closed() || s.isDeleted) return {};
   // Read as a value is: a sheet only read is not built.
   pugi::xml_node c = s.loaded ? findCell(s, row, col, false) : streamedCell(s, row, col);
   if (s.damaged && !s.tooLarge) return {};
@@ -753,23 +755,23 @@ std::string Worksheet::formula(int row, int col) {
 
 Status Worksheet::build() {
   Impl& s = *impl_;
-  if (s.wb->closed()) return Failure::Closed;
+  if (s.host->closed()) return Failure::Closed;
   if (s.isDeleted) return Failure::MissingSheet;
   return loadSheet(s) ? Status() : refused(s);
 }
 
 Status Worksheet::setValue(int row, int col, const Value& v) {
   Impl& s = *impl_;
-  if (s.wb->closed()) return Failure::Closed;
+  if (s.host->closed()) return Failure::Closed;
   if (s.isDeleted) return Failure::MissingSheet;
   if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol) return Failure::BadCell;
-  if (v.isText() && !s.wb->strings().load())
-    return s.wb->strings().tooLargeToLoad() ? Failure::TooLarge : Failure::NotWorkbook;
+  if (v.isText())
+    if (Status st = s.host->sharedTextsReady(); !st) return st;
   if (!readyForValue(s, row, col)) return refused(s);
   auto c = findCell(s, row, col, !v.isEmpty());
   if (!c) return Status();
-  if (c.child(s.n("f"))) s.wb->recalc().forgetFormulas();  // a formula goes
-  s.wb->recalc().cellWritten(&s, row, col);
+  if (c.child(s.n("f"))) s.host->formulasChanged();  // a formula goes
+  s.host->cellWritten(s, row, col);
   clearContent(s, c);
   if (v.isEmpty() && (!c.attribute("s") || std::string_view(c.attribute("s").as_string()) == "0")) {
     removeCell(s, row, col, c);
@@ -782,15 +784,15 @@ Status Worksheet::setValue(int row, int col, const Value& v) {
 
 Status Worksheet::setFormula(int row, int col, std::string_view formula, const Value& cached) {
   Impl& s = *impl_;
-  if (s.wb->closed()) return Failure::Closed;
+  if (s.host->closed()) return Failure::Closed;
   if (s.isDeleted) return Failure::MissingSheet;
   if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol) return Failure::BadCell;
   if (!formula.empty() && formula.front() == '=') formula.remove_prefix(1);
   if (formula.empty()) return setValue(row, col, cached);
   if (!loadSheet(s)) return refused(s);
   auto c = findCell(s, row, col, true);
-  s.wb->recalc().forgetFormulas();
-  s.wb->recalc().cellWritten(&s, row, col);
+  s.host->formulasChanged();
+  s.host->cellWritten(s, row, col);
   clearContent(s, c);
   c.append_child(s.n("f")).text().set(std::string(formula).c_str());
   s.formulaCellsKnown = false;
@@ -806,14 +808,13 @@ Status Worksheet::setFormula(int row, int col, std::string_view formula, const V
 
 Status Worksheet::setNumberFormat(int row, int col, std::string_view code) {
   Impl& s = *impl_;
-  if (s.wb->closed()) return Failure::Closed;
+  if (s.host->closed()) return Failure::Closed;
   if (s.isDeleted) return Failure::MissingSheet;
   if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol) return Failure::BadCell;
   if (!readyForValue(s, row, col)) return refused(s);
-  if (!s.wb->styles().load(s.wb->wbPart(), s.wb->parts()))
-    return s.wb->styles().tooLargeToLoad() ? Failure::TooLarge : Failure::NotWorkbook;
+  if (Status st = s.host->stylesReady(); !st) return st;
   auto c = findCell(s, row, col, true);
-  const int xf = s.wb->styles().withNumberFormat(c.attribute("s").as_int(), code);
+  const int xf = s.host->styleWithNumberFormat(c.attribute("s").as_int(), code);
   if (xf < 0) return Failure::NotWorkbook;
   if (!c.attribute("s")) c.append_attribute("s");
   c.attribute("s").set_value(xf);
@@ -824,7 +825,7 @@ Status Worksheet::setNumberFormat(int row, int col, std::string_view code) {
 
 Status Worksheet::select() {
   Impl& s = *impl_;
-  WorkbookImpl& w = *s.wb;
+  WorkbookImpl& w = *book_;
   if (w.closed()) return Failure::Closed;
   if (s.isDeleted) return Failure::MissingSheet;
   int pos = w.position(this);
