@@ -138,7 +138,6 @@ int cellColumn(pugi::xml_node c) {
   return parseCellRef(c.attribute("r").as_string(), r, col) ? col : 0;
 }
 
-
 // Rows and cells without their position get it (they are numbered in
 // order): the number of the row, given the number of the row before it.
 int numberRow(pugi::xml_node row, int lastRow) {
@@ -259,8 +258,7 @@ bool loadSheet(Worksheet::Impl& s) {
     pugi::xml_node after;
     for (const char* e : {"sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols"})
       if (auto c = root.child(s.n(e))) after = c;
-    s.sheetData = after ? root.insert_child_after(s.n("sheetData"), after)
-                        : root.prepend_child(s.n("sheetData"));
+    s.sheetData = after ? root.insert_child_after(s.n("sheetData"), after) : root.prepend_child(s.n("sheetData"));
   }
   int lastRow = 0;
   for (auto row : s.sheetData.children(s.n("row"))) {
@@ -482,7 +480,8 @@ void inheritStyle(Worksheet::Impl& s, pugi::xml_node row, pugi::xml_node c, int 
   } else {
     for (auto cols : s.doc.document_element().children(s.n("cols")))
       for (auto cd : cols.children(s.n("col")))
-        if (cd.attribute("min").as_int() <= col && col <= cd.attribute("max").as_int()) style = cd.attribute("style").as_string();
+        if (cd.attribute("min").as_int() <= col && col <= cd.attribute("max").as_int())
+          style = cd.attribute("style").as_string();
   }
   if (!style.empty() && style != "0") c.append_attribute("s") = style.c_str();
 }
@@ -641,7 +640,8 @@ void expandShared(Worksheet::Impl& s, const std::string& si) {
   for (auto& [r, row] : s.rows)
     for (auto c : row.children(s.n("c"))) {
       auto f = c.child(s.n("f"));
-      if (!f || std::string_view(f.attribute("t").as_string()) != "shared" || si != f.attribute("si").as_string()) continue;
+      if (!f || std::string_view(f.attribute("t").as_string()) != "shared" || si != f.attribute("si").as_string())
+        continue;
       group.push_back(c);
       if (f.attribute("ref")) {
         master = f.text().get();
@@ -675,7 +675,8 @@ void clearContent(Worksheet::Impl& s, pugi::xml_node c) {
 
 void putValue(Worksheet::Impl& s, pugi::xml_node c, const Value& v) {
   switch (v.type) {
-    case Value::Type::Empty: break;
+    case Value::Type::Empty:
+      break;
     case Value::Type::Number:
       if (std::isfinite(v.number)) {
         c.append_child(s.n("v")).text().set(storedNumber(v.number).c_str());
@@ -694,7 +695,6 @@ void putValue(Worksheet::Impl& s, pugi::xml_node c, const Value& v) {
       break;
   }
 }
-
 
 }  // namespace detail
 
@@ -821,7 +821,6 @@ Status Worksheet::setNumberFormat(int row, int col, std::string_view code) {
   s.dirty = true;
   return Status();
 }
-
 
 Status Worksheet::select() {
   Impl& s = *impl_;
