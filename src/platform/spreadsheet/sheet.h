@@ -1,7 +1,7 @@
 #pragma once
 // A worksheet as the workbook layer holds it (Worksheet::Impl): its part
 // parsed, or read as a stream of rows until it is built, and the cell store
-// over it (xlsx.cpp): rows and cells found and made, values read and
+// over it (cellstore.cpp): rows and cells found and made, values read and
 // written as the part stores them, formulas moved and shared ones expanded.
 // The cell store reaches the workbook that holds its sheets only through
 // CellStoreHost. Nothing here is seen outside src/platform/spreadsheet.

@@ -6,11 +6,14 @@
 // package and each other, never the workbook. The workbook holds those
 // objects, its package, its workbook part and its sheets. The files:
 //   xlsx.cpp          the public objects (Application, Workbook, Worksheet,
-//                     Cell), reading a file, and the cell store: rows and
-//                     cells of built sheets, streamed reads, large sheets
-//                     written apart, values as the files store them;
-//   sheet.h           a worksheet's parsed part (Worksheet::Impl) and the
-//                     cell store's functions;
+//                     Cell) and reading a file;
+//   sheet.h           a worksheet's parsed part (Worksheet::Impl), the cell
+//                     store's functions and what the store needs of the
+//                     workbook (CellStoreHost, which WorkbookImpl gives);
+//   cellstore.cpp     the cell store: rows and cells of built sheets,
+//                     streamed reads, large sheets written apart, values as
+//                     the files store them, the cells a Worksheet reads and
+//                     writes;
 //   workbookimpl.cpp  the workbook's structure read at open, the calculation
 //                     flags of the workbook part, the sheets a
 //                     recalculation runs over, and the save;
