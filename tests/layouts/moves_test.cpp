@@ -18,6 +18,7 @@
 
 #include "components/Form4.h"
 #include "forms/layout.h"
+#include "schemes/Form37.h"
 #include "support/headless.h"
 
 namespace aridex {
@@ -30,6 +31,16 @@ struct Moved {
 
 const Moved kMoved[] = {
     {"Form4", [](forms::Program& p) -> forms::Form& { return p.form<Form4>(); }},
+    {"Form37",
+     [](forms::Program& p) -> forms::Form& {
+       // The save-path label names the run's own drive D: folder: written as D:.
+       Form37& f = p.form<Form37>();
+       std::string caption = f.Label8.caption();
+       const std::string drive = p.settings().value("driveD");
+       if (const auto at = caption.find(drive); !drive.empty() && at != std::string::npos)
+         f.Label8.setCaption(caption.replace(at, drive.size(), "D:"));
+       return f;
+     }},
 };
 
 std::string stateFile(const char* window) {
