@@ -21,6 +21,7 @@
 #include "loads/Form18.h"
 #include "loads/Form26.h"
 #include "loads/Form33.h"
+#include "schemes/Form37.h"
 #include "support/headless.h"
 
 namespace aridex {
@@ -36,6 +37,16 @@ const Moved kMoved[] = {
     {"Form18", [](forms::Program& p) -> forms::Form& { return p.form<Form18>(); }},
     {"Form26", [](forms::Program& p) -> forms::Form& { return p.form<Form26>(); }},
     {"Form33", [](forms::Program& p) -> forms::Form& { return p.form<Form33>(); }},
+    {"Form37",
+     [](forms::Program& p) -> forms::Form& {
+       // The save-path label names the run's own drive D: folder: written as D:.
+       Form37& f = p.form<Form37>();
+       std::string caption = f.Label8.caption();
+       const std::string drive = p.settings().value("driveD");
+       if (const auto at = caption.find(drive); !drive.empty() && at != std::string::npos)
+         f.Label8.setCaption(caption.replace(at, drive.size(), "D:"));
+       return f;
+     }},
 };
 
 std::string stateFile(const char* window) {
