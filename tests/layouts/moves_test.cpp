@@ -13,6 +13,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -69,20 +70,29 @@ TEST(LayoutMoves, TheStateIsALayoutOfTheWindow) {
     testsupport::HeadlessProgram h;
     forms::Form& f = m.build(h.program());
     const std::string state = forms::designState(f);
-    std::string applicable;
+    std::vector<std::string> applicable;  // the window's line, then each control's in creation order
     std::istringstream lines(state);
-    // Pictures are written as their source and size, which only the window names.
+    // Pictures are written as their source and size, which only the window
+    // names: they stay as the window set them.
     for (std::string line; std::getline(lines, line);) {
-      for (const char* key : {" picture=\"\"", " icon=\"\""}) {
+      for (const std::string key : {" picture=\"", " icon=\""}) {
         const auto at = line.find(key);
-        if (at != std::string::npos) line.erase(at, std::string(key).size());
+        if (at == std::string::npos) continue;
+        auto end = at + key.size();
+        while (end < line.size() && line[end] != '"') end += line[end] == '\\' ? 2 : 1;
+        line.erase(at, end + 1 - at);
       }
-      applicable += line + "\n";
+      applicable.push_back(line);
     }
-    // Lists take their items again from the state.
-    for (forms::Control* c : f.controls())
-      if (auto* list = dynamic_cast<forms::ListPart*>(c)) list->clear();
-    forms::applyLayout(f, applicable, "state");
+    ASSERT_EQ(applicable.size(), f.controls().size() + 1);
+    // Lists take their items again from the state, each emptied just before
+    // its line: a list's click may have filled a later list (a province its
+    // stations), as the window's code does.
+    forms::applyLayout(f, applicable[0], "state");
+    for (std::size_t i = 0; i < f.controls().size(); ++i) {
+      if (auto* list = dynamic_cast<forms::ListPart*>(f.controls()[i])) list->clear();
+      forms::applyLayout(f, applicable[i + 1], "state");
+    }
     EXPECT_EQ(forms::designState(f), state);
   }
 }
