@@ -20,6 +20,7 @@
 #include "components/Form4.h"
 #include "forms/layout.h"
 #include "loads/Form12.h"
+#include "loads/Form14.h"
 #include "support/headless.h"
 
 namespace aridex {
@@ -33,6 +34,7 @@ struct Moved {
 const Moved kMoved[] = {
     {"Form4", [](forms::Program& p) -> forms::Form& { return p.form<Form4>(); }},
     {"Form12", [](forms::Program& p) -> forms::Form& { return p.form<Form12>(); }},
+    {"Form14", [](forms::Program& p) -> forms::Form& { return p.form<Form14>(); }},
 };
 
 std::string stateFile(const char* window) {
