@@ -21,6 +21,7 @@
 #include "forms/layout.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
+#include "selection/Form23.h"
 #include "support/headless.h"
 
 namespace aridex {
@@ -35,6 +36,7 @@ const Moved kMoved[] = {
     {"Form4", [](forms::Program& p) -> forms::Form& { return p.form<Form4>(); }},
     {"Form12", [](forms::Program& p) -> forms::Form& { return p.form<Form12>(); }},
     {"Form14", [](forms::Program& p) -> forms::Form& { return p.form<Form14>(); }},
+    {"Form23", [](forms::Program& p) -> forms::Form& { return p.form<Form23>(); }},
 };
 
 std::string stateFile(const char* window) {
