@@ -21,6 +21,7 @@
 #include "forms/layout.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
+#include "schemes/Form34.h"
 #include "schemes/Form35.h"
 #include "selection/Form23.h"
 #include "support/headless.h"
@@ -39,6 +40,7 @@ const Moved kMoved[] = {
     {"Form14", [](forms::Program& p) -> forms::Form& { return p.form<Form14>(); }},
     {"Form23", [](forms::Program& p) -> forms::Form& { return p.form<Form23>(); }},
     {"Form35", [](forms::Program& p) -> forms::Form& { return p.form<Form35>(); }},
+    {"Form34", [](forms::Program& p) -> forms::Form& { return p.form<Form34>(); }},
 };
 
 std::string stateFile(const char* window) {
