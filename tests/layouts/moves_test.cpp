@@ -13,15 +13,21 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "components/Form4.h"
 #include "forms/layout.h"
+#include "loads/Form12.h"
+#include "loads/Form14.h"
 #include "loads/Form18.h"
 #include "loads/Form26.h"
 #include "loads/Form33.h"
+#include "schemes/Form34.h"
+#include "schemes/Form35.h"
 #include "schemes/Form37.h"
+#include "selection/Form23.h"
 #include "support/headless.h"
 
 namespace aridex {
@@ -47,6 +53,11 @@ const Moved kMoved[] = {
          f.Label8.setCaption(caption.replace(at, drive.size(), "D:"));
        return f;
      }},
+    {"Form12", [](forms::Program& p) -> forms::Form& { return p.form<Form12>(); }},
+    {"Form14", [](forms::Program& p) -> forms::Form& { return p.form<Form14>(); }},
+    {"Form23", [](forms::Program& p) -> forms::Form& { return p.form<Form23>(); }},
+    {"Form35", [](forms::Program& p) -> forms::Form& { return p.form<Form35>(); }},
+    {"Form34", [](forms::Program& p) -> forms::Form& { return p.form<Form34>(); }},
 };
 
 std::string stateFile(const char* window) {
@@ -88,10 +99,14 @@ TEST(LayoutMoves, TheStateIsALayoutOfTheWindow) {
     // Line by line: a list takes its items again from its own line, after
     // whatever the window's rules, run by the lines before, put into it.
     for (std::string line; std::getline(lines, line);) {
-      // Pictures are written as their source and size, which only the window names.
-      for (const char* key : {" picture=\"\"", " icon=\"\""}) {
+      // Pictures are written as their source and size, which only the window
+      // names: they stay as the window set them.
+      for (const std::string key : {" picture=\"", " icon=\""}) {
         const auto at = line.find(key);
-        if (at != std::string::npos) line.erase(at, std::string(key).size());
+        if (at == std::string::npos) continue;
+        auto end = at + key.size();
+        while (end < line.size() && line[end] != '"') end += line[end] == '\\' ? 2 : 1;
+        line.erase(at, end + 1 - at);
       }
       std::istringstream words(line);
       std::string kind, word;
