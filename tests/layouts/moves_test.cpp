@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -23,7 +24,13 @@
 #include "components/Form4.h"
 #include "components/Form5.h"
 #include "components/Form6.h"
+#include "envelope/Form27.h"
 #include "forms/layout.h"
+#include "kit/Form24.h"
+#include "shell/Form1.h"
+#include "shell/Form30.h"
+#include "shell/Form39.h"
+#include "shell/Form40.h"
 #include "support/headless.h"
 
 namespace aridex {
@@ -48,6 +55,12 @@ const Moved kMoved[] = {
     {"Form5", [](forms::Program& p) -> forms::Form& { return p.form<Form5>(); }},
     {"Form6", [](forms::Program& p) -> forms::Form& { return p.form<Form6>(); }},
     {"Form38", [](forms::Program& p) -> forms::Form& { return p.form<Form38>(); }},
+    {"Form24", [](forms::Program& p) -> forms::Form& { return p.form<Form24>(); }},
+    {"Form27", [](forms::Program& p) -> forms::Form& { return p.form<Form27>(); }},
+    {"Form1", [](forms::Program& p) -> forms::Form& { return p.form<Form1>(); }},
+    {"Form39", [](forms::Program& p) -> forms::Form& { return p.form<Form39>(); }},
+    {"Form40", [](forms::Program& p) -> forms::Form& { return p.form<Form40>(); }},
+    {"Form30", [](forms::Program& p) -> forms::Form& { return p.form<Form30>(); }},
 };
 
 std::string stateFile(const char* window) {
@@ -88,14 +101,10 @@ TEST(LayoutMoves, TheStateIsALayoutOfTheWindow) {
     const std::string state = forms::designState(f);
     std::string applicable;
     std::istringstream lines(state);
-    // Pictures are written as their source and size, which only the window names.
-    for (std::string line; std::getline(lines, line);) {
-      for (const char* key : {" picture=\"\"", " icon=\"\""}) {
-        const auto at = line.find(key);
-        if (at != std::string::npos) line.erase(at, std::string(key).size());
-      }
-      applicable += line + "\n";
-    }
+    // Pictures are written as their source and size, which only the window
+    // names: they are left as the window set them.
+    const std::regex picture(R"( (picture|icon)="(\\.|[^"\\])*")");
+    for (std::string line; std::getline(lines, line);) applicable += std::regex_replace(line, picture, "") + "\n";
     // Lists take their items again from the state.
     for (forms::Control* c : f.controls())
       if (auto* list = dynamic_cast<forms::ListPart*>(c)) list->clear();
