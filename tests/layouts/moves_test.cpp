@@ -27,6 +27,9 @@
 #include "envelope/Form27.h"
 #include "forms/layout.h"
 #include "kit/Form24.h"
+#include "loads/Form18.h"
+#include "loads/Form26.h"
+#include "loads/Form33.h"
 #include "shell/Form1.h"
 #include "shell/Form30.h"
 #include "shell/Form39.h"
@@ -49,6 +52,9 @@ struct Moved {
 
 const Moved kMoved[] = {
     {"Form4", [](forms::Program& p) -> forms::Form& { return p.form<Form4>(); }},
+    {"Form18", [](forms::Program& p) -> forms::Form& { return p.form<Form18>(); }},
+    {"Form26", [](forms::Program& p) -> forms::Form& { return p.form<Form26>(); }},
+    {"Form33", [](forms::Program& p) -> forms::Form& { return p.form<Form33>(); }},
     {"Form3", [](forms::Program& p) -> forms::Form& { return p.form<Form3>(); }, false},
     {"Form17", [](forms::Program& p) -> forms::Form& { return p.form<Form17>(); }},
     {"Form2", [](forms::Program& p) -> forms::Form& { return p.form<Form2>(); }},
@@ -99,16 +105,22 @@ TEST(LayoutMoves, TheStateIsALayoutOfTheWindow) {
     testsupport::HeadlessProgram h;
     forms::Form& f = m.build(h.program());
     const std::string state = forms::designState(f);
-    std::string applicable;
     std::istringstream lines(state);
-    // Pictures are written as their source and size, which only the window
-    // names: they are left as the window set them.
     const std::regex picture(R"( (picture|icon)="(\\.|[^"\\])*")");
-    for (std::string line; std::getline(lines, line);) applicable += std::regex_replace(line, picture, "") + "\n";
-    // Lists take their items again from the state.
-    for (forms::Control* c : f.controls())
-      if (auto* list = dynamic_cast<forms::ListPart*>(c)) list->clear();
-    forms::applyLayout(f, applicable, "state");
+    // Line by line: a list takes its items again from its own line, after
+    // whatever the window's rules, run by the lines before, put into it.
+    for (std::string line; std::getline(lines, line);) {
+      // Pictures are written as their source and size, which only the
+      // window names: they are left as the window set them.
+      line = std::regex_replace(line, picture, "");
+      std::istringstream words(line);
+      std::string kind, word;
+      words >> kind >> word;
+      const auto open = word.find('(');
+      const int index = open == std::string::npos ? -1 : std::stoi(word.substr(open + 1));
+      if (auto* list = dynamic_cast<forms::ListPart*>(f.control(word.substr(0, open), index))) list->clear();
+      forms::applyLayout(f, line, "state");
+    }
     EXPECT_EQ(forms::designState(f), state);
   }
 }
