@@ -5,6 +5,7 @@
 #include "components/Form38.h"
 #include "components/RatingRun.h"
 #include "components/form29.h"
+#include "forms/layout.h"
 #include "forms/messages.h"
 #include "forms/text.h"
 #include "kit/InputConventions.h"
@@ -71,153 +72,12 @@ std::string steamHeaderSize(double d) {
 }
 
 Form17::Form17(forms::Program& p) : Form(p, "Form17") {
-  setCaption("换热器计算");
-  setBorderStyle(forms::FixedSingle);
-  setMaxButton(false);
-  setStartUpPosition(forms::StartCenterScreen);
-  setClientSize(11400, 7260);
-
-  Frame1.setCaption("盘管种类");
-  Frame1.move(120, 60, 3300, 1980);
-  const char* const types[5] = {"表冷盘管", "热水盘管", "蒸汽盘管", "板式交换器", "热管计算"};
-  for (int i = 0; i < 5; ++i) {
-    Option1[i].setCaption(types[i]);
-    Option1[i].move(240, 300 + i * 330, 2800, 300);
-    Option1[i].setVisible(true);
-  }
-  Option1[2].setToolTipText("盘管结构为穿铝片形式");
-  Option1[3].setToolTipText("显然交换器");
-  Option1[4].setToolTipText("重力型热管");
-
-  // Materials and medium.
-  Frame2.setCaption("材料/介质");
-  Frame2.move(120, 2100, 3300, 2700);
-  auto row = [](forms::Label& l, const char* caption, forms::Control& box, int y, double lw = 1500) {
-    l.setCaption(caption);
-    l.move(120, y + 40, lw, 270);
-    l.setBackStyle(0);
-    box.move(120 + lw + 60, y, 3300 - lw - 420, 300);
-  };
-  row(Label2, "管路材料", Combo1, 300);
-  row(Label5, "导热率W/m*K", Text1, 690);
-  row(Label3, "翅片材料", Combo2, 1080);
-  row(Label6, "导热率W/m*K", Text2, 1470);
-  row(Label4, "介质", Combo3, 1860);
-  row(Label7, "表压MPa", Combo4, 2250);
-  for (const char* m : {"紫铜", "不锈钢"}) Combo1.addItem(m);
-  Combo1.setText("紫铜");
-  Text1.setText("407");
-  for (const char* m : {"铝", "紫铜", "不锈钢"}) Combo2.addItem(m);
-  Combo2.setText("铝");
-  Text2.setText("238");
-  for (const char* m : {"水", "蒸汽"}) Combo3.addItem(m);
-  Combo3.setText("水");
-  for (const char* g : {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0"}) Combo4.addItem(g);
-  Combo4.setText("0.4");
-  Label7.setToolTipText("绝对压力比表压高0.1MPa");
-  Label7.setVisible(false);
-  Combo4.setVisible(false);
-
-  // Coil.
-  Frame3.setCaption("盘管参数");
-  Frame3.move(120, 4860, 3300, 1740);
-  row(Label1, "铜管外径mm", Combo5, 300);
-  row(Label10, "翅片片距mm", Text3, 660);
-  row(Label8, "铜管孔距mm", Text4, 1020);
-  row(Label9, "铜管排距mm", Text5, 1380);
-  for (const char* d : {"9.52", "12.7", "15.88"}) Combo5.addItem(d);
-  Combo5.setText("15.88");
-  Text3.setText("2.6");
-  Text4.setText("38");
-  Text5.setText("33");
-
-  // Inputs.
-  Frame4.setCaption("输入值");
-  Frame4.move(3540, 60, 3780, 6540);
-  auto irow = [&](forms::Label* l, const char* caption, forms::Control& box, int y) {
-    if (l) {
-      l->setCaption(caption);
-      l->move(120, y + 40, 1900, 270);
-      l->setBackStyle(0);
-    }
-    box.move(2100, y, 1500, 300);
-  };
-  irow(&Label11, "盘管长度mm", Text6, 300);
-  irow(&Label12, "孔数", Text13, 690);
-  irow(&Label13, "盘管高度mm", Text14, 1080);
-  irow(&Label14, "盘管排数mm", Combo8, 1470);
-  irow(&Label15, "回路倍数", Combo9, 1860);
-  irow(&Label16, "盘管数量", Text7, 2250);
-  irow(&Label18, "进风风量CMH", Text8, 2640);
-  irow(&Label20, "进风干球温度℃", Text9, 3030);
-  Combo6.move(120, 3420, 1900, 300);
-  Text10.move(2100, 3420, 1500, 300);
-  irow(&Label17, "进水温度℃", Text11, 3810);
-  irow(&Label19, "出水温度℃", Text12, 4200);
-  Text6.setText("750");
-  Text13.setText("20");
-  Text13.setToolTipText("输入整数");
-  Text14.setText("760");
-  Text14.setToolTipText("通过孔数调整");
-  for (const char* r : {"1", "2", "4", "6", "8", "10", "12", "14"}) Combo8.addItem(r);
-  Combo8.setText("8");
-  for (const char* r : {"0.25", "0.5", "0.75", "1", "1.5", "2"}) Combo9.addItem(r);
-  Combo9.setText("1");
-  Text7.setText("1");
-  Text8.setText("3000");
-  Text9.setText("35");
-  for (const char* k : {"相对湿度%", "含湿量g/kg", "湿球温度℃"}) Combo6.addItem(k);
-  Combo6.setText("相对湿度%");
-  Text10.setText("65");
-  Text11.setText("7");
-  Text12.setText("12");
-  Label38.setCaption("注意：水阻过大，建议增加回路倍数");
-  Label38.setForeColor(forms::kColorRed);
-  Label38.setBackStyle(0);
-  Label38.setWordWrap(true);
-  Label38.move(120, 4680, 3540, 600);
-  Label38.setVisible(false);
-
-  // Outputs.
-  Frame5.setCaption("输出值");
-  Frame5.move(7440, 60, 3840, 6540);
-  forms::Label* labels[16] = {&Label21, &Label22, &Label23, &Label24, &Label25, &Label26, &Label27, &Label28,
-                              &Label29, &Label30, &Label31, &Label32, &Label33, &Label34, &Label35, &Label36};
-  forms::TextBox* outputs[16] = {&Text15, &Text16, &Text17, &Text18, &Text19, &Text20, &Text21, &Text22,
-                                 &Text23, &Text24, &Text25, &Text26, &Text27, &Text28, &Text29, &Text30};
-  const char* const captions[16] = {"制冷量KW",     "出风干球温度℃", "出风湿球温度℃", "出风相对湿度%",
-                                    "出风含湿量g/kg", "进风焓值kj/kg", "出风焓值kj/kg", "迎风面积m2",
-                                    "迎面风速m/s",   "水流量m3/h",    "管内水速m/s",   "汇总管尺寸DN",
-                                    "换热系数W/m2*K", "换热面积m2",    "空气阻力Pa",    "水阻力KPa"};
-  for (int i = 0; i < 16; ++i) {
-    labels[i]->setCaption(captions[i]);
-    labels[i]->setBackStyle(0);
-    labels[i]->move(120, 300 + i * 385 + 40, 2000, 270);
-    outputs[i]->move(2160, 300 + i * 385, 1560, 300);
-    resultBox(*outputs[i]);
-  }
-  resultBox(Text14);
-  Label39.setCaption("蒸汽盘管结构：不锈钢管穿铝片");
-  Label39.setBackStyle(0);
-  Label39.move(120, 300 + 15 * 385 + 40, 3600, 270);
-  Label39.setVisible(false);
-
-  // Run.
-  Command1.setCaption("计算");
-  Command1.move(120, 6720, 1500, 420);
+  forms::applyLayout(*this);  // data/layouts/Form17.txt
+  // The status caption is the message table's; the run writes it again.
   Label37.setCaption(forms::msg::calculatingStatus);
-  Label37.setBackStyle(0);
-  Label37.move(1800, 6800, 2400, 300);
-  Label37.setVisible(false);
-  ProgressBar1.move(4200, 6760, 7080, 330);
-  ProgressBar1.setVisible(false);
-  Command2.setCaption("输入判定");
-  Command2.move(120, 7800, 1500, 420);
-  Text32.setText("Text32");
-  Text32.move(1800, 7800, 1200, 300);
-
-  colourType(kCoolingColour);
-  Option1[0].setValue(true);  // the design selection, before any handler is wired
+  for (forms::TextBox* t : {&Text14, &Text15, &Text16, &Text17, &Text18, &Text19, &Text20, &Text21, &Text22, &Text23,
+                            &Text24, &Text25, &Text26, &Text27, &Text28, &Text29, &Text30})
+    resultBox(*t);
 
   // Handlers.
   Option1.onClick([this](int i) { Option1_Click(i); });

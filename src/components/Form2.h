@@ -46,7 +46,6 @@ class Form2 : public forms::Form {
   void Command2_Click();
 
  private:
-  void layout();
   void updateCentreDistance();
 
   // The inputs and the teeth count of the last search.

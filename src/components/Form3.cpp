@@ -7,6 +7,7 @@
 #include "components/Form5.h"
 #include "components/ResistanceCoilTable.h"
 #include "components/ResistanceUserData.h"
+#include "forms/layout.h"
 #include "forms/messages.h"
 #include "forms/text.h"
 #include "kit/FolderTree.h"
@@ -17,8 +18,6 @@
 
 namespace aridex {
 namespace {
-
-constexpr forms::Color kLightBlue = forms::rgb(192, 192, 255);
 
 // The counts the filter count rule may choose, ascending.
 constexpr int kFilterCounts[42] = {1,  2,  3,  4,  6,  8,  9,  10, 12, 15, 16, 18, 20, 24, 26, 28, 30, 32, 35, 36, 38,
@@ -32,29 +31,6 @@ bool finite(std::initializer_list<double> xs) {
 
 double num(const forms::TextBox& b) { return forms::val(b.text()); }
 double num(const forms::ComboBox& b) { return forms::val(b.text()); }
-
-void addItems(forms::ComboBox& c, std::initializer_list<const char*> items) {
-  for (const char* i : items) c.addItem(i);
-}
-
-// Label and box side by side.
-void place(forms::Label& label, const char* caption, forms::Control& box, double x, double y, double labelWidth,
-           double boxWidth) {
-  label.setCaption(caption);
-  label.move(x, y + 30, labelWidth, 270);
-  box.move(x + labelWidth + 60, y, boxWidth, 300);
-}
-
-void paleBlue(std::initializer_list<forms::Control*> cs) {
-  for (forms::Control* c : cs) c->setBackColor(kLightBlue);
-}
-
-void horizontal(forms::LineControl& l, double x1, double x2, double y) {
-  l.x1 = x1;
-  l.x2 = x2;
-  l.y1 = l.y2 = y;
-  l.move(x1, y, x2 - x1, 15);
-}
 
 // Fitting families and their input boxes (v, D, D1, a, R, W, W1).
 enum class Family { None, Bend, RectTransition, RoundTransition, Tee };
@@ -81,89 +57,30 @@ void CoilAirflowBox::setText(std::string_view t) {
 }
 
 Form3::Form3(forms::Program& p) : Form(p, "Form3") {
-  setCaption("风速、风阻计算");
-  setClientSize(15600, 9240);
-  setBorderStyle(forms::FixedSingle);
-  setMaxButton(false);
-  setStartUpPosition(forms::StartCenterScreen);
-  setBackColor(kLightBlue);
   setIcon(shellPicture(p, "form3-icon.png"));
-  buildFilterSection();
-  buildDuctSection();
-  buildFittingSection();
-  buildCoilSection();
-  Command5.setCaption("静压计算将过滤和盘管参数导入风机");
-  Command5.move(5400, 8700, 10080, 420);
+  // The fitting pictures, before the layout places them at one size.
+  forms::Image* images[6] = {&Image1, &Image2, &Image3, &Image4, &Image5, &Image6};
+  const char* files[6] = {"form3-round-diffuser.png", "form3-round-converger.png", "form3-rect-converger.png",
+                          "form3-rect-diffuser.png",  "form3-round-bend.png",      "form3-rect-bend.png"};
+  for (int i = 0; i < 6; ++i) images[i]->setPicture(shellPicture(p, files[i]));
+  forms::applyLayout(*this);  // data/layouts/Form3.txt
+  // Text2 belongs to the window and lies over the frame at the front row's place.
+  Text2.bringToFront();
+  wireFilterSection();
+  wireDuctSection();
+  wireFittingSection();
+  wireCoilSection();
   Command5.onClick = [this] { Command5_Click(); };
 }
 
-// ---------------------------------------------------------------- layout and wiring
+// ---------------------------------------------------------------- wiring
 
-void Form3::buildFilterSection() {
-  Frame1.setCaption("过滤器风阻计算");
-  Frame1.move(120, 120, 5160, 9000);
-  Label1.setCaption("过滤等级");
-  Label1.move(120, 390, 1200, 270);
-  Combo13.move(1380, 360, 1500, 300);
-  addItems(Combo13, {"G4", "F5", "F6", "F7", "F8", "F9", "H10", "H11"});
-  Command12.setCaption("保存该过滤等级的默认值");
-  Command12.move(120, 780, 4920, 360);
-
-  struct Input {
-    forms::Label& label;
-    const char* caption;
-    forms::Control& box;
-  };
-  const Input inputs[] = {{Label2, "风量(CMH)", Text1},       {Label4, "外形长度(mm)", Combo1},
-                          {Label5, "外形宽度(mm)", Combo3},   {Label7, "袋数/腔体数", Combo2},
-                          {Label8, "袋长/厚度(mm)", Combo4},  {Label9, "过滤器数量", Combo5},
-                          {Label10, "额定初租(Pa)", Text24}};
-  double y = 1320;
-  for (const Input& in : inputs) {
-    place(in.label, in.caption, in.box, 120, y, 1500, 1500);
-    y += 420;
-  }
-  Combo1.setText("0");
-  addItems(Combo1, {"350", "400", "595", "610"});
-  Combo3.setText("0");
-  addItems(Combo3, {"350", "400", "595", "610"});
-  Combo2.setText("0");
-  addItems(Combo2, {"6", "8"});
-  Combo4.setText("0");
-  addItems(Combo4, {"290", "380", "550", "600"});
-  Combo5.setText("1");
-  addItems(Combo5, {"1", "2", "3", "4", "6", "8", "9", "10", "12", "15", "16", "18", "20", "21"});
-  Text24.setText("0");
-  Command1.setCaption("计算");
-  Command1.move(3420, 1320, 1560, 2880);
-
-  const char* rows[3] = {"前过滤器", "中过滤器", "后过滤器"};
+void Form3::wireFilterSection() {
   forms::CommandButton* clears[3] = {&Command2, &Command3, &Command4};
-  for (int r = 0; r < 3; ++r) {
-    const double top = 4380 + r * 1540;
-    Option1[r].setCaption(rows[r]);
-    Option1[r].move(120, top, 1800, 300);
-    const char* captions[3] = {"初阻", "终阻", "推荐风量"};
-    const double lx[3] = {120, 2520, 120}, ly[3] = {top + 420, top + 420, top + 840};
-    const double bx[3] = {840, 3240, 1200}, bw[3] = {1440, 1440, 2040};
-    for (int c = 0; c < 3; ++c) {
-      Label11[r * 3 + c].setCaption(captions[c]);
-      Label11[r * 3 + c].move(lx[c], ly[c] + 30, bx[c] - lx[c] - 60, 270);
-      filterResult(r, c).move(bx[c], ly[c], bw[c], 300);
-    }
-    clears[r]->setCaption("清除");
-    clears[r]->move(3960, top + 810, 840, 360);
+  for (int r = 0; r < 3; ++r)
     clears[r]->onClick = [this, r] {
       for (int c = 0; c < 3; ++c) filterResult(r, c).setText("");
     };
-  }
-  // Text2 belongs to the window and lies over the frame at the front row's place.
-  Text2.move(Frame1.left() + Text2.left(), Frame1.top() + Text2.top(), Text2.width(), Text2.height());
-  Text2.bringToFront();
-  for (int i = 0; i < 3; ++i) Option1[i].setBackColor(kLightBlue);
-  for (int i = 0; i < 9; ++i) Label11[i].setBackColor(kLightBlue);
-  paleBlue({&Frame1, &Label1, &Label2, &Label4, &Label5, &Label7, &Label8, &Label9, &Label10});
-
   Combo13.onKeyPress = [](int& k) { rejectKey(k); };
   Combo13.onChange = [this] { Combo13_Change(); };
   Combo13.onClick = [this] { Combo13_Click(); };
@@ -180,48 +97,7 @@ void Form3::buildFilterSection() {
   for (forms::TextBox* t : {&Text2, &Text3, &Text4, &Text5, &Text6, &Text7, &Text8, &Text9, &Text10}) resultBox(*t);
 }
 
-void Form3::buildDuctSection() {
-  Frame2.setCaption("风速和管道风阻计算");
-  Frame2.move(5400, 120, 10080, 5400);
-  Frame4.setCaption("风速和直管风阻");
-  Frame4.move(120, 300, 3960, 4980);
-  Option2.setCaption("方管");
-  Option2.move(120, 300, 1200, 300);
-  Option2.setValue(true);
-  place(Label12, "长度(mm)", Combo6, 240, 660, 1260, 1500);
-  place(Label13, "宽度(mm)", Combo7, 240, 1060, 1260, 1500);
-  Option3.setCaption("圆管");
-  Option3.move(120, 1480, 1200, 300);
-  place(Label14, "直径(mm)", Combo8, 240, 1860, 1260, 1500);
-  horizontal(Line1, 120, 3840, 2300);
-  place(Label15, "风量(CMH)", Text11, 240, 2420, 1260, 1500);
-  place(Label16, "风管长度(m)", Text12, 240, 2820, 1260, 1500);
-  horizontal(Line2, 120, 3840, 3260);
-  place(Label17, "风速(m/s)", Text14, 240, 3420, 1260, 1500);
-  place(Label18, "比摩阻(Pa/m)", Text15, 240, 3820, 1260, 1500);
-  place(Label19, "风管阻力(Pa)", Text16, 240, 4220, 1260, 1500);
-  for (forms::ComboBox* c : {&Combo6, &Combo7}) {
-    c->setText("500");
-    addItems(*c, {"200", "250", "320", "400", "500", "630", "800", "1000", "1200", "1600"});
-  }
-  Combo8.setText("500");
-  addItems(Combo8, {"100", "120", "140", "160", "180", "200", "220", "250", "280", "320", "360", "400", "450", "500",
-                    "560", "630", "700", "800", "900"});
-  Combo8.setEnabled(false);
-  Text11.setText("1000");
-  Text12.setText("0");
-  Text14.setText("1.1");
-  Text15.setText("0.00");
-  Text16.setText("0.00");
-  Text26.setText("Text26");
-  Text26.setVisible(false);
-  Command13.setCaption("输出判定");
-  Command13.setVisible(false);
-  Label21[1].setCaption("输出判定");
-  Label21[1].setVisible(false);
-  paleBlue({&Frame2, &Frame4, &Option2, &Option3, &Label12, &Label13, &Label14, &Label15, &Label16, &Label17,
-            &Label18, &Label19});
-
+void Form3::wireDuctSection() {
   Combo6.onChange = [this] { ductInputChanged(Combo6, false); };
   Combo6.onClick = [this] { ductInputChanged(Combo6, false); };
   Combo7.onChange = [this] { ductInputChanged(Combo7, false); };
@@ -236,44 +112,7 @@ void Form3::buildDuctSection() {
   for (forms::TextBox* t : {&Text14, &Text15, &Text16}) resultBox(*t);
 }
 
-void Form3::buildFittingSection() {
-  Frame5.setCaption("弯头和三通风阻");
-  Frame5.move(4200, 300, 5760, 2280);
-  Combo14.move(120, 300, 1500, 300);
-  addItems(Combo14, {"弯管", "变径", "三通"});
-  Combo14.setText("弯管");
-  Combo15.move(1740, 300, 1800, 300);
-  addItems(Combo15, {"矩形弯管", "圆形弯管"});
-  Combo15.setText("矩形弯管");
-  Command14.setCaption("计算");
-  Command14.move(3720, 270, 1200, 360);
-  const char* captions[8] = {"进风口风速m/s", "尺寸D mm", "尺寸D1 mm", "角度a °",
-                             "中心半径R mm",  "尺寸W mm", "尺寸W1 mm", "风阻pa"};
-  forms::TextBox* boxes[8] = {&Text13, &Text23, &Text25, &Text27, &Text28, &Text29, &Text30, &Text31};
-  for (int i = 0; i < 8; ++i) {
-    const double x = i < 4 ? 120 : 2940, y = 780 + (i % 4) * 360;
-    place(Label3[i], captions[i], *boxes[i], x, y, 1500, 1100);
-    boxes[i]->setText("0");
-    Label3[i].setBackColor(kLightBlue);
-  }
-  Text25.setVisible(false);
-  Text29.setVisible(false);
-  Text30.setVisible(false);
-
-  forms::Image* images[6] = {&Image1, &Image2, &Image3, &Image4, &Image5, &Image6};
-  const char* files[6] = {"form3-round-diffuser.png", "form3-round-converger.png", "form3-rect-converger.png",
-                          "form3-rect-diffuser.png",  "form3-round-bend.png",      "form3-rect-bend.png"};
-  for (int i = 0; i < 6; ++i) {
-    images[i]->setPicture(shellPicture(program(), files[i]));
-    images[i]->move(4830, 2760, 4500, 2355);
-    images[i]->setVisible(i == 5);
-  }
-  Label6.setCaption("三通阻力系数为经验值");
-  Label6.move(4200, 3780, 5760, 300);
-  Label6.setAlignment(forms::AlignCenter);
-  Label6.setVisible(false);
-  paleBlue({&Frame5, &Label6});
-
+void Form3::wireFittingSection() {
   Combo14.onChange = [this] { Combo14_Change(); };
   Combo14.onClick = [this] { Combo14_Change(); };
   Combo15.onChange = [this] { Combo15_Change(); };
@@ -283,54 +122,14 @@ void Form3::buildFittingSection() {
     t->onChange = [t] { markNonNumeric(*t); };
 }
 
-void Form3::buildCoilSection() {
-  Frame3.setCaption("盘管风阻计算");
-  Frame3.move(5400, 5580, 10080, 3060);
-  const double col[5] = {240, 2160, 4080, 6000, 7920};
-  forms::Label* heads[5] = {&Label28, &Label27, &Label24, &Label25, &Label26};
-  const char* headCaptions[5] = {"风量(CMH)", "箱体号(#)", "盘管长(mm)", "盘管高(mm)", "排数(mm)"};
-  forms::Control* inputs[5] = {&Text17[0], &Combo12, &Combo9, &Combo10, &Combo11};
-  for (int k = 0; k < 5; ++k) {
-    heads[k]->setCaption(headCaptions[k]);
-    heads[k]->move(col[k], 300, 1740, 270);
-    heads[k]->setBackColor(kLightBlue);
-    inputs[k]->move(col[k], 600, 1740, 300);
-  }
-  addItems(Combo12, {"1", "2", "3", "4", "5", "6"});
-  Combo12.setEnabled(false);
-  addItems(Combo9, {"500", "750", "1000", "1200", "1400", "1850", "2050", "2300"});
-  addItems(Combo10, {"494", "608", "760", "988", "1216"});
-  addItems(Combo11, {"2", "4", "6", "8"});
-  Option9.setCaption("组合机组");
-  Option9.move(col[0], 1020, 1740, 300);
-  Option9.setValue(true);
-  Option10.setCaption("低露点机组");
-  Option10.move(col[1], 1020, 1740, 300);
-  Command6.setCaption("计算");
-  Command6.move(col[4], 990, 1740, 360);
-  Frame6.setBorderStyle(0);
-  Frame6.move(120, 1320, 9840, 480);
-  forms::OptionButton* positions[5] = {&Option4, &Option5, &Option6, &Option7, &Option8};
-  const char* positionCaptions[5] = {"前表冷", "中表冷", "后表冷", "前加热", "后加热"};
+void Form3::wireCoilSection() {
   forms::TextBox* results[5] = {&Text18, &Text19, &Text20, &Text21, &Text22};
   forms::CommandButton* clears[5] = {&Command7, &Command8, &Command9, &Command10, &Command11};
   for (int k = 0; k < 5; ++k) {
-    positions[k]->setCaption(positionCaptions[k]);
-    positions[k]->move(col[k] - 120, 165, 1740, 270);
-    positions[k]->setBackColor(kLightBlue);
-    results[k]->move(col[k], 2250, 1740, 300);
     resultBox(*results[k]);
-    clears[k]->setCaption("清除");
-    clears[k]->move(col[k] + 420, 2610, 900, 360);
     // The coil rows clear their result box, as the filter rows do.
     clears[k]->onClick = [box = results[k]] { box->setText(""); };
   }
-  Option4.setValue(true);
-  horizontal(Line5, 120, 9960, 1890);
-  Label29.setCaption("风阻(Pa)");
-  Label29.move(col[0], 1950, 1740, 270);
-  paleBlue({&Frame3, &Frame6, &Option9, &Option10, &Label29});
-
   for (forms::OptionButton* o : {&Option9, &Option10, &Option4, &Option5, &Option6, &Option7, &Option8})
     o->onClick = [this] {
       sizeCoil(false);

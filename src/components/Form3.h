@@ -191,10 +191,10 @@ class Form3 : public forms::Form {
   void Command5_Click();
 
  private:
-  void buildFilterSection();
-  void buildDuctSection();
-  void buildFittingSection();
-  void buildCoilSection();
+  void wireFilterSection();
+  void wireDuctSection();
+  void wireFittingSection();
+  void wireCoilSection();
   void loadFilterGradeDefaults();
   void pickFilterCount();
   void recomputeDuctFriction(bool round);

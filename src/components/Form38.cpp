@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "components/RatingRun.h"
+#include "forms/layout.h"
 #include "forms/messages.h"
 #include "forms/text.h"
 #include "kit/InputConventions.h"
@@ -15,10 +17,6 @@ namespace aridex {
 namespace {
 
 using workbooks::CoilWorkbook;
-
-constexpr forms::Color kPurple = forms::rgb(173, 83, 217);
-constexpr forms::Color kYellow = forms::rgb(255, 255, 0);
-constexpr forms::Color kBlue = forms::rgb(0, 0, 255);
 
 const char* const kBusy = "计算中 请稍后";
 const char* const kNoValue = "物性参数超出范围，请检查参数";
@@ -62,165 +60,23 @@ double stepOf(double gap, double largestFrom) {
 
 }  // namespace
 
-forms::Label& Form38::addCaption(forms::Control* frame, const char* text, double x, double y, double w,
-                              forms::Color c) {
-  auto l = std::make_unique<forms::Label>(this, "Label" + std::to_string(100 + captions_.size()), frame);
-  l->setCaption(text);
-  l->setBackStyle(0);
-  l->setForeColor(c);
-  l->move(x, y + 40, w, 270);
-  captions_.push_back(std::move(l));
-  return *captions_.back();
+void Form38::addCaptions() {
+  // Label100 on: six in Frame1 and in Frame2, three in each of Frame3, Frame4
+  // and Frame5, eighteen in Frame6.
+  const std::pair<forms::Frame*, int> frames[] = {{&Frame1, 6}, {&Frame2, 6}, {&Frame3, 3},
+                                                  {&Frame4, 3}, {&Frame5, 3}, {&Frame6, 18}};
+  for (auto [frame, count] : frames)
+    for (int i = 0; i < count; ++i)
+      captions_.push_back(
+          std::make_unique<forms::Label>(this, "Label" + std::to_string(100 + captions_.size()), frame));
 }
 
 Form38::Form38(forms::Program& p) : Form(p, "Form38") {
-  setCaption("热管计算");
-  setBorderStyle(forms::FixedSingle);
-  setMaxButton(false);
-  setStartUpPosition(forms::StartCenterScreen);
-  setClientSize(12600, 8400);
-  setBackColor(kPurple);
-  for (forms::Frame* f : {&Frame1, &Frame2, &Frame3, &Frame4, &Frame5, &Frame6}) f->setBackColor(kPurple);
-  const forms::Color text = forms::kColorWindowText;
-
-  auto row = [&](forms::Control* frame, const char* cap, forms::Control& box, double x, double y,
-                 forms::Color c = forms::kColorWindowText) {
-    addCaption(frame, cap, x, y, 1500, c);
-    box.move(x + 1560, y, 1100, 300);
-  };
-  // Materials and working fluid.
-  Frame1.setCaption("材料/工质");
-  Frame1.move(120, 60, 5880, 1500);
-  row(&Frame1, "管路材料", Combo1, 120, 300);
-  row(&Frame1, "导热率W/m*K", Text1, 2940, 300);
-  row(&Frame1, "翅片材料", Combo2, 120, 690);
-  row(&Frame1, "导热率W/m*K", Text2, 2940, 690);
-  row(&Frame1, "工质", Combo3, 120, 1080);
-  row(&Frame1, "分子式", Text34, 2940, 1080);
-  for (const char* m : {"紫铜", "不锈钢", "碳钢"}) Combo1.addItem(m);
-  for (const char* m : {"铝", "紫铜", "不锈钢"}) Combo2.addItem(m);
+  addCaptions();
   for (const Fluid& f : kFluids) Combo3.addItem(f.name);
-  Combo1.setText("紫铜");
-  Text1.setText("407");
-  Combo2.setText("铝");
-  Text2.setText("238");
-  Combo3.setText("水");
-  Text34.setText("H2O");
-
-  // Geometry.
-  Frame2.setCaption("热管参数");
-  Frame2.move(120, 1620, 5880, 1500);
-  row(&Frame2, "管外径mm", Text36, 120, 300);
-  row(&Frame2, "管壁厚mm", Text4, 2940, 300);
-  row(&Frame2, "管孔距mm", Text3, 120, 690);
-  row(&Frame2, "管排距mm", Text5, 2940, 690);
-  row(&Frame2, "翅片片距mm", Text6, 120, 1080);
-  row(&Frame2, "翅片厚度mm", Text7, 2940, 1080);
-  Text36.setText("15.88");
-  Text4.setText("2.5");
-  Text3.setText("38");
-  Text5.setText("33");
-  Text6.setText("3.2");
-  Text7.setText("0.115");
-
-  // Tube field and the two streams.
-  Frame3.setCaption("输入值");
-  Frame3.move(120, 3180, 5880, 3840);
-  row(&Frame3, "孔数", Text8, 120, 300);
-  forms::Label& width = addCaption(&Frame3, "总宽度mm", 2940, 300, 1500, text);
-  width.setToolTipText("通过孔数调整");
-  Text9.move(4500, 300, 1100, 300);
-  row(&Frame3, "盘管排数mm", Combo8, 120, 690);
-  Text8.setToolTipText("请输入整数");
-  Combo8.setToolTipText("请输入整数");
-  for (const char* n : {"1", "2", "4", "6", "8", "10", "12", "14"}) Combo8.addItem(n);
-  Label14.setCaption("可以计算范围：-20~200℃ 排数最多30排");
-  Label14.setBackStyle(0);
-  Label14.move(2940, 730, 2800, 500);
-  Label14.setWordWrap(true);
-  Label11.setCaption("注：重力型热管上下分区，冷风在上，热风在下，不可颠倒");
-  Label11.setBackStyle(0);
-  Label11.setForeColor(forms::kColorRed);
-  Label11.move(120, 1200, 5640, 300);
-  auto stream = [&](forms::Frame& frame, const char* cap, double left, forms::Color c, forms::TextBox& airflow,
-                    forms::TextBox& dryBulb, forms::ComboBox& kind, forms::TextBox& humidity, forms::TextBox& height,
-                    const char* heightCaption) {
-    frame.setCaption(cap);
-    frame.setForeColor(c);
-    frame.move(left, 1620, 2760, 2040);
-    auto r = [&](const char* t, forms::Control& box, double y) {
-      addCaption(&frame, t, 120, y, 1380, c);
-      box.move(1560, y, 1140, 300);
-    };
-    r("进风风量CMH", airflow, 300);
-    r("进风温度℃", dryBulb, 690);
-    kind.move(120, 1080, 1380, 300);
-    humidity.move(1560, 1080, 1140, 300);
-    r(heightCaption, height, 1470);
-    for (const char* k : {"相对湿度%", "含湿量g/kg", "湿球温度℃"}) kind.addItem(k);
-    kind.setText("相对湿度%");
-  };
-  stream(Frame4, "热风参数", 120, kYellow, Text10, Text11, Combo6, Text12, Text13, "热风区高度mm");
-  stream(Frame5, "冷风参数", 3000, kBlue, Text14, Text31, Combo4, Text33, Text35, "冷风区高度mm");
-  Text8.setText("20");
-  Combo8.setText("8");
-  Text10.setText("3000");
-  Text11.setText("120");
-  Text12.setText("5");
-  Text13.setText("600");
-  Text14.setText("3000");
-  Text31.setText("20");
-  Text33.setText("50");
-  Text35.setText("600");
-  Text9.setText("760");
-
-  // Results.
-  Frame6.setCaption("输出值");
-  Frame6.move(6120, 60, 6360, 7200);
-  struct Result {
-    forms::TextBox* box;
-    const char* caption;
-    bool hot, cold;
-  };
-  const Result results[18] = {{&Text15, "总换热量KW", false, false},      {&Text16, "热风出风温度℃", true, false},
-                              {&Text17, "热风出风湿度%", true, false},     {&Text18, "热出风含湿量g/kg", true, false},
-                              {&Text19, "热风迎风面积m2", true, false},    {&Text20, "热风换热面积m2", true, false},
-                              {&Text21, "热风迎面风速m/s", true, false},   {&Text22, "热风空气阻力Pa", true, false},
-                              {&Text23, "冷出风温度℃", false, true},      {&Text24, "冷风出风湿度%", false, true},
-                              {&Text25, "冷出风含湿量g/kg", false, true},  {&Text26, "冷风迎风面积m2", false, true},
-                              {&Text27, "冷风换热面积m2", false, true},    {&Text28, "冷风迎面风速m/s", false, true},
-                              {&Text29, "冷风空气阻力Pa", false, true},    {&Text30, "冷凝水量g/h", false, false},
-                              {&Text38, "工质工质压力Pa", false, false},   {&Text39, "工质工质温度℃", false, false}};
-  for (int i = 0; i < 18; ++i) {
-    const Result& r = results[i];
-    const double x = i < 9 ? 120 : 3240, y = 300 + (i % 9) * 600;
-    addCaption(&Frame6, r.caption, x, y, 1800, r.hot ? kYellow : r.cold ? kBlue : text);
-    r.box->move(x + 1860, y, 1100, 300);
-    resultBox(*r.box);
-  }
-
-  Command1.setCaption("计算");
-  Command1.move(10980, 7380, 1500, 450);
-  ProgressBar1.move(120, 7980, 6000, 300);
+  forms::applyLayout(*this);  // data/layouts/Form38.txt
   ProgressBar1.setMin(0);
   ProgressBar1.setMax(100);
-  ProgressBar1.setVisible(false);
-  Label37.setCaption("Label37");
-  Label37.setBackStyle(0);
-  Label37.move(6240, 8000, 6240, 300);
-  Label37.setVisible(false);
-
-  // Hidden state, below the client area.
-  Command2.setCaption("输入判定");
-  Text32.setText("Text32");
-  Text44.setText("Text44");
-  Text37.setText("Text37");
-  double x = 120;
-  for (forms::Control* c : std::initializer_list<forms::Control*>{&Command2, &Text32, &Text44, &Text37, &Text40,
-                                                                   &Text41, &Text42, &Text43}) {
-    c->move(x, 8700, 900, 300);
-    x += 960;
-  }
   for (forms::Timer* t : {&Timer1, &Timer2, &Timer3, &Timer4}) {
     t->setInterval(1);
     t->setTimerEnabled(false);
@@ -242,6 +98,9 @@ Form38::Form38(forms::Program& p) : Form(p, "Form38") {
   Combo8.onChange = [this] { markNonNumeric(Combo8); };
   Combo8.onClick = [this] { markNonNumeric(Combo8); };
   Combo8.onKeyPress = [](int& k) { filterNumericKey(k, NK::DigitsBackspace); };
+  for (forms::TextBox* t : {&Text15, &Text16, &Text17, &Text18, &Text19, &Text20, &Text21, &Text22, &Text23, &Text24,
+                            &Text25, &Text26, &Text27, &Text28, &Text29, &Text30, &Text38, &Text39})
+    resultBox(*t);
   for (forms::TextBox* t : {&Text9, &Text34, &Text40, &Text41, &Text42, &Text43}) resultBox(*t);
   for (forms::ComboBox* c : {&Combo3, &Combo4}) c->onKeyPress = rejectKey;
   Combo1.onClick = [this] { Combo1_Click(); };

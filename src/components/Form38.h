@@ -149,7 +149,7 @@ class Form38 : public forms::Form {
   void handOver(const char* assumed, const char* computed, forms::Timer& other);
   std::string cell(const char* address);
 
-  forms::Label& addCaption(forms::Control* frame, const char* text, double x, double y, double w, forms::Color c);
+  void addCaptions();
   std::vector<std::unique_ptr<forms::Label>> captions_;
   long passes_ = 0;
   int rounds_ = 0;  // hand-overs between the two matches in this row

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "components/Form3.h"
+#include "forms/layout.h"
 #include "forms/messages.h"
 #include "forms/text.h"
 #include "kit/InputConventions.h"
@@ -10,27 +11,8 @@
 
 namespace aridex {
 
-namespace {
-
-struct BoxSpec {
-  const char* caption;
-  const char* design;
-  bool inactive;  // background of the inactive-caption colour at design
-};
-constexpr BoxSpec kBoxes[12] = {
-    {"粗效过滤终阻", "120", true},   {"前表冷风阻", "135", true},     {"中效过滤终阻", "130", true},
-    {"前转轮处理压降", "160", false}, {"中表冷风阻", "150", true},     {"后过滤终阻", "200", true},
-    {"后转轮处理压降", "180", false}, {"后表冷风阻", "100", true},     {"机外余压", "500", false},
-    {"Purge压差", "155", false},      {"前加热风阻", "0", false},      {"后加热风阻", "0", false}};
-
-}  // namespace
-
 Form5::Form5(forms::Program& p) : Form(p, "Form5") {
-  setCaption("处理风压计算");
-  setBorderStyle(forms::FixedSingle);
-  setMaxButton(false);
-  setStartUpPosition(forms::StartCenterScreen);
-  layout();
+  forms::applyLayout(*this);  // data/layouts/Form5.txt
   for (int n = 1; n <= 12; ++n) {
     forms::TextBox* t = &box(n);
     t->onChange = [t] { markNonNumeric(*t); };
@@ -46,49 +28,6 @@ forms::TextBox& Form5::box(int n) {
   forms::TextBox* boxes[] = {&Text1, &Text2, &Text3, &Text4,  &Text5,  &Text6,
                              &Text7, &Text8, &Text9, &Text10, &Text11, &Text12};
   return *boxes[n - 1];
-}
-
-void Form5::layout() {
-  setClientSize(7560, 5100);
-  for (int n = 1; n <= 12; ++n) {
-    const int r = (n - 1) / 4, c = (n - 1) % 4;
-    const BoxSpec& s = kBoxes[n - 1];
-    forms::Label& l = Label1[n];
-    l.setCaption(s.caption);
-    l.setAlignment(forms::AlignCenter);
-    l.move(120 + c * 1845, 120 + r * 840, 1725, 285);
-    forms::TextBox& t = box(n);
-    t.move(120 + c * 1845, 420 + r * 840, 1725, 330);
-    t.setAlignment(forms::AlignCenter);
-    t.setText(s.design);
-    if (s.inactive) t.setBackColor(forms::systemColor(forms::InactiveCaption));
-  }
-  Frame1.setCaption("系统类型");
-  Frame1.move(120, 2700, 7320, 660);
-  Option1.setCaption("低露点系统");
-  Option1.move(240, 270, 1800, 300);
-  Option2.setCaption("单转轮组合系统");
-  Option2.move(2520, 270, 2100, 300);
-  Option3.setCaption("双转轮组系统");
-  Option3.move(5040, 270, 2040, 300);
-  Label13.setCaption("一级风机静压(PA)");
-  Label13.move(120, 3510, 1900, 285);
-  Label15.move(2040, 3465, 1500, 330);
-  Label14.setCaption("二级风机静压(PA)");
-  Label14.move(3780, 3510, 1900, 285);
-  Label16.move(5700, 3465, 1500, 330);
-  for (forms::Label* l : {&Label15, &Label16}) {
-    l->setBorderStyle(1);
-    l->setAlignment(forms::AlignCenter);
-    l->setEnabled(false);
-  }
-  Label17.move(120, 3930, 7320, 285);
-  Label17.setVisible(false);
-  Command1.setCaption("计算");
-  Command1.move(6225, 4440, 1215, 435);
-  Command2.setCaption("上一页");
-  Command2.move(120, 4440, 1215, 435);
-  Command2.setVisible(false);
 }
 
 // ---------------------------------------------------------------- system type

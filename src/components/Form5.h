@@ -70,7 +70,6 @@ class Form5 : public forms::Form {
   void Option3_Click();
 
  private:
-  void layout();
 };
 
 // The hand-over of the resistance window's "静压计算将过滤和盘管参数导入风机":

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "components/Form5.h"
+#include "forms/layout.h"
 #include "forms/text.h"
 #include "kit/InputConventions.h"
 #include "kit/WindowFlags.h"
@@ -12,16 +13,10 @@ namespace aridex {
 
 namespace {
 
-struct BoxSpec {
-  const char* caption;
-  const char* design;
-  char group;  // A, B, C, or 0 for none
-};
-constexpr BoxSpec kBoxes[10] = {
-    {"再生过滤", "100", 'A'},         {"一级电加热", "110", 'A'},       {"一级蒸汽/热水加热", "300", 'B'},
-    {"前转轮再生压降", "160", 'C'},   {"静压箱管道风阻", "150", 'A'},   {"二级电加热", "100", 'A'},
-    {"二级蒸汽/热水加热", "300", 'B'}, {"后转轮再压降", "100", 'C'},     {"机外余压", "300", 'A'},
-    {"换热器风阻", "0", 0}};
+// The colour group of each box, Text1 to Text10 (A, B, C, or 0 for none):
+// 再生过滤 A, 一级电加热 A, 一级蒸汽/热水加热 B, 前转轮再生压降 C, 静压箱管道风阻 A,
+// 二级电加热 A, 二级蒸汽/热水加热 B, 后转轮再压降 C, 机外余压 A, 换热器风阻 none.
+constexpr char kGroups[10] = {'A', 'A', 'B', 'C', 'A', 'A', 'B', 'C', 'A', 0};
 
 forms::Color groupColour(char g) {
   switch (g) {
@@ -40,16 +35,10 @@ const std::vector<int> kSums[3][3] = {
     {{3, 4, 5, 7, 8, 9, 10}, {1, 3, 4, 9, 10}, {1, 3, 4, 5, 7, 8, 9, 10}},  // 热水/蒸汽加热
     {{2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 2, 3, 4, 9, 10}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}};  // 共用
 
-const forms::Color kBack = forms::rgb(255, 255, 192);
-
 }  // namespace
 
 Form6::Form6(forms::Program& p) : Form(p, "Form6") {
-  setCaption("再生风压计算");
-  setBorderStyle(forms::FixedSingle);
-  setMaxButton(false);
-  setStartUpPosition(forms::StartCenterScreen);
-  layout();
+  forms::applyLayout(*this);  // data/layouts/Form6.txt
   for (int n = 1; n <= 10; ++n) {
     forms::TextBox* t = &box(n);
     t->onChange = [t] { markNonNumeric(*t); };
@@ -65,56 +54,10 @@ forms::TextBox& Form6::box(int n) {
   return *boxes[n - 1];
 }
 
-void Form6::layout() {
-  setClientSize(7800, 4920);
-  setBackColor(kBack);
-  forms::Font font;
-  font.name = "宋体";
-  font.size = 10.5;
-  setFont(font);
-  Frame1.setCaption("加热方式");
-  Frame1.move(120, 60, 7560, 615);
-  Frame2.setCaption("系统类型");
-  Frame2.move(120, 735, 7560, 615);
-  const char* captions[] = {"电加热", "热水/蒸汽加热", "电、热水/蒸汽共用", "低露点系统", "单转轮组合系统", "双转轮组合系统"};
-  forms::OptionButton* options[] = {&Option1, &Option2, &Option3, &Option4, &Option5, &Option6};
-  for (int k = 0; k < 6; ++k) {
-    options[k]->setCaption(captions[k]);
-    options[k]->move(240 + (k % 3) * 2460, 255, 2300, 300);
-  }
-  for (forms::Control* c : std::initializer_list<forms::Control*>{&Frame1, &Frame2, &Option1, &Option2, &Option3,
-                                                                  &Option4, &Option5, &Option6})
-    c->setBackColor(kBack);
-  for (int n = 1; n <= 10; ++n) {
-    const int r = (n - 1) / 4, c = (n - 1) % 4;
-    const BoxSpec& s = kBoxes[n - 1];
-    forms::Label& l = Label1[n];
-    l.setCaption(s.caption);
-    l.setAlignment(forms::AlignCenter);
-    l.setBackColor(kBack);
-    l.move(120 + c * 1905, 1470 + r * 840, 1785, 285);
-    forms::TextBox& t = box(n);
-    t.move(120 + c * 1905, 1770 + r * 840, 1785, 330);
-    t.setAlignment(forms::AlignCenter);
-    t.setText(s.design);
-    if (s.group == 'A' || s.group == 'C') t.setBackColor(groupColour(s.group));
-    if (s.group == 'B') t.setForeColor(forms::systemColor(forms::MenuText));
-  }
-  Command1.setCaption("计算");
-  Command1.move(3930, 3450, 1785, 405);
-  Label11.setCaption("再生风机静压");
-  Label11.setBackColor(kBack);
-  Label11.move(120, 4125, 1785, 285);
-  Label12.setBorderStyle(1);
-  Label12.setAlignment(forms::AlignCenter);
-  Label12.move(2025, 4080, 1785, 360);
-  for (forms::Control* c : controls()) c->setFont(font);
-}
-
 void Form6::setBox(int n, bool enabled) {
   forms::TextBox& t = box(n);
   t.setEnabled(enabled);
-  t.setBackColor(enabled ? groupColour(kBoxes[n - 1].group) : forms::systemColor(forms::MenuText));
+  t.setBackColor(enabled ? groupColour(kGroups[n - 1]) : forms::systemColor(forms::MenuText));
 }
 
 // A heating mode enables its heaters and clears every other option, the

@@ -46,7 +46,6 @@ class Form6 : public forms::Form {
   void systemTypeChosen(int option);   // Option4_Click .. Option6_Click
 
  private:
-  void layout();
   // Enables a box with its group's background, or disables it on menu text.
   void setBox(int n, bool enabled);
   void secondStage();

@@ -114,7 +114,6 @@ class Form27 : public forms::Form {
   void Command9_Click();  // 导入数据
 
  private:
-  void design();
   void wire();
   void layerBoxChanged(int n);
   // Slot captions "k." + the names A19..L19 of the construction sheet.

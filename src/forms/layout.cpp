@@ -361,6 +361,13 @@ class Reader {
     } else if (k == "selstart") {
       if (auto* box = dynamic_cast<TextBox*>(&c)) box->setSelStart(whole(p));
       else as<ComboBox>(c, word, k).setSelStart(whole(p));
+    } else if (k == "ends") {
+      auto& line = as<LineControl>(c, word, k);
+      auto v = numbers(p, 4, 4);
+      line.x1 = v[0];
+      line.y1 = v[1];
+      line.x2 = v[2];
+      line.y2 = v[3];
     } else fail("unknown property " + k + " of control " + word);
   }
 
@@ -459,6 +466,8 @@ void writeKindState(std::string& s, const Control& c) {
     add("autosize", flag(box->autoSize()));
     add("picture", pictureText(box->picture()));
   }
+  if (auto* line = dynamic_cast<const LineControl*>(&c))
+    add("ends", num(line->x1) + "," + num(line->y1) + "," + num(line->x2) + "," + num(line->y2));
   if (auto* check = dynamic_cast<const CheckBox*>(&c)) add("value", std::to_string(check->value()));
   if (auto* option = dynamic_cast<const OptionButton*>(&c)) add("value", flag(option->value()));
   if (auto* bar = dynamic_cast<const ScrollBar*>(&c)) add("value", std::to_string(bar->value()));

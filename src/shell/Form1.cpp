@@ -9,6 +9,7 @@
 #include "components/Form4.h"
 #include "components/Form5.h"
 #include "components/Form6.h"
+#include "forms/layout.h"
 #include "kit/ClockText.h"
 #include "kit/FolderTree.h"
 #include "kit/ShellPictures.h"
@@ -20,86 +21,22 @@
 
 namespace aridex {
 
-namespace {
-constexpr const char* kEntryCaptions[10] = {"风阻计算",     "功率计算",     "负荷计算",     "同步带计算",
-                                            "换热器计算",   "空气计算td图", "气象参数查询", "处理压差计算",
-                                            "再生压差计算", "生成技术文件"};
-}  // namespace
-
 Form1::Form1(forms::Program& p) : Form(p, "Form1") {
-  setCaption("Aridex软件V1.5.5");
-  setBorderStyle(forms::FixedSingle);
-  setMaxButton(false);
-  setStartUpPosition(forms::StartCenterScreen);
-  setClientSize(9450, 4830);
+  forms::applyLayout(*this);  // data/layouts/Form1.txt
+  // The pictures come from the program's pictures folder (a missing one
+  // leaves its control empty); the images stretch, so the layout's sizes hold.
   setIcon(shellPicture(p, "form1-icon.png"));
-
-  Image1.setStretch(true);
-  Image1.move(0, 0, 9450, 4845);
   Image1.setPicture(shellPicture(p, "form1-background.png"));
-
-  Label2.setCaption("除湿机选型");
-  Label2.move(4680, 1155, 2415, 495);
-  Label2.setAlignment(forms::AlignCenter);
-  Label2.setBackStyle(0);
-  Label2.setFont({"宋体", 15, true});
-
-  Image2.setStretch(true);
-  Image2.move(0, 0, 1200, 375);
   Image2.setPicture(shellPicture(p, "button.png"));
-  Label4.setCaption("工具");
-  Label4.move(75, 60, 1050, 255);
-  Label4.setAlignment(forms::AlignCenter);
-  Label4.setBackStyle(0);
-
-  Image12.setStretch(true);
-  Image12.move(8280, 0, 1200, 375);
   Image12.setPicture(shellPicture(p, "button.png"));
-  Label18.setCaption("帮助");
-  Label18.move(8400, 80, 1050, 255);
-  Label18.setAlignment(forms::AlignCenter);
-  Label18.setBackStyle(0);
-  Label18.setForeColor(forms::kColorRed);
-
-  Label14.setCaption("欢迎使用 有问题请联系");
-  Label14.move(3840, 2040, 3375, 255);
-  Label14.setBackStyle(0);
-  Label15.move(4080, 2835, 3135, 255);
-  Label15.setBackStyle(0);
+  for (int n = 1; n <= 10; ++n) entryImage(n).setPicture(shellPicture(p, "button.png"));
   Label1.setCaption(p.settings().value("aboutText1"));
-  Label1.move(4320, 3645, 4215, 255);
-  Label1.setBackStyle(0);
-
-  GIF1.move(7440, 1320, 1935, 1935);
   GIF1.LoadAnimatedGIF_File(platform::programFile(p.settings(), "startup.gif").string());
   GIF1.loadDoubledDrawing(platform::programFile(p.settings(), "startup@2x.gif").string());
-
-  for (int n = 1; n <= 10; ++n) {
-    forms::Image& img = entryImage(n);
-    img.setStretch(true);
-    img.move(0, 360.0 * n, 1200, 375);
-    img.setPicture(shellPicture(p, "button.png"));
-    img.setVisible(false);
-    forms::Label& lab = entryLabel(n);
-    lab.setCaption(kEntryCaptions[n - 1]);
-    lab.move(80, 360.0 * n + 60, 1095, 255);
-    lab.setAlignment(forms::AlignCenter);
-    lab.setBackStyle(0);
-    lab.setVisible(false);
-  }
-
-  Text27.move(0, 5400, 1215, 285);
-  Text27.setText("0");
-  Text28.move(1320, 5400, 1215, 285);
-  Text28.setText("0");
   Timer2.setInterval(50);
-  Timer2.setEnabled(false);
   Timer3.setInterval(50);
-  Timer3.setEnabled(false);
   Timer4.setInterval(1000);
   Timer5.setInterval(5000);
-  Command6.setCaption("联系方式");
-  Command6.move(2640, 5400, 1215, 375);
 
   Label2.onClick = [this] { Label2_Click(); };
   Label4.onClick = [this] { Label4_Click(); };

@@ -1,17 +1,14 @@
 #include "shell/Form30.h"
 
+#include "forms/layout.h"
 #include "kit/ShellPictures.h"
 
 namespace aridex {
 
 Form30::Form30(forms::Program& p) : Form(p, "Form30") {
   setCaption(p.settings().value("siteTitle"));
-  setBorderStyle(forms::Sizable);
-  setStartUpPosition(forms::StartCenterScreen);
-  setWidth(8805);
-  setHeight(4320);
+  forms::applyLayout(*this);  // data/layouts/Form30.txt
   setIcon(shellPicture(p, "form30-icon.png"));
-  WebBrowser1.move(0, 0, 8655, 4215);
 }
 
 void Form30::Form_Load() { WebBrowser1.setSilent(true); }

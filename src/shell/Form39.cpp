@@ -8,6 +8,7 @@
 #include "components/Form4.h"
 #include "components/Form5.h"
 #include "components/Form6.h"
+#include "forms/layout.h"
 #include "kit/ClockText.h"
 #include "kit/ShellPictures.h"
 #include "kit/WindowFlags.h"
@@ -28,51 +29,15 @@ std::int16_t dragCoordinate(double v) {
   return static_cast<std::int16_t>(forms::roundHalfEven(v));
 }
 
-struct Hotspot {
-  forms::Label* label;
-  double left, top, width, height;
-};
 }  // namespace
 
 Form39::Form39(forms::Program& p) : Form(p, "Form39") {
-  setCaption("Aridex软件");
-  setBorderStyle(forms::BorderNone);
-  setWidth(11505);
-  setHeight(4305);
-  setStartUpPosition(forms::StartCenterScreen);
+  forms::applyLayout(*this);  // data/layouts/Form39.txt
   setIcon(editionIcon(p));
-
-  Image16.setStretch(true);
-  Image16.move(0, 0, 11490, 4275);
+  // The panel stretches, so the layout's size holds; a missing picture
+  // leaves it empty.
   Image16.setPicture(shellPicture(p, "edition-panel.jpg"));
-
-  forms::Font clockFont;
-  clockFont.name = "隶书";
-  clockFont.size = 9;
-  Label19.move(8640, 2760, 2175, 255);
-  Label19.setFont(clockFont);
-  Label20.setCaption("当前版本：v1.5.2");
-  Label20.move(8640, 3240, 2175, 255);
-  for (forms::Label* l : {&Label19, &Label20}) {
-    l->setForeColor(forms::kColorRed);
-    l->setAlignment(forms::AlignCenter);
-    l->setBackStyle(0);
-  }
   Timer1.setInterval(1000);
-
-  const Hotspot hotspots[] = {
-      {&Label1, 480, 960, 1815, 495},    {&Label2, 480, 1680, 1815, 495},   {&Label3, 480, 2400, 1815, 495},
-      {&Label4, 480, 3000, 1815, 495},   {&Label5, 480, 3720, 1815, 495},   {&Label6, 3240, 1080, 1815, 375},
-      {&Label7, 3240, 1680, 1815, 495},  {&Label8, 3240, 2400, 1815, 495},  {&Label9, 3240, 3000, 1815, 495},
-      {&Label10, 3240, 3720, 1815, 375}, {&Label11, 6000, 1080, 1815, 375}, {&Label12, 6000, 1680, 1815, 495},
-      {&Label13, 6000, 2400, 1815, 375}, {&Label14, 6000, 3000, 1815, 495}, {&Label15, 6000, 3720, 1815, 495},
-      {&Label16, 8880, 1320, 2055, 375}, {&Label21, 9120, 120, 1215, 375},  {&Label22, 10440, 120, 735, 375},
-  };
-  for (const Hotspot& h : hotspots) {
-    h.label->setCaption(" ");
-    h.label->setBackStyle(0);
-    h.label->move(h.left, h.top, h.width, h.height);
-  }
 
   const LaunchStyle twin{true};
   Label1.onClick = [this, twin] { chooseSelectionMethod(program(), twin); };

@@ -1,5 +1,6 @@
 #include "shell/Form40.h"
 
+#include "forms/layout.h"
 #include "kit/ShellPictures.h"
 #include "kit/WheelProc.h"
 #include "kit/WindowFlags.h"
@@ -7,19 +8,11 @@
 namespace aridex {
 
 Form40::Form40(forms::Program& p) : Form(p, "Form40") {
-  setCaption("Zorvane环境样册");
-  setBorderStyle(forms::FixedSingle);
-  setMaxButton(false);
-  setStartUpPosition(forms::StartCenterScreen);
-  setWidth(7950);
-  setHeight(10605);
+  forms::applyLayout(*this);  // data/layouts/Form40.txt
   setIcon(shellPicture(p, "form40-icon.png"));
   // The brochure is 500 × 8669 pixels: at 15 twips a pixel it fills the
-  // control exactly.
-  Image1.setStretch(true);
-  Image1.move(0, 0, 7500, 130035);
+  // stretched control exactly.
   Image1.setPicture(shellPicture(p, "brochure.jpg"));
-  VScroll1.move(7560, 0, 375, 10575);
   VScroll1.setMin(0);
   VScroll1.setMax(32767);
   VScroll1.setSmallChange(1);

@@ -22,6 +22,7 @@ class Sample : public Form {
   ComboBox Combo1{this, "Combo1"};
   Label Label1{this, "Label1"};
   CommandButton Command1{this, "Command1"};
+  LineControl Line1{this, "Line1", &Frame1};
   ControlArray<Label> Caption1{this, "Caption1", 0};
 };
 
@@ -37,7 +38,8 @@ TEST(Layout, SetsWhatTheFileSays) {
               "TextBox Text1 in=Frame1 at=1200,240 text=\"5,000\" locked=1 align=right tabindex=3\r\n"
               "ComboBox Combo1 in=\"\" style=2 item=\"甲\" item=\"乙\" text=\"乙\" visible=0\n"
               "Label Label1 fore=#ff8000 back=sys:5 font=\"黑体\",10.5,bold,charset:1 tip=\"提示\"\n"
-              "Label Label1 caption=\"1.上行\\r\\n2.下行\\\\r\"\n",
+              "Label Label1 caption=\"1.上行\\r\\n2.下行\\\\r\"\n"
+              "Line Line1 in=Frame1 at=120,900,2640,15 ends=120,900,2760,915\n",
               "sample");
   EXPECT_EQ(f.caption(), "样例 \"窗口\"");
   EXPECT_EQ(f.borderStyle(), 1);
@@ -65,6 +67,11 @@ TEST(Layout, SetsWhatTheFileSays) {
   // Line breaks are written \r and \n; a backslash before r stays one.
   EXPECT_EQ(f.Label1.caption(), "1.上行\r\n2.下行\\r");
   EXPECT_NE(designState(f).find(" caption=\"1.上行\\r\\n2.下行\\\\r\""), std::string::npos);
+  EXPECT_EQ(f.Line1.width(), 2640);
+  EXPECT_EQ(f.Line1.x1, 120);
+  EXPECT_EQ(f.Line1.y1, 900);
+  EXPECT_EQ(f.Line1.x2, 2760);
+  EXPECT_EQ(f.Line1.y2, 915);
 }
 
 TEST(Layout, AFileThatDoesNotFitTheWindowStopsIt) {
@@ -99,6 +106,8 @@ TEST(Layout, AFileThatDoesNotFitTheWindowStopsIt) {
       {"Label Label1 tabindex=1.5", "tabindex: not a whole number"},
       {"CommandButton Command1 picture=logo", "no picture named logo"},
       {"TextBox Text1(0) at=0,0", "has no control Text1(0)"},
+      {"Line Line1 ends=0,0,100", "ends takes 4 numbers"},
+      {"TextBox Text1 ends=0,0,100,0", "control Text1 (TextBox) takes no ends"},
       {"load Label Caption1(1)\nload Label Caption1(1)", "sample:2: control Caption1(1) is loaded already"},
       {"load Label Option1(0)", "control Option1(0) is loaded already"},
       {"load Label Label9(1)", "window Sample loads no items of Label9"},

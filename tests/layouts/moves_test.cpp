@@ -11,14 +11,23 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "components/Form17.h"
+#include "components/Form2.h"
+#include "components/Form3.h"
+#include "components/Form38.h"
 #include "components/Form4.h"
+#include "components/Form5.h"
+#include "components/Form6.h"
+#include "envelope/Form27.h"
 #include "forms/layout.h"
+#include "kit/Form24.h"
 #include "loads/Form12.h"
 #include "loads/Form14.h"
 #include "loads/Form18.h"
@@ -28,6 +37,10 @@
 #include "schemes/Form35.h"
 #include "schemes/Form37.h"
 #include "selection/Form23.h"
+#include "shell/Form1.h"
+#include "shell/Form30.h"
+#include "shell/Form39.h"
+#include "shell/Form40.h"
 #include "support/headless.h"
 
 namespace aridex {
@@ -36,6 +49,12 @@ namespace {
 struct Moved {
   const char* window;
   std::function<forms::Form&(forms::Program&)> build;
+  // False where the state applied again to the built window cannot give the
+  // same state: a text the layout writes runs a handler that fills another
+  // list, or a combo's text written before its items leaves none selected,
+  // which the state (items, then the text) does not say. The first check
+  // holds such a window all the same.
+  bool reapplies = true;
 };
 
 const Moved kMoved[] = {
@@ -58,6 +77,18 @@ const Moved kMoved[] = {
     {"Form23", [](forms::Program& p) -> forms::Form& { return p.form<Form23>(); }},
     {"Form35", [](forms::Program& p) -> forms::Form& { return p.form<Form35>(); }},
     {"Form34", [](forms::Program& p) -> forms::Form& { return p.form<Form34>(); }},
+    {"Form3", [](forms::Program& p) -> forms::Form& { return p.form<Form3>(); }, false},
+    {"Form17", [](forms::Program& p) -> forms::Form& { return p.form<Form17>(); }},
+    {"Form2", [](forms::Program& p) -> forms::Form& { return p.form<Form2>(); }},
+    {"Form5", [](forms::Program& p) -> forms::Form& { return p.form<Form5>(); }},
+    {"Form6", [](forms::Program& p) -> forms::Form& { return p.form<Form6>(); }},
+    {"Form38", [](forms::Program& p) -> forms::Form& { return p.form<Form38>(); }},
+    {"Form24", [](forms::Program& p) -> forms::Form& { return p.form<Form24>(); }},
+    {"Form27", [](forms::Program& p) -> forms::Form& { return p.form<Form27>(); }},
+    {"Form1", [](forms::Program& p) -> forms::Form& { return p.form<Form1>(); }},
+    {"Form39", [](forms::Program& p) -> forms::Form& { return p.form<Form39>(); }},
+    {"Form40", [](forms::Program& p) -> forms::Form& { return p.form<Form40>(); }},
+    {"Form30", [](forms::Program& p) -> forms::Form& { return p.form<Form30>(); }},
 };
 
 std::string stateFile(const char* window) {
@@ -91,23 +122,19 @@ TEST(LayoutMoves, EveryMovedWindowBuildsAsItsCodeDid) {
 // same state, so the reader takes every property the state shows.
 TEST(LayoutMoves, TheStateIsALayoutOfTheWindow) {
   for (const Moved& m : kMoved) {
+    if (!m.reapplies) continue;
     SCOPED_TRACE(m.window);
     testsupport::HeadlessProgram h;
     forms::Form& f = m.build(h.program());
     const std::string state = forms::designState(f);
     std::istringstream lines(state);
+    const std::regex picture(R"( (picture|icon)="(\\.|[^"\\])*")");
     // Line by line: a list takes its items again from its own line, after
     // whatever the window's rules, run by the lines before, put into it.
     for (std::string line; std::getline(lines, line);) {
-      // Pictures are written as their source and size, which only the window
-      // names: they stay as the window set them.
-      for (const std::string key : {" picture=\"", " icon=\""}) {
-        const auto at = line.find(key);
-        if (at == std::string::npos) continue;
-        auto end = at + key.size();
-        while (end < line.size() && line[end] != '"') end += line[end] == '\\' ? 2 : 1;
-        line.erase(at, end + 1 - at);
-      }
+      // Pictures are written as their source and size, which only the
+      // window names: they are left as the window set them.
+      line = std::regex_replace(line, picture, "");
       std::istringstream words(line);
       std::string kind, word;
       words >> kind >> word;
