@@ -151,8 +151,8 @@ TEST_F(ScrivexRun, TheCoverPictureTakesTheRoomTheCoverLeavesAndKeepsItsShape) {
     docx::Document doc = r.start(d);
     const docx::Run* pic = nullptr;
     for (const docx::Paragraph* p : paragraphs(doc))
-      for (const docx::Run& run : p->runs)
-        if (run.kind == docx::Run::Kind::Picture && !pic) pic = &run;
+      for (const docx::Run& piece : p->runs)
+        if (piece.kind == docx::Run::Kind::Picture && !pic) pic = &piece;
     ASSERT_NE(pic, nullptr) << c.w;
     const double ownCx = c.w * 9525.0, ownCy = c.h * 9525.0;  // EMU at 96 dpi
     EXPECT_NEAR(static_cast<double>(pic->cx) / static_cast<double>(pic->cy), ownCx / ownCy, 0.01 * ownCx / ownCy) << c.w;
