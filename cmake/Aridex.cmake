@@ -7,7 +7,7 @@ endif()
 
 # Warnings as errors for our own targets only.
 function(aridex_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Werror
     -Wno-unused-parameter -Wno-missing-field-initializers)
 endfunction()
 

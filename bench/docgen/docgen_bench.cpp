@@ -24,7 +24,7 @@ void runs(benchmark::State& state, Generator& g, long* peak = nullptr) {
     if (peak) memory.emplace();
     g.h.program().form<scrivex::Form38>();
     if (peak) *peak = std::max(*peak, memory->grownKilobytes());
-    if (scrivex::lastRun().savedFile.empty()) {
+    if (g.lastRun().savedFile.empty()) {
       state.SkipWithError("no document saved");
       break;
     }

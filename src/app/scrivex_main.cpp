@@ -19,5 +19,5 @@ int main(int argc, char** argv) {
   scrivex::Form38& f = program.form<scrivex::Form38>();
   if (program.isLoaded<scrivex::Form38>()) f.show();
   const int rc = desk.run();
-  return rc != 0 ? rc : scrivex::exitCode();
+  return rc != 0 ? rc : scrivex::exitCode(program);
 }

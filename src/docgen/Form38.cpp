@@ -22,8 +22,12 @@ using docx::Align;
 
 namespace {
 
-int g_exitCode = 1;
-RunRecord g_lastRun;
+// What the program keeps of its runs when the window has gone.
+struct RunResult {
+  int exitCode = 1;
+  RunRecord last;
+};
+RunResult& runResult(forms::Program& p) { return p.kept<RunResult>(); }
 
 constexpr const char* kNone = "无";
 // The hand-over passes at most 50 schemes (the summing sheet's rows), and
@@ -33,8 +37,8 @@ constexpr int kMaxSchemes = 50;
 
 }  // namespace
 
-int exitCode() { return g_exitCode; }
-const RunRecord& lastRun() { return g_lastRun; }
+int exitCode(forms::Program& p) { return runResult(p).exitCode; }
+const RunRecord& lastRun(forms::Program& p) { return runResult(p).last; }
 
 CoverLayout coverLayout(const std::string& company, const std::string& representative, const std::string& address) {
   CoverLayout c;
@@ -153,8 +157,7 @@ void Form38::Form_QueryUnload(int& cancel, int unloadMode) {
 }
 
 void Form38::Form_Load() {
-  g_exitCode = 1;
-  g_lastRun = RunRecord{};
+  runResult(program()) = RunResult{};
   const auto& settings = program().settings();
   // Nothing is made or written where the drive setting does not lead.
   if (const std::string problem = platform::driveProblem(settings); !problem.empty()) {
@@ -192,7 +195,7 @@ void Form38::Form_Load() {
 
 void Form38::Form_Unload(int&) {
   if (sheetApp_) sheetApp_->quit();
-  g_lastRun = RunRecord{doc_, savedFile_, summing_};
+  runResult(program()).last = RunRecord{doc_, savedFile_, summing_};
   // The run is over: the next one may start.
   runLock_.reset();
   program().endProcess();
@@ -772,7 +775,7 @@ void Form38::saveDocument() {
     return;
   }
   savedFile_ = platform::utf8(target);
-  g_exitCode = 0;
+  runResult(program()).exitCode = 0;
   status("文件已保存：" + savedFile_);
   program().process().startDetached("xdg-open", {savedFile_});
   std::string done = "文件导出完成";

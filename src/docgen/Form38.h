@@ -35,18 +35,20 @@ void defineDocumentStyles(platform::docx::Document& doc);
 // its extension), whichever separator the path uses.
 std::string pictureCaption(const std::string& path);
 
-// What the last run left when its window went: the document it built
-// (null when it built none), the file it saved ("" when none) and the
-// filled summing sheet.
+// What the program's last run left when its window went: the document it
+// built (null when it built none), the file it saved ("" when none) and the
+// filled summing sheet. The program keeps it beyond the window; empty
+// before a run.
 struct RunRecord {
   std::shared_ptr<const platform::docx::Document> document;
   std::string savedFile;
   SummingSheet summing;
 };
-const RunRecord& lastRun();
+const RunRecord& lastRun(forms::Program& p);
 
-// The exit status of the run: 0 after a saved document, 1 otherwise.
-int exitCode();
+// The exit status of the program's run: 0 after a saved document, 1
+// otherwise (and before a run).
+int exitCode(forms::Program& p);
 
 class Form38 : public forms::Form {
  public:

@@ -53,6 +53,20 @@ class Program {
   // Loaded windows in load order.
   std::vector<Form*> loadedForms() const;
 
+  // What the program keeps beyond its windows' lives (a window is destroyed
+  // once it unloads): one T for the program, value-initialised the first
+  // time it is asked for, destroyed with the program.
+  template <class T>
+  T& kept() {
+    const std::type_index key(typeid(T));
+    for (const Kept& k : kept_)
+      if (k.key == key) return *static_cast<T*>(k.object.get());
+    auto owned = std::make_shared<T>();
+    T& ref = *owned;
+    kept_.push_back(Kept{key, std::move(owned)});
+    return ref;
+  }
+
   // Let pending timers and queued events run once: a long run yields to the
   // message loop.
   void doEvents();
@@ -103,8 +117,13 @@ class Program {
     std::type_index key;
     std::unique_ptr<Form> form;
   };
+  struct Kept {
+    std::type_index key;
+    std::shared_ptr<void> object;
+  };
   ProgramServices services_;
   std::string title_;
+  std::vector<Kept> kept_;  // before the windows, so it outlives them
   std::vector<Entry> forms_;
   std::vector<std::unique_ptr<Form>> graveyard_;
   std::vector<Form*> activation_;  // most recent last

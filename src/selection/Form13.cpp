@@ -852,9 +852,9 @@ void Form13::wheelAndCoils() {
     // the wheel (a bypass keeps the pre-cooled state and passes neither):
     // its share of the primary mix's enthalpy flow less that of D. A coil
     // the mix passes uncooled has none.
-    const double mixed = v(Text10) + v(Text11), through = v(Text12);
-    const double inlet = (v(Text44) * v(Text11) + v(Text43) * v(Text10)) * (through / divisor(mixed));
-    const double duty = midCoilCools_ ? (inlet - v(Text45) * through) * 1.2 / 3600 : 0;
+    const double mixed = v(Text10) + v(Text11), wheelAir = v(Text12);
+    const double inlet = (v(Text44) * v(Text11) + v(Text43) * v(Text10)) * (wheelAir / divisor(mixed));
+    const double duty = midCoilCools_ ? (inlet - v(Text45) * wheelAir) * 1.2 / 3600 : 0;
     Text73.setText(format(std::max(duty, 0.0), "0.0"));
   } else {
     Text73.setText("0");

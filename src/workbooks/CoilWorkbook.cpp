@@ -393,9 +393,9 @@ void CoilWorkbook::CoilRun::readCoil() {
   if (d0.ok())
     for (const Tube& t : kTubes)
       if (d0.v == t.d0) tube = &t;
-  auto tubeCell = [&](const char* a, const char* Tube::*field) {
-    if (!d0.ok()) return c.fc(at(a), toCell(d0));
-    return c.fc(at(a), CellValue::ofText(tube ? tube->*field : ""));
+  auto tubeCell = [&](const char* address, const char* Tube::*field) {
+    if (!d0.ok()) return c.fc(at(address), toCell(d0));
+    return c.fc(at(address), CellValue::ofText(tube ? tube->*field : ""));
   };
   delta = tubeCell("C6", &Tube::delta);
   S1 = tubeCell("C7", &Tube::s1);

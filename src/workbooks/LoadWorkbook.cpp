@@ -482,7 +482,7 @@ void LoadWorkbook::envelopeSlot(int n) {
   const int c = n + 2;
   const Num length = at(53, c), width = at(54, c);
   const Num f = length * width;
-  const Num kValue = at(8, c), tn = at(11, c);
+  const Num coefficientK = at(8, c), tn = at(11, c);
   std::array<Num, 24>& q = k.conduction;
   if (n <= kOuterSlots) {
     const auto kind = keyOf(raw(Envelope, 3, c));
@@ -508,7 +508,7 @@ void LoadWorkbook::envelopeSlot(int n) {
       const Num t1 = type && o >= 0 ? fromOptional(tables().t1[static_cast<std::size_t>((h * 6 + type - 1) * 9 + o)])
                                     : (typeNum.ok() ? na() : typeNum);
       out(Coefficients, 19 + h, w, t1);
-      q[static_cast<std::size_t>(h)] = kValue * f * ((t1 + td) * ka * kp - tn);
+      q[static_cast<std::size_t>(h)] = coefficientK * f * ((t1 + td) * ka * kp - tn);
     }
     const Extremes e = extremesOf(q);
     out(Envelope, 15, c, e.minHour);
@@ -516,14 +516,14 @@ void LoadWorkbook::envelopeSlot(int n) {
     out(Envelope, 17, c, e.maxHour);
     out(Envelope, 18, c, e.maxValue);
   } else {
-    q.fill(kValue * f * (at(5, c) - tn));
+    q.fill(coefficientK * f * (at(5, c) - tn));
   }
   for (int h = 0; h < 24; ++h) {
     out(Envelope, 20 + h, c, q[static_cast<std::size_t>(h)]);
     out(loadsheet::WindowDoor, 94 + h, 1 + n, q[static_cast<std::size_t>(h)]);
   }
   k.area = f;
-  k.heat = f * kValue * (tn - at(44, c));
+  k.heat = f * coefficientK * (tn - at(44, c));
   const Num permeance = quotient(1, at(45, c));
   k.summer = f * permeance * (at(48, c) - at(47, c));
   k.winter = f * permeance * (at(49, c) - at(47, c));
@@ -562,12 +562,12 @@ void LoadWorkbook::windowColumn(int n) {
   const auto shading = keyOf(raw(WindowDoor, 13, c));
   const bool single = isSingle(structure);
   const bool shaded = !(shading && *shading == "无");
-  const Num kValue = single ? 5.94 : 3.01;
+  const Num coefficientK = single ? 5.94 : 3.01;
   const Num kp = !shaded ? 1.0 : (single ? 0.75 : 0.85);
   double ka = 1, xg = 1;
   frameFactors(structure, ka, xg);
   put(WindowCoefficients, 9, k4, CellValue::ofText(single ? "单" : "双"));
-  out(WindowCoefficients, 14, k4, kValue);
+  out(WindowCoefficients, 14, k4, coefficientK);
   out(WindowCoefficients, 16, k4, kp);
   const auto province = keyOf(raw(WindowDoor, 8, c));
   const Num latitude = at(9, c);
@@ -589,7 +589,7 @@ void LoadWorkbook::windowColumn(int n) {
     out(WindowCoefficients, 7, k4, latitude);
   }
   out(WindowDoor, 5, c, f);
-  out(WindowDoor, 15, c, kValue);
+  out(WindowDoor, 15, c, coefficientK);
   out(WindowDoor, 16, c, ka);
   out(WindowDoor, 17, c, kp);
   std::array<Num, 24>& qc = k.conduction;
@@ -634,7 +634,7 @@ void LoadWorkbook::windowColumn(int n) {
       const Num factor = r.ok() ? fromOptional(glassCoolingLoadFactor(static_cast<int>(r.v), h)) : r;
       out(WindowCoefficients, 23 + h, k4, factor);
       const auto hh = static_cast<std::size_t>(h);
-      qc[hh] = kValue * f * ((at(62 + h, c) + td) * ka * kp - tn) * number;
+      qc[hh] = coefficientK * f * ((at(62 + h, c) + td) * ka * kp - tn) * number;
       qs[hh] = f * xg * cm * cn * kf * factor * number;
       q[hh] = qc[hh] + qs[hh];
       out(WindowDoor, 38 + h, c, qc[hh]);
@@ -650,7 +650,7 @@ void LoadWorkbook::windowColumn(int n) {
     out(WindowDoor, 26, c, hour.ok() ? qs[static_cast<std::size_t>(hour.v)] : hour);
     k.area = f;
   } else {
-    const Num qi = f * kValue * ka * kp * (at(27, c) - tn) * number;
+    const Num qi = f * coefficientK * ka * kp * (at(27, c) - tn) * number;
     qc.fill(qi);
     qs.fill(0.0);
     for (int h = 0; h < 24; ++h) {
@@ -661,7 +661,7 @@ void LoadWorkbook::windowColumn(int n) {
     k.area = 0;
   }
   out(WindowDoor, 23, c, maximum);
-  k.heat = f * kValue * ka * kp * (tn - at(28, c)) * number;
+  k.heat = f * coefficientK * ka * kp * (tn - at(28, c)) * number;
   const Num speed = crackSpeed(at(34, c));
   const auto form = keyOf(raw(WindowDoor, 92, c));
   const double gap = form && *form == "可打开" ? 0.00035 : form && *form == "不可开" ? 0.00007 : 0;

@@ -312,11 +312,11 @@ TEST_F(PlateTest, HumidityKindsBySide) {
   EXPECT_EQ(sheet().range("B17").number(), 20);
   EXPECT_LT(sheet().range("B3").number(), 7);
   // A kind that is none of the three leaves that side's cells as they were.
-  const double h = sheet().range("B16").number();
+  const double enthalpy = sheet().range("B16").number();
   f.Combo2.setText("湿度");
   f.Text6.setText("90");
   f.Command1.press();
-  EXPECT_EQ(sheet().range("B16").number(), h);
+  EXPECT_EQ(sheet().range("B16").number(), enthalpy);
 }
 
 TEST_F(PlateTest, NoStepCarriesAnOutletPastTheOtherInlet) {

@@ -275,11 +275,11 @@ TEST_F(GifControl, DisplaySizeByStretch) {
   for (const Case& c : cases) {
     gif.setStretch(c.stretch == 1 ? 0 : 1);
     gif.setStretch(c.stretch);
-    int w = c.w, h = c.h;
+    int w = c.w, height = c.h;
     float sx = 0, sy = 0;
-    gif.computeDisplaySize(w, h, sx, sy);
+    gif.computeDisplaySize(w, height, sx, sy);
     EXPECT_EQ(w, c.outW) << c.stretch;
-    EXPECT_EQ(h, c.outH) << c.stretch;
+    EXPECT_EQ(height, c.outH) << c.stretch;
     EXPECT_EQ(sx, c.scale) << c.stretch;
     EXPECT_EQ(sy, c.scale) << c.stretch;
   }
@@ -479,15 +479,15 @@ TEST_F(GifControl, DesignModeDecodesFrameOneAndKeepsTheBytes) {
 // a drawing that does not match, a shifted or mirrored picture, or after a
 // new load.
 TEST_F(GifControl, TheDoubledDrawingGoesFrameForFrame) {
-  // n frames of w × h, frame k of index first + k − 1, pixel (0, 0) of
+  // n frames of w × height, frame k of index first + k − 1, pixel (0, 0) of
   // frame 1 see-through (index 7).
-  auto drawing = [](int n, int w, int h, int first) {
+  auto drawing = [](int n, int w, int height, int first) {
     Stream s;
-    s.header("GIF89a", w, h, 8);
+    s.header("GIF89a", w, height, 8);
     for (int k = 0; k < n; ++k) {
-      Bytes px(static_cast<std::size_t>(w * h), static_cast<std::uint8_t>(first + k));
+      Bytes px(static_cast<std::size_t>(w * height), static_cast<std::uint8_t>(first + k));
       if (k == 0) px[0] = 7;
-      s.gce(0x09, 10, 7).image(0, 0, w, h, 0, 0, false, &px);
+      s.gce(0x09, 10, 7).image(0, 0, w, height, 0, 0, false, &px);
     }
     return s.trailer().b;
   };

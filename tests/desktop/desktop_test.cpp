@@ -877,11 +877,11 @@ TEST(DesktopDialogs, FileDialogsSpeakChineseWhateverTheSystemsLocaleAndShowEvery
                           .arg(header->sectionPosition(3) + header->sectionSize(3))
                           .arg(view->viewport()->width());
       for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
-        if (const QModelIndex name = view->model()->index(r, 0, view->rootIndex()); name.data().toString() == sixteen) {
-          if (header->sectionSize(0) < view->sizeHintForIndex(name).width())
+        if (const QModelIndex item = view->model()->index(r, 0, view->rootIndex()); item.data().toString() == sixteen) {
+          if (header->sectionSize(0) < view->sizeHintForIndex(item).width())
             cutColumns << QString("名称 %1 px for %2 px")
                               .arg(header->sectionSize(0))
-                              .arg(view->sizeHintForIndex(name).width());
+                              .arg(view->sizeHintForIndex(item).width());
           nameShown = true;
         }
       auto* side = dlg->findChild<QListView*>("sidebar");

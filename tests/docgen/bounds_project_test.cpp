@@ -25,10 +25,10 @@ TEST(ScrivexBounds, AProjectOfMoreSchemesThanTheHandOverPassesIsRefusedBeforeAny
     EXPECT_EQ(r.h.dialogs().texts(), (std::vector<std::string>{"工程数超过50，只能取前50个工程"})) << sheets;
     // No sheet was read: the summing sheet is empty, no table beyond the
     // first was begun, and no file was written.
-    EXPECT_EQ(scrivex::lastRun().summing.totalRooms(), 0);
+    EXPECT_EQ(r.lastRun().summing.totalRooms(), 0);
     EXPECT_EQ(doc.tableCount(), 1);
     EXPECT_FALSE(fs::exists(r.output().parent_path()));
-    EXPECT_EQ(scrivex::exitCode(), 1);
+    EXPECT_EQ(r.exitCode(), 1);
     EXPECT_TRUE(r.h.process().started.empty());
   }
   // Fifty schemes pass.

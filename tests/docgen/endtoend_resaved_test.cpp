@@ -49,8 +49,8 @@ class ResavedProject : public ThreeSchemeRoad {
     gen.settings().values["officeProgram"] = "";
     gen.program().form<scrivex::Form38>();
     EXPECT_EQ(gen.dialogs().texts(), (std::vector<std::string>{"文件导出完成"}));
-    EXPECT_EQ(scrivex::exitCode(), 0);
-    const scrivex::RunRecord& run = scrivex::lastRun();
+    EXPECT_EQ(scrivex::exitCode(gen.program()), 0);
+    const scrivex::RunRecord& run = scrivex::lastRun(gen.program());
     if (!run.savedFile.empty()) fs::remove(fs::u8path(run.savedFile));
     return run.document ? *run.document : platform::docx::Document{};
   }

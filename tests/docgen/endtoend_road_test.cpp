@@ -64,7 +64,7 @@ TEST_F(EndToEnd, ThreeSchemesFromTheSelectionWindowsToTheTechnicalDocument) {
   const fs::path document = h.driveD() / "Aridex-文档保存" / "技术文件" / "南京项目.docx";
   ASSERT_TRUE(fs::exists(document)) << (gen.dialogs().messages().empty() ? "" : gen.dialogs().last().text);
   EXPECT_EQ(gen.dialogs().last().text, "文件导出完成");
-  EXPECT_EQ(scrivex::exitCode(), 0);
+  EXPECT_EQ(scrivex::exitCode(gen.program()), 0);
 
   // python-docx: the chapters, the scheme headings, the project tables, the
   // scheme pictures and the instruction chapter with its number.

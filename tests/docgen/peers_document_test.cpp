@@ -627,7 +627,7 @@ TEST(DocumentPeers, AProjectWorkbookWrittenByOpenpyxl) {
   EXPECT_EQ(doc.table(2)->cell(6, 1)->text(), "丙车间");
   EXPECT_EQ(doc.table(2)->cell(3, 8)->text(), "-20℃");
   EXPECT_EQ(doc.table(1)->cell(3, 2)->text(), "-8");
-  EXPECT_EQ(scrivex::lastRun().summing.roomsBefore(3), 2);
+  EXPECT_EQ(run.lastRun().summing.roomsBefore(3), 2);
   EXPECT_EQ(doc.table(5)->rowCount(), 4);  // the first scheme's design table: 2 rooms
 }
 

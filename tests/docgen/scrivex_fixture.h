@@ -176,10 +176,13 @@ struct Generator {
   platform::docx::Document start(const Handoff& d, bool* saved = nullptr) {
     writeUserData(h, d);
     h.program().form<scrivex::Form38>();
-    const scrivex::RunRecord& r = scrivex::lastRun();
+    const scrivex::RunRecord& r = lastRun();
     if (saved) *saved = !r.savedFile.empty();
     return r.document ? *r.document : platform::docx::Document{};
   }
+  // What the program's last run left, and its exit status.
+  const scrivex::RunRecord& lastRun() { return scrivex::lastRun(h.program()); }
+  int exitCode() { return scrivex::exitCode(h.program()); }
 };
 
 }  // namespace scrivexfixture

@@ -151,8 +151,8 @@ TEST_F(ScrivexRun, TheCoverPictureTakesTheRoomTheCoverLeavesAndKeepsItsShape) {
     docx::Document doc = r.start(d);
     const docx::Run* pic = nullptr;
     for (const docx::Paragraph* p : paragraphs(doc))
-      for (const docx::Run& run : p->runs)
-        if (run.kind == docx::Run::Kind::Picture && !pic) pic = &run;
+      for (const docx::Run& piece : p->runs)
+        if (piece.kind == docx::Run::Kind::Picture && !pic) pic = &piece;
     ASSERT_NE(pic, nullptr) << c.w;
     const double ownCx = c.w * 9525.0, ownCy = c.h * 9525.0;  // EMU at 96 dpi
     EXPECT_NEAR(static_cast<double>(pic->cx) / static_cast<double>(pic->cy), ownCx / ownCy, 0.01 * ownCx / ownCy) << c.w;
@@ -338,12 +338,12 @@ TEST_F(ScrivexRun, RoomTableOfTwoThreeAndOneRooms) {
   EXPECT_EQ(widths, (std::vector<int>{1000, 1900, 700, 700, 700, 900, 900, 1300, 700, 1100, 900}));
   EXPECT_EQ(t.indent, docx::twipsFromCm(-2));
   EXPECT_EQ(run.h.program().isLoaded<scrivex::Form38>(), false);
-  EXPECT_EQ(scrivex::lastRun().summing.roomsBefore(3), 5);
+  EXPECT_EQ(run.lastRun().summing.roomsBefore(3), 5);
 }
 
 TEST_F(ScrivexRun, AWorksheetWithoutRoomsKeepsOneRowAndTheNextBlockStartsBelowIt) {
   docx::Document doc = generate({scheme("甲", "组合机", 2), scheme("乙", "组合机", 0), scheme("丙", "组合机", 4)});
-  const scrivex::SummingSheet& s = scrivex::lastRun().summing;
+  const scrivex::SummingSheet& s = run.lastRun().summing;
   EXPECT_EQ(s.roomsBefore(1), 0);
   EXPECT_EQ(s.roomsBefore(2), 2);
   EXPECT_EQ(s.roomsBefore(3), 2);
@@ -476,10 +476,10 @@ TEST_F(ScrivexRun, SectionTwoHeadingFollowsAPageBreakAndTheRunEndsSaved) {
   EXPECT_EQ(run.h.dialogs().last().style & forms::kSystemModal, forms::kSystemModal);
   EXPECT_EQ(run.h.process().started, (std::vector<std::string>{"xdg-open"}));
   EXPECT_EQ(run.h.process().quits, 1);
-  EXPECT_EQ(scrivex::exitCode(), 0);
-  EXPECT_EQ(scrivex::lastRun().savedFile, run.output().string());
+  EXPECT_EQ(run.exitCode(), 0);
+  EXPECT_EQ(run.lastRun().savedFile, run.output().string());
   EXPECT_TRUE(fs::is_directory(run.h.driveD() / "Aridex-文档保存" / "临时文件"));
-  EXPECT_EQ(scrivex::lastRun().summing.totalRooms(), 1);
+  EXPECT_EQ(run.lastRun().summing.totalRooms(), 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -492,9 +492,9 @@ TEST(ScrivexFailure, MissingUserDataWorkbookIsNamed) {
   ASSERT_EQ(r.h.dialogs().texts().size(), 1u);
   EXPECT_EQ(r.h.dialogs().texts()[0].rfind("无法打开文件：", 0), 0u);
   EXPECT_NE(r.h.dialogs().texts()[0].find("用户数据.xlsx"), std::string::npos);
-  EXPECT_EQ(scrivex::exitCode(), 1);
+  EXPECT_EQ(r.exitCode(), 1);
   EXPECT_EQ(r.h.process().quits, 1);
-  EXPECT_EQ(scrivex::lastRun().document, nullptr);
+  EXPECT_EQ(r.lastRun().document, nullptr);
 }
 
 TEST(ScrivexFailure, UnreadableUserDataOrProjectWorkbookStopsTheRun) {
@@ -505,7 +505,7 @@ TEST(ScrivexFailure, UnreadableUserDataOrProjectWorkbookStopsTheRun) {
     platform::writeFileAtomic(f, "not a workbook");
     r.h.program().form<scrivex::Form38>();
     EXPECT_EQ(r.h.dialogs().texts(), (std::vector<std::string>{"无法打开文件：" + f.string()}));
-    EXPECT_EQ(scrivex::exitCode(), 1);
+    EXPECT_EQ(r.exitCode(), 1);
   }
   {
     Generator r;
@@ -516,7 +516,7 @@ TEST(ScrivexFailure, UnreadableUserDataOrProjectWorkbookStopsTheRun) {
     EXPECT_FALSE(saved);
     EXPECT_EQ(r.h.dialogs().texts(), (std::vector<std::string>{"无法打开文件：" + d.projectPath}));
     EXPECT_FALSE(fs::exists(r.output()));
-    EXPECT_EQ(scrivex::exitCode(), 1);
+    EXPECT_EQ(r.exitCode(), 1);
   }
 }
 
@@ -569,9 +569,9 @@ TEST(ScrivexFailure, FiguresThatCannotBeReadMakeNoDocument) {
     c.spoil(r);
     r.h.program().form<scrivex::Form38>();
     EXPECT_EQ(r.h.dialogs().texts(), (std::vector<std::string>{c.message(r)}));
-    EXPECT_TRUE(scrivex::lastRun().savedFile.empty());
+    EXPECT_TRUE(r.lastRun().savedFile.empty());
     EXPECT_FALSE(fs::exists(r.output()));
-    EXPECT_EQ(scrivex::exitCode(), 1);
+    EXPECT_EQ(r.exitCode(), 1);
   }
 }
 
@@ -585,7 +585,7 @@ TEST(ScrivexFailure, AProjectNameThatIsNoFileNameIsRefused) {
     r.start(d);
     EXPECT_EQ(r.h.dialogs().texts(), (std::vector<std::string>{"名称含有非法字符，请重新命名"})) << name;
     EXPECT_FALSE(fs::exists(r.h.driveD() / "Aridex-文档保存" / "南京.docx"));
-    EXPECT_EQ(scrivex::exitCode(), 1);
+    EXPECT_EQ(r.exitCode(), 1);
   }
 }
 
@@ -609,7 +609,7 @@ TEST_F(ScrivexRun, ExistingFileAndACancelledDialogSaveNothing) {
   EXPECT_EQ(run.h.dialogs().fileDialogs()[0].request.fileName, "");
   EXPECT_EQ(*platform::readFile(run.output()), "the user's earlier document");
   EXPECT_TRUE(run.h.process().started.empty());
-  EXPECT_EQ(scrivex::exitCode(), 1);
+  EXPECT_EQ(run.exitCode(), 1);
 }
 
 TEST_F(ScrivexRun, ExistingFileAndANameChosenInTheDialogSavesThere) {
@@ -635,7 +635,7 @@ TEST_F(ScrivexRun, AnOutputFolderThatCannotBeMadeSaysSoAndReportsNoSuccess) {
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0].rfind("保存失败，", 0), 0u) << messages()[0];
   EXPECT_TRUE(run.h.process().started.empty());
-  EXPECT_EQ(scrivex::exitCode(), 1);
+  EXPECT_EQ(run.exitCode(), 1);
 }
 
 TEST_F(ScrivexRun, AnUnwritableOutputFolderSaysSoAndReportsNoSuccess) {
@@ -650,7 +650,7 @@ TEST_F(ScrivexRun, AnUnwritableOutputFolderSaysSoAndReportsNoSuccess) {
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0].rfind("保存失败，", 0), 0u) << messages()[0];
   EXPECT_FALSE(fs::exists(run.output()));
-  EXPECT_EQ(scrivex::exitCode(), 1);
+  EXPECT_EQ(run.exitCode(), 1);
 }
 
 // A full disk under the output folder (a tmpfs of 4 KiB): the message names
@@ -665,7 +665,7 @@ TEST_F(ScrivexRun, AFullDiskNamesItsCauseAndTheFile) {
   EXPECT_EQ(messages(), std::vector<std::string>{"保存失败，磁盘空间不足：" + run.output().string()});
   EXPECT_TRUE(fs::is_empty(folder));
   EXPECT_TRUE(run.h.process().started.empty());
-  EXPECT_EQ(scrivex::exitCode(), 1);
+  EXPECT_EQ(run.exitCode(), 1);
 }
 
 }  // namespace
@@ -681,7 +681,7 @@ TEST(ScrivexFailure, OneRunAtATime) {
     ASSERT_TRUE(other.held());
     r.h.program().form<scrivex::Form38>();
     EXPECT_EQ(r.h.dialogs().texts(), (std::vector<std::string>{"正在生成文件，请稍候"}));
-    EXPECT_EQ(scrivex::exitCode(), 1);
+    EXPECT_EQ(r.exitCode(), 1);
   }
   // A run holds it until its window goes, a run that stops included.
   scrivexfixture::Handoff missing;

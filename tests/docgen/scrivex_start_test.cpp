@@ -19,7 +19,7 @@ TEST(ScrivexStart, WithoutTheUserDataWorkbookTheWindowUnloadsAndTheProgramEnds) 
   EXPECT_EQ(h.process().quits, 1);
   ASSERT_EQ(h.dialogs().messages().size(), 1u);
   EXPECT_EQ(h.dialogs().last().text.rfind("无法打开文件：", 0), 0u);
-  EXPECT_EQ(scrivex::exitCode(), 1);
+  EXPECT_EQ(scrivex::exitCode(h.program()), 1);
 }
 
 // A drive setting that names no folder ends the run with the setting's
@@ -39,7 +39,7 @@ TEST(ScrivexStart, AnUnusableDriveIsNamedAndNothingIsWritten) {
     EXPECT_EQ(h.process().quits, 1);
     ASSERT_EQ(h.dialogs().messages().size(), 1u);
     EXPECT_EQ(h.dialogs().last().text, "设置 driveD 不是绝对路径：" + value);
-    EXPECT_EQ(scrivex::exitCode(), 1);
+    EXPECT_EQ(scrivex::exitCode(h.program()), 1);
     EXPECT_TRUE(std::filesystem::is_empty(here.path() / "mydata"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(here.path()), std::filesystem::directory_iterator()),
               1);

@@ -22,7 +22,7 @@ namespace {
 
 // Records every text a box takes, before the window's own change check.
 struct BoxLog {
-  explicit BoxLog(forms::TextBox& box) : box(box), own(box.onChange) {
+  explicit BoxLog(forms::TextBox& watched) : box(watched), own(watched.onChange) {
     box.onChange = [this] {
       texts.push_back(this->box.text());
       if (own) own();

@@ -45,6 +45,16 @@ class Caller : public Form {
   TextBox Text1{this, "Text1"};
 };
 
+// A window that counts its unloads in what its program keeps.
+struct Tally {
+  int unloads = 0;
+};
+class Counting : public Form {
+ public:
+  explicit Counting(Program& p) : Form(p, "Counting") {}
+  void Form_Unload(int&) override { ++program().kept<Tally>().unloads; }
+};
+
 class Lifetime : public ::testing::Test {
  protected:
   void SetUp() override { journal.clear(); }
@@ -131,6 +141,19 @@ TEST_F(Lifetime, EndProcessAsksTheProcessServiceOnce) {
   p.endProcess();
   EXPECT_TRUE(p.ending());
   EXPECT_EQ(h.process().quits, 1);
+}
+
+TEST_F(Lifetime, WhatTheProgramKeepsOutlivesItsWindowsOneForEachProgram) {
+  EXPECT_EQ(p.kept<Tally>().unloads, 0);
+  for (int i = 0; i < 2; ++i) {
+    p.form<Counting>();
+    ASSERT_TRUE(p.unload<Counting>());
+    p.collect();  // the window is destroyed
+  }
+  EXPECT_EQ(p.kept<Tally>().unloads, 2);
+  EXPECT_EQ(&p.kept<Tally>(), &p.kept<Tally>());
+  testsupport::HeadlessProgram other;
+  EXPECT_EQ(other.program().kept<Tally>().unloads, 0);
 }
 
 TEST(Drawing, DisplayListInUserScale) {

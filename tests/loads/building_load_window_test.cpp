@@ -596,28 +596,30 @@ TEST_F(BuildingLoad, WholeRoomMatchesTheMethodRecomputed) {
   const DataTables d;
   const double tn = 22;
   std::array<double, 24> envelope{}, glass{}, room{};
-  auto wall = [&](double k, double f, int type, const char* o, double td, double kp, int h) {
-    return k * f * ((d.t1.at({type, o})[static_cast<std::size_t>(h)] + td) * 1.0 * kp - tn);
+  auto wall = [&](double k, double f, int type, const char* o, double td, double kp, int hr) {
+    return k * f * ((d.t1.at({type, o})[static_cast<std::size_t>(hr)] + td) * 1.0 * kp - tn);
   };
   const double windowT1[24] = {27.2, 26.7, 26.2, 25.8, 25.5, 25.3, 25.4, 26.0, 26.9, 27.9, 29.0, 29.9,
                                30.8, 31.5, 31.9, 32.2, 32.2, 32.0, 31.6, 30.8, 29.9, 29.1, 28.4, 27.8};
-  for (int h = 0; h < 24; ++h) {
-    const auto i = static_cast<std::size_t>(h);
-    envelope[i] = wall(0.75, 15, 4, "正南", -1.9, 1, h) + wall(1.2, 12, 2, "正西", 0, 0.97, h) +
-                  wall(0.9, 20, 3, "屋面", -0.5, 0.88, h) + 1.5 * 12 * (28 - tn);
+  for (int hr = 0; hr < 24; ++hr) {
+    const auto i = static_cast<std::size_t>(hr);
+    envelope[i] = wall(0.75, 15, 4, "正南", -1.9, 1, hr) + wall(1.2, 12, 2, "正西", 0, 0.97, hr) +
+                  wall(0.9, 20, 3, "屋面", -0.5, 0.88, hr) + 1.5 * 12 * (28 - tn);
     // South window, 23° (band 25, south zone, shaded: r 28): K 5.94, Ka 0.9,
     // Kp 0.75, Xg 0.7, Cm 0.93, Cn 0.5, td 1, KF 145, two of 3 m².
-    const double south = 5.94 * 3 * ((windowT1[h] + 1) * 0.9 * 0.75 - tn) * 2 +
-                         3 * 0.7 * 0.93 * 0.5 * 145 * d.clf.at(28)[i] * 2;
+    const double south =
+        5.94 * 3 * ((windowT1[hr] + 1) * 0.9 * 0.75 - tn) * 2 + 3 * 0.7 * 0.93 * 0.5 * 145 * d.clf.at(28)[i] * 2;
     // Skylight (r 36): K 3.01, Ka 1.2, Kp 0.85, Xg 0.75, Cm 0.55, Cn 0.75, KF 862.
-    const double sky = 3.01 * 1 * ((windowT1[h] + 1) * 1.2 * 0.85 - tn) + 1 * 0.75 * 0.55 * 0.75 * 862 * d.clf.at(36)[i];
+    const double sky =
+        3.01 * 1 * ((windowT1[hr] + 1) * 1.2 * 0.85 - tn) + 1 * 0.75 * 0.55 * 0.75 * 862 * d.clf.at(36)[i];
     const double inner = 1.2 * 3.01 * (28 - tn);
     glass[i] = south + sky + inner;
     room[i] = envelope[i] + glass[i];
   }
   const int hour = static_cast<int>(std::max_element(room.begin(), room.end()) - room.begin());
   workbooks::Sheet s = sheet(workbooks::loadsheet::WindowDoor);
-  for (int h = 0; h < 24; ++h) EXPECT_NEAR(s.cells(94 + h, 50).number(), room[static_cast<std::size_t>(h)], 1e-9) << h;
+  for (int hr = 0; hr < 24; ++hr)
+    EXPECT_NEAR(s.cells(94 + hr, 50).number(), room[static_cast<std::size_t>(hr)], 1e-9) << hr;
   EXPECT_EQ(s.range("AX83").number(), hour);
   const std::string envelopeText = forms::format(envelope[static_cast<std::size_t>(hour)], "0.0");
   const std::string glassText = forms::format(glass[static_cast<std::size_t>(hour)], "0.0");

@@ -175,10 +175,10 @@ TEST_F(Lock, WhatIsNoLockFileOfItsOwnIsNamedAndNeverWritten) {
     write(f, "the workbook's 7,203 bytes");
     c.make(f, l);
     {
-      FileLock lock(FileLock::ofFile, f);
-      EXPECT_FALSE(lock.held()) << c.what;
-      EXPECT_EQ(lock.fault(), c.fault) << c.what;
-      EXPECT_EQ(lock.whyNot(), c.said + platform::utf8(l)) << c.what;
+      FileLock taken(FileLock::ofFile, f);
+      EXPECT_FALSE(taken.held()) << c.what;
+      EXPECT_EQ(taken.fault(), c.fault) << c.what;
+      EXPECT_EQ(taken.whyNot(), c.said + platform::utf8(l)) << c.what;
     }
     EXPECT_EQ(readAll(f), "the workbook's 7,203 bytes") << c.what;
   }
@@ -186,9 +186,9 @@ TEST_F(Lock, WhatIsNoLockFileOfItsOwnIsNamedAndNeverWritten) {
   EXPECT_EQ(readAll(other), "another file");
   // A file whose folder is missing cannot be opened.
   const fs::path lost = dir.path() / "none" / "x.xlsx";
-  FileLock lock(FileLock::ofFile, lost);
-  EXPECT_EQ(lock.fault(), LockFault::Unreachable);
-  EXPECT_EQ(lock.whyNot(), "无法打开文件：" + platform::utf8(lost));
+  FileLock taken(FileLock::ofFile, lost);
+  EXPECT_EQ(taken.fault(), LockFault::Unreachable);
+  EXPECT_EQ(taken.whyNot(), "无法打开文件：" + platform::utf8(lost));
 }
 
 // A folder that takes no new file, and a lock file that may not be written,
@@ -232,10 +232,10 @@ TEST_F(Lock, APathThatNamesNoFileIsRefusedBeforeAnythingIsTouched) {
       {".", LockFault::Folder, "路径是文件夹，不是文件：."},
   };
   for (const Case& c : cases) {
-    FileLock lock(FileLock::ofFile, c.path);
-    EXPECT_FALSE(lock.held()) << c.path;
-    EXPECT_EQ(lock.fault(), c.fault) << c.path;
-    EXPECT_EQ(lock.whyNot(), c.said) << c.path;
+    FileLock taken(FileLock::ofFile, c.path);
+    EXPECT_FALSE(taken.held()) << c.path;
+    EXPECT_EQ(taken.fault(), c.fault) << c.path;
+    EXPECT_EQ(taken.whyNot(), c.said) << c.path;
   }
   EXPECT_EQ(FileLock(fs::path()).fault(), LockFault::NoPath);
   fs::current_path(was);

@@ -262,14 +262,14 @@ TEST(PartReferencesPeers, GoneTablesWholeColumnsAndCopiedChartsAsLibreOfficeComp
       // lists and merges that LibreOffice and openpyxl write apart are left
       // aside.
       auto kept = [&](const std::map<std::string, Strings>& facts, bool drawn) {
-        Strings out;
+        Strings looked;
         for (std::string f : facts.count(file) ? facts.at(file) : Strings{}) {
           if (const auto at = f.find("$A$1:$A$1048576"); at != std::string::npos) f.replace(at, 15, "$A:$A");
           if (f.rfind("table ", 0) == 0 || f.rfind("format ", 0) == 0 || f.rfind("series ", 0) == 0 ||
               (drawn && c.name == "copy" && f.rfind("cache ", 0) == 0))
-            out.push_back(f);
+            looked.push_back(f);
         }
-        return sorted(out);
+        return sorted(looked);
       };
       EXPECT_EQ(kept(ours, false), sorted(c.facts));
       EXPECT_EQ(kept(theirs, true), sorted(c.officeFacts));

@@ -101,8 +101,8 @@ TEST_F(ChartTest, EveryCurveDotLiesOnItsCurveAtACounterValue) {
   }
   // Isenthalp dots: a multiple of 5 kJ/kg, left of the saturation curve.
   for (const Drawn& x : drawnOf(DrawKind::Point, kIsenthalp)) {
-    const double h = 1.01 * x.t1 + 0.001 * x.d1 * (2501 + 1.84 * x.t1);
-    ASSERT_NEAR(h / 5, std::round(h / 5), 1e-6);
+    const double enthalpy = 1.01 * x.t1 + 0.001 * x.d1 * (2501 + 1.84 * x.t1);
+    ASSERT_NEAR(enthalpy / 5, std::round(enthalpy / 5), 1e-6);
     const double ps = aridex::psychro::waterSaturationPressure(x.t1);
     ASSERT_LT(x.d1, 622 * ps / (101325 - ps));
   }

@@ -249,11 +249,11 @@ TEST_F(EngineTest, SubZeroAirGetsAWetBulbBelowItsDryBulb) {
     for (const char* phi : {"20", "50", "80", "100"}) {
       SCOPED_TRACE(std::string(t) + " °C " + phi + " %");
       Outputs out = compute(0, 3, t, phi);
-      const double tw = forms::val(out[1]), h = forms::val(out[5]);
+      const double tw = forms::val(out[1]), enthalpy = forms::val(out[5]);
       ASSERT_FALSE(out[1].empty());
       EXPECT_LE(tw, forms::val(t) + 1e-9);
-      EXPECT_LE(aridex::psychro::saturatedEnthalpy(tw, 101325), h + 1e-3);
-      EXPECT_GT(aridex::psychro::saturatedEnthalpy(tw + 0.01, 101325), h - 1e-3);
+      EXPECT_LE(aridex::psychro::saturatedEnthalpy(tw, 101325), enthalpy + 1e-3);
+      EXPECT_GT(aridex::psychro::saturatedEnthalpy(tw + 0.01, 101325), enthalpy - 1e-3);
     }
   }
   // The examples whose enthalpy is at or below 0: well below 0.01 °C now.
@@ -273,9 +273,9 @@ TEST_F(EngineTest, WetBulbAndRelativeHumidityGiveASubZeroDryBulb) {
   EXPECT_TRUE(messages().empty());
   // Saturated: the dry bulb is the grid point at or just above the wet bulb.
   for (const char* tw : {"-10", "-3.333", "-0.004"}) {
-    const double t = forms::val(compute(1, 3, tw, "100")[0]);
-    EXPECT_GE(t, forms::val(tw) - 1e-9) << tw;
-    EXPECT_LE(t, forms::val(tw) + 0.01 + 1e-9) << tw;
+    const double dry = forms::val(compute(1, 3, tw, "100")[0]);
+    EXPECT_GE(dry, forms::val(tw) - 1e-9) << tw;
+    EXPECT_LE(dry, forms::val(tw) + 0.01 + 1e-9) << tw;
   }
   // Above 0 °C the upward search is unchanged.
   EXPECT_EQ(compute(1, 3, "20", "50")[0], "27.6600");

@@ -53,7 +53,7 @@ TEST_F(FirstDocument, TheShippedSettingsGiveADocumentAtTheFirstTry) {
   generator.program().form<scrivex::Form38>();
   ASSERT_FALSE(generator.dialogs().messages().empty());
   EXPECT_EQ(generator.dialogs().last().text, "文件导出完成");
-  const scrivex::RunRecord& run = scrivex::lastRun();
+  const scrivex::RunRecord& run = scrivex::lastRun(generator.program());
   ASSERT_TRUE(run.document);
   EXPECT_EQ(run.savedFile, platform::utf8(h.driveD() / "Aridex-文档保存" / "技术文件" / "南京项目.docx"));
   // The header and the cover carry the two sample pictures.

@@ -301,11 +301,11 @@ TEST_F(Balances, CoolingCoilsTakeOutWaterOnlyFromWetterAir) {
       const double fresh = o.num("Text10"), ret = o.num("Text11");
       const double mixT = (fresh * o.num("Text54") + ret * o.num("Text55")) / (fresh + ret);
       const double mixD = (fresh * d2 + ret * o.num("Text33")) / (fresh + ret);
-      const double set = o.design.midCoilSetpoint;
+      const double setpoint = o.design.midCoilSetpoint;
       const double saturated =
-          val(air(AirProperty::RelativeHumidity, forms::fullText(set), "100")[air::MoistureContent]);
-      if (mixT > set) {
-        EXPECT_EQ(o.box.at("Text56"), forms::format(set, "0.0")) << c;
+          val(air(AirProperty::RelativeHumidity, forms::fullText(setpoint), "100")[air::MoistureContent]);
+      if (mixT > setpoint) {
+        EXPECT_EQ(o.box.at("Text56"), forms::format(setpoint, "0.0")) << c;
         EXPECT_NEAR(o.num("Text34"), std::min(mixD, saturated), 0.005 + 1e-9) << c;
         if (mixD > saturated) {
           EXPECT_EQ(o.box.at("Text23"), "100.00") << c;

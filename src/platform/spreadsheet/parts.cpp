@@ -172,9 +172,9 @@ std::string PartCatalogue::clonePart(const std::string& part, std::map<std::stri
   std::string data = *bytes;
   pkg.set(fresh, data);
   if (auto ov = findOverride(part)) addOverride(fresh, ov.attribute("ContentType").as_string());
-  pugi::xml_document rels;
-  if (parseXml(rels, pkg.find(relsPartOf(part)))) {
-    for (auto r : rels.child("Relationships").children("Relationship")) {
+  pugi::xml_document partRels;
+  if (parseXml(partRels, pkg.find(relsPartOf(part)))) {
+    for (auto r : partRels.child("Relationships").children("Relationship")) {
       std::string type = r.attribute("Type").as_string();
       if (std::string_view(r.attribute("TargetMode").as_string()) == "External" || endsWith(type, "/image") ||
           endsWith(type, "/printerSettings") || endsWith(type, "/oleObject") || endsWith(type, "/package"))
@@ -182,7 +182,7 @@ std::string PartCatalogue::clonePart(const std::string& part, std::map<std::stri
       std::string c = clonePart(resolveTarget(part, r.attribute("Target").as_string()), done, sheetParts);
       r.attribute("Target").set_value(relativeTarget(fresh, c).c_str());
     }
-    pkg.set(relsPartOf(fresh), serialize(rels));
+    pkg.set(relsPartOf(fresh), serialize(partRels));
   }
   return fresh;
 }

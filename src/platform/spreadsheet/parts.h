@@ -42,7 +42,7 @@ struct SheetList {
 
 class PartCatalogue {
  public:
-  explicit PartCatalogue(zip::LazyPackage& pkg) : pkg(pkg) {}
+  explicit PartCatalogue(zip::LazyPackage& package) : pkg(package) {}
   PartCatalogue(const PartCatalogue&) = delete;
   PartCatalogue& operator=(const PartCatalogue&) = delete;
 

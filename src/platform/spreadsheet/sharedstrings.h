@@ -22,7 +22,7 @@ class PartCatalogue;
 
 class SharedStrings {
  public:
-  explicit SharedStrings(zip::LazyPackage& pkg) : pkg(pkg) {}
+  explicit SharedStrings(zip::LazyPackage& package) : pkg(package) {}
   SharedStrings(const SharedStrings&) = delete;
   SharedStrings& operator=(const SharedStrings&) = delete;
 

@@ -24,12 +24,12 @@ class PartCatalogue;
 // set.
 class StyleSheet {
  public:
-  explicit StyleSheet(zip::LazyPackage& pkg) : pkg(pkg) {}
+  explicit StyleSheet(zip::LazyPackage& package) : pkg(package) {}
   StyleSheet(const StyleSheet&) = delete;
   StyleSheet& operator=(const StyleSheet&) = delete;
 
   // The style sheet lies in that part ("" for a workbook without one).
-  void open(std::string part) { this->part = std::move(part); }
+  void open(std::string name) { part = std::move(name); }
   // The style sheet read, or made when the workbook has none (beside its
   // workbook part `wbPart`, entered in the catalogue); false when the
   // workbook's own cannot be read (tooLargeToLoad() tells one too large to
