@@ -59,6 +59,22 @@ TEST(LayoutMoves, EveryMovedWindowBuildsAsItsCodeDid) {
   }
 }
 
+// Drops the window's handlers, so that applying a layout to the built window
+// raises none of them, as its layout at construction raises none.
+void dropHandlers(forms::Form& f) {
+  for (forms::Control* c : f.controls()) {
+    c->onClick = c->onDblClick = c->onGotFocus = c->onLostFocus = nullptr;
+    c->onKeyPress = nullptr;
+    c->onKeyDown = c->onKeyUp = nullptr;
+    c->onMouseDown = c->onMouseMove = c->onMouseUp = nullptr;
+    if (auto* box = dynamic_cast<forms::TextBox*>(c)) box->onChange = box->onEditDone = nullptr;
+    if (auto* label = dynamic_cast<forms::Label*>(c)) label->onChange = nullptr;
+    if (auto* combo = dynamic_cast<forms::ComboBox*>(c)) combo->onChange = nullptr;
+    if (auto* list = dynamic_cast<forms::ListBox*>(c)) list->onScroll = nullptr;
+    if (auto* bar = dynamic_cast<forms::ScrollBar*>(c)) bar->onChange = bar->onScroll = nullptr;
+  }
+}
+
 // The state is itself a layout: applied again to the window it gives the
 // same state, so the reader takes every property the state shows.
 TEST(LayoutMoves, TheStateIsALayoutOfTheWindow) {
@@ -66,6 +82,7 @@ TEST(LayoutMoves, TheStateIsALayoutOfTheWindow) {
     SCOPED_TRACE(m.window);
     testsupport::HeadlessProgram h;
     forms::Form& f = m.build(h.program());
+    dropHandlers(f);
     const std::string state = forms::designState(f);
     std::string applicable;
     std::istringstream lines(state);
