@@ -18,6 +18,7 @@
 
 #include "components/Form4.h"
 #include "forms/layout.h"
+#include "selection/Form13.h"
 #include "support/headless.h"
 
 namespace aridex {
@@ -30,6 +31,7 @@ struct Moved {
 
 const Moved kMoved[] = {
     {"Form4", [](forms::Program& p) -> forms::Form& { return p.form<Form4>(); }},
+    {"Form13", [](forms::Program& p) -> forms::Form& { return p.form<Form13>(); }},
 };
 
 std::string stateFile(const char* window) {
