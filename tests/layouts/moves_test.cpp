@@ -19,6 +19,7 @@
 #include "components/Form4.h"
 #include "forms/layout.h"
 #include "selection/Form13.h"
+#include "selection/Form15.h"
 #include "support/headless.h"
 
 namespace aridex {
@@ -32,6 +33,7 @@ struct Moved {
 const Moved kMoved[] = {
     {"Form4", [](forms::Program& p) -> forms::Form& { return p.form<Form4>(); }},
     {"Form13", [](forms::Program& p) -> forms::Form& { return p.form<Form13>(); }},
+    {"Form15", [](forms::Program& p) -> forms::Form& { return p.form<Form15>(); }},
 };
 
 std::string stateFile(const char* window) {
