@@ -18,6 +18,7 @@
 
 #include "components/Form4.h"
 #include "forms/layout.h"
+#include "psychro/Form25.h"
 #include "selection/Form13.h"
 #include "selection/Form15.h"
 #include "support/headless.h"
@@ -34,6 +35,7 @@ const Moved kMoved[] = {
     {"Form4", [](forms::Program& p) -> forms::Form& { return p.form<Form4>(); }},
     {"Form13", [](forms::Program& p) -> forms::Form& { return p.form<Form13>(); }},
     {"Form15", [](forms::Program& p) -> forms::Form& { return p.form<Form15>(); }},
+    {"Form25", [](forms::Program& p) -> forms::Form& { return p.form<Form25>(); }},
 };
 
 std::string stateFile(const char* window) {
