@@ -18,6 +18,7 @@
 
 #include "components/Form4.h"
 #include "forms/layout.h"
+#include "psychro/Form11.h"
 #include "psychro/Form25.h"
 #include "selection/Form13.h"
 #include "selection/Form15.h"
@@ -36,6 +37,7 @@ const Moved kMoved[] = {
     {"Form13", [](forms::Program& p) -> forms::Form& { return p.form<Form13>(); }},
     {"Form15", [](forms::Program& p) -> forms::Form& { return p.form<Form15>(); }},
     {"Form25", [](forms::Program& p) -> forms::Form& { return p.form<Form25>(); }},
+    {"Form11", [](forms::Program& p) -> forms::Form& { return p.form<Form11>(); }},
 };
 
 std::string stateFile(const char* window) {
