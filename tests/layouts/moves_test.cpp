@@ -20,6 +20,7 @@
 #include "forms/layout.h"
 #include "psychro/Form11.h"
 #include "psychro/Form25.h"
+#include "psychro/Form41.h"
 #include "selection/Form13.h"
 #include "selection/Form15.h"
 #include "support/headless.h"
@@ -38,6 +39,7 @@ const Moved kMoved[] = {
     {"Form15", [](forms::Program& p) -> forms::Form& { return p.form<Form15>(); }},
     {"Form25", [](forms::Program& p) -> forms::Form& { return p.form<Form25>(); }},
     {"Form11", [](forms::Program& p) -> forms::Form& { return p.form<Form11>(); }},
+    {"Form41", [](forms::Program& p) -> forms::Form& { return p.form<Form41>(); }},
 };
 
 std::string stateFile(const char* window) {
