@@ -21,6 +21,7 @@
 #include "psychro/Form11.h"
 #include "psychro/Form25.h"
 #include "psychro/Form41.h"
+#include "psychro/Form9.h"
 #include "selection/Form13.h"
 #include "selection/Form15.h"
 #include "support/headless.h"
@@ -40,6 +41,7 @@ const Moved kMoved[] = {
     {"Form25", [](forms::Program& p) -> forms::Form& { return p.form<Form25>(); }},
     {"Form11", [](forms::Program& p) -> forms::Form& { return p.form<Form11>(); }},
     {"Form41", [](forms::Program& p) -> forms::Form& { return p.form<Form41>(); }},
+    {"Form9", [](forms::Program& p) -> forms::Form& { return p.form<Form9>(); }},
 };
 
 std::string stateFile(const char* window) {
