@@ -18,6 +18,7 @@
 
 #include "components/Form4.h"
 #include "forms/layout.h"
+#include "psychro/Form10.h"
 #include "psychro/Form11.h"
 #include "psychro/Form25.h"
 #include "psychro/Form41.h"
@@ -42,6 +43,7 @@ const Moved kMoved[] = {
     {"Form11", [](forms::Program& p) -> forms::Form& { return p.form<Form11>(); }},
     {"Form41", [](forms::Program& p) -> forms::Form& { return p.form<Form41>(); }},
     {"Form9", [](forms::Program& p) -> forms::Form& { return p.form<Form9>(); }},
+    {"Form10", [](forms::Program& p) -> forms::Form& { return p.form<Form10>(); }},
 };
 
 std::string stateFile(const char* window) {
