@@ -4,7 +4,13 @@
 # fuzz/seeds/<first word of the name>/) is run RUNS times by libFuzzer
 # (-runs=RUNS with the seed files as arguments, no mutation); the time is the
 # sum of libFuzzer's "Executed <seed> in <ms> ms" lines, so the start of the
-# program and the reading of the files are left out. A target that runs
+# program and the reading of the files are left out. That is time on the
+# clock, which others' work on the machine stretches; the column "cpu
+# ms/input" is the processor time (user and system) of one input: the
+# program's with RUNS runs of every seed less its time with one run, over
+# the RUNS - 1 runs of every seed ("-" when RUNS is 1, or when the two
+# differ by less than 100 ms, which the start of the program varies by:
+# a fast target needs more RUNS, such as 200). A target that runs
 # fewer than FLOOR inputs a second (default 500) is marked "below 500/s",
 # and a last line names every such target (the exit status stays 0: the
 # speed is a figure to read, not a test).
@@ -23,9 +29,20 @@ seeds_root=${3:-$here/seeds}
 floor=${FLOOR:-500}
 slow=()
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+times=$(mktemp)
+trap 'rm -f "$log" "$times"' EXIT
+TIMEFORMAT='%U %S'
 
-printf '%-24s %6s %6s %10s %10s  %s\n' target seeds runs ms inputs/s "at least $floor/s"
+# cpu_ms RUNS TARGET FILES...: the processor time of the target's run in
+# milliseconds (libFuzzer's output goes to $log).
+cpu_ms() {
+  local r=$1 f=$2
+  shift 2
+  { time "$f" -runs="$r" "$@" >"$log" 2>&1; } 2>"$times" || return 1
+  awk '{printf "%.0f", ($1 + $2) * 1000}' "$times"
+}
+
+printf '%-24s %6s %6s %10s %10s %13s  %s\n' target seeds runs ms inputs/s "cpu ms/input" "at least $floor/s"
 found=0
 for f in "$bin"/fuzz_*; do
   [ -x "$f" ] || continue
@@ -42,7 +59,9 @@ for f in "$bin"/fuzz_*; do
     printf '%-24s %6s\n' "$target" "none"
     continue
   fi
-  if ! "$f" -runs="$runs" "${files[@]}" >"$log" 2>&1; then
+  once=
+  if [ "$runs" -gt 1 ] && ! once=$(cpu_ms 1 "$f" "${files[@]}"); then once=failed; fi
+  if [ "$once" = failed ] || ! all=$(cpu_ms "$runs" "$f" "${files[@]}"); then
     echo "fuzz/speed.sh: $target failed on its seeds:" >&2
     tail -20 "$log" >&2
     exit 1
@@ -50,9 +69,11 @@ for f in "$bin"/fuzz_*; do
   ms=$(awk '/^Executed .* in [0-9]+ ms$/ {sum += $(NF - 1)} END {print sum + 0}' "$log")
   inputs=$((${#files[@]} * runs))
   line=$(awk -v t="$target" -v n="${#files[@]}" -v r="$runs" -v ms="$ms" -v i="$inputs" -v floor="$floor" \
+    -v once="$once" -v all="$all" \
     'BEGIN {
        speed = ms > 0 ? i * 1000 / ms : i * 1000  # under a millisecond in all: at least that fast
-       printf "%-24s %6d %6d %10d %10.1f  %s\n", t, n, r, ms, speed, (speed < floor ? "below " floor "/s" : "yes")
+       cpu = once == "" || all - once < 100 ? "-" : sprintf("%.3f", (all - once) / (n * (r - 1)))
+       printf "%-24s %6d %6d %10d %10.1f %13s  %s\n", t, n, r, ms, speed, cpu, (speed < floor ? "below " floor "/s" : "yes")
      }')
   echo "$line"
   [[ $line == *"below $floor/s" ]] && slow+=("$target")

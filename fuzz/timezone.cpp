@@ -5,11 +5,12 @@
 // environment names no zone, keeps the dates as they were and lets the C
 // library read the file once.
 
+#include "timezone.h"
+
 #include <cstdlib>
 #include <ctime>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+void nameTimeZoneOnce() {
   setenv("TZ", ":/etc/localtime", 0);
   tzset();
-  return 0;
 }

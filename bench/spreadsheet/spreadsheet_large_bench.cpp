@@ -3,16 +3,17 @@
 // 15 000 empty sheets of which the first 50 are read, a zip of 100 000
 // entries refused at open, and one sheet of 400 000 rows of five cells as
 // LibreOffice and openpyxl lay it out, of which A1's value or formula is
-// read, or one cell changed and the workbook saved, beside a bare inflate
-// (and deflate) of that sheet's part: a read of A1 costs at most a fifth of
-// the bare inflate and 100 MB, the change and save at most four times the
-// bare inflate and deflate. The value of a formula openpyxl wrote without
-// one, in 100 000 and 400 000 rows with formula columns, costs at most five
-// times reading its formula and 100 MB; 1 000 and 16 000 changes spread
-// over the 400 000 rows and a save cost at most four times the bare
-// inflate, and grow with the changes. A value written to a sheet of 100 MB
-// of empty elements is refused at the cost of counting them. peak_MB is the most an
-// iteration added to the resident memory (measured outside the timing).
+// read, or one cell changed and the workbook saved (saved_MB: the file
+// saved), beside a bare inflate (and deflate) of that sheet's part: a read
+// of A1 costs at most a fifth of the bare inflate and 100 MB, the change
+// and save at most four times the bare inflate and deflate. The value of a
+// formula openpyxl wrote without one, in 100 000 and 400 000 rows with
+// formula columns, costs at most five times reading its formula and 100 MB;
+// 1 000 and 16 000 changes spread over the 400 000 rows and a save cost at
+// most four times the bare inflate, and grow with the changes. A value
+// written to a sheet of 100 MB of empty elements is refused at the cost of
+// counting them. peak_MB is the most an iteration added to the resident
+// memory (measured outside the timing).
 
 #include <benchmark/benchmark.h>
 
@@ -139,9 +140,10 @@ std::string storedSheet(int layout, std::uint64_t* size = nullptr) {
   return {};
 }
 
-// Inflates the stored part, and deflates what it gives as the layer writes
-// parts (level 6) when asked.
-void inflatePart(const std::string& stored, bool deflateToo) {
+// Inflates the stored part, and deflates what it gives at level 6 when
+// asked; past its first 8 MB at level 1 too when `fast` (as the layer
+// saves a part).
+void inflatePart(const std::string& stored, bool deflateToo, bool fast = false) {
   z_stream in{}, out{};
   inflateInit2(&in, -15);
   if (deflateToo) deflateInit2(&out, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
@@ -154,6 +156,15 @@ void inflatePart(const std::string& stored, bool deflateToo) {
     in.avail_out = static_cast<uInt>(text.size());
     ret = inflate(&in, Z_NO_FLUSH);
     if (!deflateToo) continue;
+    if (fast && out.total_in >= (8u << 20)) {
+      int r;
+      do {
+        out.next_out = reinterpret_cast<Bytef*>(packed.data());
+        out.avail_out = static_cast<uInt>(packed.size());
+        r = deflateParams(&out, Z_BEST_SPEED, Z_DEFAULT_STRATEGY);
+      } while (r == Z_BUF_ERROR);
+      fast = false;
+    }
     out.next_in = reinterpret_cast<Bytef*>(text.data());
     out.avail_in = static_cast<uInt>(text.size() - in.avail_out);
     const int flush = ret == Z_STREAM_END ? Z_FINISH : Z_NO_FLUSH;
@@ -202,6 +213,15 @@ void BM_InflateAndDeflateLargeSheet(benchmark::State& state) {
 }
 BENCHMARK(BM_InflateAndDeflateLargeSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The same, deflated as a save deflates the part (its first 8 MB at level
+// 6, the rest at level 1): what any save of a changed part costs at least.
+void BM_InflateAndDeflateLargeSheetAsSaved(benchmark::State& state) {
+  const std::string stored = storedSheet(static_cast<int>(state.range(0)));
+  for (auto _ : state) inflatePart(stored, true, true);
+  state.SetLabel(layoutName(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_InflateAndDeflateLargeSheetAsSaved)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // One changed cell deep in the sheet and a save; each round saves the
 // file as it was made.
 void BM_ChangeOneCellOfLargeSheetAndSave(benchmark::State& state) {
@@ -222,6 +242,7 @@ void BM_ChangeOneCellOfLargeSheetAndSave(benchmark::State& state) {
     }
   }
   state.counters["file_MB"] = static_cast<double>(officeBook(layout).size()) / (1 << 20);
+  state.counters["saved_MB"] = static_cast<double>(fs::file_size(file)) / (1 << 20);
   peak(state, most);
   state.SetLabel(layoutName(layout));
 }
@@ -278,6 +299,7 @@ void BM_SpreadChangesOfLargeSheetAndSave(benchmark::State& state) {
       break;
     }
   }
+  state.counters["saved_MB"] = static_cast<double>(fs::file_size(file)) / (1 << 20);
   peak(state, most);
 }
 BENCHMARK(BM_SpreadChangesOfLargeSheetAndSave)->Arg(1000)->Arg(16'000)->Unit(benchmark::kMillisecond);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "../timezone.h"
 #include "platform/document/docx.h"
 #include "platform/pictures.h"
 #include "platform/zip/package.h"
@@ -291,5 +292,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (blockText(out.document_element().child("w:body"), ownBlocks()) !=
       blockText(source.document_element().child("w:body"), 0))
     std::abort();
+  return 0;
+}
+
+// The fixed documents are made before the first input, and one round is
+// run on the instruction document's own main text, so that the first
+// input pays neither for them nor for what the layers set up once on
+// first use. Else libFuzzer, finding more allocated than freed after
+// that input, runs it again and looks for leaks.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  nameTimeZoneOnce();
+  const std::string& main = *instructionDocument().find("word/document.xml");
+  LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(main.data()), main.size());
   return 0;
 }

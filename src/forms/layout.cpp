@@ -55,8 +55,8 @@ struct Line {
 
 class Reader {
  public:
-  Reader(Form& f, std::string_view source, const PictureLookup& pictures)
-      : form_(f), source_(source), pictures_(pictures) {}
+  Reader(Form& f, std::string_view source, const PictureLookup& pictures, const std::vector<LoadableArray>& arrays)
+      : form_(f), source_(source), pictures_(pictures), arrays_(arrays) {}
 
   void apply(std::string_view text) {
     int number = 0;
@@ -220,6 +220,11 @@ class Reader {
   }
 
   void applyLine(const Line& l) {
+    if (l.words.size() == 3 && l.words[0] == "load") {
+      Control& c = load(l);
+      for (const Property& p : l.props) applyControl(c, l.words[2], p);
+      return;
+    }
     if (l.words.size() != 2) fail("a line names a kind and a control, or window and the window's name");
     if (l.words[0] == "window") {
       if (l.words[1] != form_.name()) fail("a layout of window " + l.words[1] + " applied to " + form_.name());
@@ -227,9 +232,31 @@ class Reader {
       return;
     }
     Control& c = control(l.words[1]);
-    if (l.words[0] != kindName(c.kind()))
-      fail("control " + l.words[1] + " is a " + kindName(c.kind()) + ", not a " + l.words[0]);
+    checkKind(c, l.words[0], l.words[1]);
     for (const Property& p : l.props) applyControl(c, l.words[1], p);
+  }
+
+  void checkKind(const Control& c, const std::string& kind, const std::string& word) const {
+    if (kind != kindName(c.kind())) fail("control " + word + " is a " + kindName(c.kind()) + ", not a " + kind);
+  }
+
+  // load Kind Name(i) [in=Container] ...: creates item i of the window's
+  // control array Name in the container (the window itself without in=).
+  Control& load(const Line& l) {
+    const std::string& word = l.words[2];
+    auto [name, index] = designName(word);
+    if (index < 0) fail("load names an item of a control array, not " + word);
+    if (form_.control(name, index)) fail("control " + word + " is loaded already");
+    Control* container = nullptr;
+    for (const Property& p : l.props)
+      if (p.key == "in" && !one(p).empty()) container = &control(one(p));
+    for (const LoadableArray& a : arrays_) {
+      if (a.name != name) continue;
+      Control& c = a.load(index, container);
+      checkKind(c, l.words[1], word);
+      return c;
+    }
+    fail("window " + form_.name() + " loads no items of " + name);
   }
 
   void applyWindow(const Property& p) {
@@ -334,6 +361,7 @@ class Reader {
   Form& form_;
   std::string_view source_;
   const PictureLookup& pictures_;
+  const std::vector<LoadableArray>& arrays_;
   int line_ = 0;
 };
 
@@ -429,14 +457,15 @@ void writeKindState(std::string& s, const Control& c) {
 
 }  // namespace
 
-void applyLayout(Form& f, std::string_view text, std::string_view source, const PictureLookup& pictures) {
-  Reader(f, source, pictures).apply(text);
+void applyLayout(Form& f, std::string_view text, std::string_view source, const PictureLookup& pictures,
+                 const std::vector<LoadableArray>& arrays) {
+  Reader(f, source, pictures, arrays).apply(text);
 }
 
-void applyLayout(Form& f, const PictureLookup& pictures) {
+void applyLayout(Form& f, const PictureLookup& pictures, const std::vector<LoadableArray>& arrays) {
   const std::string_view text = layoutFile(f.name());
   if (text.empty()) throw std::logic_error("window " + f.name() + " has no layout file");
-  applyLayout(f, text, "data/layouts/" + f.name() + ".txt", pictures);
+  applyLayout(f, text, "data/layouts/" + f.name() + ".txt", pictures, arrays);
 }
 
 std::string_view layoutFile(std::string_view window) { return embeddedLayout(std::string(window) + ".txt"); }

@@ -14,7 +14,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "forms/control.h"
 #include "forms/picture.h"
 
 namespace forms {
@@ -24,10 +26,26 @@ class Form;
 // Resolves the name of a picture= property to a picture (nullptr: unknown).
 using PictureLookup = std::function<PicturePtr(std::string_view name)>;
 
+// A control array of the window whose items the layout creates (its `load`
+// lines): load makes item index in container (nullptr: the window itself).
+struct LoadableArray {
+  std::string name;
+  std::function<Control&(int index, Control* container)> load;
+};
+template <class T>
+LoadableArray loadable(ControlArray<T>& array) {
+  return {array.name(), [&array](int index, Control* container) -> Control& {
+            Control& c = array.load(index);
+            c.setContainer(container);
+            return c;
+          }};
+}
+
 // Applies the window's compiled-in layout file, found by the window's name.
-void applyLayout(Form& f, const PictureLookup& pictures = {});
+void applyLayout(Form& f, const PictureLookup& pictures = {}, const std::vector<LoadableArray>& arrays = {});
 // Applies layout text; source names it in the messages.
-void applyLayout(Form& f, std::string_view text, std::string_view source, const PictureLookup& pictures = {});
+void applyLayout(Form& f, std::string_view text, std::string_view source, const PictureLookup& pictures = {},
+                 const std::vector<LoadableArray>& arrays = {});
 // The compiled-in layout file of a window; empty when there is none.
 std::string_view layoutFile(std::string_view window);
 

@@ -12,11 +12,6 @@ namespace aridex {
 using forms::val;
 
 Form18::Form18(forms::Program& p) : Form(p, "Form18") {
-  setCaption("负荷计算");
-  setBorderStyle(forms::FixedSingle);
-  setMaxButton(false);
-  setStartUpPosition(forms::StartCenterScreen);
-  setClientSize(14745, 5640);
   layout();
   wire();
 }

@@ -6,12 +6,14 @@
 // keeps their lists and counters. Window flag Form24 flag::Form18; closing it
 // applies the close rule.
 //
-// Form18.cpp holds the window and its page tabs, Form18Layout.cpp where each
-// control sits with its design text, Form18BasicPage.cpp, Form18EnvelopePage,
-// Form18WindowPage, Form18InternalLoadPage and Form18FreshAirPage.cpp the
-// rules of the five pages, Form18Summary.cpp the summary and Form18Export.cpp
-// the save and the hand-over. The fixed tables are data files, read through
-// BuildingLoadTables.h and workbooks/RoomTables.h.
+// Form18.cpp holds the window and its page tabs; data/layouts/Form18.txt
+// where each control sits with its design text, Form18Layout.cpp what the
+// layout takes from tables at run time; Form18BasicPage.cpp,
+// Form18EnvelopePage, Form18WindowPage, Form18InternalLoadPage and
+// Form18FreshAirPage.cpp the rules of the five pages, Form18Summary.cpp the
+// summary and Form18Export.cpp the save and the hand-over. The fixed tables
+// are data files, read through BuildingLoadTables.h and
+// workbooks/RoomTables.h.
 
 #include <array>
 #include <functional>
@@ -316,9 +318,12 @@ class Form18 : public forms::Form {
   forms::TextBox Text131{this, "Text131"};  // 冬季新风含湿量g/kg
   forms::TextBox Text132{this, "Text132"};  // 房间含湿量g/kg
   forms::TextBox Text133{this, "Text133"};  // 冬季总产湿量g: the sum of Text127..Text130, whole
-  // Named captions (21, 22 other side; 64 volume; 66 humidity kind; 112 ISO
-  // class; 119 save location) and the window's other captions (200 up).
-  forms::ControlArray<forms::Label> Label7{this, "Label7", std::vector<int>{21, 22, 64, 66, 112, 119}};
+  // The captions, loaded by the layout: the named ones (21, 22 other side;
+  // 64 volume; 66 humidity kind; 112 ISO class; 119 save location) and the
+  // window's other captions (200 up).
+  forms::ControlArray<forms::Label> Label7{this, "Label7", 0};
+  static constexpr int kWomenCaption = 242, kChildrenCaption = 243;  // 女子, 儿童
+  static constexpr int kLampCaptions[2] = {248, 249};                // 安装方式, 整流器位置
 
   // ---- state kept between clicks ----
   int envelopeCount = 0, outerEnvelopeCount = 0, innerWallCount = 0;
@@ -406,13 +411,11 @@ class Form18 : public forms::Form {
   void windowConfirmGate();
   std::string windowSummaryLine() const;
   // Page 4.
-  void layoutInternalLoads();
   void Command11_Click();
   void Command12_Click();
   // Page 5.
   void Command6_Click();
   void peopleAir();
-  void layoutDoors();
   void doorTypeRule(bool picked);
   void Command18_Click();
   void Command19_Click();
@@ -434,17 +437,12 @@ class Form18 : public forms::Form {
   void saveEnablingRule();
   void Command16_Click();
   void Command7_Click();
-  forms::Label& caption(forms::Control* container, std::string_view text, double left, double top, double width);
 
   std::vector<char> envelopeKinds_;  // 'o' outer wall, roof or slab; 'i' inner wall
   std::vector<char> windowKinds_;    // 'o' outer window or skylight; 'i' inner window
-  int nextCaption_ = 200;
   bool freshAirRunning_ = false;
   // The water-surface factors of the last internal-load calculation.
   double diffusionCoefficient_ = 0, latentHeat_ = 0;
-  forms::Label* womenLabel_ = nullptr;
-  forms::Label* childrenLabel_ = nullptr;
-  forms::Label* lampLabels_[2] = {nullptr, nullptr};
 };
 
 }  // namespace aridex

@@ -27,13 +27,14 @@ void Form18::wireInternalLoadPage() {
   Check6.onClick = [this] {
     const bool men = Check6.value() == 1;
     Check6.setCaption(men ? "男子" : "人数");
-    for (forms::Control* c : std::initializer_list<forms::Control*>{&Text25, &Text26, womenLabel_, childrenLabel_})
+    for (forms::Control* c :
+         std::initializer_list<forms::Control*>{&Text25, &Text26, &Label7[kWomenCaption], &Label7[kChildrenCaption]})
       c->setVisible(men);
     for (forms::TextBox* b : {&Text24, &Text25, &Text26}) b->setText("0");
   };
   auto lampControls = [this](bool shown) {
-    for (forms::Control* c :
-         std::initializer_list<forms::Control*>{&Combo9[0], &Combo9[1], lampLabels_[0], lampLabels_[1]})
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&Combo9[0], &Combo9[1], &Label7[kLampCaptions[0]],
+                                                                    &Label7[kLampCaptions[1]]})
       c->setVisible(shown);
   };
   Option27.onClick = [lampControls] { lampControls(false); };

@@ -1,5 +1,6 @@
 #include "loads/Form26.h"
 
+#include "forms/layout.h"
 #include "kit/ClockText.h"
 #include "loads/BuildingLoadExport.h"
 #include "loads/Form18.h"
@@ -7,9 +8,7 @@
 namespace aridex {
 
 Form26::Form26(forms::Program& p) : Form(p, "Form26") {
-  setCaption("保存数据");
-  Text1.setText("Text1");
-  Command1.setCaption("保存负荷计算数据");
+  forms::applyLayout(*this);  // data/layouts/Form26.txt
   Command1.onClick = [this] {
     // The export date: the short date of the clock text.
     const std::string now = clockText(program());

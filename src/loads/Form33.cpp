@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "forms/layout.h"
 #include "forms/messages.h"
 #include "kit/InputConventions.h"
 #include "kit/WindowFlags.h"
@@ -20,228 +21,19 @@ using forms::val;
 
 namespace {
 
-constexpr forms::Color kBack = forms::rgb(192, 255, 255);
 constexpr const char* kRelative = "房间湿度%";
 constexpr const char* kDewPoint = "露点温度℃";
-
-// Geometry of the condition rows (twips, relative to their frame). The
-// first three columns are visible; enthalpy and vapour pressure lie under
-// the room-input frame.
-constexpr double kRowTop[2] = {270, 600};
-constexpr double kBoxH = 270;
-constexpr double kLabelX[5] = {120, 1900, 3950, 6700, 8500};
-constexpr double kLabelW[5] = {1000, 1300, 1450, 1000, 800};
-constexpr double kBoxX[5] = {1140, 3220, 5420, 7700, 9300};
-constexpr double kBoxW[5] = {700, 700, 900, 700, 700};
-
-// Hidden controls lie below the bottom edge of the client area.
-constexpr double kHiddenTop = 6700;
 
 }  // namespace
 
 Form33::Form33(forms::Program& p) : Form(p, "Form33") {
-  setCaption("传统算法-负荷计算");
-  setBorderStyle(forms::FixedSingle);
-  setMaxButton(false);
-  setStartUpPosition(forms::StartCenterScreen);
-  setClientSize(10980, 6420);
-  setBackColor(kBack);
-  layOut();
-  wire();
-}
-
-void Form33::layOut() {
-  int nextLabel = 0;
-  auto label = [&](forms::Control* container, const std::string& caption, double x, double y, double w) {
-    int i = nextLabel++;
-    if (i == 39) i = nextLabel++;
-    forms::Label& l = Label1.has(i) ? Label1[i] : Label1.load(i);
-    l.setContainer(container);
-    l.setCaption(caption);
-    l.move(x, y + 30, w, 210);
-    l.setBackColor(kBack);
-    l.setVisible(true);
-    return &l;
-  };
-  auto box = [](forms::TextBox& b, const std::string& text, double x, double y, double w) {
-    b.setText(text);
-    b.move(x, y, w, kBoxH);
-    b.setBackColor(forms::kColorWhite);
-    b.setBorderStyle(1);
-  };
-  auto combo = [](forms::ComboBox& c, std::initializer_list<const char*> items, const std::string& text, double x,
-                  double y, double w) {
-    for (const char* i : items) c.addItem(i);
-    c.setText(text);
-    c.move(x, y, w, 300);
-    c.setBackColor(forms::kColorWhite);
-  };
-  auto frame = [&](forms::Frame& f, const char* caption, double x, double y, double w, double h) {
-    f.setCaption(caption);
-    f.move(x, y, w, h);
-    f.setBackColor(kBack);
-  };
-  // A condition cell: label and box in column c of row r.
-  auto cell = [&](forms::Frame& f, forms::TextBox& b, const std::string& caption, const std::string& text, int r,
-                  int c) {
-    label(&f, caption, kLabelX[c], kRowTop[r], kLabelW[c]);
-    box(b, text, kBoxX[c], kRowTop[r], kBoxW[c]);
-  };
-
-  // Top row.
-  box(Text1, "项目1", 120, 120, 1200);
-  box(Text2, "工程1", 1400, 120, 1200);
-  box(Text65, "房间1", 2680, 120, 1200);
-  forms::Label& note = Label1.load(39);
-  note.setCaption("注：多房间同时计算时，房间要求的温湿度需相同。");
-  note.move(4000, 150, 6800, 210);
-  note.setBackColor(kBack);
-  note.setVisible(true);
-
-  frame(Frame1, "房间环境要求", 120, 480, 10575, 615);
-  cell(Frame1, Text3, "房间温度℃", "22", 0, 0);
-  combo(Combo1, {kRelative, kDewPoint}, kRelative, kLabelX[1], kRowTop[0] - 15, kLabelW[1]);
-  box(Text4, "30", kBoxX[1], kRowTop[0], kBoxW[1]);
-  cell(Frame1, Text5, "含湿量g/kg", "4.9646", 0, 2);
-  cell(Frame1, Text6, "焓值kj/kg", "34.8", 0, 3);
-  cell(Frame1, Text7, "气压Pa", "802", 0, 4);
-
-  frame(Frame2, "风淋室参数", 120, 1200, 10575, 615);
-  cell(Frame2, Text8, "房间温度℃", "25", 0, 0);
-  cell(Frame2, Text9, "相对湿度%", "40", 0, 1);
-  cell(Frame2, Text10, "含湿量g/kg", "7.9711", 0, 2);
-  cell(Frame2, Text12, "气压Pa", "1282", 0, 4);
-
-  frame(Frame3, "外围环境参数", 120, 1920, 10575, 975);
-  Check7.setCaption("等于外界");
-  Check7.move(1500, 0, 1100, 210);
-  Check7.setBackColor(kBack);
-  cell(Frame3, Text13, "夏季温度℃", "28", 0, 0);
-  cell(Frame3, Text14, "夏季湿度%", "65", 0, 1);
-  cell(Frame3, Text15, "夏季含湿量g/kg", "15.6485", 0, 2);
-  cell(Frame3, Text17, "气压Pa", "2486", 0, 4);
-  cell(Frame3, Text18, "冬季温度℃", "15", 1, 0);
-  cell(Frame3, Text19, "冬季湿度%", "65", 1, 1);
-  cell(Frame3, Text20, "冬季含湿量g/kg", "6.9565", 1, 2);
-  cell(Frame3, Text22, "气压Pa", "1120", 1, 4);
-
-  frame(Frame4, "外界环境参数", 120, 3000, 10575, 975);
-  cell(Frame4, Text23, "夏季温度℃", "35", 0, 0);
-  cell(Frame4, Text24, "夏季湿度%", "80", 0, 1);
-  cell(Frame4, Text26, "焓值kj/kg", "110.5", 0, 3);
-  cell(Frame4, Text27, "气压Pa", "4555", 0, 4);
-  cell(Frame4, Text28, "冬季温度℃", "5", 1, 0);
-  cell(Frame4, Text29, "冬季湿度%", "60", 1, 1);
-  cell(Frame4, Text31, "焓值kj/kg", "13.2", 1, 3);
-  cell(Frame4, Text32, "气压Pa", "529", 1, 4);
-  // The outdoor moisture contents lie below the visible part of the frame.
-  label(&Frame4, "夏季含湿量g/kg", kLabelX[2], 1100, kLabelW[2]);
-  box(Text25, "29.2783", kBoxX[2], 1100, kBoxW[2]);
-  label(&Frame4, "冬季含湿量g/kg", kLabelX[2], 1430, kLabelW[2]);
-  box(Text30, "3.2646", kBoxX[2], 1430, kBoxW[2]);
-  Command1.setCaption("外界环境查询");
-  Command1.move(4200, 300, 1800, 540);
-
-  List1.move(120, 4080, 10815, 1140);
-  List1.setBackColor(kBack);
-  List1.addItem(traditional::kListHeader);
-
-  frame(Frame6, "设备设置", 120, 5280, 10815, 1095);
-  label(&Frame6, "机外余压pa", 120, 270, 1000);
-  box(Text46, "500", 1140, 270, 700);
-  auto check = [](forms::CheckBox& c, const char* caption, int value, double x, double y, double w) {
-    c.setCaption(caption);
-    c.setValue(value);
-    c.move(x, y, w, 270);
-    c.setBackColor(kBack);
-  };
-  check(Check1, "除湿余量%", 1, 2000, 270, 1300);
-  box(Text47, "10", 3320, 270, 500);
-  check(Check2, "制冷余量%", 0, 3950, 270, 1300);
-  box(Text48, "0", 5270, 270, 500);
-  Text48.setEnabled(false);
-  Option1.setCaption("除湿机");
-  Option1.setToolTipText("按照除湿机选型");
-  Option1.move(5950, 270, 1000, 270);
-  Option1.setBackColor(kBack);
-  Option2.setCaption("空调箱");
-  Option2.setToolTipText("按照空调箱选型");
-  Option2.move(7050, 270, 1000, 270);
-  Option2.setBackColor(kBack);
-  Option1.setValue(true);
-  check(Check3, "全新风--满足净化", 0, 120, 660, 1900);
-  check(Check4, "全新风--满足除湿", 0, 2100, 660, 1900);
-  check(Check5, "再生加热-电", 1, 4100, 660, 1400);
-  check(Check6, "再生加热-蒸汽", 0, 5600, 660, 1650);
-  label(&Frame6, "蒸汽表压mpa", 7350, 660, 1200);
-  combo(Combo2, {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0"}, "0.4", 8570, 645, 800);
-  Combo2.setEnabled(false);
-  Command2.setCaption("下一步");
-  Command2.move(9500, 300, 1100, 600);
-  Command2.setEnabled(false);
-
-  frame(Frame5, "房间参数输入", 6720, 480, 4215, 3495);
-  constexpr double pitch = 350, top0 = 270;
-  label(&Frame5, "人员活动强度", 120, top0, 1100);
+  forms::applyLayout(*this, {}, {forms::loadable(Label1)});  // data/layouts/Form33.txt
   for (const std::string& a : workbooks::activityLevels()) Combo4.addItem(a);
-  combo(Combo4, {}, "轻度活动(商店行走轻度劳动)", 1240, top0 - 15, 2850);
-  struct Input {
-    forms::TextBox* box;
-    const char* caption;
-    const char* text;
-    int row, column;
-  };
-  const Input inputs[] = {{&Text33, "房间人数N", "5", 1, 0},     {&Text34, "房间长m", "12", 1, 1},
-                          {&Text35, "房间宽m", "15", 2, 0},      {&Text36, "房间高m", "2.5", 2, 1},
-                          {&Text37, "门面积m2", "2.4", 3, 0},    {&Text38, "换气次数N", "10", 3, 1},
-                          {&Text39, "排风量CMH", "200", 5, 0},   {&Text40, "照明功率kw", "2", 5, 1},
-                          {&Text41, "设备功率kw", "10", 6, 0},   {&Text42, "其他热负荷kw", "2", 6, 1},
-                          {&Text43, "其他冷负荷kw", "2", 7, 0},  {&Text44, "其他产湿g/h", "100", 7, 1}};
-  for (const Input& in : inputs) {
-    const double x = in.column == 0 ? 120 : 2100;
-    forms::Label* l = label(&Frame5, in.caption, x, top0 + pitch * in.row, 1150);
-    if (in.box == &Text42 || in.box == &Text43 || in.box == &Text44) l->setToolTipText("特指房间内");
-    box(*in.box, in.text, x + 1170, top0 + pitch * in.row, in.column == 0 ? 720 : 820);
-  }
-  label(&Frame5, "净化等级", 120, top0 + pitch * 4, 1100);
+  Combo4.setText("轻度活动(商店行走轻度劳动)");
   for (const workbooks::CleanClass& c : workbooks::cleanClassTable()) Combo3.addItem(c.name);
-  combo(Combo3, {}, "一百万级", 1240, top0 + pitch * 4 - 15, 1400);
-  box(Text45, "9级", 2740, top0 + pitch * 4, 700);
-  Command3.setCaption("添加房间");
-  Command3.move(300, top0 + pitch * 8, 1500, 330);
-  Command4.setCaption("删除房间");
-  Command4.move(2300, top0 + pitch * 8, 1500, 330);
-
-  // Hidden state, each box beside the label that names it.
-  struct Hidden {
-    forms::TextBox* box;
-    const char* caption;
-    const char* text;
-  };
-  const Hidden hidden[] = {{&Text49, "外围夏季温度℃", "49"}, {&Text50, "外围夏季湿度%", "50"},
-                           {&Text51, "外围冬季温度℃", "51"}, {&Text52, "外围冬季湿度%", "52"},
-                           {&Text53, "", "53"},              {&Text54, "房间数量", "0"},
-                           {&Text55, "房间平均换气次数", "55"}, {&Text56, "房间总人数", "56"},
-                           {&Text57, "房间总体积", "57"},     {&Text58, "新风量", "58"},
-                           {&Text59, "冬季产湿", "59"},       {&Text60, "夏季产湿", "60"},
-                           {&Text61, "总冷负荷", "61"},       {&Text62, "总热负荷", "62"},
-                           {&Text63, "其他产湿", "63"},       {&Text64, "总排风量", "64"}};
-  int k = 0;
-  for (const Hidden& h : hidden) {
-    const double x = 120 + (k % 4) * 2700, y = kHiddenTop + (k / 4) * 360;
-    if (*h.caption) label(nullptr, h.caption, x, y, 1500)->setVisible(false);
-    box(*h.box, h.text, x + 1520, y, 900);
-    h.box->setVisible(false);
-    ++k;
-  }
-  const double buttonsTop = kHiddenTop + 4 * 360;
-  Command5.setCaption("输入错误检测");
-  Command5.move(120, buttonsTop, 1500, 330);
-  Command6.setCaption("工程名称检测");
-  Command6.move(1800, buttonsTop, 1500, 330);
-  Command7.setCaption("清除数据");
-  Command7.move(3480, buttonsTop, 1500, 330);
-  for (forms::CommandButton* b : {&Command5, &Command6, &Command7}) b->setVisible(false);
+  Combo3.setText("一百万级");
+  List1.addItem(traditional::kListHeader);
+  wire();
 }
 
 void Form33::wire() {

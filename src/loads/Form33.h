@@ -190,7 +190,6 @@ class Form33 : public forms::Form {
   void Command7_Click();  // 清除数据
 
  private:
-  void layOut();
   void wire();
   // The room row: from Text3_Change (colour, round), Text4_Change (colour)
   // or the humidity kind (neither).

@@ -1,5 +1,6 @@
 // The layout reader: a file sets what it says on the controls the window
 // declares, and a file that does not fit the window stops it loudly.
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -21,6 +22,7 @@ class Sample : public Form {
   ComboBox Combo1{this, "Combo1"};
   Label Label1{this, "Label1"};
   CommandButton Command1{this, "Command1"};
+  ControlArray<Label> Caption1{this, "Caption1", 0};
 };
 
 TEST(Layout, SetsWhatTheFileSays) {
@@ -92,18 +94,49 @@ TEST(Layout, AFileThatDoesNotFitTheWindowStopsIt) {
       {"Label Label1 tabindex=1.5", "tabindex: not a whole number"},
       {"CommandButton Command1 picture=logo", "no picture named logo"},
       {"TextBox Text1(0) at=0,0", "has no control Text1(0)"},
+      {"load Label Caption1(1)\nload Label Caption1(1)", "sample:2: control Caption1(1) is loaded already"},
+      {"load Label Option1(0)", "control Option1(0) is loaded already"},
+      {"load Label Label9(1)", "window Sample loads no items of Label9"},
+      {"load TextBox Caption1(1)", "control Caption1(1) is a Label, not a TextBox"},
+      {"load Label Caption1 caption=\"x\"", "load names an item of a control array, not Caption1"},
+      {"load Label Caption1(1) in=Frame9", "window Sample has no control Frame9"},
+      {"load Label Caption1(1) caption=\"x\" value=1", "control Caption1(1) (Label) takes no value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     testsupport::HeadlessProgram h;
     Sample f(h.program());
     try {
-      applyLayout(f, c.line, "sample");
+      applyLayout(f, c.line, "sample", {}, {loadable(f.Caption1)});
       ADD_FAILURE() << "no error";
     } catch (const std::logic_error& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
+}
+
+// Items of a control array that the code does not declare are loaded by
+// the file, in its order, into the container it names.
+TEST(Layout, LoadsTheItemsOfAControlArray) {
+  testsupport::HeadlessProgram h;
+  Sample f(h.program());
+  const std::size_t declared = f.controls().size();
+  applyLayout(f,
+              "load Label Caption1(7) in=Frame1 caption=\"七\" at=120,600,900,270\n"
+              "load Label Caption1(3) caption=\"三\"\n"
+              "Label Caption1(7) backstyle=0\n",
+              "sample", {}, {loadable(f.Caption1)});
+  ASSERT_EQ(f.controls().size(), declared + 2);
+  EXPECT_EQ(f.controls()[declared], &f.Caption1[7]);
+  EXPECT_EQ(f.controls()[declared + 1], &f.Caption1[3]);
+  EXPECT_EQ(f.Caption1[7].container(), &f.Frame1);
+  EXPECT_EQ(f.Caption1[7].caption(), "七");
+  EXPECT_EQ(f.Caption1[7].top(), 600);
+  EXPECT_EQ(f.Caption1[7].backStyle(), 0);
+  EXPECT_EQ(f.Caption1[3].container(), nullptr);
+  EXPECT_EQ(f.Caption1[3].caption(), "三");
+  // The state names the items as any other control, in their container.
+  EXPECT_NE(designState(f).find("Label Caption1(7) in=\"Frame1\""), std::string::npos);
 }
 
 TEST(Layout, AWindowWithoutItsFileStops) {

@@ -18,6 +18,9 @@
 
 #include "components/Form4.h"
 #include "forms/layout.h"
+#include "loads/Form18.h"
+#include "loads/Form26.h"
+#include "loads/Form33.h"
 #include "psychro/Form10.h"
 #include "psychro/Form11.h"
 #include "psychro/Form25.h"
@@ -37,6 +40,9 @@ struct Moved {
 
 const Moved kMoved[] = {
     {"Form4", [](forms::Program& p) -> forms::Form& { return p.form<Form4>(); }},
+    {"Form18", [](forms::Program& p) -> forms::Form& { return p.form<Form18>(); }},
+    {"Form26", [](forms::Program& p) -> forms::Form& { return p.form<Form26>(); }},
+    {"Form33", [](forms::Program& p) -> forms::Form& { return p.form<Form33>(); }},
     {"Form13", [](forms::Program& p) -> forms::Form& { return p.form<Form13>(); }},
     {"Form15", [](forms::Program& p) -> forms::Form& { return p.form<Form15>(); }},
     {"Form25", [](forms::Program& p) -> forms::Form& { return p.form<Form25>(); }},
@@ -73,22 +79,6 @@ TEST(LayoutMoves, EveryMovedWindowBuildsAsItsCodeDid) {
   }
 }
 
-// Drops the window's handlers, so that applying a layout to the built window
-// raises none of them, as its layout at construction raises none.
-void dropHandlers(forms::Form& f) {
-  for (forms::Control* c : f.controls()) {
-    c->onClick = c->onDblClick = c->onGotFocus = c->onLostFocus = nullptr;
-    c->onKeyPress = nullptr;
-    c->onKeyDown = c->onKeyUp = nullptr;
-    c->onMouseDown = c->onMouseMove = c->onMouseUp = nullptr;
-    if (auto* box = dynamic_cast<forms::TextBox*>(c)) box->onChange = box->onEditDone = nullptr;
-    if (auto* label = dynamic_cast<forms::Label*>(c)) label->onChange = nullptr;
-    if (auto* combo = dynamic_cast<forms::ComboBox*>(c)) combo->onChange = nullptr;
-    if (auto* list = dynamic_cast<forms::ListBox*>(c)) list->onScroll = nullptr;
-    if (auto* bar = dynamic_cast<forms::ScrollBar*>(c)) bar->onChange = bar->onScroll = nullptr;
-  }
-}
-
 // The state is itself a layout: applied again to the window it gives the
 // same state, so the reader takes every property the state shows.
 TEST(LayoutMoves, TheStateIsALayoutOfTheWindow) {
@@ -96,22 +86,24 @@ TEST(LayoutMoves, TheStateIsALayoutOfTheWindow) {
     SCOPED_TRACE(m.window);
     testsupport::HeadlessProgram h;
     forms::Form& f = m.build(h.program());
-    dropHandlers(f);
     const std::string state = forms::designState(f);
-    std::string applicable;
     std::istringstream lines(state);
-    // Pictures are written as their source and size, which only the window names.
+    // Line by line: a list takes its items again from its own line, after
+    // whatever the window's rules, run by the lines before, put into it.
     for (std::string line; std::getline(lines, line);) {
+      // Pictures are written as their source and size, which only the window names.
       for (const char* key : {" picture=\"\"", " icon=\"\""}) {
         const auto at = line.find(key);
         if (at != std::string::npos) line.erase(at, std::string(key).size());
       }
-      applicable += line + "\n";
+      std::istringstream words(line);
+      std::string kind, word;
+      words >> kind >> word;
+      const auto open = word.find('(');
+      const int index = open == std::string::npos ? -1 : std::stoi(word.substr(open + 1));
+      if (auto* list = dynamic_cast<forms::ListPart*>(f.control(word.substr(0, open), index))) list->clear();
+      forms::applyLayout(f, line, "state");
     }
-    // Lists take their items again from the state.
-    for (forms::Control* c : f.controls())
-      if (auto* list = dynamic_cast<forms::ListPart*>(c)) list->clear();
-    forms::applyLayout(f, applicable, "state");
     EXPECT_EQ(forms::designState(f), state);
   }
 }

@@ -556,6 +556,65 @@ TEST(StreamedSheets, WritesApartSaveWhatTheBuiltSheetSaves) {
   }
 }
 
+// Writes spread over a large sheet (one row in 97, in an order that jumps
+// back and forth) and the save: every other row goes out as it was stored,
+// byte for byte (its quoting, character references, empty elements and
+// the line breaks between rows), and the written ones read their values.
+TEST(StreamedSheets, ASaveAfterSpreadWritesKeepsTheOtherRowsAsStored) {
+  testsupport::TempDir dir("xlsx-as-stored");
+  const fs::path file = dir.path() / "原样.xlsx";
+  const int rows = 70'000;  // 10 MB of text: the sheet takes writes apart
+  auto stored = [](int r) {
+    const std::string rs = std::to_string(r);
+    return "<row r='" + rs + "' spans=\"1:3\"><c r=\"A" + rs + "\" t='inlineStr'><is><t>&#x41;" + rs +
+           " &amp; 项</t></is></c><c r=\"B" + rs + "\"><v>" + rs + ".5</v></c><c r=\"C" + rs + "\"></c></row>\n";
+  };
+  largebooks::DeflatedPart part(largebooks::sheetPart(1));
+  part << largebooks::kSheetHead;
+  for (int r = 1; r <= rows; ++r) part << stored(r);
+  part << largebooks::kSheetTail;
+  ASSERT_TRUE(platform::writeFileAtomic(file, largebooks::workbook({{"原样", part.finish()}})));
+  std::vector<int> written;
+  for (int r = 50; r <= rows; r += 97) written.push_back(r);
+  std::shuffle(written.begin(), written.end(), std::mt19937(5));
+  {
+    Application app;
+    Opened o = app.open(file);
+    ASSERT_TRUE(o) << o.status.reason();
+    for (int r : written) ASSERT_TRUE(o.workbook->worksheet(1)->cells(r, 2).setValue(r * 2.0));
+    ASSERT_TRUE(o.workbook->save());
+  }
+  Package saved;
+  ASSERT_TRUE(readPackage(*platform::readFile(file), saved));
+  const std::string* text = saved.find(largebooks::sheetPart(1));
+  ASSERT_TRUE(text);
+  std::sort(written.begin(), written.end());
+  std::size_t at = text->find("<sheetData>");
+  ASSERT_NE(at, std::string::npos);
+  for (std::size_t r = 1, w = 0; r <= static_cast<std::size_t>(rows); ++r) {
+    const std::size_t next = text->find("<row", at);
+    ASSERT_NE(next, std::string::npos) << r;
+    if (w < written.size() && written[w] == static_cast<int>(r)) {  // printed anew
+      ++w;
+      EXPECT_EQ(text->compare(next, 10 + std::to_string(r).size(), "<row r=\"" + std::to_string(r) + "\" "), 0) << r;
+      at = text->find("</row>", next);
+      continue;
+    }
+    const std::string row = stored(static_cast<int>(r));
+    ASSERT_EQ(text->compare(next, row.size(), row), 0) << r << ": " << text->substr(next, row.size());
+    at = next + row.size();
+  }
+  Application app;
+  Opened again = app.open(file);
+  ASSERT_TRUE(again) << again.status.reason();
+  Worksheet& ws = *again.workbook->worksheet(1);
+  for (int r : {written.front(), written[written.size() / 2], written.back()}) {
+    EXPECT_EQ(ws.cells(r, 2).value(), Value::of(r * 2.0)) << r;
+    EXPECT_EQ(ws.cells(r, 1).text(), "A" + std::to_string(r) + " & 项") << r;
+  }
+  EXPECT_EQ(ws.cells(rows, 2).value(), Value::of(rows + 0.5));
+}
+
 // The write of a sheet taken apart reads its part through: damage found
 // there leaves the file as it was, and what the stream does not follow (a
 // row larger than a chunk may be) has the sheet built and saved whole.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace platform::xlsx {
@@ -75,12 +76,19 @@ class ElementView::Scanner {
   // follows it.
   const std::string& tail() const { return tail_; }
 
-  // At an offset between two wanted elements found before.
-  bool resume(std::uint64_t offset, const std::string& prefix) {
+  // At an offset between two wanted elements found before, in a part
+  // whose document element start() found of that name.
+  bool resume(std::uint64_t offset, const std::string& prefix, const std::string& document) {
     wanted_ = prefix + child_;
     close_ = "</" + wanted_ + ">";
+    docName_ = document;
+    holder_ = container_.empty() ? docName_ : prefix + container_;
     return open(offset);
   }
+  // After start(): the document element's name, and the offset of the
+  // container's content.
+  const std::string& document() const { return docName_; }
+  std::uint64_t at() const { return pos_; }
 
   // The next run of wanted elements, from the first one's start tag to the
   // last one's end, at least `want` bytes unless the container ends first.
@@ -427,7 +435,6 @@ struct ElementView::Chunk {
   // begins, by key.
   std::string stored;
   std::vector<std::pair<long, std::size_t>> starts;
-  bool asked = false;  // a find asked for an element of it
 };
 
 ElementView::ElementView(zip::LazyPackage& pkg, std::string part, std::string container, std::string child,
@@ -483,7 +490,6 @@ pugi::xml_node ElementView::find(long key) {
     if (pugi::xml_node r = replaced_.find(key)) return r;
   Chunk* c = chunkFor(key, false);
   if (!c) return {};
-  c->asked = true;
   if (!c->doc) return alone(*c, key);
   auto it = std::lower_bound(c->keyed.begin(), c->keyed.end(), key,
                              [](const std::pair<long, pugi::xml_node>& p, long k) { return p.first < k; });
@@ -520,15 +526,22 @@ void XmlPut::write(const void* data, std::size_t size) {
 bool ElementView::rewrite(const zip::LazyPackage::Put& put,
                           const std::function<void(long key, pugi::xml_node element)>& each) {
   if (broken_) return false;
+  // The pieces whose text the view keeps, from the container's start on
+  // with nothing between them, are written from there; the part is read
+  // from the end of the last of them.
+  std::size_t kept = 0;
+  std::uint64_t from = contentAt_;
+  for (; kept < chunks_.size() && !chunks_[kept]->stored.empty() && chunks_[kept]->offset == from; ++kept)
+    from += chunks_[kept]->length;
   Scanner in(pkg_, part_, container_, child_);
   in.keepAll();
-  std::string prefix;
+  std::string prefix = prefix_;
   auto stop = [&] {
     broken_ = true;
     damaged_ = in.damaged();
     return false;
   };
-  if (!in.start(prefix) || in.head().empty()) return stop();
+  if (kept ? !in.resume(from, prefix_, document_) : !in.start(prefix) || in.head().empty()) return stop();
   const std::string name = prefix + child_;
   long next = replaced_.next ? replaced_.next(firstKey_ - 1) : LONG_MAX;
   XmlPut out(put);
@@ -546,23 +559,16 @@ bool ElementView::rewrite(const zip::LazyPackage::Put& put,
     return true;
   };
   long key = firstKey_ - 1;
-  for (;;) {
-    std::string_view text;
-    std::uint64_t offset = 0;
+  std::string copy;
+  // A run of elements as stored: as it stands when it holds no replaced
+  // key; else the stored nodes of the keys not replaced, and the text
+  // between them, as they stand, the replacements printed in their place.
+  // Null when the text does not parse (0 when put said false).
+  auto write = [&](std::string_view text) -> std::optional<bool> {
+    copy.assign(text);
     pugi::xml_document doc;
-    bool got = false;
-    for (bool quick = true;; quick = false) {
-      if (!in.chunk(kChunkText, text, offset, quick)) break;
-      if (doc.load_buffer(text.data(), text.size(), kParse | pugi::parse_fragment, pugi::encoding_utf8)) {
-        got = true;
-        break;
-      }
-      if (!quick) return stop();
-      in.rewind();
-    }
-    if (in.failed()) return stop();
-    if (!put(in.gap())) return false;
-    if (!got) break;  // the container has ended
+    if (!doc.load_buffer_inplace(copy.data(), copy.size(), kParse | pugi::parse_fragment, pugi::encoding_utf8))
+      return std::nullopt;
     // The keys of the run, as the view numbers them.
     std::vector<std::pair<long, pugi::xml_node>> keyed;
     for (pugi::xml_node e : doc.children(name.c_str())) {
@@ -571,20 +577,74 @@ bool ElementView::rewrite(const zip::LazyPackage::Put& put,
     }
     if (next > key) {  // no replaced key before the run's last one
       for (const auto& [k, e] : keyed) each(k, e);
-      if (!put(text)) return false;
-      continue;
+      return put(text);
     }
-    std::size_t at = 0;
+    // Where each node begins in the text (parsed in place, an element's
+    // name lies after its '<', a text's value where it begins); a node of
+    // another kind, which the stream does not place, has the run printed.
+    std::vector<std::size_t> starts;
     for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+      const char* p = n.type() == pugi::node_element  ? n.name() - 1
+                      : n.type() == pugi::node_pcdata ? n.value()
+                                                      : nullptr;
+      const std::ptrdiff_t at = p ? p - copy.data() : -1;
+      if (at < 0 || static_cast<std::size_t>(at) >= text.size() ||
+          (starts.size() && at <= static_cast<std::ptrdiff_t>(starts.back())) ||
+          (n.type() == pugi::node_element && text[static_cast<std::size_t>(at)] != '<')) {
+        starts.clear();
+        break;
+      }
+      starts.push_back(static_cast<std::size_t>(at));
+    }
+    const bool asStored = !starts.empty();
+    std::size_t at = 0, i = 0, pending = 0;  // the text [pending, start of node i) not yet put
+    auto flush = [&](std::size_t to) {
+      const bool ok = to <= pending || put(text.substr(pending, to - pending));
+      pending = to;
+      return ok;
+    };
+    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling(), ++i) {
+      const std::size_t begin = asStored ? starts[i] : 0,
+                        end = asStored && i + 1 < starts.size() ? starts[i + 1] : text.size();
       if (at < keyed.size() && keyed[at].second == n) {
         const long k = keyed[at++].first;
-        if (!replacedUpTo(k)) return false;
-        if (replaced_.find(k)) continue;  // given above in its place
+        if (next <= k) {
+          if (asStored && !flush(begin)) return false;
+          if (!replacedUpTo(k)) return false;
+        }
+        if (replaced_.find(k)) {  // given above in its place
+          pending = end;
+          continue;
+        }
         each(k, n);
       }
-      if (!print(n)) return false;
+      if (!asStored && !print(n)) return false;
     }
+    return !asStored || flush(text.size());
+  };
+  for (std::size_t c = 0; c < kept; ++c) {
+    const std::optional<bool> written = write(chunks_[c]->stored);
+    if (!written) return stop();
+    if (!*written) return false;
   }
+  for (;;) {
+    std::string_view text;
+    std::uint64_t offset = 0;
+    std::optional<bool> written;
+    for (bool quick = true;; quick = false) {
+      if (!in.chunk(kChunkText, text, offset, quick)) break;
+      // The text before the run (none before a quick one, which is read
+      // again when it does not parse: it ends inside an element).
+      if (!put(in.gap())) return false;
+      if ((written = write(text))) break;
+      if (!quick) return stop();
+      in.rewind();
+    }
+    if (in.failed()) return stop();
+    if (!written) break;  // the container has ended
+    if (!*written) return false;
+  }
+  if (!put(in.gap())) return false;
   return replacedUpTo(LONG_MAX) && put(in.tail());
 }
 
@@ -599,9 +659,13 @@ bool ElementView::readChunk() {
     scanner_ = std::make_unique<Scanner>(pkg_, part_, container_, child_);
     const bool ok = chunks_.empty()
                         ? scanner_->start(prefix_)
-                        : scanner_->resume(chunks_.back()->offset + chunks_.back()->length, prefix_);
+                        : scanner_->resume(chunks_.back()->offset + chunks_.back()->length, prefix_, document_);
     if (!ok) return stop(true);
-    if (chunks_.empty()) head_ = scanner_->head();
+    if (chunks_.empty()) {
+      head_ = scanner_->head();
+      document_ = scanner_->document();
+      contentAt_ = scanner_->at();
+    }
   }
   auto c = std::make_unique<Chunk>();
   bool taken = false;
@@ -671,8 +735,8 @@ bool ElementView::load(Chunk& c) {
   // A piece whose text is kept is parsed from there.
   std::string text = c.stored;
   Scanner again(pkg_, part_, container_, child_);
-  const bool read =
-      !text.empty() || (again.resume(c.offset, prefix_) && again.raw(static_cast<std::size_t>(c.length), text));
+  const bool read = !text.empty() ||
+                    (again.resume(c.offset, prefix_, document_) && again.raw(static_cast<std::size_t>(c.length), text));
   if (!read || !parse(c, std::move(text))) {
     broken_ = true;
     damaged_ = again.damaged();
@@ -702,13 +766,6 @@ void ElementView::evict(Chunk& c) {
   std::string().swap(c.text);
   std::vector<std::pair<long, pugi::xml_node>>().swap(c.keyed);
   budget_.used -= c.length;
-  // Only the text of a piece an element was asked of is kept: one passed
-  // on the way to another is let go whole.
-  if (!c.asked) {
-    budget_.kept -= c.stored.size();
-    std::string().swap(c.stored);
-    std::vector<std::pair<long, std::size_t>>().swap(c.starts);
-  }
 }
 
 bool tooLargeToParse(zip::LazyPackage& pkg, const std::string& part) {

@@ -69,11 +69,11 @@ class ElementView {
   // The element of that key; null when there is none. The node stays valid
   // until the next call on a view of the same budget.
   pugi::xml_node find(long key);
-  // From here on the text of each piece a find asks of is kept when the
-  // piece is let go (within the budget's keptLimit): a later find in it
-  // parses the one element asked for, and a visit the piece, without
-  // inflating the part again, so that edits spread over the part read each
-  // piece at most twice (once on the way to another).
+  // From here on the text of each piece read is kept when the piece is
+  // let go (within the budget's keptLimit): a later find in it parses the
+  // one element asked for, a visit the piece, and rewrite writes it from
+  // there, without inflating the part again, so that edits spread over the
+  // part and their save inflate each piece once.
   void keepPieces() { keep_ = true; }
   // The elements whose keys lie in [from, to], in order, until `fn` says
   // false (then false).
@@ -86,14 +86,14 @@ class ElementView {
   const std::string& head() const { return head_; }
 
   // The part from the content of the container on, written through `put`:
-  // the runs of elements that hold no replaced key as they stand, the
-  // others parsed, the replacements in place of the stored elements of
-  // their keys and before the first of a greater key (after the last run
-  // those beyond all stored keys), the text around the runs and the end of
-  // the part as they stand. `each` sees every element written, stored or
-  // replaced, in order. The part is read through once, apart from what the
-  // view keeps; false when it cannot be read to its end (broken() and
-  // damaged() then tell why, as for a find) or `put` says false.
+  // the stored elements and the text around them as they stand, the
+  // replacements printed in place of the stored elements of their keys and
+  // before the first of a greater key (after the last run those beyond all
+  // stored keys), the end of the part as it stands. `each` sees every
+  // element written, stored or replaced, in order. The part is read
+  // through once from the end of the pieces whose text the view keeps;
+  // false when it cannot be read to its end (broken() and damaged() then
+  // tell why, as for a find) or `put` says false.
   bool rewrite(const zip::LazyPackage::Put& put, const std::function<void(long key, pugi::xml_node element)>& each);
   // The part could not be read as far as asked: nothing more is found.
   // The reason is either damage (its bytes do not inflate, damaged()), or
@@ -131,6 +131,8 @@ class ElementView {
   std::vector<std::unique_ptr<Chunk>> chunks_;
   std::unique_ptr<Scanner> scanner_;  // where the last chunk ended
   std::string prefix_, head_;
+  std::string document_;         // the document element's name
+  std::uint64_t contentAt_ = 0;  // where the container's content begins
   Replacements replaced_;
   std::function<void(long, pugi::xml_node)> firstRead_;
   std::function<bool(std::string_view, long, long&)> firstText_;

@@ -1,14 +1,16 @@
 #pragma once
 // A worksheet as the workbook layer holds it (Worksheet::Impl): its part
 // parsed, or read as a stream of rows until it is built, and the cell store
-// over it (xlsx.cpp): rows and cells found and made, values read and
+// over it (cellstore.cpp): rows and cells found and made, values read and
 // written as the part stores them, formulas moved and shared ones expanded.
-// Nothing here is seen outside src/platform/spreadsheet.
+// The cell store reaches the workbook that holds its sheets only through
+// CellStoreHost. Nothing here is seen outside src/platform/spreadsheet.
 
 #include <pugixml.hpp>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -42,8 +44,54 @@ struct SheetRow : pugi::xml_node {
   bool indexed = false;
 };
 
+// What the cell store needs of the workbook that holds its sheets (the
+// workbook gives it): their package, the shared strings and the styles,
+// and the state of the formula values. The store tells the workbook what
+// it changed rather than reaching the recalculation.
+class CellStoreHost {
+ public:
+  virtual ~CellStoreHost() = default;
+
+  // The package the sheets' parts lie in, and what their streams keep parsed.
+  virtual zip::LazyPackage& pkg() = 0;
+  virtual ViewBudget& sheetBudget() = 0;
+  // The workbook is closed: its sheets are read and written no more.
+  virtual bool closed() const = 0;
+
+  // The shared text at that index (nullopt: none); the shared strings made
+  // ready to take a text, and the index of a text added to them.
+  virtual std::optional<std::string> sharedText(double index) = 0;
+  virtual Status sharedTextsReady() = 0;
+  virtual int addSharedText(std::string_view text) = 0;
+  // The style sheet made ready, and the cell format like `xf` but for its
+  // number format (-1 when the style sheet is none).
+  virtual Status stylesReady() = 0;
+  virtual int styleWithNumberFormat(int xf, std::string_view code) = 0;
+
+  // Cached formula values may be stale: cells or formulas changed since the
+  // formulas were last computed.
+  virtual bool valuesStale() const = 0;
+  // The formulas have been computed since the workbook was opened: then a
+  // formula cell without a value holds one that cannot be computed.
+  virtual bool recalculated() const = 0;
+  // Stores fresh values in every formula cell, for a read.
+  virtual void recalculateForRead() = 0;
+  // The value of a formula cell as the cells stand; nullopt where it cannot
+  // be computed.
+  virtual std::optional<Value> computedValue(Worksheet::Impl& sheet, int row, int col) = 0;
+  // A formula cell was read that holds no value.
+  virtual void readWithoutValue(const Worksheet::Impl& sheet, int row, int col) = 0;
+
+  // A cell was written: what reads it is computed anew.
+  virtual void cellWritten(Worksheet::Impl& sheet, int row, int col) = 0;
+  // The formula cells known are no longer those of the sheets (a formula set
+  // or gone, a sheet written back from its part).
+  virtual void formulasChanged() = 0;
+};
+
 struct Worksheet::Impl {
-  WorkbookImpl* wb = nullptr;
+  // The workbook that holds the sheet (none for a sheet made on its own).
+  CellStoreHost* host = nullptr;
   std::string name;
   std::string part;
   bool isDeleted = false;

@@ -16,7 +16,7 @@ using namespace detail;
 
 Status Worksheet::rename(std::string_view newName) {
   Impl& s = *impl_;
-  WorkbookImpl& w = *s.wb;
+  WorkbookImpl& w = *book_;
   if (w.closed()) return Failure::Closed;
   if (s.isDeleted) return Failure::MissingSheet;
   if (!validSheetName(newName)) return forms::charCount(newName) > 31 ? Failure::NameTooLong : Failure::BadName;
@@ -40,7 +40,7 @@ Status Worksheet::rename(std::string_view newName) {
 
 Status Worksheet::remove() {
   Impl& s = *impl_;
-  WorkbookImpl& w = *s.wb;
+  WorkbookImpl& w = *book_;
   if (w.closed()) return Failure::Closed;
   if (s.isDeleted) return Failure::MissingSheet;
   if (w.sheets().size() <= 1) return Failure::LastSheet;
@@ -195,13 +195,13 @@ void expandAllShared(Worksheet::Impl& s) {
 
 // What a row insert or delete checks and prepares before it moves
 // anything. An insert that would push content off the sheet is refused.
-Status beginRowEdit(Worksheet::Impl& s, const RowEdit& e) {
-  if (s.wb->closed()) return Failure::Closed;
+Status beginRowEdit(WorkbookImpl& w, Worksheet::Impl& s, const RowEdit& e) {
+  if (w.closed()) return Failure::Closed;
   if (s.isDeleted) return Failure::MissingSheet;
   if (e.at < 1 || e.at > kMaxRow) return Failure::BadCell;
   loadSheet(s);
   if (s.damaged) return s.tooLarge ? Failure::TooLarge : Failure::NotWorkbook;  // its rows are not known
-  if (e.insert && rowInsertPushesOff(*s.wb, s)) return Failure::SheetFull;
+  if (e.insert && rowInsertPushesOff(w, s)) return Failure::SheetFull;
   expandAllShared(s);
   s.forgetCell();
   return {};
@@ -269,9 +269,9 @@ void moveSheetRanges(Worksheet::Impl& s, const RowEdit& e, const RefRewriter& he
 
 Status Worksheet::insertRow(int at) {
   Impl& s = *impl_;
-  WorkbookImpl& w = *s.wb;
+  WorkbookImpl& w = *book_;
   const RowEdit edit{at, true};
-  if (Status st = beginRowEdit(s, edit); !st) return st;
+  if (Status st = beginRowEdit(w, s, edit); !st) return st;
 
   const std::string me = s.name;
   // References inside this sheet, and those from other sheets and names.
@@ -383,9 +383,9 @@ Status Worksheet::insertRow(int at) {
 
 Status Worksheet::deleteRow(int at) {
   Impl& s = *impl_;
-  WorkbookImpl& w = *s.wb;
+  WorkbookImpl& w = *book_;
   const RowEdit edit{at, false};
-  if (Status st = beginRowEdit(s, edit); !st) return st;
+  if (Status st = beginRowEdit(w, s, edit); !st) return st;
 
   const std::string me = s.name;
   RefRewriter here = rowEditRewriter(me, edit, true), elsewhere = rowEditRewriter(me, edit, false);
@@ -494,8 +494,8 @@ std::string relationshipPrefix(pugi::xml_node root) {
 
 Worksheet* Worksheet::copyBefore(Worksheet& before) {
   Impl& s = *impl_;
-  WorkbookImpl& w = *s.wb;
-  if (w.closed() || s.isDeleted || before.impl_->isDeleted || before.impl_->wb != &w) return nullptr;
+  WorkbookImpl& w = *book_;
+  if (w.closed() || s.isDeleted || before.impl_->isDeleted || before.book_ != &w) return nullptr;
   loadSheet(s);
   if (s.damaged) return nullptr;  // a damaged sheet is not copied
   w.parts().sheetListChanging(w.sheetList());
@@ -594,10 +594,9 @@ Worksheet* Worksheet::copyBefore(Worksheet& before) {
   retargetCopiedCharts(w, part, s.name, name);
 
   auto impl = std::make_unique<Impl>();
-  impl->wb = &w;
   impl->name = name;
   impl->part = part;
-  w.sheets().insert(w.sheets().begin() + pos, std::unique_ptr<Worksheet>(new Worksheet(std::move(impl))));
+  w.sheets().insert(w.sheets().begin() + pos, std::unique_ptr<Worksheet>(new Worksheet(w, std::move(impl))));
   w.workbookPartChanged();
   w.recalc().sheetsChanged();
   return w.sheets()[static_cast<std::size_t>(pos)].get();

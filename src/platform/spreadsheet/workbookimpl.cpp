@@ -86,14 +86,13 @@ Status WorkbookImpl::loadParts() {
   std::set<std::string> sheetParts;
   for (auto s : root.child(wn("sheets")).children(wn("sheet"))) {
     auto impl = std::make_unique<Worksheet::Impl>();
-    impl->wb = this;
     impl->name = s.attribute("name").as_string();
     auto it = targets.find(relIdAttribute(s).as_string());
     if (it == targets.end()) return Failure::NotWorkbook;
     impl->part = it->second;
     if (!sheetParts.insert(Lower()(impl->part)).second)
       return Failure::NotWorkbook;  // two sheets in one part: a damaged file
-    sheets_.push_back(std::unique_ptr<Worksheet>(new Worksheet(std::move(impl))));
+    sheets_.push_back(std::unique_ptr<Worksheet>(new Worksheet(*this, std::move(impl))));
   }
   if (sheets_.empty()) return Failure::NotWorkbook;
   strings_.open(stringsPart);
@@ -133,6 +132,16 @@ void WorkbookImpl::close() {
 
 void WorkbookImpl::readWithoutValue(const Worksheet::Impl& sheet, int row, int col) {
   if (unreadCells_.insert({&sheet, {row, col}}).second) unread_.push_back(sheet.name + "!" + detail::cellRef(row, col));
+}
+
+Status WorkbookImpl::sharedTextsReady() {
+  if (strings_.load()) return Status();
+  return strings_.tooLargeToLoad() ? Failure::TooLarge : Failure::NotWorkbook;
+}
+
+Status WorkbookImpl::stylesReady() {
+  if (styles_.load(wbPart_, parts_)) return Status();
+  return styles_.tooLargeToLoad() ? Failure::TooLarge : Failure::NotWorkbook;
 }
 
 void WorkbookImpl::recalculateForRead() {

@@ -6,11 +6,14 @@
 // package and each other, never the workbook. The workbook holds those
 // objects, its package, its workbook part and its sheets. The files:
 //   xlsx.cpp          the public objects (Application, Workbook, Worksheet,
-//                     Cell), reading a file, and the cell store: rows and
-//                     cells of built sheets, streamed reads, large sheets
-//                     written apart, values as the files store them;
-//   sheet.h           a worksheet's parsed part (Worksheet::Impl) and the
-//                     cell store's functions;
+//                     Cell) and reading a file;
+//   sheet.h           a worksheet's parsed part (Worksheet::Impl), the cell
+//                     store's functions and what the store needs of the
+//                     workbook (CellStoreHost, which WorkbookImpl gives);
+//   cellstore.cpp     the cell store: rows and cells of built sheets,
+//                     streamed reads, large sheets written apart, values as
+//                     the files store them, the cells a Worksheet reads and
+//                     writes;
 //   workbookimpl.cpp  the workbook's structure read at open, the calculation
 //                     flags of the workbook part, the sheets a
 //                     recalculation runs over, and the save;
@@ -75,10 +78,11 @@ bool validSheetName(std::string_view name);
 }  // namespace detail
 
 // An open workbook; what it holds is reached through its methods. They
-// are defined in workbookimpl.cpp (open, recalculate and save) and
-// sheetedit.cpp (sheet names, the sheet positions of local defined names
-// and the formulas the edits rewrite).
-class WorkbookImpl {
+// are defined in workbookimpl.cpp (open, recalculate and save, and what
+// the cell store asks of it as its host) and sheetedit.cpp (sheet names,
+// the sheet positions of local defined names and the formulas the edits
+// rewrite).
+class WorkbookImpl final : public CellStoreHost {
  public:
   explicit WorkbookImpl(Workbook* self) : self_(self), parts_(pkg_), strings_(pkg_), styles_(pkg_) {}
 
@@ -99,12 +103,12 @@ class WorkbookImpl {
     password_ = std::move(given);
   }
   bool wasEncrypted() const { return wasEncrypted_; }
-  bool closed() const { return closed_; }
+  bool closed() const override { return closed_; }
   // Closes the workbook: its sheets and parts let go of what they hold,
   // the package of its file.
   void close();
 
-  zip::LazyPackage& pkg() { return pkg_; }
+  zip::LazyPackage& pkg() override { return pkg_; }
   const zip::LazyPackage& pkg() const { return pkg_; }
   // The parts kept apart, and the state of the cached formula values.
   PartCatalogue& parts() { return parts_; }
@@ -112,7 +116,7 @@ class WorkbookImpl {
   StyleSheet& styles() { return styles_; }
   Recalculation& recalc() { return recalc_; }
   // What the streamed sheets keep parsed.
-  ViewBudget& sheetBudget() { return sheetBudget_; }
+  ViewBudget& sheetBudget() override { return sheetBudget_; }
   // The workbook part: its name and its document.
   const std::string& wbPart() const { return wbPart_; }
   pugi::xml_document& wb() { return wb_; }
@@ -146,17 +150,29 @@ class WorkbookImpl {
   // Whether the workbook has computed its formulas since it was opened (a
   // read after a change, or a save): then a formula cell without a value
   // holds one that cannot be computed.
-  bool recalculated() const { return recalculated_; }
+  bool recalculated() const override { return recalculated_; }
   // The value of a formula cell as the cells stand, computing only what
   // the formula reads (recalc.h computedValue): where the file holds no
   // value for a formula, a read takes it from there (the workbook's own
   // recalculation would drop the values the file holds for formulas it
   // cannot compute). No sheet is built for it and nothing is marked;
   // nullopt where it cannot be computed.
-  std::optional<Value> computedValue(Worksheet::Impl& sheet, int row, int col);
+  std::optional<Value> computedValue(Worksheet::Impl& sheet, int row, int col) override;
   // The cells read whose formula has no value, as "Sheet!A1", in order.
   const std::vector<std::string>& unread() const { return unread_; }
-  void readWithoutValue(const Worksheet::Impl& sheet, int row, int col);
+  void readWithoutValue(const Worksheet::Impl& sheet, int row, int col) override;
+
+  // What the cell store asks of its sheets' workbook beyond the above
+  // (CellStoreHost): the shared strings, the style sheet and the
+  // recalculation, which the store tells of its writes.
+  std::optional<std::string> sharedText(double index) override { return strings_.text(index); }
+  Status sharedTextsReady() override;
+  int addSharedText(std::string_view text) override { return strings_.add(text, wbPart_, parts_); }
+  Status stylesReady() override;
+  int styleWithNumberFormat(int xf, std::string_view code) override { return styles_.withNumberFormat(xf, code); }
+  bool valuesStale() const override { return recalc_.stale(); }
+  void cellWritten(Worksheet::Impl& sheet, int row, int col) override { recalc_.cellWritten(&sheet, row, col); }
+  void formulasChanged() override { recalc_.forgetFormulas(); }
 
   pugi::xml_node sheetNode(int pos) {
     int i = 0;
@@ -226,7 +242,7 @@ class WorkbookImpl {
   void recalculate();
   // The same for a read of a formula cell: from then on a formula cell
   // without a value holds one that cannot be computed.
-  void recalculateForRead();
+  void recalculateForRead() override;
   void adjustLocalNames(int from, int delta, int removeId);
 
  private:

@@ -166,7 +166,10 @@ class Worksheet {
  private:
   friend class Workbook;
   friend class WorkbookImpl;
-  explicit Worksheet(std::unique_ptr<Impl> impl);
+  Worksheet(WorkbookImpl& book, std::unique_ptr<Impl> impl);
+  // The workbook that holds the sheet, which the sheet edits work on; the
+  // cell store in `impl_` sees it only as its host.
+  WorkbookImpl* book_;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -196,11 +196,19 @@ constexpr std::size_t kStoredBelow = 256;
 
 }  // namespace
 
-// One raw deflate stream at level 6 for every part a package deflates: set
-// up on first use, reset for each part after (setting one up costs several
-// times what deflating a part of a few kilobytes does).
+// One raw deflate stream for every part a package deflates: set up on
+// first use, reset for each part after (setting one up costs several times
+// what deflating a part of a few kilobytes does). A part's first
+// kFastAfter bytes are deflated at level 6, what follows at level 1: a part
+// that large is a sheet of some hundred thousand rows, which level 6 takes
+// three times as long to deflate as level 1 (and ten times as long as it
+// takes to inflate) for a fifth less; every smaller part is deflated as
+// before.
 class Deflater {
  public:
+  static constexpr int kLevel = 6, kFastLevel = Z_BEST_SPEED;
+  static constexpr std::uint64_t kFastAfter = 8u << 20;
+
   Deflater() = default;
   ~Deflater() {
     if (started_) deflateEnd(&z_);
@@ -208,10 +216,26 @@ class Deflater {
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
 
-  // A new stream; false when zlib cannot set one up.
+  // A new stream at level 6; false when zlib cannot set one up.
   bool begin() {
-    if (started_) return deflateReset(&z_) == Z_OK;
-    return started_ = deflateInit2(&z_, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    if (!started_) return started_ = deflateInit2(&z_, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    if (deflateReset(&z_) != Z_OK) return false;
+    if (fast_ && deflateParams(&z_, kLevel, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    fast_ = false;
+    return true;
+  }
+  // Level 1 from here on: the text given so far is deflated at the level
+  // it was given at, its output appended to `out`.
+  bool faster(std::string& out) {
+    for (int tries = 0; !fast_ && tries < 1024; ++tries) {
+      z_.next_out = buf_;
+      z_.avail_out = sizeof buf_;
+      const int r = deflateParams(&z_, kFastLevel, Z_DEFAULT_STRATEGY);
+      out.append(reinterpret_cast<const char*>(buf_), sizeof buf_ - z_.avail_out);
+      if (r == Z_OK) fast_ = true;
+      else if (r != Z_BUF_ERROR) return false;
+    }
+    return fast_;
   }
   // The text deflated and appended to `out`, then `flush` done.
   bool run(std::string_view text, int flush, std::string& out) {
@@ -234,6 +258,7 @@ class Deflater {
  private:
   z_stream z_{};
   bool started_ = false;  // deflateInit2 succeeded
+  bool fast_ = false;     // at level 1
   Bytef buf_[16384];
 };
 
@@ -250,6 +275,14 @@ class DeflateStream {
 
   bool put(std::string_view text) {
     crc_ = ::crc32_z(crc_, reinterpret_cast<const Bytef*>(text.data()), text.size());
+    // The part's first kFastAfter bytes at level 6, the rest at level 1.
+    if (size_ < Deflater::kFastAfter && size_ + text.size() > Deflater::kFastAfter) {
+      const auto slow = static_cast<std::size_t>(Deflater::kFastAfter - size_);
+      size_ += text.size();
+      if (!run(text.substr(0, slow), Z_NO_FLUSH)) return false;
+      ok_ = z_.faster(out_);
+      return ok_ && run(text.substr(slow), Z_NO_FLUSH);
+    }
     size_ += text.size();
     return run(text, Z_NO_FLUSH);
   }
