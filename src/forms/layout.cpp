@@ -80,7 +80,8 @@ class Reader {
 
   // Words and key=value properties separated by blanks; a value part is a
   // bare run of characters without blanks, commas or quotes, or a string in
-  // double quotes with \" and \\ inside.
+  // double quotes with \" and \\ inside, and \r and \n for the line breaks
+  // of a caption or text.
   Line parse(std::string_view s) const {
     Line out;
     std::size_t i = 0;
@@ -108,7 +109,12 @@ class Reader {
             if (i >= s.size()) fail("a quoted text without its closing quote");
             if (s[i] == '"') break;
             if (s[i] == '\\') {
-              if (++i >= s.size() || (s[i] != '"' && s[i] != '\\')) fail("an unknown escape in a quoted text");
+              if (++i >= s.size()) fail("an unknown escape in a quoted text");
+              if (s[i] == 'r' || s[i] == 'n') {
+                part += s[i++] == 'r' ? '\r' : '\n';
+                continue;
+              }
+              if (s[i] != '"' && s[i] != '\\') fail("an unknown escape in a quoted text");
             }
             part += s[i++];
           }
@@ -370,6 +376,10 @@ class Reader {
 std::string quoted(std::string_view s) {
   std::string out = "\"";
   for (char ch : s) {
+    if (ch == '\r' || ch == '\n') {
+      out += ch == '\r' ? "\\r" : "\\n";
+      continue;
+    }
     if (ch == '"' || ch == '\\') out += '\\';
     out += ch;
   }

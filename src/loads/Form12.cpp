@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "forms/layout.h"
 #include "forms/messages.h"
 #include "kit/Form24.h"
 #include "kit/InputConventions.h"
@@ -32,7 +33,6 @@ const char* const Form12::kListHeader =
 
 namespace {
 
-constexpr forms::Color kBack = forms::rgb(192, 192, 255);
 const char* const kKindRH = "房间湿度%";
 const char* const kKindDew = "露点温度℃";
 const char* const kKindMoisture = "含湿量g/kg";
@@ -48,132 +48,23 @@ bool stateComputed(forms::Program& p, const loads::AirTexts& a) {
 }  // namespace
 
 Form12::Form12(forms::Program& p) : Form(p, "Form12") {
-  setCaption("手册算法-负荷计算");
-  setBorderStyle(forms::FixedSingle);
-  setMaxButton(false);
-  setStartUpPosition(forms::StartCenterScreen);
-  setClientSize(13185, 6330);
-  setBackColor(kBack);
-
-  Frame1.setCaption("环境参数输入");
-  Frame2.setCaption("房间参数输入");
-  Frame3.setCaption("负荷合计值");
-  Frame4.setCaption("设备设置");
-  Frame5.setCaption("再生加热形式");
-
-  Text42.setText("项目1");
-  Text53.setText("工程1");
-  Text84.setText("房间1");
-
-  Text3.setText("22");
-  Combo2.addItem(kKindRH);
-  Combo2.addItem(kKindDew);
-  Combo2.setText(kKindRH);
-  Text4.setText("1");
-  Text40.setText("25");
-  Text41.setText("50");
-  Text12.setText("12");
-  for (int k = 13; k <= 18; ++k) box(k).setText(std::to_string(k));
-  Option1.setCaption("外界环境");
-  Option2.setCaption("外围环境");
-  Check9.setCaption("外围环境=外界");
-  Check9.setVisible(false);
-
-  Text19.setText("15");
-  Text20.setText("10");
-  Text21.setText("3");
+  // Label1's items lie in Frame1 but for the captions of the inner frames
+  // and the note of the top line, which lies on the window.
+  for (int i : {6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18, 19, 21, 22, 23, 25, 26}) Label1[i].setContainer(&Frame2);
+  for (int i : {31, 32, 33, 34, 37, 38}) Label1[i].setContainer(&Frame3);
+  Label1[27].setContainer(&Frame4);
+  for (int i : {28, 29, 30}) Label1[i].setContainer(&Frame5);
+  Label1[39].setContainer(nullptr);
+  // The hidden boxes' labels, Label2(n) beside TextN, in the order of the
+  // rows the layout places them in.
+  for (int n : {54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 74, 73, 77, 83,  91,
+                92, 93, 37, 38, 39, 78, 79, 94, 80, 81, 82, 85, 86, 87, 88, 89, 90, 95, 96, 97, 98, 99, 100, 101})
+    Label2.load(n);
+  // The lists from the tables, before the layout picks their first texts.
   for (const workbooks::CleanClass& r : workbooks::cleanClassTable()) Combo3.addItem(r.name);
-  Combo3.setText("一百万级");
-  Text5.setText("9级");
-  Text5.setEnabled(false);
-  Text22.setText("1.2");
-  Text23.setText("2");
-  Text24.setText("1");
-  Text1.setText("10");
-  for (const char* a : {"静坐(剧场)", "极轻活动(办公室旅馆)", "轻度活动(商店行走轻度劳动)", "中等活动(工厂中等劳动)",
-                        "重度活动(工厂重度劳动)"})
-    Combo4.addItem(a);
-  Combo4.setText("轻度活动(商店行走轻度劳动)");
-  Text2.setText("500");
-  Text6.setText("10");
-  Text7.setText("10");
-  Text8.setText("0");
-  Text9.setText("10");
-  Text10.setText("500");
-  Text11.setText("0");
-  Text75.setText("0");
-  Command3.setCaption("添加房间");
-  Command4.setCaption("删除房间");
   List1.addItem(kListHeader);
-
-  for (int k = 25; k <= 36; ++k) {
-    box(k).setText("0");
-    box(k).setEnabled(false);
-  }
-  for (int k = 43; k <= 48; ++k) {
-    box(k).setText("0");
-    box(k).setEnabled(false);
-  }
-  Check5.setCaption("手动输入");
-  Check5.setForeColor(forms::kColorRed);
-
-  Text49.setText("500");
-  Check2.setCaption("除湿余量%");
-  Check2.setValue(1);
-  Check2.setToolTipText("只放大房间产湿量");
-  Text50.setText("10");
-  Check8.setCaption("制冷余量%");
-  Text76.setText("0");
-  Text76.setEnabled(false);
-  Option3.setCaption("除湿机");
-  Option3.setToolTipText("按照除湿机选型");
-  Option4.setCaption("空调箱");
-  Option4.setToolTipText("按照空调箱选型");
-  Option3.setValue(true);
-  Check1.setCaption("全新风系统");
-  Check3.setCaption("满足净化要求");
-  Check3.setToolTipText("送风依满足净化为主");
-  Check3.setEnabled(false);
-  Check4.setCaption("满足除湿要求");
-  Check4.setToolTipText("送风依满足除湿为主");
-  Check4.setEnabled(false);
-  Check6.setCaption("电加热");
-  Check6.setValue(1);
-  Check7.setCaption("蒸汽加热");
   for (const workbooks::SteamRow& r : workbooks::steamTable()) Combo1.addItem(format(r.gauge, "0.0"));
-  Combo1.setText("0.4");
-  Combo1.setEnabled(false);
-  Text51.setText("2108.2");
-  Text51.setEnabled(false);
-  Text52.setText("151.9");
-  Text52.setEnabled(false);
-
-  Command1.setCaption("下一步");
-  Command1.setEnabled(false);
-  Command2.setCaption("上一步");
-  Command9.setCaption("上一步");
-
-  // Hidden state: placeholders carry no meaning until written.
-  for (int k : {54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 66, 67, 68, 69, 70, 71, 72, 74, 91, 93, 37, 38, 39, 78, 79,
-                94, 81})
-    box(k).setText(std::to_string(k));
-  for (int k : {80, 82, 85, 86, 87, 88, 89, 90, 95, 96, 97, 98, 99, 100, 101})
-    box(k).setText("text" + std::to_string(k));
-  Text64.setText("0.5");
-  Text65.setText("0.5");
-  Text73.setText("0");
-  Text77.setText("1");
-  // The total exhaust starts at 0: a placeholder number here would be read
-  // as an exhaust airflow by the selections.
-  Text83.setText("0");
-  Text92.setText("0");
-  Command5.setCaption("手动切换导入");
-  Command6.setCaption("输入错误检查");
-  Command7.setCaption("除新风产湿量");
-  Command8.setCaption("工程名称检测");
-  Command10.setCaption("清除数据");
-
-  layout();
+  forms::applyLayout(*this);  // data/layouts/Form12.txt
   wire();
 }
 
@@ -975,198 +866,6 @@ void Form12::Command1_Click() {
     setFlag(program(), flag::Form12, false);
     f.setCaption(Text53.text());
     pressButton(f, "Command1");
-  }
-}
-
-
-}  // namespace aridex
-
-namespace aridex {
-
-// ---------------------------------------------------------------- layout
-void Form12::layout() {
-  using forms::Label;
-  auto row = [](Label& cap, const char* text, forms::Control& c, double x, double y, double lw, double bw) {
-    cap.setCaption(text);
-    cap.setBackColor(kBack);
-    cap.move(x, y + 30, lw, 270);
-    c.move(x + lw, y, bw, 300);
-  };
-  Label5[0].setCaption("项目名称");
-  Label5[0].move(60, 90, 750, 270);
-  Text42.move(810, 60, 1300, 300);
-  Label5[1].setCaption("方案名称");
-  Label5[1].move(2200, 90, 750, 270);
-  Text53.move(2950, 60, 1300, 300);
-  Label5[2].setCaption("房间名称");
-  Label5[2].move(4340, 90, 750, 270);
-  Text84.move(5090, 60, 1100, 300);
-  Label1[39].setCaption("注：多房间同时计算时，房间要求的温湿度需相同。已知负荷时，选择手动输入。");
-  Label1[39].setContainer(nullptr);
-  Label1[39].move(6300, 90, 6820, 270);
-  for (auto* l : {&Label5[0], &Label5[1], &Label5[2], &Label1[39]}) l->setBackColor(kBack);
-
-  Frame1.move(60, 420, 13065, 5470);
-  for (forms::Frame* f : {&Frame1, &Frame2, &Frame3, &Frame4, &Frame5}) f->setBackColor(kBack);
-
-  // Left column: requirement and environment.
-  row(Label4[0], "房间温度℃", Text3, 120, 300, 1300, 1100);
-  Combo2.move(120, 630, 1300, 300);
-  Text4.move(1420, 630, 1100, 300);
-  row(Label1[0], "风淋室温度℃", Text40, 120, 960, 1300, 1100);
-  row(Label1[1], "风淋室湿度%", Text41, 120, 1290, 1300, 1100);
-  Option1.move(120, 1620, 1200, 300);
-  Option2.move(1320, 1620, 1200, 300);
-  row(Label1[20], "计算地点", Text12, 120, 1950, 1300, 1100);
-  Check9.move(120, 1950, 2400, 300);
-  const char* envCaps[] = {"夏季温度℃", "夏季湿度%", "冬季温度℃", "冬季湿度%", "夏季风速m/s", "冬季风速m/s"};
-  const int envIdx[] = {2, 3, 4, 5, 15, 16};
-  for (int i = 0; i < 6; ++i) row(Label1[envIdx[i]], envCaps[i], box(13 + i), 120, 2280 + i * 330, 1300, 1100);
-  for (forms::Control* c : std::initializer_list<forms::Control*>{&Option1, &Option2, &Check9}) c->setBackColor(kBack);
-
-  // Next-room inputs.
-  Frame2.move(2700, 150, 10280, 2880);
-  struct In {
-    int label;
-    const char* caption;
-    forms::Control* c;
-  };
-  const In inputs[] = {{6, "房间长m", &Text19},   {7, "房间宽m", &Text20},    {8, "房间高m", &Text21},
-                       {9, "净化等级", &Combo3},  {10, "门宽m", &Text22},     {11, "门高m", &Text23},
-                       {12, "门数量", &Text24},   {13, "房间人数N", &Text1},  {17, "排风风量CMH", &Text2},
-                       {18, "换气次数N", &Text6}, {19, "设备功率kw", &Text7}, {21, "照明功率kw", &Text8},
-                       {22, "房间压力Pa", &Text9}, {23, "其他产湿g/h", &Text10}, {25, "其他冷负荷kw", &Text11},
-                       {26, "其他热负荷kw", &Text75}};
-  for (int i = 0; i < 16; ++i) {
-    Label1[inputs[i].label].setContainer(&Frame2);
-    row(Label1[inputs[i].label], inputs[i].caption, *inputs[i].c, 100 + (i % 4) * 2450, 260 + (i / 4) * 330, 1200,
-        inputs[i].c == &Combo3 ? 1000 : 900);
-  }
-  Text5.move(9680, 260, 550, 300);
-  for (int i : {23, 25, 26}) Label1[i].setToolTipText("特指房间内");
-  Label1[14].setContainer(&Frame2);
-  row(Label1[14], "人员活动强度", Combo4, 120, 1630, 1300, 2900);
-  Command3.move(5200, 1600, 1300, 360);
-  Command4.move(6700, 1600, 1300, 360);
-  List1.move(100, 2000, 10080, 820);
-  {
-    forms::Font small = List1.font();
-    small.size = 8;
-    List1.setFont(small);
-  }
-  List1.setBackColor(kBack);
-
-  // Load components.
-  const char* compCaps[] = {"人体产湿量g/h", "渗透产湿量g/h", "扩散产湿量g/h", "回风产湿量g/h",
-                            "开门产湿量g/h", "其他产湿量g/h", "人体冷负荷kw",  "围护冷负荷kw",
-                            "设备冷负荷kw",  "照明冷负荷kw",  "总人数N"};
-  const int compBox[] = {25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 36};
-  for (int i = 0; i < 11; ++i)
-    row(Label3[i], compCaps[i], box(compBox[i]), 2700 + (i % 6) * 1720, 3080 + (i / 6) * 300, 1170, 520);
-  {
-    forms::Font small = Label3[0].font();
-    small.size = 8;
-    for (int i = 0; i < 11; ++i) Label3[i].setFont(small);
-  }
-  row(Label1[24], "平均换气次数", Text35, 2700 + 5 * 1720, 3380, 1170, 520);
-
-  // Totals.
-  Frame3.move(2700, 3720, 4000, 1300);
-  const int totIdx[] = {31, 37, 38, 32, 33, 34};
-  const char* totCaps[] = {"总体积m3", "新风量m3/h", "冬季产湿量g/h", "夏季产湿量g/h", "总冷负荷kw", "总热负荷kw"};
-  for (int i = 0; i < 6; ++i) {
-    Label1[totIdx[i]].setContainer(&Frame3);
-    row(Label1[totIdx[i]], totCaps[i], box(43 + i), 80 + (i % 2) * 1960, 250 + (i / 2) * 330, 1300, 600);
-  }
-  Label1[38].setToolTipText("包含新风湿负荷，用来计算冬季模式");
-  Label1[32].setToolTipText("包含新风湿负荷，用来计算夏季模式");
-  Label1[33].setToolTipText("夏季，包含新风负荷的总冷负荷");
-  Label1[34].setToolTipText("冬季，包含新风，并减去房间热源的热负荷");
-  Check5.move(2800, 0, 1100, 240);
-  Check5.setBackColor(kBack);
-  Label1[35].setCaption("注：此页面为快速计算，得出的负荷值和实际工况肯能偏差较大。若此框内数值均");
-  Label1[36].setCaption("已知,可直接输入。直接输入时,房间要求和外界环境也需要填写,即红色字体部分。");
-  Label1[35].move(2700, 5035, 10250, 190);
-  Label1[36].move(2700, 5225, 10250, 190);
-  {
-    forms::Font small = Label1[35].font();
-    small.size = 8;
-    Label1[35].setFont(small);
-    Label1[36].setFont(small);
-  }
-
-  // Equipment settings.
-  Frame4.move(6780, 3720, 3700, 1300);
-  Label1[27].setContainer(&Frame4);
-  row(Label1[27], "机外余压pa", Text49, 80, 210, 1000, 600);
-  Label1[27].setToolTipText("可通过风阻界面计算");
-  Check2.move(1780, 210, 1300, 280);
-  Text50.move(3080, 210, 540, 280);
-  Option3.move(80, 480, 900, 280);
-  Option4.move(980, 480, 900, 280);
-  Check8.move(1780, 480, 1300, 280);
-  Text76.move(3080, 480, 540, 280);
-  Check1.move(80, 750, 1500, 280);
-  Check3.move(80, 1010, 1600, 260);
-  Check4.move(1780, 1010, 1600, 260);
-  for (forms::Control* c : std::initializer_list<forms::Control*>{&Check2, &Check8, &Option3, &Option4, &Check1,
-                                                                  &Check3, &Check4, &Check6, &Check7})
-    c->setBackColor(kBack);
-
-  // Regeneration heating.
-  Frame5.move(10560, 3720, 2420, 1300);
-  Check6.move(80, 210, 1000, 280);
-  Check7.move(1150, 210, 1200, 280);
-  for (int i : {28, 29, 30}) Label1[i].setContainer(&Frame5);
-  row(Label1[28], "蒸汽表压MPA", Combo1, 80, 480, 1300, 900);
-  Label1[28].setToolTipText("绝对压力比表压高0.1MPa");
-  row(Label1[29], "汽化潜热kj/kg", Text51, 80, 750, 1300, 900);
-  row(Label1[30], "蒸汽温度℃", Text52, 80, 1010, 1300, 900);
-  Text52.setHeight(270);
-
-  Command2.move(10300, 5920, 1200, 380);
-  Command9.move(10300, 5920, 1200, 380);
-  Command1.move(11700, 5920, 1200, 380);
-
-  // Hidden boxes and buttons below the visible area, each with its label.
-  const std::pair<int, const char*> hidden[] = {
-      {54, "外界夏季温度℃"}, {55, "外界夏季湿度%"}, {56, "外界冬季温度℃"}, {57, "外界冬季湿度%"},
-      {58, "外界夏季风速m/s"}, {59, "外界冬季风速m/s"}, {60, "内界夏季温度℃"}, {61, "内界夏季湿度%"},
-      {62, "内界冬季温度℃"}, {63, "内界冬季湿度%"}, {64, "内界夏季风速m/s"}, {65, "内界冬季风速m/s"},
-      {66, "内工况变化判定"}, {67, "冬季除新风湿负荷"}, {68, "夏季除新风湿负荷"}, {69, "冬季除新风热负荷"},
-      {70, "夏季除新风冷负荷"}, {71, "冬季新风含湿量"}, {72, "冬季新风焓值"}, {74, "因房间产热送风量"},
-      {73, "界面输入错误判定"}, {77, "房间内相对湿度%"}, {83, "总排风量"}, {91, "0-手动1-手册2-传统"},
-      {92, "手册房间数量"}, {93, "传统房间数量"}, {37, "本页房间温度"}, {38, "本页房间湿度"},
-      {39, "本页房间湿度"}, {78, "本页风淋温度"}, {79, "本页风淋湿度"}, {94, "本页换气次数"},
-      {80, "手动房间温度"}, {81, "手动房间湿度"}, {82, "手动房间湿度"}, {85, "手动夏季温度"},
-      {86, "手动夏季湿度"}, {87, "手动冬季温度"}, {88, "手动冬季湿度"}, {89, "手动夏季风速"},
-      {90, "手动冬季风速"}, {95, "手动换气次数"}, {96, "手动总体积"}, {97, "手动新风量"},
-      {98, "手动冬季产湿"}, {99, "手动夏季产湿"}, {100, "手动总冷负荷"}, {101, "手动总热负荷"}};
-  int i = 0;
-  for (auto& [n, caption] : hidden) {
-    forms::Label& l = Label2.load(n);
-    l.setCaption(caption);
-    l.setVisible(false);
-    const double x = 120 + (i % 8) * 1620, y = 7000 + (i / 8) * 330;
-    l.move(x, y, 900, 270);
-    box(n).move(x + 900, y, 700, 300);
-    box(n).setVisible(false);
-    ++i;
-  }
-  int j = 0;
-  for (forms::CommandButton* b : {&Command5, &Command6, &Command7, &Command8, &Command10}) {
-    b->move(120 + j++ * 1500, 9100, 1400, 360);
-    b->setVisible(false);
-  }
-  for (int k = 0; k < 11; ++k) Label3[k].setBackColor(kBack);
-  for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
-                28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39})
-    Label1[k].setBackColor(kBack);
-  Label4[0].setBackColor(kBack);
-  for (forms::ComboBox* c : {&Combo1, &Combo2, &Combo3, &Combo4}) c->setBackColor(forms::kColorWhite);
-  for (int n = 1; n <= 101; ++n) {
-    forms::TextBox& b = box(n);
-    if (b.visible()) b.setBackColor(forms::kColorWindowBackground);
   }
 }
 

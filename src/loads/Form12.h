@@ -229,7 +229,6 @@ class Form12 : public forms::Form {
   // window knows.
   bool inputsAreNumbers(std::initializer_list<int> boxes, const std::string& kind);
   void wire();
-  void layout();
   void markNonNumeric(forms::TextBox& box);
   forms::TextBox& box(int n);
   void Text3_Change();

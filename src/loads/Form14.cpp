@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "forms/layout.h"
 #include "kit/Form24.h"
 #include "kit/WindowDirectory.h"
 #include "kit/WindowFlags.h"
@@ -16,87 +17,71 @@ namespace aridex {
 
 namespace {
 
-constexpr forms::Color kBack = forms::rgb(192, 192, 255);
-
-// The value boxes: frame, row caption, box number and the station-sheet
-// column shown in it.
+// The value boxes in the order of their rows: the frame (Frame1 to Frame10),
+// the box number (TextN, its caption Label1(N)) and the station-sheet column
+// shown in it.
 struct ValueRow {
   int frame;
-  const char* caption;
   int box;
   const char* column;
 };
 constexpr ValueRow kRows[] = {
-    {1, "北 纬", 1, "C"},
-    {1, "东 经", 2, "D"},
-    {2, "冬 季", 4, "E"},
-    {2, "夏 季", 3, "F"},
-    {3, "冬季最冷月平均", 18, "Q"},
-    {3, "夏季最热月平均", 17, "R"},
-    {3, "夏季最热月14时平均", 16, "S"},
-    {4, "通风", 13, "K"},
-    {4, "空气调节", 14, "L"},
-    {4, "空气调节日平均", 15, "M"},
-    {4, "计算日较差", 12, "N"},
-    {5, "通风", 11, "J"},
-    {5, "空气调节", 9, "H"},
-    {5, "最低日平均", 8, "I"},
-    {5, "采暖", 10, "G"},
-    {6, "冬季最多风向平均", 5, "T"},
-    {6, "夏季平均风速", 6, "V"},
-    {6, "冬季平均风速", 7, "U"},
-    {7, "极端最低气温", 19, "AB"},
-    {7, "极端最高气温", 20, "AC"},
-    {8, "日均温度≤+5℃的天数", 22, "X"},
-    {8, "日均温度≤+5℃的平均温度", 21, "Z"},
-    {8, "日均温度≤+8℃的天数", 23, "Y"},
-    {8, "日均温度≤+8℃的平均温度", 24, "AA"},
-    {9, "冬季日照率", 26, "W"},
-    {10, "空气调节计算湿球温度", 25, "O"},
+    {1, 1, "C"},    // 北 纬
+    {1, 2, "D"},    // 东 经
+    {2, 4, "E"},    // 冬 季
+    {2, 3, "F"},    // 夏 季
+    {3, 18, "Q"},   // 冬季最冷月平均
+    {3, 17, "R"},   // 夏季最热月平均
+    {3, 16, "S"},   // 夏季最热月14时平均
+    {4, 13, "K"},   // 通风
+    {4, 14, "L"},   // 空气调节
+    {4, 15, "M"},   // 空气调节日平均
+    {4, 12, "N"},   // 计算日较差
+    {5, 11, "J"},   // 通风
+    {5, 9, "H"},    // 空气调节
+    {5, 8, "I"},    // 最低日平均
+    {5, 10, "G"},   // 采暖
+    {6, 5, "T"},    // 冬季最多风向平均
+    {6, 6, "V"},    // 夏季平均风速
+    {6, 7, "U"},    // 冬季平均风速
+    {7, 19, "AB"},  // 极端最低气温
+    {7, 20, "AC"},  // 极端最高气温
+    {8, 22, "X"},   // 日均温度≤+5℃的天数
+    {8, 21, "Z"},   // 日均温度≤+5℃的平均温度
+    {8, 23, "Y"},   // 日均温度≤+8℃的天数
+    {8, 24, "AA"},  // 日均温度≤+8℃的平均温度
+    {9, 26, "W"},   // 冬季日照率
+    {10, 25, "O"},  // 空气调节计算湿球温度
 };
-
-const char* const kFrameCaptions[] = {"站台位置",
-                                      "大气压Pa",
-                                      "室外计算相对湿度%",
-                                      "夏季室外计算干球温度℃",
-                                      "冬季室外计算干球温度℃",
-                                      "室外平均风速m/s",
-                                      "极端天气温度℃",
-                                      "设计计算用采暖期天数及平均温度℃",
-                                      "冬季日照率%",
-                                      "夏季空气调节室外计算湿球温度(℃)"};
 
 }  // namespace
 
 Form14::Form14(forms::Program& p) : Form(p, "Form14") {
-  setCaption("各地气象参数查询");
-  setBorderStyle(forms::FixedSingle);
-  setMaxButton(false);
-  setStartUpPosition(forms::StartCenterScreen);
-  setBackColor(kBack);
-
   const auto& offered = workbooks::offeredProvinces();
   for (const auto& prov : offered) List1.addItem(prov.name);
   // Design items of the station list (the first province's stations).
   for (const std::string& s : offered.front().stations) List2.addItem(s);
 
   Image1.setPicture(loads::provinceMap());
+  // Each province's label centred on its place on the map, whose pixels
+  // count from the map's corner at 120, 2350 twips (the layout's Image1).
   for (const auto& prov : offered) {
     auto label = std::make_unique<forms::Label>(this, "Label" + std::to_string(prov.labelNumber));
     label->setCaption(prov.label);
     label->setBackStyle(0);
     label->setAlignment(forms::AlignCenter);
+    for (const loads::Province& place : loads::provinces()) {
+      if (place.label != prov.labelNumber) continue;
+      const double w = 200.0 * static_cast<double>(forms::charCount(label->caption())) + 60;
+      label->move(120 + place.labelX * 15.0 - w / 2, 2350 + place.labelY * 15.0 - 120, w, 240);
+    }
     provinceLabels_.push_back(std::move(label));
   }
-  for (const ValueRow& r : kRows) Label1.load(r.box).setCaption(r.caption);
+  forms::Frame* frames[] = {&Frame1, &Frame2, &Frame3, &Frame4, &Frame5, &Frame6, &Frame7, &Frame8, &Frame9, &Frame10};
+  // The row captions, loaded in the order of the rows, each in its frame.
+  for (const ValueRow& r : kRows) Label1.load(r.box).setContainer(frames[r.frame - 1]);
 
-  Command1.setCaption("确定");
-  Command2.setCaption("确定");
-  Command2.setVisible(false);
-  Command3.setCaption("确定");
-  Command3.setVisible(false);
-
-  layout();
+  forms::applyLayout(*this);  // data/layouts/Form14.txt
 
   List1.onClick = [this] { List1_Click(); };
   List2.onClick = [this] { List2_Click(); };
@@ -123,51 +108,6 @@ forms::Label& Form14::provinceLabel(int n) {
 }
 
 forms::TextBox& Form14::valueBox(int n) { return controlNamed<forms::TextBox>(*this, "Text" + std::to_string(n)); }
-
-void Form14::layout() {
-  setClientSize(14520, 9300);
-  List1.move(120, 120, 1300, 2100);
-  List2.move(1500, 120, 1300, 2100);
-  Image1.move(120, 2350);
-  for (std::size_t i = 0; i < provinceLabels_.size(); ++i) {
-    const loads::Province* place = nullptr;
-    const int number = workbooks::offeredProvinces()[i].labelNumber;
-    for (const loads::Province& p : loads::provinces())
-      if (p.label == number) place = &p;
-    if (!place) continue;
-    const double w = 200.0 * static_cast<double>(forms::charCount(provinceLabels_[i]->caption())) + 60;
-    provinceLabels_[i]->move(120 + place->labelX * 15.0 - w / 2, 2350 + place->labelY * 15.0 - 120, w, 240);
-  }
-  forms::Frame* frames[] = {&Frame1, &Frame2, &Frame3, &Frame4, &Frame5,
-                            &Frame6, &Frame7, &Frame8, &Frame9, &Frame10};
-  int rows[10] = {};
-  for (const ValueRow& r : kRows) ++rows[r.frame - 1];
-  for (int i = 0; i < 10; ++i) {
-    frames[i]->setCaption(kFrameCaptions[i]);
-    frames[i]->setBackColor(kBack);
-  }
-  for (int i = 0; i < 5; ++i) frames[i]->move(2900 + i * 2320, 120, 2240, 2100);
-  double y = 2350;
-  for (int i = 5; i < 10; ++i) {
-    const double h = 330.0 * rows[i] + 330;
-    frames[i]->move(8950, y, 5450, h);
-    y += h + 90;
-  }
-  Command1.move(11300, y + 60, 1500, 450);
-  Command2.move(11300, y + 60, 1500, 450);
-  Command3.move(11300, y + 60, 1500, 450);
-  int seen[10] = {};
-  for (const ValueRow& r : kRows) {
-    forms::Frame& f = *frames[r.frame - 1];
-    const int k = seen[r.frame - 1]++;
-    forms::Label& cap = Label1[r.box];
-    cap.setContainer(&f);
-    cap.setBackColor(kBack);
-    cap.move(100, 290 + k * 330, f.width() - 950, 280);
-    forms::TextBox& b = valueBox(r.box);
-    b.move(f.width() - 820, 250 + k * 330, 720, 300);
-  }
-}
 
 void Form14::Form_Load() {
   List1.setListIndex(19);

@@ -90,7 +90,6 @@ class Form14 : public forms::Form {
   void Command3_Click();
 
  private:
-  void layout();
   // True when every named box holds a value; otherwise the refusal message.
   bool handOverComplete(std::initializer_list<int> boxes);
   void closeWorkbook();

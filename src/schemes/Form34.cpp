@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "forms/layout.h"
 #include "kit/Form24.h"
 #include "kit/ShellPictures.h"
 #include "kit/WindowDirectory.h"
@@ -22,8 +23,6 @@
 namespace aridex {
 
 namespace {
-
-constexpr double kTwips = 15;  // twips a pixel
 
 void showText(forms::Control& c, const std::string& text) {
   if (c.kind() == forms::Kind::TextBox) static_cast<forms::TextBox&>(c).setText(text);
@@ -96,157 +95,43 @@ constexpr std::array<StateColumn, 5> kAhuStates{{
     {"Label30", "Label31", "Label32", "Label33", "Label34"},
 }};
 
-// The grid of a panel, in pixels: the component value row and the state
-// table (the same numbers as the drawing script of the panels).
-struct Grid {
-  int width, height;            // panel, twips as designed
-
-  int left;                     // first cell after the heading column
-  int compWidth, compTop, compHeight;
-  int stateWidth, stateTop, stateHeight;  // first quantity row
-  int boxWidth, boxHeight;
-};
-constexpr Grid kGrid1{11760, 7695, 108, 84, 312, 24, 61, 362, 28, 41, 17};
-constexpr Grid kGrid2{14230, 7095, 108, 76, 280, 20, 49, 324, 26, 47, 13};
-constexpr Grid kGrid3{11370, 5190, 124, 210, 198, 22, 126, 244, 20, 41, 13};
-
-double px(int v) { return v * kTwips; }
-
-// Places a box centred in a cell (pixels).
-void place(forms::Control& c, int cellLeft, int cellTop, int cellWidth, int cellHeight, const Grid& g) {
-  c.move(px(cellLeft + (cellWidth - g.boxWidth) / 2), px(cellTop + (cellHeight - g.boxHeight) / 2));
-  c.setWidth(px(g.boxWidth));
-  c.setHeight(px(g.boxHeight));
-}
-
-forms::Font boxFont(double size) {
-  forms::Font f;
-  f.size = size;
-  return f;
-}
-
 }  // namespace
 
 Form34::Form34(forms::Program& p) : Form(p, "Form34") {
-  setCaption("方案统计");
-  setBorderStyle(forms::BorderNone);
-  setShowInTaskbar(false);
-  setStartUpPosition(forms::StartCenterScreen);
-  setBackColor(forms::rgb(255, 255, 255));
-  setClientSize(kGrid1.width, kGrid1.height + 255);
+  // The panels' boxes and captions, named as the tables above name them,
+  // created in the order the layout places them.
+  auto textBox = [this](const char* name, forms::PictureBox& panel) {
+    boxes_.push_back(std::make_unique<forms::TextBox>(this, name, &panel));
+  };
+  auto label = [this](const char* name, int index, forms::PictureBox& panel) {
+    boxes_.push_back(std::make_unique<forms::Label>(this, name, &panel, index));
+  };
+  // Combined unit: the component and state-point boxes, the component
+  // captions over the schematic, the bypass captions each with its box.
+  for (const char* name : kUnitComponents) textBox(name, Picture1);
+  for (const StateColumn& column : kUnitStates)
+    for (const char* name : column) textBox(name, Picture1);
+  for (int index = 1; index <= 8; ++index) label("Label8", index, Picture1);
+  for (std::size_t i = 0; i < kBypassBoxes.size(); ++i) {
+    label("Label8", 36 + static_cast<int>(i), Picture1);
+    textBox(kBypassBoxes[i], Picture1);
+  }
+  // Low-dew-point system.
+  for (const Copy& c : kLowDewComponents) textBox(c.panel, Picture2);
+  for (const LowDewPoint& point : kLowDewStates)
+    for (const char* name : point.panel) textBox(name, Picture2);
+  // Air-handling unit: labels.
+  for (const Copy& c : kAhuComponents) label(c.panel, -1, Picture3);
+  for (const StateColumn& column : kAhuStates)
+    for (const char* name : column) label(name, -1, Picture3);
 
-  forms::Font title;
-  title.name = "宋体";
-  title.size = 12;
-  title.charset = 134;
-  Label1.setFont(title);
-  Label1.setAlignment(2);
-  Label1.setBackStyle(0);
-  Label1.move(0, kGrid1.height);
-  Label1.setWidth(4935);
-  Label1.setHeight(255);
-
-  Text163.setText("0");
-  Text163.setVisible(false);
-  Text164.setVisible(false);
-  Text165.setVisible(false);
+  forms::applyLayout(*this);  // data/layouts/Form34.txt
+  // The panels' backgrounds: the program's pictures, drawn at build time.
+  Picture1.setPicture(shellPicture(p, "form34-panel1.png"));
+  Picture2.setPicture(shellPicture(p, "form34-panel2.png"));
+  Picture3.setPicture(shellPicture(p, "form34-panel3.png"));
   Timer1.setInterval(2000);
   Timer1.setTimerEnabled(false);
-  for (auto* b : {&Command1, &Command2, &Command3}) b->setVisible(false);
-  Command1.setCaption("组合机截图");
-  Command2.setCaption("低露点截图");
-  Command3.setCaption("空调箱截图");
-
-  const std::array<std::pair<forms::PictureBox*, const Grid*>, 3> panels{
-      {{&Picture1, &kGrid1}, {&Picture2, &kGrid2}, {&Picture3, &kGrid3}}};
-  const char* const backgrounds[] = {"form34-panel1.png", "form34-panel2.png", "form34-panel3.png"};
-  for (std::size_t i = 0; i < panels.size(); ++i) {
-    forms::PictureBox& pic = *panels[i].first;
-    pic.move(0, 0);
-    pic.setWidth(panels[i].second->width);
-    pic.setHeight(panels[i].second->height);
-    pic.setBorderStyle(0);
-    pic.setPicture(shellPicture(p, backgrounds[i]));
-    pic.setVisible(i == 0);
-  }
-
-  auto textBox = [this](const std::string& name, forms::PictureBox& panel, const Grid& g, int cellLeft,
-                        int cellTop, int cellWidth, int cellHeight, double fontSize) {
-    auto box = std::make_unique<forms::TextBox>(this, name, &panel);
-    box->setBorderStyle(0);
-    box->setAlignment(2);
-    box->setLocked(true);
-    box->setFont(boxFont(fontSize));
-    box->setText(name);
-    place(*box, cellLeft, cellTop, cellWidth, cellHeight, g);
-    boxes_.push_back(std::move(box));
-  };
-  auto label = [this](const std::string& name, int index, forms::PictureBox& panel, const std::string& caption) {
-    auto l = std::make_unique<forms::Label>(this, name, &panel, index);
-    l->setBackStyle(0);
-    l->setAlignment(2);
-    l->setCaption(caption);
-    forms::Label* raw = l.get();
-    boxes_.push_back(std::move(l));
-    return raw;
-  };
-
-  // Combined unit.
-  for (std::size_t i = 0; i < kUnitComponents.size(); ++i)
-    textBox(kUnitComponents[i], Picture1, kGrid1, kGrid1.left + static_cast<int>(i) * kGrid1.compWidth,
-            kGrid1.compTop, kGrid1.compWidth, kGrid1.compHeight, 8);
-  for (std::size_t c = 0; c < kUnitStates.size(); ++c)
-    for (std::size_t r = 0; r < 5; ++r)
-      textBox(kUnitStates[c][r], Picture1, kGrid1, kGrid1.left + static_cast<int>(c) * kGrid1.stateWidth,
-              kGrid1.stateTop + static_cast<int>(r) * kGrid1.stateHeight, kGrid1.stateWidth, kGrid1.stateHeight, 8);
-  // Component captions over the schematic: index, caption, left and top (pixels).
-  struct Caption {
-    int index;
-    const char* text;
-    int left, top;
-  };
-  const Caption captions[] = {{1, "前表冷", 50, 82},  {2, "中表冷", 215, 82},   {3, "后表冷", 490, 82},
-                              {4, "处理风机", 640, 82}, {5, "后加热", 565, 82},   {6, "再生风机", 150, 192},
-                              {7, "电加热", 560, 192},  {8, "蒸汽加热", 480, 192}};
-  for (const Caption& c : captions) {
-    forms::Label* l = label("Label8", c.index, Picture1, c.text);
-    l->move(px(c.left), px(c.top));
-    l->setWidth(px(62));
-    l->setHeight(px(17));
-  }
-  const Caption bypass[] = {{36, "转轮处旁通风量CMH", 16, 246}, {37, "转轮处理后温度℃", 266, 246},
-                            {38, "处理后含湿量g/kg", 516, 246}};
-  for (std::size_t i = 0; i < 3; ++i) {
-    forms::Label* l = label("Label8", bypass[i].index, Picture1, bypass[i].text);
-    l->move(px(bypass[i].left), px(bypass[i].top));
-    l->setWidth(px(124));
-    l->setHeight(px(17));
-    textBox(kBypassBoxes[i], Picture1, kGrid1, bypass[i].left + 124, 246, kGrid1.boxWidth, 17, 8);
-  }
-
-  // Low-dew-point system.
-  for (std::size_t i = 0; i < kLowDewComponents.size(); ++i)
-    textBox(kLowDewComponents[i].panel, Picture2, kGrid2, kGrid2.left + static_cast<int>(i) * kGrid2.compWidth,
-            kGrid2.compTop, kGrid2.compWidth, kGrid2.compHeight, 7.5);
-  for (std::size_t c = 0; c < kLowDewStates.size(); ++c)
-    for (std::size_t r = 0; r < 5; ++r)
-      textBox(kLowDewStates[c].panel[r], Picture2, kGrid2, kGrid2.left + static_cast<int>(c) * kGrid2.stateWidth,
-              kGrid2.stateTop + static_cast<int>(r) * kGrid2.stateHeight, kGrid2.stateWidth, kGrid2.stateHeight,
-              7.5);
-
-  // Air-handling unit.
-  auto ahuLabel = [&](const char* name, int cellLeft, int cellTop, int cellWidth, int cellHeight) {
-    forms::Label* l = label(name, -1, Picture3, name);
-    l->setFont(boxFont(7.5));
-    place(*l, cellLeft, cellTop, cellWidth, cellHeight, kGrid3);
-  };
-  for (std::size_t i = 0; i < kAhuComponents.size(); ++i)
-    ahuLabel(kAhuComponents[i].panel, kGrid3.left + static_cast<int>(i) * kGrid3.compWidth, kGrid3.compTop,
-             kGrid3.compWidth, kGrid3.compHeight);
-  for (std::size_t c = 0; c < kAhuStates.size(); ++c)
-    for (std::size_t r = 0; r < 5; ++r)
-      ahuLabel(kAhuStates[c][r], kGrid3.left + static_cast<int>(c) * kGrid3.stateWidth,
-               kGrid3.stateTop + static_cast<int>(r) * kGrid3.stateHeight, kGrid3.stateWidth, kGrid3.stateHeight);
 
   Text163.onChange = [this] { Text163_Change(); };
   Command1.onClick = [this] { takeSchemeSnapshot(1); };

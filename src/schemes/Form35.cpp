@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "forms/layout.h"
 #include "forms/messages.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -26,36 +27,8 @@ bool screenCapturable(forms::Program& p) { return p.view() && p.view()->canCaptu
 }  // namespace
 
 Form35::Form35(forms::Program& p) : Form(p, "Form35") {
-  setCaption("抓图工具");
-  setBorderStyle(forms::Sizable);
-  setMaxButton(false);
-  setClientSize(8385, 4965);
-  Image1.move(0, 0);
-  Image1.setStretch(true);
-  Image1.setWidth(6855);
-  Image1.setHeight(4935);
-  Image1.setBorderStyle(1);
-  Image1.setToolTipText("缩略图会在视觉上失真，但不影响真实保存的图形内容！");
-  struct Button {
-    forms::CommandButton* button;
-    const char* caption;
-    double top;
-    const char* tip;
-  };
-  const Button buttons[] = {{&CmdCapScreen, "整个桌面", 0, "直接捕获整个桌面！"},
-                            {&CmdCapActiveWindow, "活动窗口", 720, "请在2秒钟内选择好活动窗口！"},
-                            {&CmdCapRect, "桌面区域", 1440, "请按左上到右下的方向选择屏幕区域！"},
-                            {&CmdSaveBmp, "保存图片", 2160, nullptr},
-                            {&CmdClear, "清  除", 2880, nullptr},
-                            {&CmdExit, "退  出", 3600, nullptr}};
-  for (const Button& b : buttons) {
-    b.button->setCaption(b.caption);
-    b.button->move(6960, b.top, 1335, 495);
-    if (b.tip) b.button->setToolTipText(b.tip);
-  }
-  Command1.setCaption("保存");
-  Command1.move(7200, 5280, 1335, 375);
-  Picture1.move(6600, 6120, 3495, 1695);
+  forms::applyLayout(*this);  // data/layouts/Form35.txt
+  // The active-window capture ticks every half second once started.
   Timer1.setInterval(500);
   Timer1.setTimerEnabled(false);
 

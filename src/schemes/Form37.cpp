@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "forms/layout.h"
 #include "forms/messages.h"
 #include "kit/FolderTree.h"
 #include "kit/ShellPictures.h"
@@ -38,12 +39,11 @@ struct CoverItem {
   const char* item;
   int row;
   forms::ComboBox Form37::*combo;
-  const char* label;
 };
-const CoverItem kCoverItems[] = {{"副标题", 12, &Form37::Combo2, "副标题"},     {"公司名称", 13, &Form37::Combo3, "公司名称"},
-                                 {"公司代表", 14, &Form37::Combo4, "业务代表"}, {"页眉内容", 15, &Form37::Combo5, "页眉内容"},
-                                 {"页眉图片", 16, &Form37::Combo1, "页眉图片"}, {"封面图片", 17, &Form37::Combo6, "封面图片"},
-                                 {"联系电话", 18, &Form37::Combo9, "联系电话"}};
+const CoverItem kCoverItems[] = {{"副标题", 12, &Form37::Combo2},   {"公司名称", 13, &Form37::Combo3},
+                                 {"公司代表", 14, &Form37::Combo4}, {"页眉内容", 15, &Form37::Combo5},
+                                 {"页眉图片", 16, &Form37::Combo1}, {"封面图片", 17, &Form37::Combo6},
+                                 {"联系电话", 18, &Form37::Combo9}};
 
 bool isPictureItem(const std::string& item) { return item == "页眉图片" || item == "封面图片"; }
 
@@ -55,178 +55,55 @@ xl::Status putText(xl::Worksheet& ws, int row, int col, const std::string& t) {
 }  // namespace
 
 Form37::Form37(forms::Program& p) : Form(p, "Form37") {
-  setCaption("方案汇总及文件导出");
-  setBorderStyle(forms::FixedSingle);
-  setMaxButton(false);
-  setStartUpPosition(forms::StartCenterScreen);
-  setWidth(14265);
-  setHeight(8610);
+  forms::applyLayout(*this);
+  Image1.setPicture(shellPicture(p, "form37-entry.png"));
+  // The folder that stands for drive D: on this machine, as the path boxes
+  // show it; the label reaches up to the button beside it.
+  Label8.setCaption("文件默认保存路径：" +
+                    platform::utf8(platform::nativePath(p.settings(), platform::kTechnicalDocumentFolder)));
+  // The item selector lists the cover items, the company name chosen.
+  for (const CoverItem& c : kCoverItems) Combo7.addItem(c.item);
+  Combo7.setText("公司名称");
 
   // ---- project frame ----
-  Frame5.setCaption("项目方案.xlsx--新建工程请及时保存");
-  Frame5.move(120, 60, 13935, 2655);
-  Label5.setCaption(" 序号↓工程名称↓         方案类型↓ 设备数量↓ 房间数量↓ 设备型号↓   项目名称：");
-  Label5.move(120, 300, 9855, 255);
-  const double listTop = 600;
-  struct ListPlace {
-    int index;
-    double left, width;
-  };
-  for (const ListPlace& l : {ListPlace{1, 0, 975}, ListPlace{2, 600, 2055}, ListPlace{0, 2280, 5415}}) {
-    List1[l.index].move(120 + l.left, listTop, l.width, 1320);
-    List1[l.index].setBackColor(forms::rgb(255, 255, 224));
-    List1[l.index].setVisible(true);
-  }
   List1.onClick([this](int i) { List1_Click(i); });
   List1.onScroll([this](int i) { List1_Scroll(i); });
   List1.onMouseMove([this](int i, int, int, double, double) { List1_Scroll(i); });
-  Text6.move(9960, 240, 2775, 315);
   Text6.onChange = [this] { Text6_Change(); };
-  Label6.setCaption("工程路径：");
-  Label6.move(120, 2040, 975, 255);
-  Text5.move(1080, 1995, 6615, 315);
   Text5.onChange = [this] { Text5_Change(); };
   Text5.onKeyPress = [](int& key) { key = 0; };
-  struct Button {
-    forms::CommandButton* button;
-    const char* caption;
-    double left, top;
-  };
-  for (const Button& b : {Button{&Command1, "保存工程", 7920, 660}, Button{&Command2, "添加工程", 9360, 660},
-                          Button{&Command7, "删除工程", 10800, 660}, Button{&Command6, "导入项目", 7920, 1260},
-                          Button{&Command9, "清除项目", 9360, 1260}}) {
-    b.button->setCaption(b.caption);
-    b.button->move(b.left, b.top, 1335, 435);
-  }
   Command1.onClick = [this] { Command1_Click(); };
   Command2.onClick = [this] { Command2_Click(); };
   Command7.onClick = [this] { Command7_Click(); };
   Command6.onClick = [this] { Command6_Click(); };
   Command9.onClick = [this] { Command9_Click(); };
-  Label9.setCaption("保存工程激活命令→");
-  Label9.move(9480, 2880, 1815, 255);
-  Image1.move(11340, 2760, 480, 480);
-  Image1.setStretch(true);
-  Image1.setToolTipText("生成技术文件入口");
-  Image1.setVisible(false);
-  Image1.setPicture(shellPicture(p, "form37-entry.png"));
   Image1.onClick = [this] { Image1_Click(); };
-  Label10.setCaption("←导入工程激活命令");
-  Label10.move(11880, 2880, 1815, 255);
-  Label11.setCaption("4.导入项目不可是刚新建保存的项目，因为模板没有清除。\r\n5.导入工程的格式，必须和模板格式一致，才能调取成功。");
-  Label11.move(7920, 1920, 5895, 495);
 
-  // ---- hidden state boxes beside captions that name them ----
-  struct Hidden {
-    forms::Label* label;
-    const char* caption;
-    forms::TextBox* box;
-  };
-  for (const Hidden& h : {Hidden{&Label1, "工程数量", &Text1}, Hidden{&Label2, "工程保存判定", &Text2},
-                          Hidden{&Label3, "是否为新建", &Text3}, Hidden{&Label4, "是否为导入工程", &Text4}}) {
-    h.label->setCaption(h.caption);
-    h.label->setVisible(false);
-    h.box->setText("0");
-    h.box->setVisible(false);
-  }
-  Text7.setVisible(false);
-  Text9.setText("1");
-  Text9.setVisible(false);
+  // ---- hidden state ----
   Text1.onChange = [this] { Text1_Change(); };
   Text4.onChange = [this] { Text4_Change(); };
-  Command3.setCaption("空调箱导入");
-  Command4.setCaption("删除模板");
-  Command5.setCaption("生成新工程");
-  Command19.setCaption("错误检测");
-  for (forms::CommandButton* b : {&Command3, &Command4, &Command5, &Command19}) b->setVisible(false);
   Command3.onClick = [this] { Command3_Click(); };
   Command4.onClick = [this] { Command4_Click(); };
   Command5.onClick = [this] { Command5_Click(); };
   Command19.onClick = [this] { Command19_Click(); };
 
   // ---- cover settings ----
-  Frame2.setCaption("封面设置--定义值可保存");
-  Frame2.move(120, 3240, 13935, 2145);
-  forms::Label* coverLabels[] = {&Label12, &Label13, &Label14, &Label15, &Label16, &Label17, &Label18};
-  for (int i = 0; i < 7; ++i) {
-    const CoverItem& c = kCoverItems[i];
-    const double left = 120 + (i % 4) * 3450, top = 330 + (i / 4) * 480;
-    coverLabels[i]->setCaption(c.label);
-    coverLabels[i]->move(left, top + 45, 855, 255);
-    forms::ComboBox& box = this->*c.combo;
-    box.move(left + 870, top, 2460, 300);
-    // The stored choices are picked, not typed; the phone takes typing.
-    if (c.combo != &Form37::Combo9) box.onKeyPress = [](int& key) { key = 0; };
-  }
+  // The stored choices are picked, not typed; the phone takes typing.
+  for (const CoverItem& c : kCoverItems)
+    if (c.combo != &Form37::Combo9) (this->*c.combo).onKeyPress = [](int& key) { key = 0; };
   Combo1.onChange = [this] { Combo1.setForeColor(forms::kColorWindowText); };
   Combo1.onClick = [this] { Combo1.setForeColor(forms::kColorWindowText); };
   Combo6.onChange = [this] { Combo6.setForeColor(forms::kColorWindowText); };
   Combo6.onClick = [this] { Combo6.setForeColor(forms::kColorWindowText); };
-  Command10.setCaption("选项修改");
-  Command10.move(10470, 810, 1335, 375);
-  Command10.setEnabled(false);
   Command10.onClick = [this] { Command10_Click(); };
-  Label19.setCaption("要修改项→");
-  Label19.move(120, 1395, 975, 255);
-  Combo7.move(1110, 1350, 1815, 300);
-  for (const CoverItem& c : kCoverItems) Combo7.addItem(c.item);
-  Combo7.setText("公司名称");
   Combo7.onKeyPress = [](int& key) { key = 0; };
   Combo7.onClick = [this] { Combo7_Changed(); };
   Combo7.onChange = [this] { Combo7_Changed(); };
-  Label20.setCaption("要修改行→");
-  Label20.move(3120, 1395, 975, 255);
-  Label21.setCaption("第");
-  Label21.move(4110, 1395, 255, 255);
-  Combo8.move(4380, 1350, 735, 300);
-  for (const char* n : {"1", "2", "3", "4", "5"}) Combo8.addItem(n);
-  Combo8.setText("1");
   Combo8.onKeyPress = [](int& key) { key = 0; };
-  Label22.setCaption("行");
-  Label22.move(5160, 1395, 255, 255);
-  for (forms::Control* c : {static_cast<forms::Control*>(&Label19), static_cast<forms::Control*>(&Combo7),
-                            static_cast<forms::Control*>(&Label20), static_cast<forms::Control*>(&Label21),
-                            static_cast<forms::Control*>(&Combo8), static_cast<forms::Control*>(&Label22)})
-    c->setVisible(false);
-  Label23.setCaption("修改内容：");
-  Label23.move(120, 2235, 975, 255);
-  Text8.move(1110, 2190, 8055, 315);
-  Command8.setCaption("选择图片");
-  Command8.move(9300, 2160, 1335, 375);
-  Command8.setEnabled(false);
   Command8.onClick = [this] { Command8_Click(); };
-  Command18.setCaption("保存修改");
-  Command18.move(10800, 2160, 1335, 375);
   Command18.onClick = [this] { Command18_Click(); };
 
   // ---- attachment lists ----
-  struct ListFrame {
-    forms::Frame* frame;
-    const char* caption;
-    double left;
-    forms::ListBox* list;
-    forms::CommandButton *toggle, *add, *remove, *store;
-    const char *toggleCaption, *addCaption, *removeCaption, *storeTip;
-  };
-  for (const ListFrame& l :
-       {ListFrame{&Frame3, "公司资料及资质证明.jpg--路径可保存", 120, &List2, &Command20, &Command11, &Command12, &Command13,
-                  "清空图片", "添加图片", "删除图片", "下次打开默认调取的图片"},
-        ListFrame{&Frame4, "技术文件及指导说明.docx--路径可保存", 7155, &List3, &Command21, &Command16, &Command15,
-                  &Command14, "清空文件", "添加文件", "删除文件", "下次打开默认调取的文件"}}) {
-    l.frame->setCaption(l.caption);
-    l.frame->move(l.left, 5505, 6900, 2415);
-    l.list->move(120, 300, 5100, 1980);
-    l.list->setToolTipText("图片的顺序即为插入的顺序");
-    double top = 300;
-    for (auto [b, caption] : {std::pair{l.toggle, l.toggleCaption}, std::pair{l.add, l.addCaption},
-                              std::pair{l.remove, l.removeCaption}, std::pair{l.store, "保存路径"}}) {
-      b->setCaption(caption);
-      b->move(5385, top, 1335, 375);
-      b->setEnabled(false);
-      top += 495;
-    }
-    l.store->setToolTipText(l.storeTip);
-  }
   Command11.onClick = [this] { addToList(List2, platform::kPictureFolder, "jpg文件 (*.jpg)|*.jpg"); };
   Command16.onClick = [this] { addToList(List3, platform::kDocumentTemplateFolder, "docx文件 (*.docx)|*.docx"); };
   Command12.onClick = [this] {
@@ -239,15 +116,6 @@ Form37::Form37(forms::Program& p) : Form(p, "Form37") {
   Command14.onClick = [this] { storeList(List3, 3); };
   Command20.onClick = [this] { toggleList(Command20, List2, 2, "清空图片", "加载图片"); };
   Command21.onClick = [this] { toggleList(Command21, List3, 3, "清空文件", "加载文件"); };
-
-  // The folder that stands for drive D: on this machine, as the path boxes
-  // show it; the label reaches up to the button beside it.
-  Label8.setCaption("文件默认保存路径：" +
-                    platform::utf8(platform::nativePath(p.settings(), platform::kTechnicalDocumentFolder)));
-  Label8.move(120, 8160, 12000, 255);
-  Command17.setCaption("生成技术文件");
-  Command17.move(12240, 8100, 1695, 405);
-  Command17.setEnabled(false);
   Command17.onClick = [this] { Command17_Click(); };
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "components/MotorRating.h"
+#include "forms/layout.h"
 #include "forms/messages.h"
 #include "forms/text.h"
 #include "kit/InputConventions.h"
@@ -26,7 +27,6 @@ using forms::val;
 constexpr const char* kKindRH = "房间湿度%";
 constexpr const char* kKindDew = "露点温度℃";
 constexpr const char* kKindMoisture = "含湿量g/kg";
-constexpr const char* kStatusDesign = "计算中 请稍候..";
 constexpr const char* kMsgOverload = "房间负荷太大，导致回风负荷大于新风负荷，建议用全新风系统";
 constexpr const char* kMsgNegativeReturn = "新风量大于送风量，请检查参数";
 
@@ -48,31 +48,6 @@ double airflowStep(double v) {
   if (v < 50000) return 50;
   return 100;
 }
-
-// Box captions: {box, caption}; Text3 and Text39 take theirs from the
-// humidity kind.
-struct BoxCaption {
-  int box;
-  int label;
-  const char* caption;
-};
-
-const BoxCaption kRoomBoxes[] = {{28, 28, "房间要求温度℃"}, {39, 39, "要求含湿量g/kg"}, {29, 29, "排风量CMH"},
-                                 {40, 40, "净化等级"},       {30, 30, "房间体积M3"},    {41, 41, "房间人数N"},
-                                 {2, 2, "房间实际温度℃"},   {3, 21, "实际含湿量g/kg"}};
-const BoxCaption kLoadBoxes[] = {{50, 50, "人体冷负荷kw"}, {51, 51, "设备冷负荷kw"}, {52, 52, "照明冷负荷kw"},
-                                 {64, 64, "围护冷负荷kw"}, {65, 65, "新风冷负荷kw"}, {91, 91, "其他冷负荷kw"},
-                                 {1, 1, "冬季总热负荷kw"}, {4, 4, "夏季总冷负荷kw"}};
-const BoxCaption kAirBoxes[] = {{67, 67, "新风量m3/h"}, {69, 69, "送风量m3/h"}, {68, 68, "回风量m3/h"},
-                                {6, 6, "实际换气数"}};
-const BoxCaption kPowerBoxes[] = {{72, 72, "制冷量kw"}, {73, 73, "加热功率kw"}, {77, 77, "风机功率kw"}};
-
-// The schematic's table grid in pixels of the picture (kept in step with
-// data/pictures/form23.txt): component block and state-point block.
-constexpr int kGridTop = 200, kRowH = 24;
-constexpr int kComponentX[] = {66, 146, 226, 306};     // 表冷, 加热器, 风机 columns
-constexpr int kStateX[] = {436, 498, 560, 622, 684, 746};  // A .. E columns
-constexpr int kPx = 15;  // twips a pixel
 
 }  // namespace
 
@@ -400,13 +375,16 @@ class Form23::Run {
 // ---------------------------------------------------------------- window
 
 Form23::Form23(forms::Program& p) : Form(p, "Form23") {
-  setCaption("空调箱计算");
-  setBorderStyle(forms::FixedSingle);
-  setMaxButton(false);
-  setStartUpPosition(forms::StartCenterScreen);
-  setBackColor(forms::rgb(192, 192, 255));
-  layout();
+  // Each box's caption lies in the box's frame.
+  for (int n : {28, 39, 29, 40, 30, 41, 2, 21}) Label1[n].setContainer(&Frame1);
+  for (int n : {50, 51, 52, 64, 65, 91, 1, 4}) Label1[n].setContainer(&Frame2);
+  for (int n : {67, 69, 68, 6}) Label1[n].setContainer(&Frame3);
+  for (int n : {72, 73, 77}) Label1[n].setContainer(&Frame4);
+  forms::applyLayout(*this);  // data/layouts/Form23.txt
   drawSchematic();
+  // The boxes show results and take no typing.
+  for (int n : {28, 39, 29, 40, 30, 41, 2, 3, 50, 51, 52, 64, 65, 91, 1, 4, 67, 69, 68, 6, 72, 73, 77})
+    box(n).onKeyPress = [](int& k) { rejectKey(k); };
   Command1.onClick = [this] { Command1_Click(); };
   Command3.onClick = [this] { Command3_Click(); };
   Command4.onClick = [this] { Command4_Click(); };
@@ -427,93 +405,6 @@ forms::Label& Form23::point(char pt, int quantity) {
       {&Label17, &Label18, &Label19, &Label20, &Label32}, {&Label21, &Label22, &Label23, &Label24, &Label33},
       {&Label25, &Label26, &Label27, &Label28, &Label34}};
   return *table[quantity][pt - 'A'];
-}
-
-void Form23::layout() {
-  const int margin = 120;
-  setClientSize(758 * kPx + 2 * margin, 9360);
-  Picture1.move(margin, margin, 758 * kPx, 346 * kPx);
-  Picture1.setBorderStyle(0);
-  forms::Font resultFont;
-  resultFont.name = "宋体";
-  resultFont.size = 9;
-  // Component powers in row 1 of the component block.
-  forms::Label* components[] = {&Label2, &Label3, &Label4};
-  for (int k = 0; k < 3; ++k) {
-    components[k]->move(kComponentX[k] * kPx + 15, (kGridTop + kRowH) * kPx + 45,
-                        (kComponentX[k + 1] - kComponentX[k]) * kPx - 30, kRowH * kPx - 90);
-  }
-  for (int q = 0; q < 5; ++q)
-    for (int c = 0; c < 5; ++c) {
-      forms::Label& l = point(static_cast<char>('A' + c), q);
-      l.move(kStateX[c] * kPx + 15, (kGridTop + kRowH * (q + 1)) * kPx + 45,
-             (kStateX[c + 1] - kStateX[c]) * kPx - 30, kRowH * kPx - 90);
-    }
-  for (forms::Label* l : components) {
-    l->setBackStyle(0);
-    l->setAlignment(forms::AlignCenter);
-    l->setFont(resultFont);
-    l->setCaption("0");
-  }
-  for (int q = 0; q < 5; ++q)
-    for (int c = 0; c < 5; ++c) {
-      forms::Label& l = point(static_cast<char>('A' + c), q);
-      l.setBackStyle(0);
-      l.setAlignment(forms::AlignCenter);
-      l.setFont(resultFont);
-      l.setCaption("0");
-    }
-
-  // The lower panel: four frames side by side.
-  const int top = margin + 346 * kPx + 150;
-  struct FrameSpec {
-    forms::Frame* frame;
-    const char* caption;
-    const BoxCaption* boxes;
-    int count;
-    int width;
-  };
-  const FrameSpec frames[] = {{&Frame1, "房间参数", kRoomBoxes, 8, 3060},
-                              {&Frame2, "负荷", kLoadBoxes, 8, 2880},
-                              {&Frame3, "风量计算", kAirBoxes, 4, 2640},
-                              {&Frame4, "计算表", kPowerBoxes, 3, 2580}};
-  int left = margin;
-  for (const FrameSpec& fs : frames) {
-    fs.frame->setCaption(fs.caption);
-    fs.frame->move(left, top, fs.width, 8 * 315 + 360);
-    fs.frame->setBackColor(forms::rgb(192, 192, 255));
-    for (int i = 0; i < fs.count; ++i) {
-      const BoxCaption& bc = fs.boxes[i];
-      forms::Label& l = Label1[bc.label];
-      l.setContainer(fs.frame);
-      l.setVisible(true);
-      l.setCaption(bc.caption);
-      l.setBackStyle(0);
-      l.move(90, 300 + i * 315, fs.width - 1200, 255);
-      forms::TextBox& t = box(bc.box);
-      t.move(fs.width - 1080, 270 + i * 315, 990, 285);
-      t.setText("0");
-      t.setLocked(true);
-      t.onKeyPress = [](int& k) { rejectKey(k); };
-    }
-    left += fs.width + 60;
-  }
-  Label1[73].setToolTipText("计算中加入了风机产热");
-
-  const int below = top + 8 * 315 + 360 + 90;
-  Label36.setCaption("注：回风湿度不代表房间实际湿度，计算时没有加入房间产湿量");
-  Label36.setBackStyle(0);
-  Label36.move(margin, below, 9000, 255);
-  Command3.setCaption("上一步");
-  Command3.move(margin, below + 330, 1215, 435);
-  Command1.setCaption("计算");
-  Command1.move(margin + 1335, below + 330, 1215, 435);
-  Command1.setVisible(false);
-  Command4.setCaption("导出");
-  Command4.move(margin + 1335, below + 330, 1215, 435);
-  Label37.setCaption(kStatusDesign);
-  Label37.setBackStyle(0);
-  Label37.move(margin + 2790, below + 420, 6000, 255);
 }
 
 void Form23::drawSchematic() { Picture1.setPicture(shellPicture(program(), "form23-schematic.png")); }

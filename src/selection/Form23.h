@@ -124,7 +124,6 @@ class Form23 : public forms::Form {
 
  private:
   class Run;
-  void layout();
   void drawSchematic();
   forms::TextBox& box(int n);
   // One counted search step: the counter, the status and a yield.

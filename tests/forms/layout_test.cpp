@@ -36,7 +36,8 @@ TEST(Layout, SetsWhatTheFileSays) {
               "OptionButton Option1(1) in=Frame1 caption=\"二\" at=120,240,1000,285 value=1\n"
               "TextBox Text1 in=Frame1 at=1200,240 text=\"5,000\" locked=1 align=right tabindex=3\r\n"
               "ComboBox Combo1 in=\"\" style=2 item=\"甲\" item=\"乙\" text=\"乙\" visible=0\n"
-              "Label Label1 fore=#ff8000 back=sys:5 font=\"黑体\",10.5,bold,charset:1 tip=\"提示\"\n",
+              "Label Label1 fore=#ff8000 back=sys:5 font=\"黑体\",10.5,bold,charset:1 tip=\"提示\"\n"
+              "Label Label1 caption=\"1.上行\\r\\n2.下行\\\\r\"\n",
               "sample");
   EXPECT_EQ(f.caption(), "样例 \"窗口\"");
   EXPECT_EQ(f.borderStyle(), 1);
@@ -61,6 +62,9 @@ TEST(Layout, SetsWhatTheFileSays) {
   EXPECT_TRUE(f.Label1.font().bold);
   EXPECT_EQ(f.Label1.font().charset, 1);
   EXPECT_EQ(f.Label1.toolTipText(), "提示");
+  // Line breaks are written \r and \n; a backslash before r stays one.
+  EXPECT_EQ(f.Label1.caption(), "1.上行\r\n2.下行\\r");
+  EXPECT_NE(designState(f).find(" caption=\"1.上行\\r\\n2.下行\\\\r\""), std::string::npos);
 }
 
 TEST(Layout, AFileThatDoesNotFitTheWindowStopsIt) {
@@ -84,7 +88,8 @@ TEST(Layout, AFileThatDoesNotFitTheWindowStopsIt) {
       {"TextBox Text1 text=\"open", "without its closing quote"},
       {"TextBox Text1 text=\"a\"b", "runs on after its end"},
       {"TextBox Text1 text=a\"b\"", "a quote inside a bare value"},
-      {"TextBox Text1 text=\"a\\n\"", "an unknown escape"},
+      {"TextBox Text1 text=\"a\\t\"", "an unknown escape"},
+      {"TextBox Text1 text=\"a\\", "an unknown escape"},
       {"TextBox Text1 visible=1 Text2", "a word after the properties"},
       {"TextBox", "a line names a kind and a control"},
       {"Label Label1 fore=#12345", "not a colour"},

@@ -13,11 +13,14 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "components/Form4.h"
 #include "forms/layout.h"
+#include "loads/Form12.h"
+#include "loads/Form14.h"
 #include "loads/Form18.h"
 #include "loads/Form26.h"
 #include "loads/Form33.h"
@@ -26,8 +29,12 @@
 #include "psychro/Form25.h"
 #include "psychro/Form41.h"
 #include "psychro/Form9.h"
+#include "schemes/Form34.h"
+#include "schemes/Form35.h"
+#include "schemes/Form37.h"
 #include "selection/Form13.h"
 #include "selection/Form15.h"
+#include "selection/Form23.h"
 #include "support/headless.h"
 
 namespace aridex {
@@ -43,6 +50,21 @@ const Moved kMoved[] = {
     {"Form18", [](forms::Program& p) -> forms::Form& { return p.form<Form18>(); }},
     {"Form26", [](forms::Program& p) -> forms::Form& { return p.form<Form26>(); }},
     {"Form33", [](forms::Program& p) -> forms::Form& { return p.form<Form33>(); }},
+    {"Form37",
+     [](forms::Program& p) -> forms::Form& {
+       // The save-path label names the run's own drive D: folder: written as D:.
+       Form37& f = p.form<Form37>();
+       std::string caption = f.Label8.caption();
+       const std::string drive = p.settings().value("driveD");
+       if (const auto at = caption.find(drive); !drive.empty() && at != std::string::npos)
+         f.Label8.setCaption(caption.replace(at, drive.size(), "D:"));
+       return f;
+     }},
+    {"Form12", [](forms::Program& p) -> forms::Form& { return p.form<Form12>(); }},
+    {"Form14", [](forms::Program& p) -> forms::Form& { return p.form<Form14>(); }},
+    {"Form23", [](forms::Program& p) -> forms::Form& { return p.form<Form23>(); }},
+    {"Form35", [](forms::Program& p) -> forms::Form& { return p.form<Form35>(); }},
+    {"Form34", [](forms::Program& p) -> forms::Form& { return p.form<Form34>(); }},
     {"Form13", [](forms::Program& p) -> forms::Form& { return p.form<Form13>(); }},
     {"Form15", [](forms::Program& p) -> forms::Form& { return p.form<Form15>(); }},
     {"Form25", [](forms::Program& p) -> forms::Form& { return p.form<Form25>(); }},
@@ -91,10 +113,14 @@ TEST(LayoutMoves, TheStateIsALayoutOfTheWindow) {
     // Line by line: a list takes its items again from its own line, after
     // whatever the window's rules, run by the lines before, put into it.
     for (std::string line; std::getline(lines, line);) {
-      // Pictures are written as their source and size, which only the window names.
-      for (const char* key : {" picture=\"\"", " icon=\"\""}) {
+      // Pictures are written as their source and size, which only the window
+      // names: they stay as the window set them.
+      for (const std::string key : {" picture=\"", " icon=\""}) {
         const auto at = line.find(key);
-        if (at != std::string::npos) line.erase(at, std::string(key).size());
+        if (at == std::string::npos) continue;
+        auto end = at + key.size();
+        while (end < line.size() && line[end] != '"') end += line[end] == '\\' ? 2 : 1;
+        line.erase(at, end + 1 - at);
       }
       std::istringstream words(line);
       std::string kind, word;

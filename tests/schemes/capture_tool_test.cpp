@@ -38,6 +38,9 @@ TEST(CaptureTool, RegionInEveryDirectionAndWholeScreen) {
   h.view().setScreen(screen());
   Form35& f = h.program().form<Form35>();
   EXPECT_TRUE(f.CmdCapRect.enabled());
+  // Offered, the screen captures keep their own tips.
+  EXPECT_EQ(f.CmdCapScreen.toolTipText(), "直接捕获整个桌面！");
+  EXPECT_EQ(f.CmdCapRect.toolTipText(), "请按左上到右下的方向选择屏幕区域！");
   f.show();
   f.CmdCapScreen.press();
   ASSERT_TRUE(f.Image1.picture());
