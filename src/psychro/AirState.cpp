@@ -4,11 +4,6 @@
 
 namespace aridex {
 
-const char* const kAirPropertyCaptions[6] = {"干球温度(℃)", "湿球温度(℃)", "露点温度(℃)",
-                                             "相对湿度(%)", "含湿量(g/kg)", "焓值(kj/kg)"};
-const char* const kAirStateCaptions[10] = {"干球温度(℃)", "湿球温度(℃)", "露点温度(℃)", "相对湿度(%)",
-                                           "含湿量(g/kg)", "焓值(kj/kg)", "密度(kg/m3)", "比容(m3/kg)",
-                                           "水蒸气分压(Pa)", "饱和水蒸气分压(Pa)"};
 const int kEnginePairs[13][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 2}, {1, 3},
                                  {1, 4}, {2, 3}, {2, 5}, {3, 4}, {3, 5}, {4, 5}};
 

@@ -62,10 +62,6 @@ enum Item : int {
 };
 }  // namespace air
 
-// Captions of the six input properties (°C, °C, °C, %, g/kg, kJ/kg) and of
-// the ten state items, as the moist-air windows show them.
-extern const char* const kAirPropertyCaptions[6];
-extern const char* const kAirStateCaptions[10];
 // The pairs of input properties the engine Form9 computes a state from, in
 // the order in which it tries them.
 extern const int kEnginePairs[13][2];

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "forms/layout.h"
 #include "forms/text.h"
 
 namespace aridex {
@@ -21,28 +22,7 @@ double realCubeRoot(double v) {
 }  // namespace
 
 Form10::Form10(forms::Program& p) : Form(p, "Form10") {
-  setCaption("一元四次方程解");
-  setClientSize(6000, 3600);
-  Label1.setCaption("X1:");
-  Label2.setCaption("X2:");
-  Label3.setCaption("X3:");
-  Label4.setCaption("X4:");
-  Label5.setCaption("露点温度");
-  Label6.setCaption("饱和气压");
-  Label7.setCaption("湿球温度下饱和气压");
-  Command1.setCaption("露点-计算");
-  Command2.setCaption("饱和气压-计算");
-  Command3.setCaption("湿球温度饱和气压-计算");
-  forms::Label* labels[] = {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6, &Label7};
-  forms::TextBox* boxes[] = {&Text1, &Text2, &Text3, &Text4, &Text5, &Text6, &Text7};
-  for (int i = 0; i < 7; ++i) {
-    labels[i]->move(120, 120 + i * 420, 1800, 300);
-    boxes[i]->move(2000, 120 + i * 420, 1800, 300);
-  }
-  Command1.move(4000, 1800, 1900, 400);
-  Command2.move(4000, 2300, 1900, 400);
-  Command3.move(4000, 2800, 1900, 400);
-
+  forms::applyLayout(*this);  // data/layouts/Form10.txt
   Command1.onClick = [this] { Command1_Click(); };
   Command2.onClick = [this] { Command2_Click(); };
   Command3.onClick = [this] { Command3_Click(); };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "forms/layout.h"
 #include "forms/messages.h"
 #include "forms/text.h"
 #include "psychro/AirState.h"
@@ -20,68 +21,7 @@ constexpr int kDensity = 6, kMoisture = 4, kEnthalpy = 5;
 }  // namespace
 
 Form11::Form11(forms::Program& p) : Form(p, "Form11") {
-  setCaption("空气参数计算");
-  setClientSize(12600, 8640);
-  Frame1.setCaption("工况1");
-  Frame1.move(120, 120, 6120, 5400);
-  Frame2.setCaption("参数输入");
-  Frame2.move(120, 240, 2880, 5040);
-  Frame3.setCaption("参数输出");
-  Frame3.move(3120, 240, 2880, 5040);
-  Frame4.setCaption("工况2");
-  Frame4.move(6360, 120, 6120, 5400);
-  Frame5.setCaption("参数输入");
-  Frame5.move(120, 240, 2880, 5040);
-  Frame6.setCaption("参数输出");
-  Frame6.move(3120, 240, 2880, 5040);
-  Frame7.setCaption("混合后工况");
-  Frame7.move(120, 5640, 12360, 2880);
-
-  for (int i = 0; i < 6; ++i) {
-    Check1[i].setCaption(kAirPropertyCaptions[i]);
-    Check1[i].move(120, 300 + i * 420, 1500, 300);
-    Text1[i].move(1680, 300 + i * 420, 1080, 300);
-    Text1[i].setEnabled(false);
-    Check2[i].setCaption(kAirPropertyCaptions[i]);
-    Check2[i].move(120, 300 + i * 420, 1500, 300);
-    Text4[i].move(1680, 300 + i * 420, 1080, 300);
-  }
-  for (int s = 0; s < 2; ++s) {
-    const double x = 240 + s * 6240;
-    Label15[s].setCaption("大气压力(Pa)");
-    Label15[s].move(x, 3060, 1500, 300);
-    Text2[s].setText("101325");
-    Text2[s].move(x + 1560, 3060, 1080, 300);
-    Label12[s].setCaption("风量(CMH)");
-    Label12[s].move(x, 3480, 1500, 300);
-    Text3[s].setText("1000");
-    Text3[s].move(x + 1560, 3480, 1080, 300);
-  }
-  Command1.setCaption("确定");
-  Command1.move(120, 4320, 1200, 450);
-  Command3.setCaption("确定");
-  Command3.move(120, 4320, 1200, 450);
-  Command5.setCaption("混合");
-  Command5.move(10800, 2280, 1200, 450);
-
-  for (int i = 0; i < 10; ++i) {
-    // State captions beside the results in the output frames.
-    Label1[i].setCaption(kAirStateCaptions[i]);
-    Label1[i].move(3360, 540 + i * 460, 1600, 300);
-    Label1[10 + i].setCaption(kAirStateCaptions[i]);
-    Label1[10 + i].move(9600, 540 + i * 460, 1600, 300);
-    result(0, i).move(1640, 180 + i * 460, 1160, 300);
-    result(1, i).move(1640, 180 + i * 460, 1160, 300);
-    // The mixture's captions run from Label1(29) (dry bulb) down to Label1(20).
-    const int col = i % 5, row = i / 5;
-    Label1[29 - i].setCaption(kAirStateCaptions[i]);
-    Label1[29 - i].move(240 + col * 2460, 5640 + 300 + row * 900, 1600, 300);
-    result(2, i).move(120 + col * 2460, 660 + row * 900, 1600, 300);
-  }
-  Label36.setCaption("总风量(CMH)");
-  Label36.move(120, 2340, 1500, 300);
-  Label13.move(1680, 2340, 1500, 300);
-
+  forms::applyLayout(*this);  // data/layouts/Form11.txt
   Check1.onClick([this](int i) { Check1_Click(i); });
   Check2.onClick([this](int i) { Check2_Click(i); });
   Command1.onClick = [this] { Command1_Click(); };

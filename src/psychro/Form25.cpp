@@ -1,5 +1,6 @@
 #include "psychro/Form25.h"
 
+#include "forms/layout.h"
 #include "forms/messages.h"
 #include "forms/text.h"
 #include "kit/InputConventions.h"
@@ -19,92 +20,20 @@ constexpr double kWaterHeat = 4.1868;
 }  // namespace
 
 Form25::Form25(forms::Program& p) : Form(p, "Form25") {
-  setCaption("空气参数计算");
-  setBorderStyle(forms::FixedSingle);
-  setMaxButton(false);
-  setStartUpPosition(forms::StartCenterScreen);
-  setClientSize(14880, 8100);
-
+  // The containers of the array items that their declarations do not give:
+  // B's input items, the captions of the inputs, the states and the mixture.
   InputFrame[1].setContainer(&Frame3);
   Text2[1].setContainer(&InputFrame[1]);
   Text3[1].setContainer(&InputFrame[1]);
-
-  // The two state panels: input frame beside output frame.
-  Frame2.setCaption("工况A");
-  Frame3.setCaption("工况B");
-  Frame2.move(120, 120, 7200, 4920);
-  Frame3.move(7560, 120, 7200, 4920);
   for (int s = 0; s < 2; ++s) {
-    forms::Frame& in = InputFrame[s];
-    in.setCaption("参数输入");
-    in.move(120, 300, 3480, 4440);
-    forms::Frame& out = s == 0 ? Frame1 : Frame5;
-    out.setCaption("参数输出");
-    out.move(3720, 300, 3360, 4440);
-    auto& check = s == 0 ? Check1 : Check2;
-    auto& input = s == 0 ? Text1 : Text4;
-    for (int i = 0; i < 6; ++i) {
-      check[i].setCaption(kAirPropertyCaptions[i]);
-      check[i].move(120, 300 + i * 420, 1700, 300);
-      input[i].move(1920, 300 + i * 420, 1400, 300);
-      // A's boxes open with their selectors; B's are open from the start.
-      if (s == 0) input[i].setEnabled(false);
-    }
-    auto captionedBox = [&in](forms::Label& caption, const char* text, forms::TextBox& box, const char* value,
-                              double top) {
-      caption.setContainer(&in);
-      caption.setCaption(text);
-      caption.move(120, top, 1700, 300);
-      box.setText(value);
-      box.move(1920, top, 1400, 300);
-    };
-    captionedBox(Label1[30 + 2 * s], "大气压力(Pa)", Text2[s], "101325", 2880);
-    captionedBox(Label1[31 + 2 * s], "风量(CMH)", Text3[s], "1000", 3300);
-    forms::CommandButton& compute = s == 0 ? Command1 : Command3;
-    forms::CommandButton& plot = s == 0 ? Command2 : Command4;
-    compute.setCaption("确定");
-    compute.move(120, 3840, 1500, 420);
-    compute.setEnabled(false);
-    plot.setCaption("t-d描点");
-    plot.move(1800, 3840, 1500, 420);
-    plot.setEnabled(false);
-    for (int k = 0; k < 10; ++k) {
-      forms::Label& caption = Label1[10 * s + k];
-      caption.setContainer(&out);
-      caption.setCaption(kAirStateCaptions[k]);
-      caption.move(120, 300 + k * 400, 1800, 300);
-      result(s, k).move(1920, 300 + k * 400, 1320, 300);
-    }
+    Label1[30 + 2 * s].setContainer(&InputFrame[s]);
+    Label1[31 + 2 * s].setContainer(&InputFrame[s]);
+    for (int k = 0; k < 10; ++k) Label1[10 * s + k].setContainer(s == 0 ? &Frame1 : &Frame5);
   }
-
-  // The mixture below both.
-  Frame6.setCaption(kMixtureCaption);
-  Frame6.move(120, 5160, 14640, 2280);
-  for (int k = 0; k < 10; ++k) {
-    forms::Label& caption = Label1[20 + k];
-    caption.setContainer(&Frame6);
-    caption.setCaption(kAirStateCaptions[k]);
-    const double left = 120 + (k % 5) * 2880, top = 300 + (k / 5) * 420;
-    caption.move(left, top, 1880, 300);
-    result(2, k).move(left + 1880, top, 960, 300);
-  }
+  for (int k = 20; k < 30; ++k) Label1[k].setContainer(&Frame6);
   Label1[34].setContainer(&Frame6);
-  Label1[34].setCaption("总风量(CMH)");
-  Label1[34].move(120, 1260, 1700, 300);
-  Label13.move(1820, 1260, 1100, 300);
   Label1[35].setContainer(&Frame6);
-  Label1[35].setCaption("冷凝水量(kg/h)");
-  Label1[35].move(3020, 1260, 1700, 300);
-  Label14.move(4720, 1260, 1100, 300);
-  Command5.setCaption("混合");
-  Command5.move(8820, 1680, 1500, 420);
-  Command6.setCaption("t-d描点");
-  Command6.move(10620, 1680, 1500, 420);
-  Command7.setCaption("打开t-d曲线图");
-  Command7.move(12780, 7560, 1980, 420);
-
-  Text5.setVisible(false);
-  Text6.setVisible(false);
+  forms::applyLayout(*this);  // data/layouts/Form25.txt
 
   Check1.onClick([this](int i) { Check1_Click(i); });
   Check2.onClick([this](int i) { Check2_Click(i); });

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "forms/layout.h"
 #include "forms/messages.h"
 #include "forms/text.h"
 #include "kit/InputConventions.h"
@@ -28,7 +29,6 @@ constexpr forms::Color kStateHumidityColour = rgb(100, 100, 100);
 constexpr forms::Color kStateIsothermColour = rgb(0, 0, 255);
 constexpr forms::Color kStateMoistureColour = rgb(0, 225, 0);
 constexpr forms::Color kStateIsenthalpColour = rgb(200, 0, 120);
-constexpr forms::Color kBoxColour = rgb(192, 192, 255);
 
 constexpr int kCapacity = 10;
 const char* const kLetters[kCapacity] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
@@ -47,128 +47,18 @@ int propertyIndex(const std::string& name) {
   return -1;
 }
 
-struct Place {
-  double left, top, width, height;
-};
-
-// Label1 items: index, caption, place.
-struct LabelSpec {
-  int index;
-  const char* caption;
-  Place at;
-};
-const LabelSpec kLabels[] = {
-    {12, "点P参数", {7320, 6960, 1815, 255}},
-    {0, "干球温度℃", {7200, 7320, 975, 255}},
-    {1, "含湿量g/kg", {7200, 7680, 975, 255}},
-    {4, "湿球温度℃", {7200, 8040, 975, 255}},
-    {5, "露点温度℃", {7200, 8400, 975, 255}},
-    {6, "相对湿度%", {7200, 8760, 975, 255}},
-    {7, "密度kg/m3", {7200, 9120, 975, 255}},
-    {8, "水蒸气分压pa", {7200, 9480, 1215, 255}},
-    {9, "饱和水蒸气分压pa", {7200, 9840, 1335, 255}},
-    {13, "干球温度℃", {5160, 8400, 975, 255}},
-    {14, "含湿量g/kg", {5160, 8880, 975, 255}},
-    {2, "大气压Pa", {5160, 9360, 735, 255}},
-    {10, "序号 温度  含湿量    参数    数值    参数    数值", {9720, 8040, 4575, 255}},
-    {15, "点数", {5160, 7320, 495, 255}},
-    {3, "焓值标示", {5040, 7680, 735, 255}},
-    {11, "多点判定", {5040, 8040, 735, 255}},
-};
-
-void place(forms::Control& c, const Place& p) { c.move(p.left, p.top, p.width, p.height); }
-
 }  // namespace
 
 Form41::Form41(forms::Program& p) : Form(p, "Form41"), generator_(static_cast<std::mt19937::result_type>(
                                                            std::chrono::steady_clock::now().time_since_epoch().count())) {
-  setCaption("t-d曲线图");
-  setBorderStyle(forms::FixedSingle);
-  setMaxButton(false);
-  setStartUpPosition(forms::StartCenterScreen);
-  // The client area holds the whole picture, so that the controls at its
-  // bottom (the pressure button among them) stay within the window.
-  setClientSize(14385, 10215);
-  setBackColor(rgb(255, 192, 192));
-
-  Picture1.move(0, 0, 14385, 10215);
-  Picture1.setBackColor(kBoxColour);
+  forms::applyLayout(*this);  // data/layouts/Form41.txt
   Picture1.setAutoRedraw(true);
   Picture1.setFillStyle(0);
   Picture1.setFillColor(forms::kColorBlack);
-  Picture1.setForeColor(forms::kColorBlack);
-
-  for (const LabelSpec& l : kLabels) {
-    forms::Label& label = Label1[l.index];
-    label.setCaption(l.caption);
-    label.setBackStyle(0);
-    place(label, l.at);
-  }
-  Label1[12].setAlignment(forms::AlignCenter);
-  forms::Font small = Label1[9].font();
-  small.name = "宋体";
-  small.size = 7.5;
-  Label1[9].setFont(small);
-  for (int hidden : {15, 3, 11}) Label1[hidden].setVisible(false);
-
-  struct BoxSpec {
-    forms::TextBox* box;
-    const char* text;
-    Place at;
-    bool border;
-  };
-  const BoxSpec boxes[] = {
-      {&Text14, "0.0000", {8640, 7320, 855, 270}, false}, {&Text15, "0.0000", {8640, 7680, 855, 270}, false},
-      {&Text5, "0.0000", {8640, 8040, 855, 270}, false},  {&Text6, "0.0000", {8640, 8400, 855, 270}, false},
-      {&Text7, "0.0000", {8640, 8760, 855, 270}, false},  {&Text8, "0.0000", {8640, 9120, 855, 270}, false},
-      {&Text9, "0.0000", {8640, 9480, 855, 270}, false},  {&Text10, "0.0000", {8640, 9840, 855, 270}, false},
-      {&Text3, "0.0000", {6240, 8400, 855, 270}, false},  {&Text4, "0.0000", {6240, 8880, 855, 270}, false},
-      {&Text1, "101325", {6240, 9360, 855, 270}, false},  {&Text11, "", {11160, 7320, 735, 270}, true},
-      {&Text12, "", {13440, 7320, 735, 270}, true},       {&Text16, "0", {6000, 7320, 975, 270}, true},
-      {&Text2, "Text2", {6000, 7680, 975, 270}, true},    {&Text13, "0", {6000, 8040, 975, 270}, true},
-  };
-  for (const BoxSpec& b : boxes) {
-    b.box->setText(b.text);
-    b.box->setBackColor(kBoxColour);
-    b.box->setBorderStyle(b.border ? 1 : 0);
-    place(*b.box, b.at);
-  }
-  for (forms::TextBox* hidden : {&Text16, &Text2, &Text13}) hidden->setVisible(false);
-
-  Command3.setCaption(kEditClosed);
-  place(Command3, {5160, 9720, 1695, 375});
-  Combo1.setBackColor(kBoxColour);
-  Combo2.setBackColor(kBoxColour);
-  place(Combo1, {9720, 7320, 1335, 300});
-  place(Combo2, {12000, 7320, 1335, 300});
   for (int i = 0; i < 5; ++i) Combo1.addItem(kProperties[i]);
   Combo1.setListIndex(0);
   for (int k : kSecondProperties[0]) Combo2.addItem(kProperties[k]);
   Combo2.setListIndex(3);
-  Check1.setCaption("多点曲线");
-  Check1.setBackColor(kBoxColour);
-  place(Check1, {9720, 7680, 1095, 255});
-  Command1.setCaption("添加点");
-  place(Command1, {10920, 7680, 975, 300});
-  Command1.setEnabled(false);
-  Command2.setCaption("删除点");
-  place(Command2, {12120, 7680, 975, 300});
-  Command2.setEnabled(false);
-  Command4.setCaption("清除点");
-  place(Command4, {13320, 7680, 975, 300});
-  const Place lists[7] = {{9720, 8280, 375, 1860},  {10080, 8280, 615, 1860}, {10680, 8280, 615, 1860},
-                          {11280, 8280, 1095, 1860}, {12360, 8280, 495, 1860}, {12840, 8280, 975, 1860},
-                          {13800, 8280, 495, 1860}};
-  for (int i = 0; i < 7; ++i) {
-    List1[i].setBackColor(kBoxColour);
-    place(List1[i], lists[i]);
-  }
-  Command5.setCaption("混合空气-无冷凝水-描点");
-  place(Command5, {9720, 6960, 2295, 255});
-  Command5.setVisible(false);
-  Command6.setCaption("混合空气-有冷凝水-描点");
-  place(Command6, {12120, 6960, 2175, 255});
-  Command6.setVisible(false);
 
   Command1.onClick = [this] { Command1_Click(); };
   Command2.onClick = [this] { Command2_Click(); };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "forms/layout.h"
 #include "forms/messages.h"
 #include "forms/text.h"
 #include "psychro/AirState.h"
@@ -25,32 +26,7 @@ double roundTrip(double x) { return x == 0 ? 0.0 : forms::round15(x); }
 }  // namespace
 
 Form9::Form9(forms::Program& p) : Form(p, "Form9") {
-  setCaption("湿空气焓值计算");
-  setClientSize(7800, 5400);
-  Frame2.setCaption("参数输入");
-  Frame2.move(120, 120, 3600, 5100);
-  Frame1.setCaption("参数输出");
-  Frame1.move(3840, 120, 3840, 5100);
-  for (int i = 0; i < 6; ++i) {
-    Check1[i].setCaption(kAirPropertyCaptions[i]);
-    Check1[i].move(120, 300 + i * 480, 1800, 300);
-    Text1[i].move(2040, 300 + i * 480, 1400, 300);
-    Text1[i].setEnabled(false);
-  }
-  Label15.setCaption("大气压力(Pa)");
-  Label15.move(120, 3240, 1800, 300);
-  Text2.setText("101325");
-  Text2.move(2040, 3240, 1400, 300);
-  Command1.setCaption("确定");
-  Command1.move(120, 3900, 1500, 450);
-  Command2.setCaption("清除");
-  Command2.move(1900, 3900, 1500, 450);
-  for (int i = 0; i < 10; ++i) {
-    Label1[i].setCaption(kAirStateCaptions[i]);
-    Label1[i].move(120, 300 + i * 460, 1900, 300);
-    output(i).move(2100, 300 + i * 460, 1600, 300);
-  }
-
+  forms::applyLayout(*this);  // data/layouts/Form9.txt
   Check1.onClick([this](int i) { Check1_Click(i); });
   Command1.onClick = [this] { Command1_Click(); };
   Command2.onClick = [this] { Command2_Click(); };

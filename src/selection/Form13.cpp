@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "components/MotorRating.h"
+#include "forms/layout.h"
 #include "forms/messages.h"
 #include "forms/text.h"
 #include "kit/ShellPictures.h"
@@ -64,209 +65,23 @@ double wheelNumber(const workbooks::Sheet& s, const char* address) { return form
 double roundAway(double x) { return forms::val(format(x, "0")); }
 bool is(const TextBox& b, double x) { return forms::isNumeric(b.text()) && forms::val(b.text()) == x; }
 
-// Geometry of the diagram (pixels inside Picture1; 15 twips a pixel).
-constexpr int kPx = 15;
-constexpr int kColumnX = 74, kColumnPitch = 70, kBoxW = 58, kBoxH = 17, kRowPitch = 19;
-constexpr int kProcessTop = 108, kRegenTop = 262;
-
 }  // namespace
 
 Form13::Form13(forms::Program& p) : Form(p, "Form13") {
-  setCaption("组合机选型");
-  setBorderStyle(forms::FixedSingle);
-  setMaxButton(false);
-  setStartUpPosition(forms::StartCenterScreen);
-  setBackColor(forms::rgb(192, 192, 255));
-  layout();
+  forms::applyLayout(*this);  // data/layouts/Form13.txt
+  Picture1.setPicture(shellPicture(program(), "form13-diagram.png"));
+  List3.addItem(kRoomHeader);
+  List3.addItem(forms::space(155));
+
+  // The boxes the run writes are locked and take no typing.
+  for (forms::Control* c : controls())
+    if (auto* b = dynamic_cast<TextBox*>(c); b && b->locked()) b->onKeyPress = [](int& key) { key = 0; };
   Command1.onClick = [this] { Command1_Click(); };
   Command4.onClick = [this] { Command4_Click(); };
   Command5.onClick = [this] { Command5_Click(); };
   Text102.onChange = [this] { echoCoilSetpoint(Text102, Text54); };
   Text103.onChange = [this] { echoCoilSetpoint(Text103, Text56); };
   Check1.onClick = [this] { echoCoilSetpoint(Text103, Text56); };
-}
-
-void Form13::layout() {
-  setClientSize(15000, 9210);
-  setHeight(9720);
-  Picture1.move(120, 120, 640 * kPx, 360 * kPx);
-  Picture1.setPicture(shellPicture(program(), "form13-diagram.png"));
-  Picture1.setBorderStyle(1);
-
-  std::vector<TextBox*> readOnly;
-  auto place = [&](TextBox& b, forms::Control* container, double x, double y, double w, const char* text) {
-    if (container) b.setContainer(container);
-    b.move(x, y, w, kBoxH * kPx);
-    b.setText(text);
-    b.setLocked(true);
-    readOnly.push_back(&b);
-  };
-
-  // State points: process air 1..8 in columns 0..7, regeneration air 9..11 under columns 2..4.
-  struct Point {
-    TextBox *q, *t, *rh, *d, *h;
-    int column;
-    bool regen;
-  };
-  const Point points[] = {
-      {&Text9, &Text53, &Text20, &Text31, &Text42, 0, false},
-      {&Text10, &Text54, &Text21, &Text32, &Text43, 1, false},
-      {&Text11, &Text55, &Text22, &Text33, &Text44, 2, false},
-      {&Text12, &Text56, &Text23, &Text34, &Text45, 3, false},
-      {&Text13, &Text57, &Text24, &Text35, &Text46, 4, false},
-      {&Text14, &Text58, &Text25, &Text36, &Text47, 5, false},
-      {&Text15, &Text59, &Text26, &Text37, &Text48, 6, false},
-      {&Text16, &Text60, &Text27, &Text38, &Text49, 7, false},
-      {&Text17, &Text61, &Text86, &Text89, &Text110, 2, true},
-      {&Text18, &Text62, &Text87, &Text90, &Text111, 3, true},
-      {&Text19, &Text63, &Text88, &Text107, &Text112, 4, true},
-  };
-  for (const Point& pt : points) {
-    const double x = (kColumnX + pt.column * kColumnPitch) * kPx;
-    const double top = pt.regen ? kRegenTop : kProcessTop;
-    TextBox* boxes[5] = {pt.q, pt.t, pt.rh, pt.d, pt.h};
-    for (int j = 0; j < 5; ++j) place(*boxes[j], &Picture1, x, (top + j * kRowPitch) * kPx, kBoxW * kPx, "0");
-  }
-  // Fixed inputs of every run and the placeholders of the design.
-  Text21.setText(kCoilOutletRH);
-  Text62.setText("120");
-  Text54.setText("13");
-  Text56.setText("13");
-
-  // Component row under the captions drawn in the picture.
-  TextBox* components[8] = {&Text1, &Text2, &Text3, &Text4, &Text5, &Text6, &Text7, &Text8};
-  for (int k = 0; k < 8; ++k) place(*components[k], &Picture1, (10 + k * 79) * kPx, 22 * kPx, 60 * kPx, "0");
-
-  // Diagram inputs, bypass boxes and the wheel area under the picture.
-  auto caption = [&](forms::Label& l, const char* text, double x, double y, double w) {
-    l.setCaption(text);
-    l.move(x, y + 30, w, 255);
-    l.setBackStyle(0);
-    l.setVisible(true);
-  };
-  const double rowA = 5610, rowB = 5970, rowC = 6330;
-  // Three columns: caption, box; caption, box; caption, box.
-  const double c1 = 120, b1 = 1920, c2 = 2820, b2 = 4380, c3 = 5280, b3 = 6960, bw = 780;
-  caption(Label8[30], "前表冷出风温度℃", c1, rowA, 1800);
-  Text102.move(b1, rowA, bw, 285);
-  Text102.setText("13");
-  caption(Label8[31], "中表冷出风温度℃", c2, rowA, 1560);
-  Text103.move(b2, rowA, bw, 285);
-  Text103.setText("13");
-  Check1.setCaption("有无中表冷");
-  Check1.move(c3, rowA, 1500, 285);
-  Check1.setBackColor(backColor());
-  caption(Label8[36], "转轮处旁通风量CMH", c1, rowB, 1800);
-  place(Text83, nullptr, b1, rowB, bw, "");
-  caption(Label8[37], "转轮处理后温度℃", c2, rowB, 1560);
-  place(Text100, nullptr, b2, rowB, bw, "");
-  caption(Label8[38], "处理后含湿量g/kg", c3, rowB, 1680);
-  place(Text129, nullptr, b3, rowB, bw, "");
-  for (int i : {36, 37, 38}) Label8[i].setVisible(false);
-  Text83.setVisible(false);
-  Text100.setVisible(false);
-  Text129.setVisible(false);
-  caption(Label8[32], "转轮直径mm", c1, rowC, 1800);
-  place(Text82, nullptr, b1, rowC, bw, "0");
-  caption(Label8[33], "转轮转速", c2, rowC, 1560);
-  place(Text131, nullptr, b2, rowC, bw, "0");
-  Label12.setCaption("厚度200mm  分区270°/90°");
-  Label12.move(c3, rowC + 30, 3000, 255);
-  Label12.setBackStyle(0);
-  Label13.setCaption("注意：转轮性能会因参数、厂商不同而有差异");
-  Label13.move(120, 6690, 6000, 255);
-  Label13.setBackStyle(0);
-  Label13.setForeColor(forms::rgb(192, 0, 0));
-
-  Command1.setCaption("上一页");
-  Command1.move(120, 7140, 1215, 495);
-  Command4.setCaption("重新计算");
-  Command4.move(1500, 7140, 1215, 495);
-  Command5.setCaption("导出");
-  Command5.move(2880, 7140, 1215, 495);
-  Label17.setCaption(forms::msg::calculatingStatus);
-  Label17.move(4260, 7020, 5400, 255);
-  Label17.setBackStyle(0);
-  Label17.setVisible(false);
-  ProgressBar1.move(4260, 7320, 5400, 255);
-
-  // Calculation table.
-  Frame1.setCaption("计算表");
-  Frame1.move(9840, 60, 5040, 5820);
-  Frame1.setBackColor(backColor());
-  struct Entry {
-    TextBox* box;
-    const char* caption;
-  };
-  const Entry table[] = {
-      {&Text28, "房间温度℃"},     {&Text39, "房间湿度%"},      {&Text29, "排风量m3/h"},     {&Text40, "净化等级"},
-      {&Text30, "房间体积m3"},     {&Text41, "房间人数N"},      {&Text50, "人体产湿量g/h"},  {&Text64, "渗透产湿量g/h"},
-      {&Text51, "扩散产湿量g/h"},  {&Text65, "开门产湿量g/h"},  {&Text52, "新风产湿量g/h"},  {&Text91, "其他产湿量g/h"},
-      {&Text85, "回风产湿量g/h"},  {&Text66, "夏季产湿量g/h"},  {&Text94, "前冷除湿量g/h"},  {&Text95, "转轮除湿量g/h"},
-      {&Text67, "新风风量m3/h"},   {&Text68, "一次回风量m3/h"}, {&Text69, "再生风量m3/h"},   {&Text70, "二次回风量m3/h"},
-      {&Text71, "送风风量m3/h"},   {&Text130, "实际换气次数N"}, {&Text72, "前表制冷量kw"},   {&Text77, "处理风机功率kw"},
-      {&Text73, "中表制冷量kw"},   {&Text78, "再生风机功率kw"}, {&Text74, "后表制冷量kw"},   {&Text79, "再生加热功率kw"},
-      {&Text75, "总冷制冷量kw"},   {&Text80, "再生蒸汽用量kg"}, {&Text76, "后加热功率kw"},   {&Text93, "机组总功率kw"},
-  };
-  const char* headings[3] = {"湿量计算", "风量计算", "功率计算"};
-  // Line of each pair of the table; the headings stand before pairs 3, 8 and 11.
-  int line = 0, heading = 0;
-  for (int i = 0; i < 32; i += 2) {
-    const int pair = i / 2;
-    if (pair == 3 || pair == 8 || pair == 11) {
-      forms::Label& h = Label10[heading];
-      h.setCaption(headings[heading++]);
-      h.move(1980, 300 + line * 285 + 30, 1200, 255);
-      h.setBackStyle(0);
-      h.setFont({"宋体", 9, true});
-      h.setVisible(true);
-      ++line;
-    }
-    for (int side = 0; side < 2; ++side) {
-      const Entry& e = table[i + side];
-      forms::Label& l = Label1[i + side];
-      l.setCaption(e.caption);
-      l.move(side ? 2550 : 90, 300 + line * 285 + 30, 1500, 255);
-      l.setBackStyle(0);
-      l.setVisible(true);
-      place(*e.box, &Frame1, side ? 4050 : 1590, 300 + line * 285, 870, "0");
-      e.box->setHeight(270);
-    }
-    ++line;
-  }
-
-  // Mode lists and the room check list.
-  List1.move(9840, 5940, 2460, 1680);
-  List2.move(12420, 5940, 2460, 1680);
-  List3.move(120, 8160, 14760, 1020);
-  List3.setFont({"Noto Sans Mono CJK SC", 9});
-  List3.addItem(kRoomHeader);
-  List3.addItem(forms::space(155));
-
-  // Working boxes, below the visible area, each beside a hidden label naming it.
-  const Entry working[] = {
-      {&Text96, "房间要求温度"},          {&Text97, "房间相对湿度"},       {&Text99, "房间含湿量"},
-      {&Text101, "房间焓值"},             {&Text132, "产湿量判断"},        {&Text104, "冬季前表冷判定"},
-      {&Text106, "冬季前表冷后温度"},     {&Text92, "冬季前表冷后含湿量"}, {&Text98, "冬季新风回风混合后温度"},
-      {&Text113, "冬季新风回风混合后含湿量"}, {&Text115, "冬季中表冷后温度"}, {&Text116, "冬季中表冷后含湿量"},
-      {&Text117, "冬季中表冷功率判定"},   {&Text118, "冬季转轮后含湿量"},  {&Text119, "冬季转轮再生开启判定"},
-      {&Text120, "冬季转轮后处理温度"},   {&Text121, "冬季再生温度"},      {&Text127, "冬季再生焓值"},
-      {&Text81, "冬季再生功率"},          {&Text128, "冬季蒸汽用量"},      {&Text122, "冬季G点温度"},
-      {&Text123, "冬季G点湿度"},          {&Text124, "冬季G点焓值"},       {&Text125, "冬季后表冷判定"},
-      {&Text126, "夏季再生功率"},         {&Text84, "夏季蒸汽用量"},       {&Text105, "夏季后加热功率"},
-  };
-  for (int i = 0; i < 27; ++i) {
-    const double x = 120 + (i % 9) * 1650, y = 9960 + (i / 9) * 600;
-    Label9[i].setCaption(working[i].caption);
-    Label9[i].move(x, y, 1600, 255);
-    Label9[i].setVisible(false);
-    working[i].box->move(x, y + 270, 1500, 285);
-    working[i].box->setVisible(false);
-  }
-  Text117.setText("0");
-  Text119.setText("1");
-
-  for (TextBox* b : readOnly) b->onKeyPress = [](int& key) { key = 0; };
 }
 
 // ---------------------------------------------------------------- small handlers

@@ -61,101 +61,101 @@ class Form13 : public forms::Form {
   // component row Text1..Text8 copies the calculation table at the end of a
   // run; "计算表" boxes sit in Frame1; "hidden" boxes are the working boxes
   // below the window, their Label9 name in quotes.
-  forms::TextBox Text1{this, "Text1"},      // 前表冷 kW (Text72)
-      Text2{this, "Text2"},                 // 中表冷 kW (Text73)
-      Text3{this, "Text3"},                 // 后表冷 kW (Text74)
-      Text4{this, "Text4"},                 // 处理风机 kW, motor rating (Text77)
-      Text5{this, "Text5"},                 // 再生风机 kW, motor rating (Text78)
-      Text6{this, "Text6"};                 // 蒸汽加热 kg/h (Text80)
-  forms::TextBox Text7{this, "Text7"},      // 电加热 kW (Text79)
-      Text8{this, "Text8"},                 // 后加热 kW (Text76)
-      Text9{this, "Text9"},                 // 1 新风 风量m3/h
-      Text10{this, "Text10"},               // 2 前表冷后 风量m3/h
-      Text11{this, "Text11"},               // 3 一次回风 风量m3/h
-      Text12{this, "Text12"};               // 4 D点 风量m3/h (the air through the wheel)
-  forms::TextBox Text13{this, "Text13"},    // 5 转轮后 风量m3/h (bypass air included)
-      Text14{this, "Text14"},               // 6 二次回风 风量m3/h
-      Text15{this, "Text15"},               // 7 G点 风量m3/h
-      Text16{this, "Text16"},               // 8 送风 风量m3/h
-      Text17{this, "Text17"},               // 9 再生进风 风量m3/h (regeneration air)
-      Text18{this, "Text18"};               // 10 加热后 风量m3/h
-  forms::TextBox Text19{this, "Text19"},    // 11 再生排风 风量m3/h
-      Text20{this, "Text20"},               // 1 新风 相对湿度%
-      Text21{this, "Text21"},               // 2 前表冷后 相对湿度% ("98" unless the air is drier)
-      Text22{this, "Text22"},               // 3 一次回风 相对湿度%
-      Text23{this, "Text23"},               // 4 D点 相对湿度%
-      Text24{this, "Text24"};               // 5 转轮后 相对湿度%
-  forms::TextBox Text25{this, "Text25"},    // 6 二次回风 相对湿度%
-      Text26{this, "Text26"},               // 7 G点 相对湿度%
-      Text27{this, "Text27"},               // 8 送风 相对湿度%
-      Text28{this, "Text28"},               // 计算表 房间温度℃
-      Text29{this, "Text29"},               // 计算表 排风量m3/h
-      Text30{this, "Text30"};               // 计算表 房间体积m3
-  forms::TextBox Text31{this, "Text31"},    // 1 新风 含湿量g/kg
-      Text32{this, "Text32"},               // 2 前表冷后 含湿量g/kg
-      Text33{this, "Text33"},               // 3 一次回风 含湿量g/kg
-      Text34{this, "Text34"},               // 4 D点 含湿量g/kg
-      Text35{this, "Text35"},               // 5 转轮后 含湿量g/kg
-      Text36{this, "Text36"};               // 6 二次回风 含湿量g/kg
-  forms::TextBox Text37{this, "Text37"},    // 7 G点 含湿量g/kg
-      Text38{this, "Text38"},               // 8 送风 含湿量g/kg
-      Text39{this, "Text39"},               // 计算表 房间湿度%, caption Label1(1) follows the humidity kind
-      Text40{this, "Text40"},               // 计算表 净化等级
-      Text41{this, "Text41"},               // 计算表 房间人数N
-      Text42{this, "Text42"};               // 1 新风 焓值kj/kg
-  forms::TextBox Text43{this, "Text43"},    // 2 前表冷后 焓值kj/kg
-      Text44{this, "Text44"},               // 3 一次回风 焓值kj/kg
-      Text45{this, "Text45"},               // 4 D点 焓值kj/kg
-      Text46{this, "Text46"},               // 5 转轮后 焓值kj/kg
-      Text47{this, "Text47"},               // 6 二次回风 焓值kj/kg
-      Text48{this, "Text48"};               // 7 G点 焓值kj/kg
-  forms::TextBox Text49{this, "Text49"},    // 8 送风 焓值kj/kg
-      Text50{this, "Text50"},               // 计算表 人体产湿量g/h
-      Text51{this, "Text51"},               // 计算表 扩散产湿量g/h
-      Text52{this, "Text52"},               // 计算表 新风产湿量g/h
-      Text53{this, "Text53"},               // 1 新风 温度℃
-      Text54{this, "Text54"};               // 2 前表冷后 温度℃ (Text102, the coil setpoint)
-  forms::TextBox Text55{this, "Text55"},    // 3 一次回风 温度℃
-      Text56{this, "Text56"},               // 4 D点 温度℃ (Text103 with the mid coil)
-      Text57{this, "Text57"},               // 5 转轮后 温度℃
-      Text58{this, "Text58"},               // 6 二次回风 温度℃
-      Text59{this, "Text59"},               // 7 G点 温度℃
-      Text60{this, "Text60"};               // 8 送风 温度℃
-  forms::TextBox Text61{this, "Text61"},    // 9 再生进风 温度℃
-      Text62{this, "Text62"},               // 10 加热后 温度℃ ("120", fixed)
-      Text63{this, "Text63"},               // 11 再生排风 温度℃
-      Text64{this, "Text64"},               // 计算表 渗透产湿量g/h
-      Text65{this, "Text65"},               // 计算表 开门产湿量g/h
-      Text66{this, "Text66"};               // 计算表 夏季产湿量g/h
-  forms::TextBox Text67{this, "Text67"},    // 计算表 新风风量m3/h
-      Text68{this, "Text68"},               // 计算表 一次回风量m3/h
-      Text69{this, "Text69"},               // 计算表 再生风量m3/h
-      Text70{this, "Text70"},               // 计算表 二次回风量m3/h
-      Text71{this, "Text71"},               // 计算表 送风风量m3/h
-      Text72{this, "Text72"};               // 计算表 前表制冷量kw
-  forms::TextBox Text73{this, "Text73"},    // 计算表 中表制冷量kw
-      Text74{this, "Text74"},               // 计算表 后表制冷量kw
-      Text75{this, "Text75"},               // 计算表 总冷制冷量kw
-      Text76{this, "Text76"},               // 计算表 后加热功率kw (winter reheat)
-      Text77{this, "Text77"},               // 计算表 处理风机功率kw (motor rating)
-      Text78{this, "Text78"};               // 计算表 再生风机功率kw (motor rating)
-  forms::TextBox Text79{this, "Text79"},    // 计算表 再生加热功率kw (summer or winter, the larger)
-      Text80{this, "Text80"},               // 计算表 再生蒸汽用量kg, per hour (the larger season)
-      Text81{this, "Text81"},               // hidden "冬季再生功率": winter regeneration heat kW
-      Text82{this, "Text82"},               // 转轮直径mm
-      Text83{this, "Text83"},               // 转轮处旁通风量CMH (wheel bypass airflow)
-      Text84{this, "Text84"};               // hidden "夏季蒸汽用量": summer regeneration steam kg/h
-  forms::TextBox Text85{this, "Text85"},    // 计算表 回风产湿量g/h
-      Text86{this, "Text86"},               // 9 再生进风 相对湿度%
-      Text87{this, "Text87"},               // 10 加热后 相对湿度%
-      Text88{this, "Text88"},               // 11 再生排风 相对湿度%
-      Text89{this, "Text89"},               // 9 再生进风 含湿量g/kg
-      Text90{this, "Text90"};               // 10 加热后 含湿量g/kg
-  forms::TextBox Text91{this, "Text91"},    // 计算表 其他产湿量g/h
+  forms::TextBox Text1{this, "Text1", &Picture1},    // 前表冷 kW (Text72)
+      Text2{this, "Text2", &Picture1},               // 中表冷 kW (Text73)
+      Text3{this, "Text3", &Picture1},               // 后表冷 kW (Text74)
+      Text4{this, "Text4", &Picture1},               // 处理风机 kW, motor rating (Text77)
+      Text5{this, "Text5", &Picture1},               // 再生风机 kW, motor rating (Text78)
+      Text6{this, "Text6", &Picture1};               // 蒸汽加热 kg/h (Text80)
+  forms::TextBox Text7{this, "Text7", &Picture1},    // 电加热 kW (Text79)
+      Text8{this, "Text8", &Picture1},               // 后加热 kW (Text76)
+      Text9{this, "Text9", &Picture1},               // 1 新风 风量m3/h
+      Text10{this, "Text10", &Picture1},             // 2 前表冷后 风量m3/h
+      Text11{this, "Text11", &Picture1},             // 3 一次回风 风量m3/h
+      Text12{this, "Text12", &Picture1};             // 4 D点 风量m3/h (the air through the wheel)
+  forms::TextBox Text13{this, "Text13", &Picture1},  // 5 转轮后 风量m3/h (bypass air included)
+      Text14{this, "Text14", &Picture1},             // 6 二次回风 风量m3/h
+      Text15{this, "Text15", &Picture1},             // 7 G点 风量m3/h
+      Text16{this, "Text16", &Picture1},             // 8 送风 风量m3/h
+      Text17{this, "Text17", &Picture1},             // 9 再生进风 风量m3/h (regeneration air)
+      Text18{this, "Text18", &Picture1};             // 10 加热后 风量m3/h
+  forms::TextBox Text19{this, "Text19", &Picture1},  // 11 再生排风 风量m3/h
+      Text20{this, "Text20", &Picture1},             // 1 新风 相对湿度%
+      Text21{this, "Text21", &Picture1},             // 2 前表冷后 相对湿度% ("98" unless the air is drier)
+      Text22{this, "Text22", &Picture1},             // 3 一次回风 相对湿度%
+      Text23{this, "Text23", &Picture1},             // 4 D点 相对湿度%
+      Text24{this, "Text24", &Picture1};             // 5 转轮后 相对湿度%
+  forms::TextBox Text25{this, "Text25", &Picture1},  // 6 二次回风 相对湿度%
+      Text26{this, "Text26", &Picture1},             // 7 G点 相对湿度%
+      Text27{this, "Text27", &Picture1},             // 8 送风 相对湿度%
+      Text28{this, "Text28", &Frame1},               // 计算表 房间温度℃
+      Text29{this, "Text29", &Frame1},               // 计算表 排风量m3/h
+      Text30{this, "Text30", &Frame1};               // 计算表 房间体积m3
+  forms::TextBox Text31{this, "Text31", &Picture1},  // 1 新风 含湿量g/kg
+      Text32{this, "Text32", &Picture1},             // 2 前表冷后 含湿量g/kg
+      Text33{this, "Text33", &Picture1},             // 3 一次回风 含湿量g/kg
+      Text34{this, "Text34", &Picture1},             // 4 D点 含湿量g/kg
+      Text35{this, "Text35", &Picture1},             // 5 转轮后 含湿量g/kg
+      Text36{this, "Text36", &Picture1};             // 6 二次回风 含湿量g/kg
+  forms::TextBox Text37{this, "Text37", &Picture1},  // 7 G点 含湿量g/kg
+      Text38{this, "Text38", &Picture1},             // 8 送风 含湿量g/kg
+      Text39{this, "Text39", &Frame1},    // 计算表 房间湿度%, caption Label1(1) follows the humidity kind
+      Text40{this, "Text40", &Frame1},    // 计算表 净化等级
+      Text41{this, "Text41", &Frame1},    // 计算表 房间人数N
+      Text42{this, "Text42", &Picture1};  // 1 新风 焓值kj/kg
+  forms::TextBox Text43{this, "Text43", &Picture1},  // 2 前表冷后 焓值kj/kg
+      Text44{this, "Text44", &Picture1},             // 3 一次回风 焓值kj/kg
+      Text45{this, "Text45", &Picture1},             // 4 D点 焓值kj/kg
+      Text46{this, "Text46", &Picture1},             // 5 转轮后 焓值kj/kg
+      Text47{this, "Text47", &Picture1},             // 6 二次回风 焓值kj/kg
+      Text48{this, "Text48", &Picture1};             // 7 G点 焓值kj/kg
+  forms::TextBox Text49{this, "Text49", &Picture1},  // 8 送风 焓值kj/kg
+      Text50{this, "Text50", &Frame1},               // 计算表 人体产湿量g/h
+      Text51{this, "Text51", &Frame1},               // 计算表 扩散产湿量g/h
+      Text52{this, "Text52", &Frame1},               // 计算表 新风产湿量g/h
+      Text53{this, "Text53", &Picture1},             // 1 新风 温度℃
+      Text54{this, "Text54", &Picture1};             // 2 前表冷后 温度℃ (Text102, the coil setpoint)
+  forms::TextBox Text55{this, "Text55", &Picture1},  // 3 一次回风 温度℃
+      Text56{this, "Text56", &Picture1},             // 4 D点 温度℃ (Text103 with the mid coil)
+      Text57{this, "Text57", &Picture1},             // 5 转轮后 温度℃
+      Text58{this, "Text58", &Picture1},             // 6 二次回风 温度℃
+      Text59{this, "Text59", &Picture1},             // 7 G点 温度℃
+      Text60{this, "Text60", &Picture1};             // 8 送风 温度℃
+  forms::TextBox Text61{this, "Text61", &Picture1},  // 9 再生进风 温度℃
+      Text62{this, "Text62", &Picture1},             // 10 加热后 温度℃ ("120", fixed)
+      Text63{this, "Text63", &Picture1},             // 11 再生排风 温度℃
+      Text64{this, "Text64", &Frame1},               // 计算表 渗透产湿量g/h
+      Text65{this, "Text65", &Frame1},               // 计算表 开门产湿量g/h
+      Text66{this, "Text66", &Frame1};               // 计算表 夏季产湿量g/h
+  forms::TextBox Text67{this, "Text67", &Frame1},    // 计算表 新风风量m3/h
+      Text68{this, "Text68", &Frame1},               // 计算表 一次回风量m3/h
+      Text69{this, "Text69", &Frame1},               // 计算表 再生风量m3/h
+      Text70{this, "Text70", &Frame1},               // 计算表 二次回风量m3/h
+      Text71{this, "Text71", &Frame1},               // 计算表 送风风量m3/h
+      Text72{this, "Text72", &Frame1};               // 计算表 前表制冷量kw
+  forms::TextBox Text73{this, "Text73", &Frame1},    // 计算表 中表制冷量kw
+      Text74{this, "Text74", &Frame1},               // 计算表 后表制冷量kw
+      Text75{this, "Text75", &Frame1},               // 计算表 总冷制冷量kw
+      Text76{this, "Text76", &Frame1},               // 计算表 后加热功率kw (winter reheat)
+      Text77{this, "Text77", &Frame1},               // 计算表 处理风机功率kw (motor rating)
+      Text78{this, "Text78", &Frame1};               // 计算表 再生风机功率kw (motor rating)
+  forms::TextBox Text79{this, "Text79", &Frame1},    // 计算表 再生加热功率kw (summer or winter, the larger)
+      Text80{this, "Text80", &Frame1},               // 计算表 再生蒸汽用量kg, per hour (the larger season)
+      Text81{this, "Text81"},                        // hidden "冬季再生功率": winter regeneration heat kW
+      Text82{this, "Text82"},                        // 转轮直径mm
+      Text83{this, "Text83"},                        // 转轮处旁通风量CMH (wheel bypass airflow)
+      Text84{this, "Text84"};                        // hidden "夏季蒸汽用量": summer regeneration steam kg/h
+  forms::TextBox Text85{this, "Text85", &Frame1},    // 计算表 回风产湿量g/h
+      Text86{this, "Text86", &Picture1},             // 9 再生进风 相对湿度%
+      Text87{this, "Text87", &Picture1},             // 10 加热后 相对湿度%
+      Text88{this, "Text88", &Picture1},             // 11 再生排风 相对湿度%
+      Text89{this, "Text89", &Picture1},             // 9 再生进风 含湿量g/kg
+      Text90{this, "Text90", &Picture1};             // 10 加热后 含湿量g/kg
+  forms::TextBox Text91{this, "Text91", &Frame1},    // 计算表 其他产湿量g/h
       Text92{this, "Text92"},               // hidden "冬季前表冷后含湿量": winter, after the pre-coil g/kg
-      Text93{this, "Text93"},               // 计算表 机组总功率kw
-      Text94{this, "Text94"},               // 计算表 前冷除湿量g/h
-      Text95{this, "Text95"},               // 计算表 转轮除湿量g/h
+      Text93{this, "Text93", &Frame1},      // 计算表 机组总功率kw
+      Text94{this, "Text94", &Frame1},      // 计算表 前冷除湿量g/h
+      Text95{this, "Text95", &Frame1},      // 计算表 转轮除湿量g/h
       Text96{this, "Text96"};               // hidden "房间要求温度": room dry bulb ℃
   forms::TextBox Text97{this, "Text97"},    // hidden "房间相对湿度": room relative humidity %
       Text98{this, "Text98"},               // hidden "冬季新风回风混合后温度": winter primary mix ℃
@@ -167,10 +167,10 @@ class Form13 : public forms::Form {
       Text104{this, "Text104"},             // hidden "冬季前表冷判定": winter pre-cooling coil "1" on, "0" off
       Text105{this, "Text105"},             // hidden "夏季后加热功率": summer reheat kW
       Text106{this, "Text106"},             // hidden "冬季前表冷后温度": winter, after the pre-coil ℃
-      Text107{this, "Text107"},             // 11 再生排风 含湿量g/kg
-      Text110{this, "Text110"};             // 9 再生进风 焓值kj/kg
-  forms::TextBox Text111{this, "Text111"},  // 10 加热后 焓值kj/kg
-      Text112{this, "Text112"},             // 11 再生排风 焓值kj/kg
+      Text107{this, "Text107", &Picture1},  // 11 再生排风 含湿量g/kg
+      Text110{this, "Text110", &Picture1};  // 9 再生进风 焓值kj/kg
+  forms::TextBox Text111{this, "Text111", &Picture1},  // 10 加热后 焓值kj/kg
+      Text112{this, "Text112", &Picture1},             // 11 再生排风 焓值kj/kg
       Text113{this, "Text113"},             // hidden "冬季新风回风混合后含湿量": winter primary mix g/kg
       Text115{this, "Text115"},             // hidden "冬季中表冷后温度": winter wheel inlet ℃
       Text116{this, "Text116"},             // hidden "冬季中表冷后含湿量": winter wheel inlet g/kg
@@ -187,8 +187,8 @@ class Form13 : public forms::Form {
       Text127{this, "Text127"},             // hidden "冬季再生焓值": winter heated regeneration air kJ/kg
       Text128{this, "Text128"},             // hidden "冬季蒸汽用量": winter regeneration steam kg/h
       Text129{this, "Text129"};             // 处理后含湿量g/kg, wheel outlet before the bypass mixes in
-  forms::TextBox Text130{this, "Text130"},  // 计算表 实际换气次数N (supply airflow / room volume)
-      Text131{this, "Text131"},             // 转轮转速 (wheel speed)
+  forms::TextBox Text130{this, "Text130", &Frame1},  // 计算表 实际换气次数N (supply airflow / room volume)
+      Text131{this, "Text131"},                      // 转轮转速 (wheel speed)
       Text132{this, "Text132"};             // hidden "产湿量判断": "1" the moisture loads disagree, "0" they agree
   forms::CheckBox Check1{this, "Check1"};   // 有无中表冷: mid coil present
   forms::CommandButton Command1{this, "Command1"};  // 上一页
@@ -224,7 +224,6 @@ class Form13 : public forms::Form {
   bool running() const { return running_; }
 
  private:
-  void layout();
   void Command1_Click();
   void Command4_Click();
   void Command5_Click();

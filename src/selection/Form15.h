@@ -133,7 +133,7 @@ class Form15 : public forms::Form {
   const FanPressures& fanStaticPressures() const { return fans_; }
 
  private:
-  void layout();
+  forms::Control* boxContainer(int n);
   void Command1_Click();
   void Command2_Click();
   void Command3_Click();

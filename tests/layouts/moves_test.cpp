@@ -33,9 +33,16 @@
 #include "loads/Form18.h"
 #include "loads/Form26.h"
 #include "loads/Form33.h"
+#include "psychro/Form10.h"
+#include "psychro/Form11.h"
+#include "psychro/Form25.h"
+#include "psychro/Form41.h"
+#include "psychro/Form9.h"
 #include "schemes/Form34.h"
 #include "schemes/Form35.h"
 #include "schemes/Form37.h"
+#include "selection/Form13.h"
+#include "selection/Form15.h"
 #include "selection/Form23.h"
 #include "shell/Form1.h"
 #include "shell/Form30.h"
@@ -89,6 +96,13 @@ const Moved kMoved[] = {
     {"Form39", [](forms::Program& p) -> forms::Form& { return p.form<Form39>(); }},
     {"Form40", [](forms::Program& p) -> forms::Form& { return p.form<Form40>(); }},
     {"Form30", [](forms::Program& p) -> forms::Form& { return p.form<Form30>(); }},
+    {"Form13", [](forms::Program& p) -> forms::Form& { return p.form<Form13>(); }},
+    {"Form15", [](forms::Program& p) -> forms::Form& { return p.form<Form15>(); }},
+    {"Form25", [](forms::Program& p) -> forms::Form& { return p.form<Form25>(); }},
+    {"Form11", [](forms::Program& p) -> forms::Form& { return p.form<Form11>(); }},
+    {"Form41", [](forms::Program& p) -> forms::Form& { return p.form<Form41>(); }},
+    {"Form9", [](forms::Program& p) -> forms::Form& { return p.form<Form9>(); }},
+    {"Form10", [](forms::Program& p) -> forms::Form& { return p.form<Form10>(); }},
 };
 
 std::string stateFile(const char* window) {
