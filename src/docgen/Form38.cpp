@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "docgen/SchemeSheet.h"
+#include "forms/layout.h"
 #include "forms/messages.h"
 #include "forms/text.h"
 #include "platform/document/pagination.h"
@@ -101,40 +102,16 @@ void defineDocumentStyles(docx::Document& doc) {
 }
 
 Form38::Form38(forms::Program& p) : Form(p, "Form38") {
-  setCaption("Scrivex");
-  setBorderStyle(forms::FixedSingle);
-  setMaxButton(false);
-  setClientSize(6360, 4200);
-  setStartUpPosition(forms::StartCenterScreen);
-
-  const char* captions[] = {"生成文件", "调取数据", "章数判定", "导入工程1", "复制文本", "导入工程2"};
-  forms::CommandButton* buttons[] = {&Command1, &Command2, &Command3, &Command4, &Command5, &Command6};
-  for (int i = 0; i < 6; ++i) {
-    buttons[i]->setCaption(captions[i]);
-    buttons[i]->move(120 + (i % 3) * 2040, 120 + (i / 3) * 480, 1935, 375);
-    buttons[i]->setEnabled(false);
-  }
+  // Aridex's calculator window has the name Form38 too: this window's
+  // layout file carries the program's name.
+  forms::applyLayout(*this, forms::layoutFile("Scrivex.Form38"), "data/layouts/Scrivex.Form38.txt");
   Command1.onClick = [this] { Command1_Click(); };
   Command2.onClick = [this] { Command2_Click(); };
   Command3.onClick = [this] { Command3_Click(); };
   Command4.onClick = [this] { Command4_Click(); };
   Command5.onClick = [this] { Command5_Click(); };
   Command6.onClick = [this] { Command6_Click(); };
-  forms::TextBox* boxes[] = {&Text2, &Text3, &Text4, &Text5, &Text6, &Text7, &Text8, &Text9,
-                             &Text10, &Text11, &Text12, &Text13, &Text14, &Text15, &Text16};
-  for (int i = 0; i < 15; ++i) {
-    boxes[i]->move(120 + (i % 5) * 1230, 1215 + (i / 5) * 390, 1140, 315);
-    boxes[i]->setLocked(true);
-  }
-  Label6.setCaption("房间总数");
-  Label6.move(5040, 1005, 1140, 195);  // a line of 12 px between the buttons and the boxes
   Text11.setText(p.settings().value("CoverAddress"));
-  List1.move(120, 2475, 3000, 1680);
-  List2.move(3240, 2475, 3000, 1680);
-  // The step of the chain the run is at, for the user to see: two lines,
-  // so that the saved file's folder and name show whole.
-  Label7.move(120, 4275, 6120, 450);
-  setClientSize(6360, 4845);
 }
 
 Form38::~Form38() = default;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -25,6 +26,7 @@
 #include "components/Form4.h"
 #include "components/Form5.h"
 #include "components/Form6.h"
+#include "docgen/Form38.h"
 #include "envelope/Form27.h"
 #include "forms/layout.h"
 #include "kit/Form24.h"
@@ -62,6 +64,26 @@ struct Moved {
   // which the state (items, then the text) does not say. The first check
   // holds such a window all the same.
   bool reapplies = true;
+  // The state file's name where the window's own is taken (Scrivex's window
+  // shares its name with one of Aridex's).
+  const char* file = nullptr;
+};
+
+// Scrivex's window runs its whole chain when it loads and then unloads
+// itself: the check builds it as the program would, without loading it, and
+// holds it until the round ends, before the round's program goes.
+std::unique_ptr<forms::Form>& heldWindow() {
+  static std::unique_ptr<forms::Form> held;
+  return held;
+}
+template <class F>
+forms::Form& unloaded(forms::Program& p) {
+  heldWindow() = std::make_unique<F>(p);
+  return *heldWindow();
+}
+struct Round {
+  testsupport::HeadlessProgram h;
+  ~Round() { heldWindow().reset(); }
 };
 
 const Moved kMoved[] = {
@@ -103,10 +125,12 @@ const Moved kMoved[] = {
     {"Form41", [](forms::Program& p) -> forms::Form& { return p.form<Form41>(); }},
     {"Form9", [](forms::Program& p) -> forms::Form& { return p.form<Form9>(); }},
     {"Form10", [](forms::Program& p) -> forms::Form& { return p.form<Form10>(); }},
+    {"Form38", unloaded<scrivex::Form38>, true, "Scrivex.Form38"},
 };
 
-std::string stateFile(const char* window) {
-  return std::string(ARIDEX_SOURCE_DIR) + "/tests/layouts/states/" + window + ".txt";
+std::string fileName(const Moved& m) { return std::string(m.file ? m.file : m.window) + ".txt"; }
+std::string stateFile(const Moved& m) {
+  return std::string(ARIDEX_SOURCE_DIR) + "/tests/layouts/states/" + fileName(m);
 }
 
 TEST(LayoutMoves, EveryMovedWindowBuildsAsItsCodeDid) {
@@ -114,18 +138,18 @@ TEST(LayoutMoves, EveryMovedWindowBuildsAsItsCodeDid) {
   const char* elsewhere = std::getenv("ARIDEX_LAYOUT_STATE_DIR");
   for (const Moved& m : kMoved) {
     SCOPED_TRACE(m.window);
-    testsupport::HeadlessProgram h;
-    const std::string state = forms::designState(m.build(h.program()));
+    Round round;
+    const std::string state = forms::designState(m.build(round.h.program()));
     if (elsewhere) {
-      std::ofstream(std::string(elsewhere) + "/" + m.window + ".txt", std::ios::binary) << state;
+      std::ofstream(std::string(elsewhere) + "/" + fileName(m), std::ios::binary) << state;
       continue;
     }
     if (record) {
-      std::ofstream(stateFile(m.window), std::ios::binary) << state;
+      std::ofstream(stateFile(m), std::ios::binary) << state;
       continue;
     }
-    std::ifstream in(stateFile(m.window), std::ios::binary);
-    ASSERT_TRUE(in) << "no recorded state " << stateFile(m.window);
+    std::ifstream in(stateFile(m), std::ios::binary);
+    ASSERT_TRUE(in) << "no recorded state " << stateFile(m);
     std::stringstream recorded;
     recorded << in.rdbuf();
     EXPECT_EQ(state, recorded.str());
@@ -138,8 +162,8 @@ TEST(LayoutMoves, TheStateIsALayoutOfTheWindow) {
   for (const Moved& m : kMoved) {
     if (!m.reapplies) continue;
     SCOPED_TRACE(m.window);
-    testsupport::HeadlessProgram h;
-    forms::Form& f = m.build(h.program());
+    Round round;
+    forms::Form& f = m.build(round.h.program());
     const std::string state = forms::designState(f);
     std::istringstream lines(state);
     const std::regex picture(R"( (picture|icon)="(\\.|[^"\\])*")");
