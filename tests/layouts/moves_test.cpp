@@ -25,6 +25,7 @@
 #include "components/Form4.h"
 #include "components/Form5.h"
 #include "components/Form6.h"
+#include "components/form29.h"
 #include "envelope/Form27.h"
 #include "forms/layout.h"
 #include "kit/Form24.h"
@@ -103,6 +104,7 @@ const Moved kMoved[] = {
     {"Form41", [](forms::Program& p) -> forms::Form& { return p.form<Form41>(); }},
     {"Form9", [](forms::Program& p) -> forms::Form& { return p.form<Form9>(); }},
     {"Form10", [](forms::Program& p) -> forms::Form& { return p.form<Form10>(); }},
+    {"form29", [](forms::Program& p) -> forms::Form& { return p.form<form29>(); }},
 };
 
 std::string stateFile(const char* window) {
