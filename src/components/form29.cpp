@@ -1,6 +1,7 @@
 #include "components/form29.h"
 
 #include "components/RatingRun.h"
+#include "forms/layout.h"
 #include "forms/messages.h"
 #include "forms/text.h"
 #include "kit/InputConventions.h"
@@ -17,7 +18,6 @@ using workbooks::CoilWorkbook;
 const char* const kVelocity = "局部风速控制在0.1~5m/s";
 const char* const kTemperatures = "冷热风参数颠倒或温差太小";
 
-constexpr forms::Color kBlue = forms::rgb(192, 192, 255);
 constexpr long kMaxTrims = 1000000;
 
 double val(const std::string& t) { return forms::val(t); }
@@ -29,107 +29,14 @@ bool computed(forms::Program& p, const AirStateTexts& s) { return stateOrSay(p, 
 }  // namespace
 
 form29::form29(forms::Program& p) : Form(p, "form29") {
-  setCaption("空气显热交换器");
-  setBorderStyle(forms::FixedSingle);
-  setMaxButton(false);
-  setStartUpPosition(forms::StartCenterScreen);
-  setClientSize(11280, 7140);
-  setBackColor(kBlue);
-  for (forms::Frame* f : {&Frame1, &Frame2, &Frame3, &Frame4}) f->setBackColor(kBlue);
-
-  Image1.move(120, 120, 4500, 3900);
-  Image1.setStretch(true);
+  forms::applyLayout(*this);  // data/layouts/form29.txt
+  // The core's picture comes from the program's pictures folder, the status
+  // caption from the message table (the run writes it again).
   Image1.setPicture(shellPicture(p, "form29-core.png"));
-  Label2.setCaption("当长宽尺寸不等时，需要区分进风位置");
-  forms::Font big;
-  big.name = "宋体";
-  big.size = 15.75;
-  big.bold = true;
-  Label2.setFont(big);
-  Label2.setForeColor(forms::kColorRed);
-  Label2.setBackStyle(0);
-  Label2.setWordWrap(true);
-  Label2.move(120, 4080, 4560, 1020);
-
-  auto row = [](forms::Label& l, const char* caption, forms::Control& box, int y) {
-    l.setCaption(caption);
-    l.setBackStyle(0);
-    l.move(120, y + 40, 1500, 270);
-    box.move(1680, y, 1260, 300);
-  };
-  // The two air streams: airflow, dry bulb, humidity kind and value.
-  auto stream = [&](forms::Frame& frame, const char* caption, double left, forms::Label& l1, forms::TextBox& airflow,
-                    forms::Label& l2, forms::TextBox& dryBulb, forms::ComboBox& kind, forms::TextBox& humidity) {
-    frame.setCaption(caption);
-    frame.move(left, 60, 3120, 1500);
-    row(l1, "风量CMH", airflow, 300);
-    row(l2, "温度℃", dryBulb, 690);
-    kind.move(120, 1080, 1500, 300);
-    humidity.move(1680, 1080, 1260, 300);
-    for (const char* k : {"相对湿度%", "含湿量g/kg", "湿球温度℃"}) kind.addItem(k);
-  };
-  stream(Frame1, "冷风参数", 4800, Label4, Text1, Label5, Text2, Combo1, Text3);
-  stream(Frame2, "热风参数", 8040, Label6, Text4, Label7, Text5, Combo2, Text6);
-  Text1.setText("1000");
-  Text2.setText("15");
-  Combo1.setText("相对湿度%");
-  Text3.setText("50");
-  Text4.setText("1000");
-  Text5.setText("35");
-  Combo2.setText("相对湿度%");
-  Text6.setText("70");
-
-  Frame3.setCaption("交换器参数");
-  Frame3.move(4800, 1620, 3120, 2940);
-  row(Label8, "长度mm", Text7, 300);
-  row(Label9, "宽度mm", Text8, 690);
-  row(Label10, "高度mm", Text9, 1080);
-  row(Label11, "隔板间距mm", Text10, 1470);
-  row(Label12, "隔板厚度mm", Text11, 1860);
-  row(Label13, "隔板材料", Combo3, 2250);
-  row(Label14, "传热系数", Text12, 2640);
-  Frame3.setHeight(3060);
-  Text7.setText("350");
-  Text8.setText("350");
-  Text9.setText("500");
-  Text10.setText("3.5");
-  Text11.setText("0.5");
-  for (const char* m : {"铝", "铜"}) Combo3.addItem(m);
-  Combo3.setText("铝");
-  Text12.setText("238");
-
-  Frame4.setCaption("计算值");
-  Frame4.move(8040, 1620, 3120, 5400);
-  forms::Label* labels[13] = {&Label15, &Label16, &Label17, &Label18, &Label19, &Label20, &Label21,
-                              &Label22, &Label23, &Label24, &Label25, &Label26, &Label27};
-  forms::TextBox* results[13] = {&Text13, &Text14, &Text15, &Text16, &Text17, &Text18, &Text19,
-                                 &Text20, &Text21, &Text22, &Text24, &Text25, &Text26};
-  const char* const captions[13] = {"冷风出风温度℃",   "冷风出风焓值kj/kg", "热风出风温度℃",   "热风出风焓值kj/kg",
-                                    "热风口冷凝水量g/h", "换热量kw",          "冷风口迎面风速m/s", "热风口迎面风速m/s",
-                                    "冷风口局部风速m/s", "热风口局部风速m/s", "冷风口阻力pa",      "热风口阻力pa",
-                                    "换热效率%"};
-  for (int i = 0; i < 13; ++i) {
-    labels[i]->setCaption(captions[i]);
-    labels[i]->setBackStyle(0);
-    labels[i]->move(120, 300 + i * 390 + 40, 1860, 270);
-    results[i]->move(2040, 300 + i * 390, 960, 300);
-    results[i]->setText("0");
-    resultBox(*results[i]);
-  }
-
-  Command1.setCaption("计算");
-  Command1.move(4800, 4740, 1500, 450);
   Label3.setCaption(forms::msg::calculatingStatus);
-  Label3.setBackStyle(0);
-  Label3.move(4800, 5340, 3120, 300);
-  Label3.setVisible(false);
-  Command2.setCaption("输入判定");
-  Command3.setCaption("风量判定");
-  Text23.setText("Text23");
-  Text27.setText("Text27");
-  Text28.setText("Text28");
-  for (forms::Control* c : std::initializer_list<forms::Control*>{&Command2, &Command3, &Text23, &Text27, &Text28})
-    c->setVisible(false);
+  for (forms::TextBox* t : {&Text13, &Text14, &Text15, &Text16, &Text17, &Text18, &Text19, &Text20, &Text21, &Text22,
+                            &Text24, &Text25, &Text26})
+    resultBox(*t);
 
   for (forms::TextBox* t : {&Text1, &Text2, &Text3, &Text4, &Text5, &Text6, &Text7, &Text8, &Text9, &Text10,
                             &Text11, &Text12})

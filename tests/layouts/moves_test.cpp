@@ -26,6 +26,7 @@
 #include "components/Form4.h"
 #include "components/Form5.h"
 #include "components/Form6.h"
+#include "components/form29.h"
 #include "docgen/Form38.h"
 #include "envelope/Form27.h"
 #include "forms/layout.h"
@@ -126,6 +127,7 @@ const Moved kMoved[] = {
     {"Form9", [](forms::Program& p) -> forms::Form& { return p.form<Form9>(); }},
     {"Form10", [](forms::Program& p) -> forms::Form& { return p.form<Form10>(); }},
     {"Form38", unloaded<scrivex::Form38>, true, "Scrivex.Form38"},
+    {"form29", [](forms::Program& p) -> forms::Form& { return p.form<form29>(); }},
 };
 
 std::string fileName(const Moved& m) { return std::string(m.file ? m.file : m.window) + ".txt"; }
