@@ -15,7 +15,6 @@
 #include <regex>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +69,12 @@ struct Moved {
   const char* file = nullptr;
 };
 
+// A window as the program opens it.
+template <class F>
+forms::Form& opened(forms::Program& p) {
+  return p.form<F>();
+}
+
 // Scrivex's window runs its whole chain when it loads and then unloads
 // itself: the check builds it as the program would, without loading it, and
 // holds it until the round ends, before the round's program goes.
@@ -88,10 +93,10 @@ struct Round {
 };
 
 const Moved kMoved[] = {
-    {"Form4", [](forms::Program& p) -> forms::Form& { return p.form<Form4>(); }},
-    {"Form18", [](forms::Program& p) -> forms::Form& { return p.form<Form18>(); }},
-    {"Form26", [](forms::Program& p) -> forms::Form& { return p.form<Form26>(); }},
-    {"Form33", [](forms::Program& p) -> forms::Form& { return p.form<Form33>(); }},
+    {"Form4", opened<Form4>},
+    {"Form18", opened<Form18>},
+    {"Form26", opened<Form26>},
+    {"Form33", opened<Form33>},
     {"Form37",
      [](forms::Program& p) -> forms::Form& {
        // The save-path label names the run's own drive D: folder: written as D:.
@@ -102,32 +107,32 @@ const Moved kMoved[] = {
          f.Label8.setCaption(caption.replace(at, drive.size(), "D:"));
        return f;
      }},
-    {"Form12", [](forms::Program& p) -> forms::Form& { return p.form<Form12>(); }},
-    {"Form14", [](forms::Program& p) -> forms::Form& { return p.form<Form14>(); }},
-    {"Form23", [](forms::Program& p) -> forms::Form& { return p.form<Form23>(); }},
-    {"Form35", [](forms::Program& p) -> forms::Form& { return p.form<Form35>(); }},
-    {"Form34", [](forms::Program& p) -> forms::Form& { return p.form<Form34>(); }},
-    {"Form3", [](forms::Program& p) -> forms::Form& { return p.form<Form3>(); }, false},
-    {"Form17", [](forms::Program& p) -> forms::Form& { return p.form<Form17>(); }},
-    {"Form2", [](forms::Program& p) -> forms::Form& { return p.form<Form2>(); }},
-    {"Form5", [](forms::Program& p) -> forms::Form& { return p.form<Form5>(); }},
-    {"Form6", [](forms::Program& p) -> forms::Form& { return p.form<Form6>(); }},
-    {"Form38", [](forms::Program& p) -> forms::Form& { return p.form<Form38>(); }},
-    {"Form24", [](forms::Program& p) -> forms::Form& { return p.form<Form24>(); }},
-    {"Form27", [](forms::Program& p) -> forms::Form& { return p.form<Form27>(); }},
-    {"Form1", [](forms::Program& p) -> forms::Form& { return p.form<Form1>(); }},
-    {"Form39", [](forms::Program& p) -> forms::Form& { return p.form<Form39>(); }},
-    {"Form40", [](forms::Program& p) -> forms::Form& { return p.form<Form40>(); }},
-    {"Form30", [](forms::Program& p) -> forms::Form& { return p.form<Form30>(); }},
-    {"Form13", [](forms::Program& p) -> forms::Form& { return p.form<Form13>(); }},
-    {"Form15", [](forms::Program& p) -> forms::Form& { return p.form<Form15>(); }},
-    {"Form25", [](forms::Program& p) -> forms::Form& { return p.form<Form25>(); }},
-    {"Form11", [](forms::Program& p) -> forms::Form& { return p.form<Form11>(); }},
-    {"Form41", [](forms::Program& p) -> forms::Form& { return p.form<Form41>(); }},
-    {"Form9", [](forms::Program& p) -> forms::Form& { return p.form<Form9>(); }},
-    {"Form10", [](forms::Program& p) -> forms::Form& { return p.form<Form10>(); }},
+    {"Form12", opened<Form12>},
+    {"Form14", opened<Form14>},
+    {"Form23", opened<Form23>},
+    {"Form35", opened<Form35>},
+    {"Form34", opened<Form34>},
+    {"Form3", opened<Form3>, false},
+    {"Form17", opened<Form17>},
+    {"Form2", opened<Form2>},
+    {"Form5", opened<Form5>},
+    {"Form6", opened<Form6>},
+    {"Form38", opened<Form38>},
+    {"Form24", opened<Form24>},
+    {"Form27", opened<Form27>},
+    {"Form1", opened<Form1>},
+    {"Form39", opened<Form39>},
+    {"Form40", opened<Form40>},
+    {"Form30", opened<Form30>},
+    {"Form13", opened<Form13>},
+    {"Form15", opened<Form15>},
+    {"Form25", opened<Form25>},
+    {"Form11", opened<Form11>},
+    {"Form41", opened<Form41>},
+    {"Form9", opened<Form9>},
+    {"Form10", opened<Form10>},
     {"Form38", unloaded<scrivex::Form38>, true, "Scrivex.Form38"},
-    {"form29", [](forms::Program& p) -> forms::Form& { return p.form<form29>(); }},
+    {"form29", opened<form29>},
 };
 
 std::string fileName(const Moved& m) { return std::string(m.file ? m.file : m.window) + ".txt"; }
