@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -178,6 +179,72 @@ TEST(WrittenPackages, APackageWrittenAgainKeepsItsUntouchedPartsAsStored) {
   EXPECT_EQ(m.at("new-large.xml"), 8);
   EXPECT_EQ(m.at("xl/worksheets/sheet1.xml"), 8);
   expectReadsBack(*zip, want);
+}
+
+// Raw deflate of the text at level 6, as a package stores it.
+std::string deflated(const std::string& text) {
+  z_stream z{};
+  deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, static_cast<uLong>(text.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(out.size() - z.avail_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// An entry read whole from a package is what its directory says it is, or
+// the package is damaged: stored and deflated entries whose CRC-32 or
+// declared size is off, whose deflated bytes end early, or that run on
+// past their stream; the honest ones (sizes at and around the reader's
+// 32 KB output and 64 KB input steps) read back byte for byte.
+TEST(ReadPackages, AnEntryThatIsNotWhatItsDirectorySaysIsDamaged) {
+  using hostile::Entry;
+  auto entry = [](const std::string& text, bool deflate) {
+    Entry e = hostile::stored("xl/part.xml", text);
+    if (deflate) {
+      e.data = deflated(text);
+      e.method = 8;
+    }
+    return e;
+  };
+  for (std::size_t n : {0, 1, 32767, 32768, 32769, 65536, 200'000}) {
+    for (bool deflate : {false, true}) {
+      const std::string t = n > 100'000 ? noise(n) : text(n, 3);
+      Package p;
+      ASSERT_TRUE(readPackage(hostile::zip({entry(t, deflate)}), p)) << n << deflate;
+      ASSERT_NE(p.find("xl/part.xml"), nullptr);
+      EXPECT_TRUE(*p.find("xl/part.xml") == t) << n << deflate;
+    }
+  }
+  const std::string t = text(100'000, 5);
+  struct Case {
+    const char* what;
+    bool deflate;
+    std::function<void(Entry&)> spoil;
+  };
+  const Case cases[] = {
+      {"stored, CRC-32 off", false, [](Entry& e) { e.crc ^= 1; }},
+      {"deflated, CRC-32 off", true, [](Entry& e) { e.crc ^= 0x80000000u; }},
+      {"stored, declared a byte short", false, [](Entry& e) { --e.size; }},
+      {"deflated, declared a byte short", true, [](Entry& e) { --e.size; }},
+      {"deflated, declared a byte long", true, [](Entry& e) { ++e.size; }},
+      {"deflated, stream cut short", true, [](Entry& e) { e.data.resize(e.data.size() / 2); }},
+      {"deflated, last byte gone", true, [](Entry& e) { e.data.pop_back(); }},
+      {"deflated, bytes spoiled", true, [](Entry& e) { e.data[e.data.size() / 3] ^= 0x55; }},
+  };
+  for (const Case& c : cases) {
+    Entry e = entry(t, c.deflate);
+    c.spoil(e);
+    Package p;
+    PackageCheck check = PackageCheck::Ok;
+    EXPECT_FALSE(readPackage(hostile::zip({hostile::stored("a.xml", "a"), e}), p, &check)) << c.what;
+    EXPECT_EQ(check, PackageCheck::Damaged) << c.what;
+    EXPECT_TRUE(p.parts.empty()) << c.what;
+  }
 }
 
 }  // namespace

@@ -264,6 +264,42 @@ class Deflater {
 
 namespace {
 
+// The deflate streams whose package was written on this thread, kept for
+// the next package the thread writes: setting one up allocates about
+// 270 KB and clears most of it, several times what deflating a document's
+// parts costs. A stream taken again is begun anew, so a package comes out
+// byte for byte as from a new stream.
+std::vector<std::unique_ptr<Deflater>>& spareDeflaters() {
+  thread_local std::vector<std::unique_ptr<Deflater>> spare;
+  return spare;
+}
+
+// A deflate stream for the writing of one package, given back when the
+// writing ends (a write within a write borrows one of its own).
+class BorrowedDeflater {
+ public:
+  BorrowedDeflater() {
+    auto& spare = spareDeflaters();
+    if (spare.empty()) {
+      d_ = std::make_unique<Deflater>();
+    } else {
+      d_ = std::move(spare.back());
+      spare.pop_back();
+    }
+  }
+  ~BorrowedDeflater() {
+    constexpr std::size_t kKept = 2;
+    auto& spare = spareDeflaters();
+    if (spare.size() < kKept) spare.push_back(std::move(d_));
+  }
+  BorrowedDeflater(const BorrowedDeflater&) = delete;
+  BorrowedDeflater& operator=(const BorrowedDeflater&) = delete;
+  Deflater& operator*() { return *d_; }
+
+ private:
+  std::unique_ptr<Deflater> d_;
+};
+
 // Raw deflate of text as it comes, appended to `out`, with the CRC-32 and
 // the size of the text; on the given stream, which it begins anew when
 // first given text or ended.
@@ -481,6 +517,11 @@ bool Package::remove(std::string_view name) {
   return false;
 }
 
+namespace {
+enum class EntryRead { Done, Failed, NotOurs };
+EntryRead readEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, std::string& out);
+}  // namespace
+
 bool readPackage(std::string_view bytes, Package& out, PackageCheck* check) {
   out.parts.clear();
   PackageCheck result = PackageCheck::Damaged;
@@ -505,12 +546,21 @@ bool readPackage(std::string_view bytes, Package& out, PackageCheck* check) {
     std::string name = st.name;
     if (name.empty() || name.back() == '/') continue;
     if (out.find(name)) continue;  // a repeated name: the first one holds
+    std::string data;
+    const EntryRead own = readEntry(za, static_cast<zip_uint64_t>(i), st, data);
+    if (own == EntryRead::Failed) {
+      ok = false;
+      break;
+    }
+    if (own == EntryRead::Done) {
+      out.parts.emplace_back(std::move(name), std::move(data));
+      continue;
+    }
     zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
     if (!f) {
       ok = false;
       break;
     }
-    std::string data;
     if (st.valid & ZIP_STAT_SIZE) data.reserve(static_cast<std::size_t>(st.size));
     char buf[65536];
     for (;;) {
@@ -552,8 +602,8 @@ std::string withCarriageReturnReferences(std::string xml) {
 }
 
 std::optional<std::string> writePackage(const Package& p, bool compress) {
-  Deflater deflater;
-  PackageWriter w(deflater);
+  BorrowedDeflater deflater;
+  PackageWriter w(*deflater);
   for (const auto& [name, data] : p.parts)
     if (!w.add(name, data, compress)) return std::nullopt;
   return w.finish();
@@ -572,6 +622,17 @@ std::string lowerName(std::string_view n) {
   for (char& c : r)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   return r;
+}
+
+// The name in lower case, for a look-up: written into the thread's one
+// key, so that the many look-ups of a part by name allocate nothing once
+// the key has grown to the longest name.
+const std::string& lookUpKey(std::string_view n) {
+  thread_local std::string key;
+  key.assign(n);
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return key;
 }
 
 constexpr std::size_t kWindow = 32768;  // what deflate may refer back to
@@ -776,6 +837,61 @@ void giveBackInflateBuffers(std::unique_ptr<InflateBuffers> b) {
   if (spare.size() < kKept) spare.push_back(std::move(b));
 }
 
+// A stored or deflated entry without encryption whose size and CRC-32 the
+// directory gives, read whole from its stored bytes with the thread's
+// spare buffers (the library's own reading sets up a new zlib stream and
+// its buffers for every entry): Failed when it does not inflate whole or
+// comes out other than the directory says; NotOurs for any other entry,
+// which the library reads.
+EntryRead readEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, std::string& out) {
+  constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+  if ((st.valid & kNeeded) != kNeeded || st.encryption_method != ZIP_EM_NONE ||
+      (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE))
+    return EntryRead::NotOurs;
+  zip_file_t* f = zip_fopen_index(za, index, ZIP_FL_COMPRESSED);
+  if (!f) return EntryRead::Failed;
+  std::unique_ptr<InflateBuffers> b = takeInflateBuffers();
+  const bool deflated = st.comp_method == ZIP_CM_DEFLATE;
+  out.reserve(static_cast<std::size_t>(st.size));
+  bool ok = !deflated || b->start(), ended = false;
+  while (ok && !ended) {
+    const zip_int64_t r = zip_fread(f, b->input, sizeof b->input);
+    if (r < 0) ok = false;
+    if (r <= 0) break;
+    if (!deflated) {
+      out.append(reinterpret_cast<const char*>(b->input), static_cast<std::size_t>(r));
+    } else {
+      b->z.next_in = b->input;
+      b->z.avail_in = static_cast<uInt>(r);
+      // Declared sizes can lie: an entry that inflates past its declared
+      // size stops there (the declared sizes are within the bounds).
+      while (ok && !ended && b->z.avail_in > 0) {
+        b->z.next_out = b->window;
+        b->z.avail_out = sizeof b->window;
+        const int z = ::inflate(&b->z, Z_NO_FLUSH);
+        out.append(reinterpret_cast<const char*>(b->window), sizeof b->window - b->z.avail_out);
+        ended = z == Z_STREAM_END;
+        ok = (z == Z_OK || ended) && out.size() <= st.size;
+      }
+    }
+    if (out.size() > st.size) ok = false;
+  }
+  // A deflated entry whose stream ends only with the inflater's last output.
+  while (ok && deflated && !ended) {
+    b->z.next_out = b->window;
+    b->z.avail_out = sizeof b->window;
+    const int z = ::inflate(&b->z, Z_NO_FLUSH);
+    out.append(reinterpret_cast<const char*>(b->window), sizeof b->window - b->z.avail_out);
+    ended = z == Z_STREAM_END;
+    ok = (z == Z_OK && b->z.avail_out == 0 && out.size() <= st.size) || ended;
+  }
+  zip_fclose(f);
+  giveBackInflateBuffers(std::move(b));
+  if (!ok || out.size() != st.size || ::crc32_z(0, reinterpret_cast<const Bytef*>(out.data()), out.size()) != st.crc)
+    return EntryRead::Failed;
+  return EntryRead::Done;
+}
+
 }  // namespace
 
 // A part still in the archive, read from its stored bytes as the library
@@ -974,11 +1090,6 @@ class LazyPackage::LibraryStream : public LazyPackage::Stream {
 LazyPackage::LazyPackage() = default;
 LazyPackage::~LazyPackage() = default;
 
-Deflater& LazyPackage::deflater() {
-  if (!deflater_) deflater_ = std::make_unique<Deflater>();
-  return *deflater_;
-}
-
 void LazyPackage::clear() {
   parts_.clear();
   source_.reset();
@@ -1063,11 +1174,11 @@ bool LazyPackage::openSource() {
 }
 
 LazyPackage::Part* LazyPackage::part(std::string_view name) {
-  auto it = byName_.find(lowerName(name));
+  auto it = byName_.find(lookUpKey(name));
   return it == byName_.end() ? nullptr : &parts_[it->second];
 }
 const LazyPackage::Part* LazyPackage::part(std::string_view name) const {
-  auto it = byName_.find(lowerName(name));
+  auto it = byName_.find(lookUpKey(name));
   return it == byName_.end() ? nullptr : &parts_[it->second];
 }
 
@@ -1166,7 +1277,7 @@ void LazyPackage::set(const std::string& name, std::string bytes) {
 }
 
 bool LazyPackage::remove(std::string_view name) {
-  auto it = byName_.find(lowerName(name));
+  auto it = byName_.find(lookUpKey(name));
   if (it == byName_.end()) return false;
   Part& p = parts_[it->second];
   p.removed = true;
@@ -1210,12 +1321,13 @@ bool LazyPackage::setStreamed(const std::string& name, const std::function<bool(
   // The text from the point on is deflated first; the text before it is a
   // stream of its own flushed to a byte boundary, which the rest follows
   // as it stands (it refers to nothing before it).
+  BorrowedDeflater deflater;
   std::string body;
-  DeflateStream after(deflater(), body);
+  DeflateStream after(*deflater, body);
   auto putAfter = [&](std::string_view t) { return after.put(t) && after.size() < kMaxEntry; };
   if (!rest(putAfter) || !after.end(true)) return false;
   std::string data;
-  DeflateStream before(deflater(), data);
+  DeflateStream before(*deflater, data);
   auto putBefore = [&](std::string_view t) { return before.put(t) && before.size() < kMaxEntry; };
   if (lead && (!lead(putBefore) || !before.end(false))) return false;
   const std::uint64_t size = before.size() + after.size();
@@ -1281,7 +1393,8 @@ std::optional<std::string> LazyPackage::write(std::string_view first) {
       return std::nullopt;
     }
   if (damaged_ || tooLarge_) return std::nullopt;
-  PackageWriter w(deflater());
+  BorrowedDeflater deflater;
+  PackageWriter w(*deflater);
   for (const Part* p : order) {
     const bool added =
         p->inSource && !p->changed ? w.copy(p->name, p->from->za, p->index, p->method) : w.add(p->name, p->bytes, true);

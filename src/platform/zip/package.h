@@ -58,8 +58,6 @@ std::optional<std::string> writePackage(const Package& p, bool compress = true);
 // escaped already; CDATA holds none.)
 std::string withCarriageReturnReferences(std::string xml);
 
-class Deflater;  // one deflate stream for the parts of a package
-
 // A zip package read as its parts are asked for: the directory is read and
 // checked at once (names, and the declared sizes as PackageCheck judges
 // them), a part is inflated only when first asked for, and a part never
@@ -181,8 +179,6 @@ class LazyPackage {
   const Part* part(std::string_view name) const;
   // The directory of the source just opened, read and judged.
   bool openSource();
-  // The deflate stream of this package's parts, set up on first use.
-  Deflater& deflater();
   bool inflate(const Part& p, std::string& out);
   // Reads a part to its end unless that was done.
   bool verify(Part& p);
@@ -193,7 +189,6 @@ class LazyPackage {
   }
 
   std::shared_ptr<Archive> source_;
-  std::unique_ptr<Deflater> deflater_;
   std::vector<Part> parts_;
   std::unordered_map<std::string, std::size_t> byName_;  // lower-case name -> parts_ index
   bool damaged_ = false, tooLarge_ = false;
