@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -123,7 +124,7 @@ bool namespacesDeclared(pugi::xml_node root) {
     return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
   };
   auto declares = [](pugi::xml_attribute a) { return std::string_view(a.name()).substr(0, 6) == "xmlns:"; };
-  std::map<std::string, int, std::less<>> inScope{{"xml", 1}};
+  std::map<std::string_view, int> inScope{{"xml", 1}};  // names live in the document
   std::vector<std::pair<pugi::xml_node, bool>> stack{{root, false}};
   while (!stack.empty()) {
     const auto [n, leaving] = stack.back();
@@ -131,11 +132,11 @@ bool namespacesDeclared(pugi::xml_node root) {
     if (n.type() != pugi::node_element) continue;
     if (leaving) {
       for (pugi::xml_attribute a : n.attributes())
-        if (declares(a)) --inScope[std::string(a.name() + 6)];
+        if (declares(a)) --inScope[std::string_view(a.name() + 6)];
       continue;
     }
     for (pugi::xml_attribute a : n.attributes())
-      if (declares(a)) ++inScope[std::string(a.name() + 6)];
+      if (declares(a)) ++inScope[std::string_view(a.name() + 6)];
     auto known = [&](std::string_view p) {
       auto it = inScope.find(p);
       return p.empty() || p == "xmlns" || (it != inScope.end() && it->second > 0);
@@ -213,20 +214,15 @@ std::size_t countBlocks(const pugi::xml_document& main) {
   return blocks;
 }
 
-// The blocks of the technical document before anything is appended.
-std::size_t ownBlocks() {
-  static const std::size_t n = countBlocks(parse(readBack(technicalDocument().packageBytes()), "word/document.xml"));
-  return n;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view in(reinterpret_cast<const char*>(data), size);
   std::string wrapped;
+  std::optional<zip::Package> built;  // the package the parts went into
   bool namespacesSound = false;  // the main text given declares every prefix it uses
   if (!in.empty() && in[0] == '<') {
-    zip::Package p = instructionDocument();
+    zip::Package& p = built.emplace(instructionDocument());
     const char* parts[] = {"word/document.xml", "word/styles.xml", "word/numbering.xml", "word/_rels/document.xml.rels"};
     std::size_t at = 0;
     for (const char* part : parts) {
@@ -270,7 +266,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const pugi::xml_document rels = parse(p, "word/_rels/document.xml.rels");
   std::set<std::string> ids;
   for (pugi::xml_node r : rels.document_element().children()) ids.insert(r.attribute("Id").value());
-  for (pugi::xpath_node n : main.select_nodes("//*[@*]"))
+  static const pugi::xpath_query withAttributes("//*[@*]");
+  for (pugi::xpath_node n : main.select_nodes(withAttributes))
     for (pugi::xml_attribute a = n.node().first_attribute(); a; a = a.next_attribute())
       if (std::string_view(a.name()).substr(0, 2) == "r:" && !ids.count(a.value())) std::abort();
 
@@ -279,19 +276,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   docx::Document again;
   if (!again.appendDocument(saved, "", "", &error) || again.body.size() != blocks) std::abort();
 
-  // The text of what was appended, as it was given.
+  // The text of what was appended, as it was given. An appended block is
+  // written as the XML it was taken as (the refreshing of the table of
+  // contents, which this copy leaves out, is what adds a bookmark to it),
+  // so the blocks taken are read as the saved file holds them.
   zip::Package given;
-  if (!zip::readPackage(in, given)) std::abort();  // it was read once
-  const std::string* text = givenMainText(given);
+  if (!built && !zip::readPackage(in, given)) std::abort();  // it was read once
+  const std::string* text = givenMainText(built ? *built : given);
   pugi::xml_document source;
   if (!text || !source.load_buffer(text->data(), text->size(), pugi::parse_default | pugi::parse_ws_pcdata)) return 0;
   docx::Document plain = technicalDocument();
   if (!plain.appendDocument(in, "###", "###", &error)) std::abort();
-  const zip::Package q = readBack(plain.packageBytes());
-  const pugi::xml_document out = parse(q, "word/document.xml");
-  if (blockText(out.document_element().child("w:body"), ownBlocks()) !=
-      blockText(source.document_element().child("w:body"), 0))
-    std::abort();
+  std::string appended = "<w:body>";
+  for (const docx::Block& b : plain.body)
+    if (const auto* f = std::get_if<docx::ForeignBlock>(&b)) appended += f->xml;
+  appended += "</w:body>";
+  pugi::xml_document out;
+  if (!out.load_buffer(appended.data(), appended.size(), pugi::parse_default | pugi::parse_ws_pcdata)) std::abort();
+  if (blockText(out.document_element(), 0) != blockText(source.document_element().child("w:body"), 0)) std::abort();
   return 0;
 }
 
