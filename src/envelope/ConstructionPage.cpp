@@ -8,22 +8,16 @@
 
 namespace aridex {
 
-// name, caption, client, heads, table (Top, size), scroll bar, button, wheel flag, white
-const CataloguePageLayout kForm19Layout{"Form19", "墙体符合计算参数", 17310, 10995, "catalogue-heading.png",
-                                        16785, 1005, "catalogue-wall1.jpg", 960, 16785, 87285, 16800, 1000,
-                                        flag::WheelForm19, true};
-const CataloguePageLayout kForm21Layout{"Form21", "墙体负荷计算参数", 17295, 10995, "catalogue-heading.png",
-                                        16785, 1005, "catalogue-wall2.jpg", 960, 16785, 31410, 16800, 1000,
-                                        flag::WheelForm21, false};
-const CataloguePageLayout kForm20Layout{"Form20", "屋面负荷计算参数", 17295, 10995, "catalogue-heading.png",
-                                        16785, 1005, "catalogue-roof1.jpg", 960, 16785, 56145, 16800, 1000,
-                                        flag::WheelForm20, false};
-const CataloguePageLayout kForm22Layout{"Form22", "屋面负荷计算参数", 17310, 10995, "catalogue-heading.png",
-                                        16785, 1005, "catalogue-roof2.jpg", 960, 16785, 41085, 16800, 1000,
-                                        flag::WheelForm22, false};
+// name, picture of the heads, picture of the table, wheel flag
+const CataloguePageSetup kForm19Setup{"Form19", "catalogue-heading.png", "catalogue-wall1.jpg", flag::WheelForm19};
+const CataloguePageSetup kForm21Setup{"Form21", "catalogue-heading.png", "catalogue-wall2.jpg", flag::WheelForm21};
+const CataloguePageSetup kForm20Setup{"Form20", "catalogue-heading.png", "catalogue-roof1.jpg", flag::WheelForm20};
+const CataloguePageSetup kForm22Setup{"Form22", "catalogue-heading.png", "catalogue-roof2.jpg", flag::WheelForm22};
 
-ConstructionPage::ConstructionPage(forms::Program& p, const CataloguePageLayout& layout, std::string_view rows)
-    : CataloguePage(p, layout) {
+// The markers come first, before the page's own buttons are built: the
+// page lays itself out (layOut) once those are there.
+ConstructionPage::ConstructionPage(forms::Program& p, const CataloguePageSetup& setup, std::string_view rows)
+    : CataloguePage(p, setup) {
   for (const ConstructionLine& line : constructionLines(rows)) {
     addMarker(line.marker, 16500, line.top, [this, &line] {
       selectCatalogRow(program(), line.k, line.kFormat, line.type, line.h);

@@ -12,13 +12,13 @@ namespace aridex {
 
 class ConstructionPage : public CataloguePage {
  public:
-  ConstructionPage(forms::Program& p, const CataloguePageLayout& layout, std::string_view rows);
+  ConstructionPage(forms::Program& p, const CataloguePageSetup& setup, std::string_view rows);
 
  protected:
   // The page button under the scroll bar turns to the other page Other.
   template <class Other>
-  void turnsTo(forms::CommandButton& button, const char* caption, int tabIndex) {
-    placePageButton(button, caption, tabIndex);
+  void turnsTo(forms::CommandButton& button) {
+    placePageButton(button);
     button.onClick = [this] { turnCataloguePage(*this, program().form<Other>()); };
   }
 };
@@ -28,8 +28,8 @@ class ConstructionPage : public CataloguePage {
 // format, Text73 := H; each write runs that box's change check to its end.
 void selectCatalogRow(forms::Program& p, double k, std::string_view kFormat, int type, int h);
 
-// The page layouts (the wall pages' tables 5819 and 2094 px high, the roof
-// pages' 3743 and 2739 px).
-extern const CataloguePageLayout kForm19Layout, kForm20Layout, kForm21Layout, kForm22Layout;
+// The pages' names, pictures and wheel flags (the wall pages' tables are
+// 5819 and 2094 px high, the roof pages' 3743 and 2739 px).
+extern const CataloguePageSetup kForm19Setup, kForm20Setup, kForm21Setup, kForm22Setup;
 
 }  // namespace aridex

@@ -4,13 +4,10 @@
 
 namespace aridex {
 
-Form19::Form19(forms::Program& p) : ConstructionPage(p, kForm19Layout, "wall_page1.tsv") {
-  turnsTo<Form21>(Command2, "下一页", 4);
-  // Below the table's lower edge (87285): clipped, never seen, still in the
-  // tab order right after the scroll bar.
-  Command1.setCaption("下一页");
-  Command1.move(12120, 87500, 1335, 495);
-  Command1.setTabIndex(3);
+Form19::Form19(forms::Program& p) : ConstructionPage(p, kForm19Setup, "wall_page1.tsv") {
+  layOut();  // data/layouts/Form19.txt
+  turnsTo<Form21>(Command2);
+  // The clipped second button does what the page button does.
   Command1.onClick = [this] { Command2.press(); };
 }
 

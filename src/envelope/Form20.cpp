@@ -4,8 +4,9 @@
 
 namespace aridex {
 
-Form20::Form20(forms::Program& p) : ConstructionPage(p, kForm20Layout, "roof_page1.tsv") {
-  turnsTo<Form22>(Command1, "下一页", 3);
+Form20::Form20(forms::Program& p) : ConstructionPage(p, kForm20Setup, "roof_page1.tsv") {
+  layOut();  // data/layouts/Form20.txt
+  turnsTo<Form22>(Command1);
 }
 
 }  // namespace aridex

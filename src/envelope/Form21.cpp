@@ -4,8 +4,9 @@
 
 namespace aridex {
 
-Form21::Form21(forms::Program& p) : ConstructionPage(p, kForm21Layout, "wall_page2.tsv") {
-  turnsTo<Form19>(Command1, "上一页", 3);
+Form21::Form21(forms::Program& p) : ConstructionPage(p, kForm21Setup, "wall_page2.tsv") {
+  layOut();  // data/layouts/Form21.txt
+  turnsTo<Form19>(Command1);
 }
 
 }  // namespace aridex

@@ -4,8 +4,9 @@
 
 namespace aridex {
 
-Form22::Form22(forms::Program& p) : ConstructionPage(p, kForm22Layout, "roof_page2.tsv") {
-  turnsTo<Form20>(Command1, "上一页", 3);
+Form22::Form22(forms::Program& p) : ConstructionPage(p, kForm22Setup, "roof_page2.tsv") {
+  layOut();  // data/layouts/Form22.txt
+  turnsTo<Form20>(Command1);
 }
 
 }  // namespace aridex

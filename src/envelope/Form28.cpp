@@ -10,9 +10,8 @@ namespace aridex {
 
 namespace {
 
-const CataloguePageLayout kForm28Layout{"Form28", "建筑材料热物理性能", 14100, 10005,
-                                        "catalogue-material-heading.png", 13545, 555, "catalogue-materials.jpg",
-                                        540, 13545, 35925, 13560, 0, flag::WheelForm28, false};
+const CataloguePageSetup kForm28Setup{"Form28", "catalogue-material-heading.png", "catalogue-materials.jpg",
+                                      flag::WheelForm28};
 
 // Writes the plain text, then the box's own text again through the pattern.
 void writeFormatted(forms::TextBox& b, const std::string& plain, const char* pattern) {
@@ -22,7 +21,8 @@ void writeFormatted(forms::TextBox& b, const std::string& plain, const char* pat
 
 }  // namespace
 
-Form28::Form28(forms::Program& p) : CataloguePage(p, kForm28Layout) {
+Form28::Form28(forms::Program& p) : CataloguePage(p, kForm28Setup) {
+  layOut();  // data/layouts/Form28.txt
   for (const MaterialLine& row : materialLines()) {
     addMarker(row.marker, row.left, row.top, [this, &row] {
       selectMaterialRow(program(), row);

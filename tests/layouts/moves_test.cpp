@@ -27,7 +27,12 @@
 #include "components/Form6.h"
 #include "components/form29.h"
 #include "docgen/Form38.h"
+#include "envelope/Form19.h"
+#include "envelope/Form20.h"
+#include "envelope/Form21.h"
+#include "envelope/Form22.h"
 #include "envelope/Form27.h"
+#include "envelope/Form28.h"
 #include "forms/layout.h"
 #include "kit/Form24.h"
 #include "loads/Form12.h"
@@ -133,6 +138,11 @@ const Moved kMoved[] = {
     {"Form10", opened<Form10>},
     {"Form38", unloaded<scrivex::Form38>, true, "Scrivex.Form38"},
     {"form29", opened<form29>},
+    {"Form19", opened<Form19>},
+    {"Form20", opened<Form20>},
+    {"Form21", opened<Form21>},
+    {"Form22", opened<Form22>},
+    {"Form28", opened<Form28>},
 };
 
 std::string fileName(const Moved& m) { return std::string(m.file ? m.file : m.window) + ".txt"; }
