@@ -12,6 +12,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "platform/spreadsheet/partrefs.h"
 #include "platform/spreadsheet/refs.h"
 #include "platform/spreadsheet/xlsx.h"
 #include "platform/zip/package.h"
@@ -790,6 +791,35 @@ TEST(PartReferences, RangesToTheLastRowKeepEndingThere) {
     ASSERT_TRUE(readPackage(saved, after));
     for (const Look& l : c.looks) EXPECT_EQ(found(after, l.part, l.xpath), l.values) << l.part << " " << l.xpath;
   }
+}
+
+// Whether a part may name a sheet is judged on its text as a reader reads
+// it: references resolved, ASCII letters in lower case, and anything that
+// only looks like a reference taken as it is.
+TEST(PartReferences, APartMayNameASheetAsItsTextReads) {
+  struct Case {
+    const char* xml;
+    const char* mention;
+    bool may;
+  };
+  const Case cases[] = {
+      {"<f>'R&amp;D'!A1</f>", "'r&d'!", true},
+      {"<f>'R&#38;D'!A1</f>", "'r&d'!", true},
+      {"<f>&#x44;ata!A1</f>", "data!", true},
+      {"<f>&#X64;ATA!A1</f>", "data!", true},
+      {"<f>'数&#25454;'!A1</f>", "'数据'!", true},
+      {"<f>&bogus;Data!A1</f>", "&bogus;data!", true},
+      {"<f>&#;Data</f>", "&#;data", true},
+      {"<f>&#x110000;Data</f>", "&#x110000;data", true},
+      {"<f>&#x110000;Data</f>", "data", true},
+      {"<f>&Data&</f>", "&data&", true},
+      {"<f>R&amp;D!A1</f>", "r&amp;d", false},
+      {"<f>Sheet1!A1</f>", "data!", false},
+      {"", "data", false},
+      {"&averyveryverylongname;x", "&averyveryverylongname;x", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::xlsx::detail::xmlMayName(c.xml, c.mention), c.may) << c.xml << " / " << c.mention;
 }
 
 }  // namespace

@@ -198,45 +198,68 @@ bool saveIfChanged(WorkbookImpl& w, const std::string& part, const pugi::xml_doc
 
 }  // namespace
 
+namespace {
+
+// Every byte with its ASCII capital as the small letter.
+struct LowerCaseTable {
+  unsigned char byte[256];
+  constexpr LowerCaseTable() : byte() {
+    for (int i = 0; i < 256; ++i) byte[i] = static_cast<unsigned char>(i >= 'A' && i <= 'Z' ? i + 32 : i);
+  }
+};
+constexpr LowerCaseTable kLowerCase;
+
+void appendLowerCase(std::string& out, std::string_view s) {
+  const std::size_t at = out.size();
+  out.resize(at + s.size());
+  for (std::size_t k = 0; k < s.size(); ++k)
+    out[at + k] = static_cast<char>(kLowerCase.byte[static_cast<unsigned char>(s[k])]);
+}
+
+// The character an entity or character reference (`amp`, `#x41`) stands
+// for, 0 for one not known.
+unsigned long entityCodePoint(std::string_view ent) {
+  if (ent == "amp") return '&';
+  if (ent == "lt") return '<';
+  if (ent == "gt") return '>';
+  if (ent == "quot") return '"';
+  if (ent == "apos") return '\'';
+  if (ent.size() <= 1 || ent[0] != '#') return 0;
+  const bool hex = ent[1] == 'x' || ent[1] == 'X';
+  const std::string_view digits = ent.substr(hex ? 2 : 1);
+  unsigned long cp = 0;
+  for (char d : digits) {
+    const int v = std::isdigit(static_cast<unsigned char>(d))           ? d - '0'
+                  : hex && std::isxdigit(static_cast<unsigned char>(d)) ? std::tolower(d) - 'a' + 10
+                                                                        : -1;
+    if (v < 0 || cp > 0x10FFFF) return 0;
+    cp = cp * (hex ? 16 : 10) + static_cast<unsigned long>(v);
+  }
+  return digits.empty() || cp > 0x10FFFF ? 0 : cp;
+}
+
+}  // namespace
+
 bool xmlMayName(std::string_view xml, std::string_view mention) {
+  // The text in lower case with its references read: the runs between
+  // ampersands copied through the table, each reference on its own.
   std::string text;
   text.reserve(xml.size());
-  for (std::size_t i = 0; i < xml.size(); ++i) {
-    char c = xml[i];
-    if (c == '&') {
-      const std::size_t end = xml.find(';', i + 1);
-      if (end != std::string_view::npos && end - i <= 12) {
-        const std::string_view ent = xml.substr(i + 1, end - i - 1);
-        unsigned long cp = 0;
-        if (ent == "amp") cp = '&';
-        else if (ent == "lt") cp = '<';
-        else if (ent == "gt") cp = '>';
-        else if (ent == "quot") cp = '"';
-        else if (ent == "apos") cp = '\'';
-        else if (ent.size() > 1 && ent[0] == '#') {
-          const bool hex = ent[1] == 'x' || ent[1] == 'X';
-          const std::string_view digits = ent.substr(hex ? 2 : 1);
-          for (char d : digits) {
-            const int v = std::isdigit(static_cast<unsigned char>(d))           ? d - '0'
-                          : hex && std::isxdigit(static_cast<unsigned char>(d)) ? std::tolower(d) - 'a' + 10
-                                                                                : -1;
-            if (v < 0 || cp > 0x10FFFF) {
-              cp = 0;
-              break;
-            }
-            cp = cp * (hex ? 16 : 10) + static_cast<unsigned long>(v);
-          }
-          if (digits.empty() || cp > 0x10FFFF) cp = 0;
-        }
-        if (cp != 0) {
-          if (cp >= 'A' && cp <= 'Z') cp += 32;
-          text += forms::fromCodePoint(static_cast<char32_t>(cp));
-          i = end;
-          continue;
-        }
-      }
+  for (std::size_t i = 0; i < xml.size();) {
+    const std::size_t amp = std::min(xml.find('&', i), xml.size());
+    appendLowerCase(text, xml.substr(i, amp - i));
+    if (amp == xml.size()) break;
+    const std::size_t end = xml.find(';', amp + 1);
+    unsigned long cp = 0;
+    if (end != std::string_view::npos && end - amp <= 12) cp = entityCodePoint(xml.substr(amp + 1, end - amp - 1));
+    if (cp == 0) {
+      text += '&';
+      i = amp + 1;
+      continue;
     }
-    text += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    if (cp >= 'A' && cp <= 'Z') cp += 32;
+    text += forms::fromCodePoint(static_cast<char32_t>(cp));
+    i = end + 1;
   }
   return text.find(mention) != std::string::npos;
 }
