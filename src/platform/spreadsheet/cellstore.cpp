@@ -159,6 +159,22 @@ bool loadSheet(Worksheet::Impl& s) {
   return !s.damaged;
 }
 
+namespace {
+
+// The columns of a row's first and last cell (the cells are in column
+// order: they bound its used range): (1 << 63) | first << 32 | last, or 0
+// for a row without cells.
+std::uint64_t rowColumns(pugi::xml_node row, const char* cName) {
+  pugi::xml_node first = row.child(cName), last;
+  if (!first) return 0;
+  for (auto c = row.last_child(); c && !last; c = c.previous_sibling())
+    if (std::strcmp(c.name(), cName) == 0) last = c;
+  return 1ull << 63 | static_cast<std::uint64_t>(static_cast<unsigned>(cellColumn(first))) << 32 |
+         static_cast<unsigned>(cellColumn(last));
+}
+
+}  // namespace
+
 bool rowApart(Worksheet::Impl& s, int row) {
   if (s.loaded || s.damaged) return false;
   if (!s.apart) {
@@ -181,6 +197,9 @@ bool rowApart(Worksheet::Impl& s, int row) {
     s.forgetCell();
     s.apart = true;
     s.view->keepPieces();  // writes spread over the part do not inflate it again and again
+    // What the used range takes of each row, so that the save need not
+    // parse the kept pieces again.
+    s.view->summarize([cName = std::string(s.n("c"))](pugi::xml_node r) { return rowColumns(r, cName.c_str()); });
     Worksheet::Impl* sheet = &s;
     s.view->replaceWith({[sheet](long key) -> pugi::xml_node {
                            auto it =
@@ -216,13 +235,9 @@ bool writeApart(Worksheet::Impl& s) {
   if (!s.apart || !s.view) return false;
   zip::LazyPackage& pkg = s.host->pkg();
   int r0 = 0, r1 = 0, c0 = 0, c1 = 0;  // the used range, as updateDimension finds it
-  const std::string cName = s.n("c");
-  auto each = [&](long r, pugi::xml_node row) {
-    pugi::xml_node first = row.child(cName.c_str()), last;
-    if (!first) return;
-    for (auto c = row.last_child(); c && !last; c = c.previous_sibling())
-      if (cName == c.name()) last = c;
-    for (int cc : {cellColumn(first), cellColumn(last)}) {
+  auto each = [&](long r, std::uint64_t cells) {
+    if (!cells) return;
+    for (int cc : {static_cast<int>((cells >> 32) & 0x7FFFFFFF), static_cast<int>(cells & 0xFFFFFFFF)}) {
       if (!r0) r0 = static_cast<int>(r);
       r1 = static_cast<int>(r);
       if (!c0 || cc < c0) c0 = cc;
@@ -340,6 +355,7 @@ pugi::xml_node streamedCell(Worksheet::Impl& s, int row, int col) {
         s.host->pkg(), s.part, "sheetData", "row", 1,
         [](pugi::xml_node r, long previous) { return static_cast<long>(numberRow(r, static_cast<int>(previous))); },
         s.host->sheetBudget());
+  if (!s.view->watched()) s.view->watch("f");  // whether the part holds formulas, known as it is read
   pugi::xml_node r = s.view->find(row);
   if (s.view->broken()) {
     if (s.view->damaged()) {

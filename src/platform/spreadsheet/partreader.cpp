@@ -154,6 +154,10 @@ class ElementView::Scanner {
     return true;
   }
 
+  // The text read from here on is given to `w` too (from the part's
+  // start: before start()).
+  void watch(ElementWatch* w) { watch_ = w; }
+
   // Back to the start of the run last given (still at hand).
   void rewind() { pos_ = runStart_; }
 
@@ -266,6 +270,7 @@ class ElementView::Scanner {
     buf_.resize(at + want);
     const long r = in_->read(buf_.data() + at, want);
     buf_.resize(at + static_cast<std::size_t>(std::max(0L, r)));
+    if (watch_ && r >= 0) watch_->feed(std::string_view(buf_).substr(at), r == 0);
     if (r < 0) {
       damaged_ = true;
       return fail();
@@ -416,6 +421,7 @@ class ElementView::Scanner {
   const std::string part_, container_, child_;
   std::string wanted_, close_, docName_, holder_;
   std::unique_ptr<zip::LazyPackage::Stream> in_;
+  ElementWatch* watch_ = nullptr;
   std::string buf_, lastRun_, head_, gap_, trail_, tail_;
   Tag tag_, inner_;
   std::vector<std::string> open_;
@@ -432,9 +438,13 @@ struct ElementView::Chunk {
   std::vector<std::pair<long, pugi::xml_node>> keyed;
   std::uint64_t lastUse = 0;
   // Kept (keepPieces): the text as stored, and where each element of it
-  // begins, by key.
+  // begins, by key, with its summary (ElementView::summarize); `plain`
+  // when the elements follow one another with nothing between them (each
+  // but the last ends where the next begins).
   std::string stored;
   std::vector<std::pair<long, std::size_t>> starts;
+  std::vector<std::uint64_t> summaries;
+  bool plain = false;
 };
 
 ElementView::ElementView(zip::LazyPackage& pkg, std::string part, std::string container, std::string child,
@@ -524,7 +534,7 @@ void XmlPut::write(const void* data, std::size_t size) {
 }
 
 bool ElementView::rewrite(const zip::LazyPackage::Put& put,
-                          const std::function<void(long key, pugi::xml_node element)>& each) {
+                          const std::function<void(long key, std::uint64_t summary)>& each) {
   if (broken_) return false;
   // The pieces whose text the view keeps, from the container's start on
   // with nothing between them, are written from there; the part is read
@@ -545,6 +555,7 @@ bool ElementView::rewrite(const zip::LazyPackage::Put& put,
   const std::string name = prefix + child_;
   long next = replaced_.next ? replaced_.next(firstKey_ - 1) : LONG_MAX;
   XmlPut out(put);
+  auto summary = [&](pugi::xml_node n) -> std::uint64_t { return summary_ ? summary_(n) : 0; };
   auto print = [&](pugi::xml_node n) {
     n.print(out, "", pugi::format_raw, pugi::encoding_utf8);
     return out.ok();
@@ -553,7 +564,7 @@ bool ElementView::rewrite(const zip::LazyPackage::Put& put,
   auto replacedUpTo = [&](long k) {
     for (; next <= k && next != LONG_MAX; next = replaced_.next(next)) {
       pugi::xml_node r = replaced_.find(next);
-      each(next, r);
+      each(next, summary(r));
       if (!print(r)) return false;
     }
     return true;
@@ -576,7 +587,7 @@ bool ElementView::rewrite(const zip::LazyPackage::Put& put,
       keyed.emplace_back(key, e);
     }
     if (next > key) {  // no replaced key before the run's last one
-      for (const auto& [k, e] : keyed) each(k, e);
+      for (const auto& [k, e] : keyed) each(k, summary(e));
       return put(text);
     }
     // Where each node begins in the text (parsed in place, an element's
@@ -616,13 +627,48 @@ bool ElementView::rewrite(const zip::LazyPackage::Put& put,
           pending = end;
           continue;
         }
-        each(k, n);
+        each(k, summary(n));
       }
       if (!asStored && !print(n)) return false;
     }
     return !asStored || flush(text.size());
   };
+  // A kept piece of elements one after another, from its text and what the
+  // first parse of it found: the stored elements as they stand, the
+  // replacements printed in place of those of their keys and before the
+  // first of a greater key, as `write` writes it.
+  auto writePlain = [&](const Chunk& c) {
+    const std::string_view text = c.stored;
+    auto summaryAt = [&](std::size_t i) { return i < c.summaries.size() ? c.summaries[i] : 0; };
+    const long last = c.starts.back().first;
+    if (next > last) {
+      for (std::size_t i = 0; i < c.starts.size(); ++i) each(c.starts[i].first, summaryAt(i));
+      key = last;
+      return put(text);
+    }
+    std::size_t pending = 0;  // the text [pending, start of element i) not yet put
+    for (std::size_t i = 0; i < c.starts.size(); ++i) {
+      const auto [k, begin] = c.starts[i];
+      const std::size_t end = i + 1 < c.starts.size() ? c.starts[i + 1].second : text.size();
+      if (next <= k) {
+        if (begin > pending && !put(text.substr(pending, begin - pending))) return false;
+        pending = std::max(pending, begin);
+        if (!replacedUpTo(k)) return false;
+      }
+      if (replaced_.find(k)) {  // given above in its place
+        pending = end;
+        continue;
+      }
+      each(k, summaryAt(i));
+    }
+    key = last;
+    return pending >= text.size() || put(text.substr(pending));
+  };
   for (std::size_t c = 0; c < kept; ++c) {
+    if (chunks_[c]->plain) {
+      if (!writePlain(*chunks_[c])) return false;
+      continue;
+    }
     const std::optional<bool> written = write(chunks_[c]->stored);
     if (!written) return stop();
     if (!*written) return false;
@@ -657,6 +703,7 @@ bool ElementView::readChunk() {
   };
   if (!scanner_) {
     scanner_ = std::make_unique<Scanner>(pkg_, part_, container_, child_);
+    if (chunks_.empty()) scanner_->watch(watch_.get());
     const bool ok = chunks_.empty()
                         ? scanner_->start(prefix_)
                         : scanner_->resume(chunks_.back()->offset + chunks_.back()->length, prefix_, document_);
@@ -723,6 +770,20 @@ bool ElementView::parse(Chunk& c, std::string text) {
     }
     if (c.starts.size() == c.keyed.size()) {
       budget_.kept += c.stored.size();
+      c.summaries.clear();
+      if (summary_)
+        for (const auto& [k, e] : c.keyed) c.summaries.push_back(summary_(e));
+      // Each element but the last ends where the next begins when the text
+      // before the next one's start is an end tag of the wanted name: it
+      // closes an element at the run's top level (nothing else ends so),
+      // the one before.
+      const std::string close = "</" + name + ">";
+      const std::string_view stored = c.stored;
+      auto closesAt = [&](std::size_t at) {
+        return at >= close.size() && stored.compare(at - close.size(), close.size(), close) == 0;
+      };
+      c.plain = !c.starts.empty() && c.starts.front().second == 0 && closesAt(stored.size());
+      for (std::size_t i = 1; c.plain && i < c.starts.size(); ++i) c.plain = closesAt(c.starts[i].second);
     } else {
       std::string().swap(c.stored);
       c.starts.clear();
@@ -794,42 +855,79 @@ bool tooLargeToParse(zip::LazyPackage& pkg, const std::string& part) {
   }
 }
 
-bool elementMayOccur(zip::LazyPackage& pkg, const std::string& part, const std::string& local) {
-  std::unique_ptr<zip::LazyPackage::Stream> in = pkg.stream(part);
+void ElementWatch::feed(std::string_view piece, bool last) {
+  if (found_ || ended_) return;
+  fed_ += piece.size();
+  ended_ = last;
+  if (!pattern_.empty()) return search(piece);
+  // The document element's prefix: the first tag that is no declaration.
+  held_.append(piece);
+  std::size_t i = 0;
+  while ((i = held_.find('<', i)) != std::string::npos && i + 1 < held_.size() &&
+         (held_[i + 1] == '?' || held_[i + 1] == '!'))
+    ++i;
+  const std::size_t end =
+      i == std::string::npos || i + 1 >= held_.size() ? std::string::npos : held_.find_first_of(" \t\r\n/>", i);
+  constexpr std::size_t kMostHeld = 1u << 20;
+  if (end == std::string::npos || end > kMostHeld) {
+    found_ = held_.size() > kMostHeld || end != std::string::npos;
+    return;
+  }
+  const std::string name = held_.substr(i + 1, end - i - 1);
+  const auto colon = name.find(':');
+  pattern_ =
+      std::string("<").append(colon == std::string::npos ? std::string() : name.substr(0, colon + 1)).append(local_);
+  std::string text = held_.substr(i);
+  std::string().swap(held_);
+  search(text);
+}
+
+void ElementWatch::search(std::string_view text) {
+  // A match is the pattern followed by a blank, '/' or '>'; one that the
+  // text ends with waits for the next piece (the text's end is none).
+  const std::size_t n = pattern_.size();
+  auto match = [&](std::string_view t, std::size_t limit) {
+    for (std::size_t i = t.find(pattern_); i != std::string_view::npos && i < limit; i = t.find(pattern_, i + 1)) {
+      const std::size_t after = i + n;
+      if (after == t.size()) break;
+      if (std::strchr(" \t\r\n/>", t[after])) return true;
+    }
+    return false;
+  };
+  // Matches that begin in the bytes held from the pieces before.
+  if (!held_.empty()) {
+    const std::string joined = held_ + std::string(text.substr(0, n));
+    if (match(joined, held_.size())) {
+      found_ = true;
+      return;
+    }
+  }
+  if (match(text, std::string_view::npos)) {
+    found_ = true;
+    return;
+  }
+  if (text.size() >= n) {
+    held_.assign(text.substr(text.size() - n));
+  } else {
+    held_.append(text);
+    if (held_.size() > n) held_.erase(0, held_.size() - n);
+  }
+}
+
+bool elementMayOccur(zip::LazyPackage& pkg, const std::string& part, const std::string& local,
+                     const ElementWatch* read) {
+  ElementWatch watch = read && read->local() == local ? *read : ElementWatch(local);
+  if (watch.found()) return true;
+  if (watch.ended()) return false;
+  std::unique_ptr<zip::LazyPackage::Stream> in = pkg.stream(part, watch.fed());
   if (!in) return false;
-  std::string buf, pattern;
   char piece[kRead];
-  for (bool last = false; !last;) {
+  while (!watch.found() && !watch.ended()) {
     const long r = in->read(piece, sizeof piece);
     if (r < 0) return true;  // the caller finds the damage when it reads the part
-    last = r == 0;
-    buf.append(piece, static_cast<std::size_t>(std::max(0L, r)));
-    std::size_t from = 0;
-    if (pattern.empty()) {
-      // The document element's prefix: the first tag that is no declaration.
-      std::size_t i = 0;
-      while ((i = buf.find('<', i)) != std::string::npos && i + 1 < buf.size() && (buf[i + 1] == '?' || buf[i + 1] == '!'))
-        ++i;
-      const std::size_t end = i == std::string::npos || i + 1 >= buf.size() ? std::string::npos
-                                                                             : buf.find_first_of(" \t\r\n/>", i);
-      if (end == std::string::npos) {
-        if (buf.size() > (1u << 20)) return true;
-        continue;
-      }
-      const std::string name = buf.substr(i + 1, end - i - 1);
-      const auto colon = name.find(':');
-      pattern =
-          std::string("<").append(colon == std::string::npos ? std::string() : name.substr(0, colon + 1)).append(local);
-      from = i;
-    }
-    for (std::size_t i = buf.find(pattern, from); i != std::string::npos; i = buf.find(pattern, i + 1)) {
-      const std::size_t after = i + pattern.size();
-      if (after == buf.size()) break;
-      if (std::strchr(" \t\r\n/>", buf[after])) return true;
-    }
-    if (buf.size() > pattern.size()) buf.erase(0, buf.size() - pattern.size());
+    watch.feed(std::string_view(piece, static_cast<std::size_t>(r)), r == 0);
   }
-  return false;
+  return watch.found();
 }
 
 }  // namespace platform::xlsx

@@ -28,6 +28,33 @@ namespace platform::xlsx {
 
 class ElementView;
 
+// Whether an element of a local name (with the document element's prefix)
+// occurs in a part's text, given piece by piece from the part's start: the
+// answer is the same however the text is cut into pieces. Until the
+// document element's name has been seen, the text is held (at most 1 MB:
+// an element is taken to occur when that is not enough); after it, only
+// the bytes a match may still begin with.
+class ElementWatch {
+ public:
+  explicit ElementWatch(std::string local) : local_(std::move(local)) {}
+  // The next piece of the text; `last` once it has ended (with the last
+  // piece, or alone).
+  void feed(std::string_view piece, bool last = false);
+  const std::string& local() const { return local_; }
+  // An element of the name may occur in the text fed so far.
+  bool found() const { return found_; }
+  // The text has been fed to its end.
+  bool ended() const { return ended_; }
+  // The bytes fed so far.
+  std::uint64_t fed() const { return fed_; }
+
+ private:
+  void search(std::string_view text);
+  std::string local_, pattern_, held_;
+  std::uint64_t fed_ = 0;
+  bool found_ = false, ended_ = false;
+};
+
 // The bytes of parsed text the views of one workbook keep at most; and of
 // the text of pieces let go that views taking a run of edits keep
 // unparsed (ElementView::keepPieces), at most what a part read whole may be.
@@ -75,6 +102,17 @@ class ElementView {
   // there, without inflating the part again, so that edits spread over the
   // part and their save inflate each piece once.
   void keepPieces() { keep_ = true; }
+  // From here on the view looks for elements of that local name in the
+  // part's text as it reads the part from its start (see watched).
+  void watch(const std::string& local) { watch_ = std::make_unique<ElementWatch>(local); }
+  // What the view has found of the name watched in the text it read, from
+  // the part's start on (null when it watches none).
+  const ElementWatch* watched() const { return watch_.get(); }
+  // What rewrite gives of each element: a number taken of the element when
+  // it is parsed, for the pieces whose text is kept when they are first
+  // parsed, so that rewrite writes such a piece without parsing it again.
+  using Summary = std::function<std::uint64_t(pugi::xml_node element)>;
+  void summarize(Summary fn) { summary_ = std::move(fn); }
   // The elements whose keys lie in [from, to], in order, until `fn` says
   // false (then false).
   bool visit(long from, long to, const std::function<bool(long key, pugi::xml_node element)>& fn);
@@ -90,11 +128,14 @@ class ElementView {
   // replacements printed in place of the stored elements of their keys and
   // before the first of a greater key (after the last run those beyond all
   // stored keys), the end of the part as it stands. `each` sees every
-  // element written, stored or replaced, in order. The part is read
+  // element written, stored or replaced, in order, with its summary (0
+  // without summarize). A kept piece whose elements follow one another
+  // with nothing between them is written from the text and the summaries
+  // kept, without being parsed again. The part is read
   // through once from the end of the pieces whose text the view keeps;
   // false when it cannot be read to its end (broken() and damaged() then
   // tell why, as for a find) or `put` says false.
-  bool rewrite(const zip::LazyPackage::Put& put, const std::function<void(long key, pugi::xml_node element)>& each);
+  bool rewrite(const zip::LazyPackage::Put& put, const std::function<void(long key, std::uint64_t summary)>& each);
   // The part could not be read as far as asked: nothing more is found.
   // The reason is either damage (its bytes do not inflate, damaged()), or
   // what the stream does not follow: malformed markup, a construct it does
@@ -136,6 +177,8 @@ class ElementView {
   Replacements replaced_;
   std::function<void(long, pugi::xml_node)> firstRead_;
   std::function<bool(std::string_view, long, long&)> firstText_;
+  std::unique_ptr<ElementWatch> watch_;
+  Summary summary_;
   bool ended_ = false, broken_ = false, damaged_ = false, keep_ = false;
   // The element a find parsed alone, and its text.
   pugi::xml_document single_;
@@ -169,7 +212,10 @@ bool tooLargeToParse(zip::LazyPackage& pkg, const std::string& part);
 
 // Whether an element of that local name (with the document element's
 // prefix) may occur in the part: false only when the streamed text holds
-// none, or the part is missing.
-bool elementMayOccur(zip::LazyPackage& pkg, const std::string& part, const std::string& local);
+// none, or the part is missing. What a view watching that name found of
+// the part (`read`, ElementView::watched) is taken as it stands: the part
+// is inflated only from where the view's reading ended.
+bool elementMayOccur(zip::LazyPackage& pkg, const std::string& part, const std::string& local,
+                     const ElementWatch* read = nullptr);
 
 }  // namespace platform::xlsx

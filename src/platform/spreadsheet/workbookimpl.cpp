@@ -159,7 +159,9 @@ void WorkbookImpl::recalculate() {
   for (auto& sh : sheets_) {
     Worksheet::Impl& o = *sh->impl_;
     if (o.isDeleted) continue;
-    if (!o.loaded && o.storedFormulas < 0) o.storedFormulas = elementMayOccur(pkg_, o.part, "f") ? 1 : 0;
+    // What the sheet's view has read of the part is not inflated again.
+    if (!o.loaded && o.storedFormulas < 0)
+      o.storedFormulas = elementMayOccur(pkg_, o.part, "f", o.view ? o.view->watched() : nullptr) ? 1 : 0;
     const bool streamed = !o.loaded && o.storedFormulas != 0 && !o.damaged && tooLargeToParse(pkg_, o.part);
     unbuilt = unbuilt || streamed;
     if (o.loaded || o.storedFormulas == 0 || streamed || loadSheet(o)) book.live.push_back(&o);
