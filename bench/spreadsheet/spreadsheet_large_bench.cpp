@@ -13,10 +13,12 @@
 // most four times the bare inflate, and grow with the changes. A value
 // written to a sheet of 100 MB of empty elements is refused at the cost of
 // counting them. peak_MB is the most an iteration added to the resident
-// memory (measured outside the timing).
+// memory (measured outside the timing). The benchmarks of the large
+// sheet's part are timed by the wall clock, and cpu_ms is the CPU time of
+// the whole process (all threads) an iteration's timed part took.
 
 #include <benchmark/benchmark.h>
-
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -35,6 +37,28 @@ namespace {
 
 using namespace platform::xlsx;
 namespace fs = std::filesystem;
+
+// The CPU time of the process (every thread) from its making to its end,
+// added to `total` (seconds).
+struct ProcessCpu {
+  double& total;
+  static double now() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  }
+  double from = now();
+  explicit ProcessCpu(double& t) : total(t) {}
+  ~ProcessCpu() { total += now() - from; }
+  ProcessCpu(const ProcessCpu&) = delete;
+  ProcessCpu& operator=(const ProcessCpu&) = delete;
+};
+
+// cpu_ms: the process CPU time an iteration took, on average.
+void cpu(benchmark::State& state, double seconds) {
+  state.counters["cpu_ms"] = state.iterations() ? seconds * 1000 / static_cast<double>(state.iterations()) : 0;
+}
 
 void peak(benchmark::State& state, long kilobytes) { state.counters["peak_MB"] = static_cast<double>(kilobytes) / 1024.0; }
 
@@ -182,12 +206,17 @@ void inflatePart(const std::string& stored, bool deflateToo, bool fast = false) 
 void BM_InflateLargeSheet(benchmark::State& state) {
   std::uint64_t size = 0;
   const std::string stored = storedSheet(static_cast<int>(state.range(0)), &size);
-  for (auto _ : state) inflatePart(stored, false);
+  double seconds = 0;
+  for (auto _ : state) {
+    ProcessCpu measured(seconds);
+    inflatePart(stored, false);
+  }
+  cpu(state, seconds);
   state.counters["part_MB"] = static_cast<double>(size) / (1 << 20);
   state.counters["stored_MB"] = static_cast<double>(stored.size()) / (1 << 20);
   state.SetLabel(layoutName(static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_InflateLargeSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InflateLargeSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadA1OfLargeSheet(benchmark::State& state) {
   const int layout = static_cast<int>(state.range(0));
@@ -217,10 +246,15 @@ BENCHMARK(BM_InflateAndDeflateLargeSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMill
 // 6, the rest at level 1): what any save of a changed part costs at least.
 void BM_InflateAndDeflateLargeSheetAsSaved(benchmark::State& state) {
   const std::string stored = storedSheet(static_cast<int>(state.range(0)));
-  for (auto _ : state) inflatePart(stored, true, true);
+  double seconds = 0;
+  for (auto _ : state) {
+    ProcessCpu measured(seconds);
+    inflatePart(stored, true, true);
+  }
+  cpu(state, seconds);
   state.SetLabel(layoutName(static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_InflateAndDeflateLargeSheetAsSaved)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InflateAndDeflateLargeSheetAsSaved)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One changed cell deep in the sheet and a save; each round saves the
 // file as it was made.
@@ -229,11 +263,13 @@ void BM_ChangeOneCellOfLargeSheetAndSave(benchmark::State& state) {
   testsupport::TempDir dir("xlsx-large-bench");
   const fs::path file = dir.path() / "数据.xlsx";
   long most = 0;
+  double seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     platform::writeFileAtomic(file, officeBook(layout));
     state.ResumeTiming();
     Untimed measured(state, most);
+    ProcessCpu taken(seconds);
     Application app;
     Opened o = app.open(file);
     if (!o || !o.workbook->worksheet("数据")->range("C200000").setValue(21.5) || !o.workbook->save()) {
@@ -244,9 +280,10 @@ void BM_ChangeOneCellOfLargeSheetAndSave(benchmark::State& state) {
   state.counters["file_MB"] = static_cast<double>(officeBook(layout).size()) / (1 << 20);
   state.counters["saved_MB"] = static_cast<double>(fs::file_size(file)) / (1 << 20);
   peak(state, most);
+  cpu(state, seconds);
   state.SetLabel(layoutName(layout));
 }
-BENCHMARK(BM_ChangeOneCellOfLargeSheetAndSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeOneCellOfLargeSheetAndSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The value of K2 (B2*2+C2, a formula openpyxl wrote without its value)
 // in a sheet of 100 000 or 400 000 rows of openpyxl's layout with two
@@ -284,11 +321,13 @@ void BM_SpreadChangesOfLargeSheetAndSave(benchmark::State& state) {
   testsupport::TempDir dir("xlsx-large-bench");
   const fs::path file = dir.path() / "数据.xlsx";
   long most = 0;
+  double seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     platform::writeFileAtomic(file, officeBook(1));
     state.ResumeTiming();
     Untimed measured(state, most);
+    ProcessCpu taken(seconds);
     Application app;
     Opened o = app.open(file);
     bool written = static_cast<bool>(o);
@@ -301,8 +340,9 @@ void BM_SpreadChangesOfLargeSheetAndSave(benchmark::State& state) {
   }
   state.counters["saved_MB"] = static_cast<double>(fs::file_size(file)) / (1 << 20);
   peak(state, most);
+  cpu(state, seconds);
 }
-BENCHMARK(BM_SpreadChangesOfLargeSheetAndSave)->Arg(1000)->Arg(16'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpreadChangesOfLargeSheetAndSave)->Arg(1000)->Arg(16'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One value written to a sheet whose 100 MB of empty elements (a file of
 // about 100 KB) lie after its rows (argument 0) or among them (1), and the
