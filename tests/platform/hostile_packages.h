@@ -109,19 +109,26 @@ inline Entry stored(const std::string& name, const std::string& bytes) {
   return e;
 }
 
+// Raw deflate of the bytes at the level (and zlib's memory level), ended
+// by the flush: Z_FINISH a whole stream, Z_FULL_FLUSH one that goes on.
+inline std::string deflated(const std::string& bytes, int level = 6, int flush = Z_FINISH, int memLevel = 8) {
+  z_stream z{};
+  deflateInit2(&z, level, Z_DEFLATED, -15, memLevel, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, static_cast<uLong>(bytes.size())) + 16, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, flush);
+  out.resize(out.size() - z.avail_out);
+  deflateEnd(&z);
+  return out;
+}
+
 // An entry of `megabytes` MB of blanks: one deflated megabyte, repeated.
 inline Entry bomb(const std::string& name, unsigned megabytes) {
   const std::string mb(1u << 20, ' ');
-  z_stream z{};
-  deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-  std::string block(1u << 16, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(mb.data()));
-  z.avail_in = static_cast<uInt>(mb.size());
-  z.next_out = reinterpret_cast<Bytef*>(block.data());
-  z.avail_out = static_cast<uInt>(block.size());
-  deflate(&z, Z_FULL_FLUSH);
-  block.resize(block.size() - z.avail_out);
-  deflateEnd(&z);
+  const std::string block = deflated(mb, 9, Z_FULL_FLUSH, 9);
   Entry e;
   e.name = name;
   for (unsigned i = 0; i < megabytes; ++i) e.data += block;

@@ -126,21 +126,9 @@ TEST(WrittenPackages, APackageWrittenAgainKeepsItsUntouchedPartsAsStored) {
   std::vector<hostile::Entry> source;
   hostile::Entry small = hostile::stored("kept-small.xml", text(100, 8));
   const std::string raw = small.data;
-  {
-    // The same part deflated, as another program may store it.
-    z_stream z{};
-    ASSERT_EQ(deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(1024, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
-    z.avail_in = static_cast<uInt>(raw.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(out.size() - z.avail_out);
-    deflateEnd(&z);
-    small.data = out;
-    small.method = 8;
-  }
+  // The same part deflated, as another program may store it.
+  small.data = hostile::deflated(raw);
+  small.method = 8;
   source.push_back(small);
   source.push_back(hostile::stored("kept-large.xml", text(20'000, 9)));
   source.push_back(hostile::stored("replaced.xml", text(50, 10)));
@@ -181,21 +169,6 @@ TEST(WrittenPackages, APackageWrittenAgainKeepsItsUntouchedPartsAsStored) {
   expectReadsBack(*zip, want);
 }
 
-// Raw deflate of the text at level 6, as a package stores it.
-std::string deflated(const std::string& text) {
-  z_stream z{};
-  deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&z, static_cast<uLong>(text.size())), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  z.avail_in = static_cast<uInt>(text.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(out.size() - z.avail_out);
-  deflateEnd(&z);
-  return out;
-}
-
 // An entry read whole from a package is what its directory says it is, or
 // the package is damaged: stored and deflated entries whose CRC-32 or
 // declared size is off, whose deflated bytes end early, or that run on
@@ -206,7 +179,7 @@ TEST(ReadPackages, AnEntryThatIsNotWhatItsDirectorySaysIsDamaged) {
   auto entry = [](const std::string& text, bool deflate) {
     Entry e = hostile::stored("xl/part.xml", text);
     if (deflate) {
-      e.data = deflated(text);
+      e.data = hostile::deflated(text);
       e.method = 8;
     }
     return e;
