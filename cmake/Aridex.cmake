@@ -9,6 +9,14 @@ endif()
 function(aridex_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Werror
     -Wno-unused-parameter -Wno-missing-field-initializers)
+  # g++ 12 at -O3 (the benchmarks' release build) reports overlapping
+  # copies and an unset value inside the standard library's own string
+  # code (a layout value's text, a workbook's password), on inlined paths
+  # that cannot run: they stay warnings there, not errors.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+    target_compile_options(${target} PRIVATE
+      $<$<CONFIG:Release>:-Wno-error=restrict -Wno-error=maybe-uninitialized>)
+  endif()
 endfunction()
 
 # aridex_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS slow])
