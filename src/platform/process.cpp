@@ -52,6 +52,12 @@ void endGroup(int) { ::kill(0, SIGKILL); }
     ::close(STDOUT_FILENO);
     ::close(STDERR_FILENO);
   }
+  // The guard never execs, so it would hold every descriptor the caller
+  // had, and the locks on them (a scratch folder's owner mark), until the
+  // last process of its group is gone, after the caller itself: it keeps
+  // only the standard three.
+  if (::close_range(3, ~0U, 0) != 0)
+    for (int fd = 3; fd < 1024; ++fd) ::close(fd);
   const pid_t guard = ::getpid();
   const pid_t program = ::fork();
   if (program < 0) ::_exit(127);

@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/files.h"
 #include "platform/process.h"
@@ -99,6 +102,29 @@ TEST(ProgramRun, AKilledCallerTakesTheProgramAndItsHelpersWithIt) {
   EXPECT_EQ(testsupport::reapChild(caller, std::chrono::seconds(30)), -1);
   EXPECT_TRUE(endsSoon(*program));
   EXPECT_TRUE(endsSoon(*helper));
+}
+
+// A run holds none of the caller's files open: a lock the caller lets go
+// of while the program runs is free at once (the scratch folder of a
+// killed run is known as stale by its owner mark's lock alone).
+TEST(ProgramRun, ALockTheCallerLetsGoOfIsFreeWhileTheProgramRuns) {
+  testsupport::TempDir dir("program-run");
+  const fs::path mark = dir.path() / ".owner", started = dir.path() / "started";
+  const pid_t caller = ::fork();
+  ASSERT_GE(caller, 0);
+  if (caller == 0) {
+    const int held = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (held < 0 || ::flock(held, LOCK_EX | LOCK_NB) != 0) ::_exit(2);
+    std::thread run([&] { platform::runProgram({"/bin/sh", "-c", "touch '" + started.string() + "'; sleep 30"}, 60); });
+    for (int i = 0; i < 1000 && !fs::exists(started); ++i) ::usleep(10000);
+    ::close(held);
+    const int probe = ::open(mark.c_str(), O_RDONLY | O_CLOEXEC);
+    ::_exit(probe >= 0 && ::flock(probe, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(caller, &status, 0), caller);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // What a program writes never reaches our terminal: with an output file it
