@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "hostile_packages.h"
 #include "platform/zip/package.h"
@@ -116,6 +118,41 @@ TEST(WrittenPackages, SmallPartsAreStoredTheOthersDeflatedAndAllReadBack) {
   for (const auto& [name, method] : methods(plain)) EXPECT_EQ(method, 0) << name;
   expectReadsBack(plain, p);
   EXPECT_LT(zip.size(), plain.size() - 200'000);  // the sheet deflated to a fraction
+}
+
+// The same parts written again come out byte for byte as the first time
+// and as on a thread that never deflated them; a part of the same size
+// that differs by one byte is deflated anew, and so are parts more than a
+// writer keeps at hand (forty small ones, or six of 200 KB, each written
+// twice).
+TEST(WrittenPackages, APartWrittenAgainComesOutAsDeflatedAnew) {
+  auto onNewThread = [](const Package& p) {
+    std::optional<std::string> out;
+    std::thread([&] { out = writePackage(p); }).join();
+    return out.value_or("");
+  };
+  Package p = parts();
+  const std::string first = *writePackage(p);
+  EXPECT_TRUE(*writePackage(p) == first);
+  EXPECT_TRUE(onNewThread(p) == first);
+
+  Package changed = p;
+  std::string& t = *changed.find("after-noise.xml");
+  t[t.size() / 2] = t[t.size() / 2] == 'c' ? 'd' : 'c';
+  const std::string other = *writePackage(changed);
+  expectReadsBack(other, changed);
+  EXPECT_TRUE(other == onNewThread(changed));
+  EXPECT_TRUE(*writePackage(p) == first);
+
+  Package many, large;
+  for (int i = 0; i < 40; ++i) many.set("part" + std::to_string(i) + ".xml", text(1000 + i, 20 + i));
+  for (int i = 0; i < 6; ++i) large.set("large" + std::to_string(i) + ".xml", text(200'000, 70 + i));
+  for (const Package* q : {&many, &large}) {
+    const std::string once = *writePackage(*q), twice = *writePackage(*q);
+    EXPECT_TRUE(once == twice);
+    EXPECT_TRUE(once == onNewThread(*q));
+    expectReadsBack(twice, *q);
+  }
 }
 
 // A package opened from a file and written again: parts set and streamed

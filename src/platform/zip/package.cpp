@@ -341,6 +341,52 @@ class DeflateStream {
   bool ok_ = false, started_ = false;
 };
 
+// The parts this thread deflated last, with what they deflated to: a
+// package written again holds most of its parts as they were (a
+// document's theme, settings and styles, a workbook's sheets that took no
+// edit), and the same bytes deflated on a stream begun anew come out the
+// same, so they are taken from here. Parts up to kLargest bytes, at most
+// kKept of them and kHeld bytes in all, the one used longest ago making
+// room.
+class DeflatedParts {
+ public:
+  static constexpr std::size_t kLargest = 256u << 10, kKept = 32, kHeld = 1u << 20;
+
+  struct Part {
+    std::string text, deflated;
+    std::uint32_t crc = 0;
+  };
+
+  static DeflatedParts& ofThisThread() {
+    thread_local DeflatedParts parts;
+    return parts;
+  }
+  // The part deflated from exactly these bytes, now the last used; or nothing.
+  const Part* find(std::string_view text) {
+    if (text.size() > kLargest) return nullptr;
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+      if (parts_[i].text.size() == text.size() && std::memcmp(parts_[i].text.data(), text.data(), text.size()) == 0) {
+        std::rotate(parts_.begin() + static_cast<std::ptrdiff_t>(i),
+                    parts_.begin() + static_cast<std::ptrdiff_t>(i) + 1, parts_.end());
+        return &parts_.back();
+      }
+    return nullptr;
+  }
+  void keep(std::string_view text, const std::string& deflated, std::uint32_t crc) {
+    if (text.size() > kLargest) return;
+    while (!parts_.empty() && (parts_.size() == kKept || held_ + text.size() + deflated.size() > kHeld)) {
+      held_ -= parts_.front().text.size() + parts_.front().deflated.size();
+      parts_.erase(parts_.begin());
+    }
+    parts_.push_back({std::string(text), deflated, crc});
+    held_ += text.size() + deflated.size();
+  }
+
+ private:
+  std::vector<Part> parts_;  // the last used last
+  std::size_t held_ = 0;     // the bytes of their texts and deflated forms
+};
+
 // A part deflated here, given to the library as the data of its entry.
 struct Deflated {
   std::string bytes;
@@ -431,10 +477,17 @@ class PackageWriter {
       return idx >= 0 && zip_set_file_compression(za_, static_cast<zip_uint64_t>(idx), ZIP_CM_STORE, 0) == 0;
     }
     auto d = std::make_unique<Deflated>();
-    DeflateStream z(deflater_, d->bytes);
-    if (!z.put(bytes) || !z.end(true)) return ok_ = false;
     d->size = bytes.size();
-    d->crc = static_cast<std::uint32_t>(z.crc());
+    DeflatedParts& done = DeflatedParts::ofThisThread();
+    if (const DeflatedParts::Part* before = done.find(bytes)) {
+      d->bytes = before->deflated;
+      d->crc = before->crc;
+    } else {
+      DeflateStream z(deflater_, d->bytes);
+      if (!z.put(bytes) || !z.end(true)) return ok_ = false;
+      d->crc = static_cast<std::uint32_t>(z.crc());
+      done.keep(bytes, d->bytes, d->crc);
+    }
     zip_source_t* s = zip_source_function(za_, deflatedSource, d.get());
     if (s) d.release();  // the source frees it
     return enter(name, s) >= 0;
