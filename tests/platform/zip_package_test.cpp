@@ -121,7 +121,8 @@ TEST(WrittenPackages, SmallPartsAreStoredTheOthersDeflatedAndAllReadBack) {
 }
 
 // The same parts written again come out byte for byte as the first time
-// and as on a thread that never deflated them; a part of the same size
+// and as on a thread that never deflated them, read back or read from
+// another program's package in between; a part of the same size
 // that differs by one byte is deflated anew, and so are parts more than a
 // writer keeps at hand (forty small ones, or six of 200 KB, each written
 // twice).
@@ -135,6 +136,18 @@ TEST(WrittenPackages, APartWrittenAgainComesOutAsDeflatedAnew) {
   const std::string first = *writePackage(p);
   EXPECT_TRUE(*writePackage(p) == first);
   EXPECT_TRUE(onNewThread(p) == first);
+  expectReadsBack(first, p);
+  // A part read from another program's package, deflated otherwise than
+  // ours, is still deflated anew when written.
+  for (const char* name : {"after-large.xml", "[Content_Types].xml"}) {
+    Package other;
+    hostile::Entry e = hostile::stored(name, *p.find(name));
+    e.data = hostile::deflated(e.data, 1);
+    e.method = 8;
+    ASSERT_TRUE(readPackage(hostile::zip({e}), other));
+    EXPECT_TRUE(*other.find(name) == *p.find(name));
+  }
+  EXPECT_TRUE(*writePackage(p) == first);
 
   Package changed = p;
   std::string& t = *changed.find("after-noise.xml");
@@ -246,6 +259,10 @@ TEST(ReadPackages, AnEntryThatIsNotWhatItsDirectorySaysIsDamaged) {
       {"deflated, last byte gone", true, [](Entry& e) { e.data.pop_back(); }},
       {"deflated, bytes spoiled", true, [](Entry& e) { e.data[e.data.size() / 3] ^= 0x55; }},
   };
+  // The honest entry read first: a spoiled one of the same deflated bytes
+  // is damaged all the same, though its text is known by then.
+  Package honest;
+  ASSERT_TRUE(readPackage(hostile::zip({entry(t, true)}), honest));
   for (const Case& c : cases) {
     Entry e = entry(t, c.deflate);
     c.spoil(e);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace platform::zip {
@@ -341,48 +342,64 @@ class DeflateStream {
   bool ok_ = false, started_ = false;
 };
 
-// The parts this thread deflated last, with what they deflated to: a
-// package written again holds most of its parts as they were (a
+// The parts this thread deflated or inflated last, each with its deflated
+// form: a package written again holds most of its parts as they were (a
 // document's theme, settings and styles, a workbook's sheets that took no
-// edit), and the same bytes deflated on a stream begun anew come out the
-// same, so they are taken from here. Parts up to kLargest bytes, at most
-// kKept of them and kHeld bytes in all, the one used longest ago making
-// room.
-class DeflatedParts {
+// edit), and one read again, or read just after it was written, most of
+// its entries. The same text deflated on a stream begun anew comes out the
+// same, and the same deflated bytes inflate to the same text, so both are
+// taken from here; a text is taken as deflated only from a part this
+// writer deflated (another program's deflated form of it would not be the
+// bytes a new deflate gives). Texts up to kLargest bytes, at most kKept
+// parts and kHeld bytes in all, the one used longest ago making room.
+class RecentParts {
  public:
   static constexpr std::size_t kLargest = 256u << 10, kKept = 32, kHeld = 1u << 20;
 
   struct Part {
     std::string text, deflated;
-    std::uint32_t crc = 0;
+    std::uint32_t crc = 0;  // of the text
+    bool ours = false;      // deflated by this writer
   };
 
-  static DeflatedParts& ofThisThread() {
-    thread_local DeflatedParts parts;
+  static RecentParts& ofThisThread() {
+    thread_local RecentParts parts;
     return parts;
   }
-  // The part deflated from exactly these bytes, now the last used; or nothing.
-  const Part* find(std::string_view text) {
-    if (text.size() > kLargest) return nullptr;
+  // The part this writer deflated from exactly this text, now the last
+  // used; or nothing.
+  const Part* findText(std::string_view text) {
+    return text.size() > kLargest ? nullptr : find([&](const Part& p) { return p.ours && same(p.text, text); });
+  }
+  // The part of exactly these deflated bytes, now the last used; or nothing.
+  const Part* findDeflated(std::string_view deflated) {
+    return find([&](const Part& p) { return same(p.deflated, deflated); });
+  }
+  void keep(std::string_view text, std::string_view deflated, std::uint32_t crc, bool ours) {
+    if (text.size() > kLargest) return;
+    while (!parts_.empty() && (parts_.size() == kKept || held_ + text.size() + deflated.size() > kHeld)) {
+      held_ -= parts_.front().text.size() + parts_.front().deflated.size();
+      parts_.erase(parts_.begin());
+    }
+    parts_.push_back({std::string(text), std::string(deflated), crc, ours});
+    held_ += text.size() + deflated.size();
+  }
+
+ private:
+  static bool same(const std::string& a, std::string_view b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), b.size()) == 0;
+  }
+  template <class Match>
+  const Part* find(Match match) {
     for (std::size_t i = 0; i < parts_.size(); ++i)
-      if (parts_[i].text.size() == text.size() && std::memcmp(parts_[i].text.data(), text.data(), text.size()) == 0) {
+      if (match(parts_[i])) {
         std::rotate(parts_.begin() + static_cast<std::ptrdiff_t>(i),
                     parts_.begin() + static_cast<std::ptrdiff_t>(i) + 1, parts_.end());
         return &parts_.back();
       }
     return nullptr;
   }
-  void keep(std::string_view text, const std::string& deflated, std::uint32_t crc) {
-    if (text.size() > kLargest) return;
-    while (!parts_.empty() && (parts_.size() == kKept || held_ + text.size() + deflated.size() > kHeld)) {
-      held_ -= parts_.front().text.size() + parts_.front().deflated.size();
-      parts_.erase(parts_.begin());
-    }
-    parts_.push_back({std::string(text), deflated, crc});
-    held_ += text.size() + deflated.size();
-  }
 
- private:
   std::vector<Part> parts_;  // the last used last
   std::size_t held_ = 0;     // the bytes of their texts and deflated forms
 };
@@ -478,15 +495,15 @@ class PackageWriter {
     }
     auto d = std::make_unique<Deflated>();
     d->size = bytes.size();
-    DeflatedParts& done = DeflatedParts::ofThisThread();
-    if (const DeflatedParts::Part* before = done.find(bytes)) {
+    RecentParts& recent = RecentParts::ofThisThread();
+    if (const RecentParts::Part* before = recent.findText(bytes)) {
       d->bytes = before->deflated;
       d->crc = before->crc;
     } else {
       DeflateStream z(deflater_, d->bytes);
       if (!z.put(bytes) || !z.end(true)) return ok_ = false;
       d->crc = static_cast<std::uint32_t>(z.crc());
-      done.keep(bytes, d->bytes, d->crc);
+      recent.keep(bytes, d->bytes, d->crc, true);
     }
     zip_source_t* s = zip_source_function(za_, deflatedSource, d.get());
     if (s) d.release();  // the source frees it
@@ -905,12 +922,27 @@ EntryRead readEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, std::st
   if (!f) return EntryRead::Failed;
   std::unique_ptr<InflateBuffers> b = takeInflateBuffers();
   const bool deflated = st.comp_method == ZIP_CM_DEFLATE;
+  // A deflated entry that comes in one read and inflates to no more than
+  // a part recently read or written: its text may be known already.
+  const bool recent = deflated && (st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size > 0 &&
+                      st.comp_size <= sizeof b->input && st.size <= RecentParts::kLargest;
+  std::string_view whole;      // its deflated bytes, when read in one
+  std::optional<uLong> known;  // the CRC-32 of a text taken from a recent part
   out.reserve(static_cast<std::size_t>(st.size));
   bool ok = !deflated || b->start(), ended = false;
   while (ok && !ended) {
     const zip_int64_t r = zip_fread(f, b->input, sizeof b->input);
     if (r < 0) ok = false;
     if (r <= 0) break;
+    if (recent && out.empty() && static_cast<zip_uint64_t>(r) == st.comp_size) {
+      whole = std::string_view(reinterpret_cast<const char*>(b->input), static_cast<std::size_t>(r));
+      if (const RecentParts::Part* p = RecentParts::ofThisThread().findDeflated(whole)) {
+        out = p->text;
+        known = p->crc;
+        ended = true;
+        break;
+      }
+    }
     if (!deflated) {
       out.append(reinterpret_cast<const char*>(b->input), static_cast<std::size_t>(r));
     } else {
@@ -939,9 +971,13 @@ EntryRead readEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, std::st
     ok = (z == Z_OK && b->z.avail_out == 0 && out.size() <= st.size) || ended;
   }
   zip_fclose(f);
-  giveBackInflateBuffers(std::move(b));
-  if (!ok || out.size() != st.size || ::crc32_z(0, reinterpret_cast<const Bytef*>(out.data()), out.size()) != st.crc)
+  const uLong crc = known ? *known : ::crc32_z(0, reinterpret_cast<const Bytef*>(out.data()), out.size());
+  if (!ok || out.size() != st.size || crc != st.crc) {
+    giveBackInflateBuffers(std::move(b));
     return EntryRead::Failed;
+  }
+  if (!known && !whole.empty()) RecentParts::ofThisThread().keep(out, whole, static_cast<std::uint32_t>(crc), false);
+  giveBackInflateBuffers(std::move(b));
   return EntryRead::Done;
 }
 
