@@ -32,6 +32,27 @@ std::vector<std::string> relationshipIds(const PartCatalogue& parts) {
   return ids;
 }
 
+// A relationship's target as the part it names: relative to the folder
+// of the part that holds it, or from the root when it starts with "/",
+// with "." and ".." segments and doubled slashes taken out.
+TEST(PartNames, ARelationshipTargetNamesThePartAsTheFolderOfItsSourceReadsIt) {
+  const struct {
+    const char *source, *target, *part;
+  } cases[] = {
+      {"xl/workbook.xml", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml"},
+      {"xl/worksheets/sheet1.xml", "../drawings/drawing1.xml", "xl/drawings/drawing1.xml"},
+      {"xl/worksheets/sheet1.xml", "/xl/media/image1.png", "xl/media/image1.png"},
+      {"xl/worksheets/sheet1.xml", "./.././/charts//chart1.xml", "xl/charts/chart1.xml"},
+      {"xl/a.xml", "../../../../b.xml", "b.xml"},
+      {"workbook.xml", "sheet.xml", "sheet.xml"},
+      {"xl/workbook.xml", "", "xl"},
+      {"xl/workbook.xml", "/", ""},
+      {"xl/workbook.xml", "..", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::xlsx::detail::resolveTarget(c.source, c.target), c.part) << c.source << " " << c.target;
+}
+
 TEST(PartCatalogue, KeepsRelationshipsAndContentTypesAndWritesThemOnlyWhenChanged) {
   LazyPackage pkg;
   PartCatalogue parts(pkg);

@@ -202,7 +202,14 @@ std::string pictureKind(std::string_view b) {
   return "";
 }
 
-bool named(pugi::xml_node n, const char* name) { return std::strcmp(n.name(), name) == 0; }
+// Whether the element's name is `name`. Compared here rather than by
+// strcmp: this runs on every element of every block taken in, mostly to
+// say no at the first characters.
+bool named(pugi::xml_node n, const char* name) {
+  const char* own = n.name();
+  while (*name && *own == *name) ++own, ++name;
+  return *own == *name;
+}
 
 // What refers to parts of the other document that we do not take over.
 bool staysBehind(pugi::xml_node n) {

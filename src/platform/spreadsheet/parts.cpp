@@ -29,12 +29,14 @@ std::string relsPartOf(std::string_view part) {
 // A relationship target as a part name.
 std::string resolveTarget(std::string_view sourcePart, std::string_view target) {
   std::string path = !target.empty() && target[0] == '/' ? std::string(target.substr(1)) : folderOf(sourcePart) + std::string(target);
-  std::vector<std::string> segs;
+  // The segments, as views of the path: ".." takes the one before away.
+  std::vector<std::string_view> segs;
+  const std::string_view whole(path);
   std::size_t i = 0;
-  while (i <= path.size()) {
-    auto j = path.find('/', i);
-    if (j == std::string::npos) j = path.size();
-    std::string s = path.substr(i, j - i);
+  while (i <= whole.size()) {
+    auto j = whole.find('/', i);
+    if (j == std::string_view::npos) j = whole.size();
+    const std::string_view s = whole.substr(i, j - i);
     if (s == "..") {
       if (!segs.empty()) segs.pop_back();
     } else if (!s.empty() && s != ".") {
@@ -43,7 +45,11 @@ std::string resolveTarget(std::string_view sourcePart, std::string_view target) 
     i = j + 1;
   }
   std::string out;
-  for (auto& s : segs) out += (out.empty() ? "" : "/") + s;
+  out.reserve(whole.size());
+  for (std::string_view s : segs) {
+    if (!out.empty()) out += '/';
+    out += s;
+  }
   return out;
 }
 
