@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # How fast each fuzz target runs: inputs per second on its seeds. Every seed
 # file of the target's folder (fuzz/seeds/<name>/ for fuzz_<name>, else
-# fuzz/seeds/<first word of the name>/) is run RUNS times by libFuzzer
-# (-runs=RUNS with the seed files as arguments, no mutation); the time is the
+# fuzz/seeds/<first word of the name>/) is run RUNS times by libFuzzer, in
+# RUNS rounds of every seed one after another (-runs=1 with the seed files
+# given RUNS times over, no mutation). Not -runs=RUNS, which runs each seed
+# RUNS times in a row: an input that follows itself finds what the layers
+# keep of the last input (its parts deflated and inflated), as no input
+# does while fuzzing, where each differs from the last. The time is the
 # sum of libFuzzer's "Executed <seed> in <ms> ms" lines, so the start of the
 # program and the reading of the files are left out. That is time on the
 # clock, which others' work on the machine stretches; the column "cpu
@@ -36,9 +40,11 @@ TIMEFORMAT='%U %S'
 # cpu_ms RUNS TARGET FILES...: the processor time of the target's run in
 # milliseconds (libFuzzer's output goes to $log).
 cpu_ms() {
-  local r=$1 f=$2
+  local r=$1 f=$2 round
   shift 2
-  { time "$f" -runs="$r" "$@" >"$log" 2>&1; } 2>"$times" || return 1
+  local rounds=()
+  for ((round = 0; round < r; ++round)); do rounds+=("$@"); done
+  { time "$f" -runs=1 "${rounds[@]}" >"$log" 2>&1; } 2>"$times" || return 1
   awk '{printf "%.0f", ($1 + $2) * 1000}' "$times"
 }
 
