@@ -47,10 +47,10 @@ std::string xmlOf(pugi::xml_node n) {
 
 // The element queries of an append, compiled once.
 struct Queries {
-  pugi::xpath_query texts{".//w:t"}, drawings{".//wp:docPr"};
-  pugi::xpath_query paragraphStyles{".//w:pStyle"}, runStyles{".//w:rStyle"}, tableStyles{".//w:tblStyle"};
+  pugi::xpath_query texts{".//w:t"};
+  pugi::xpath_query paragraphStyles{".//w:pStyle"};
   pugi::xpath_query styleLinks{".//w:styleLink"}, numberingStyleLinks{".//w:numStyleLink"};
-  pugi::xpath_query lists{".//w:numId"}, bookmarkStarts{".//w:bookmarkStart"}, bookmarkEnds{".//w:bookmarkEnd"};
+  pugi::xpath_query lists{".//w:numId"};
 };
 const Queries& queries() {
   static const Queries q;
@@ -99,14 +99,16 @@ std::string paragraphText(pugi::xml_node p) {
   return t;
 }
 
+void remapAttribute(pugi::xml_node element, const char* attr, const std::map<std::string, std::string>& map) {
+  pugi::xml_attribute a = element.attribute(attr);
+  if (!a) return;
+  auto it = map.find(a.value());
+  if (it != map.end()) a.set_value(it->second.c_str());
+}
+
 void remapAttribute(pugi::xml_node root, const pugi::xpath_query& elements, const char* attr,
                     const std::map<std::string, std::string>& map) {
-  for (pugi::xpath_node n : root.select_nodes(elements)) {
-    pugi::xml_attribute a = n.node().attribute(attr);
-    if (!a) continue;
-    auto it = map.find(a.value());
-    if (it != map.end()) a.set_value(it->second.c_str());
-  }
+  for (pugi::xpath_node n : root.select_nodes(elements)) remapAttribute(n.node(), attr, map);
 }
 
 // Numbers of lists and bookmarks of the other document are shifted past
@@ -116,13 +118,15 @@ constexpr long long kMaxShifted = 1LL << 30;
 
 long long shifted(long long v, long long offset) { return v < 0 || v > kMaxShifted ? v : v + offset; }
 
+void offsetAttribute(pugi::xml_node element, const char* attr, long offset, bool keepZero) {
+  pugi::xml_attribute a = element.attribute(attr);
+  if (!a || (keepZero && a.as_llong() == 0)) return;
+  a.set_value(std::to_string(shifted(a.as_llong(), offset)).c_str());
+}
+
 void offsetAttribute(pugi::xml_node root, const pugi::xpath_query& elements, const char* attr, long offset,
                      bool keepZero) {
-  for (pugi::xpath_node n : root.select_nodes(elements)) {
-    pugi::xml_attribute a = n.node().attribute(attr);
-    if (!a || (keepZero && a.as_llong() == 0)) continue;
-    a.set_value(std::to_string(shifted(a.as_llong(), offset)).c_str());
-  }
+  for (pugi::xpath_node n : root.select_nodes(elements)) offsetAttribute(n.node(), attr, offset, keepZero);
 }
 
 // Visits the nodes below `root` in document order, without recursion, so
@@ -597,17 +601,27 @@ void dropUnresolved(pugi::xml_node block, References& refs, const Relations& rel
 
 // Its styles, lists, bookmarks and drawings under the ids and numbers of
 // ours; `drawing` is the last drawing id given.
+// (One walk over the block: each element it holds changes only its own
+// attribute, so the order of the kinds does not matter, and drawings are
+// numbered in reading order.)
 void renumber(pugi::xml_node block, const std::map<std::string, std::string>& styleMap, long numOffset, int docNo,
               long& drawing) {
-  const Queries& q = queries();
-  remapAttribute(block, q.paragraphStyles, "w:val", styleMap);
-  remapAttribute(block, q.runStyles, "w:val", styleMap);
-  remapAttribute(block, q.tableStyles, "w:val", styleMap);
-  offsetAttribute(block, q.lists, "w:val", numOffset, true);
-  offsetAttribute(block, q.bookmarkStarts, "w:id", 100000L * docNo, false);
-  offsetAttribute(block, q.bookmarkEnds, "w:id", 100000L * docNo, false);
-  for (pugi::xpath_node n : block.select_nodes(q.drawings))
-    n.node().attribute("id").set_value(std::to_string(++drawing).c_str());
+  walk(
+      block,
+      [&](pugi::xml_node n) {
+        if (n.type() != pugi::node_element) return false;
+        if (named(n, "w:pStyle") || named(n, "w:rStyle") || named(n, "w:tblStyle")) {
+          remapAttribute(n, "w:val", styleMap);
+        } else if (named(n, "w:numId")) {
+          offsetAttribute(n, "w:val", numOffset, true);
+        } else if (named(n, "w:bookmarkStart") || named(n, "w:bookmarkEnd")) {
+          offsetAttribute(n, "w:id", 100000L * docNo, false);
+        } else if (named(n, "wp:docPr")) {
+          n.attribute("id").set_value(std::to_string(++drawing).c_str());
+        }
+        return true;
+      },
+      [](pugi::xml_node) {});
 }
 
 // The text of a paragraph inside another (in a text box) is replaced as
