@@ -1,23 +1,22 @@
 #!/usr/bin/env bash
 # How fast each fuzz target runs: inputs per second on its seeds. Every seed
 # file of the target's folder (fuzz/seeds/<name>/ for fuzz_<name>, else
-# fuzz/seeds/<first word of the name>/) is run RUNS times by libFuzzer, in
-# RUNS rounds of every seed one after another (-runs=1 with the seed files
-# given RUNS times over, no mutation). Not -runs=RUNS, which runs each seed
-# RUNS times in a row: an input that follows itself finds what the layers
-# keep of the last input (its parts deflated and inflated), as no input
-# does while fuzzing, where each differs from the last. The time is the
-# sum of libFuzzer's "Executed <seed> in <ms> ms" lines, so the start of the
-# program and the reading of the files are left out. That is time on the
-# clock, which others' work on the machine stretches; the column "cpu
-# ms/input" is the processor time (user and system) of one input: the
-# program's with RUNS runs of every seed less its time with one run, over
-# the RUNS - 1 runs of every seed ("-" when RUNS is 1, or when the two
-# differ by less than 100 ms, which the start of the program varies by:
-# a fast target needs more RUNS, such as 200). A target that runs
-# fewer than FLOOR inputs a second (default 500) is marked "below 500/s",
-# and a last line names every such target (the exit status stays 0: the
-# speed is a figure to read, not a test).
+# fuzz/seeds/<first word of the name>/) is run by libFuzzer without
+# mutation, in RUNS rounds of every seed one after another (-runs=1 with
+# the seed files given RUNS times over). Not -runs=RUNS, which runs each
+# seed RUNS times in a row: an input that follows itself finds what the
+# layers keep of the last input (its parts deflated and inflated), as no
+# input does while fuzzing, where each differs from the last. The time of
+# an input is the program's time with RUNS rounds less its time with one
+# round, over the RUNS - 1 rounds of every seed, so that the start of the
+# program is left out: "ms" and "inputs/s" on the clock, which others' work
+# on the machine stretches, and "cpu ms/input" in processor time (user and
+# system). The start of the program varies by some tens of milliseconds:
+# RUNS of 20 or more give steady figures ("-" where the two runs differ by
+# less than 100 ms, or RUNS is 1; a fast target needs more RUNS, such as
+# 200). A target that runs fewer than FLOOR inputs a second (default 500)
+# is marked "below 500/s", and a last line names every such target (the
+# exit status stays 0: the speed is a figure to read, not a test).
 #
 #   fuzz/speed.sh [RUNS [BIN [SEEDS]]]
 #
@@ -35,17 +34,18 @@ slow=()
 log=$(mktemp)
 times=$(mktemp)
 trap 'rm -f "$log" "$times"' EXIT
-TIMEFORMAT='%U %S'
+TIMEFORMAT='%R %U %S'
 
-# cpu_ms RUNS TARGET FILES...: the processor time of the target's run in
-# milliseconds (libFuzzer's output goes to $log).
-cpu_ms() {
+# run_ms ROUNDS TARGET FILES...: the clock and the processor time of the
+# target's run over the files ROUNDS times, in milliseconds, as "clock
+# cpu" (libFuzzer's output goes to $log).
+run_ms() {
   local r=$1 f=$2 round
   shift 2
   local rounds=()
   for ((round = 0; round < r; ++round)); do rounds+=("$@"); done
   { time "$f" -runs=1 "${rounds[@]}" >"$log" 2>&1; } 2>"$times" || return 1
-  awk '{printf "%.0f", ($1 + $2) * 1000}' "$times"
+  awk '{printf "%.0f %.0f", $1 * 1000, ($2 + $3) * 1000}' "$times"
 }
 
 printf '%-24s %6s %6s %10s %10s %13s  %s\n' target seeds runs ms inputs/s "cpu ms/input" "at least $floor/s"
@@ -66,19 +66,23 @@ for f in "$bin"/fuzz_*; do
     continue
   fi
   once=
-  if [ "$runs" -gt 1 ] && ! once=$(cpu_ms 1 "$f" "${files[@]}"); then once=failed; fi
-  if [ "$once" = failed ] || ! all=$(cpu_ms "$runs" "$f" "${files[@]}"); then
+  if [ "$runs" -gt 1 ] && ! once=$(run_ms 1 "$f" "${files[@]}"); then once=failed; fi
+  if [ "$once" = failed ] || ! all=$(run_ms "$runs" "$f" "${files[@]}"); then
     echo "fuzz/speed.sh: $target failed on its seeds:" >&2
     tail -20 "$log" >&2
     exit 1
   fi
-  ms=$(awk '/^Executed .* in [0-9]+ ms$/ {sum += $(NF - 1)} END {print sum + 0}' "$log")
-  inputs=$((${#files[@]} * runs))
-  line=$(awk -v t="$target" -v n="${#files[@]}" -v r="$runs" -v ms="$ms" -v i="$inputs" -v floor="$floor" \
-    -v once="$once" -v all="$all" \
+  line=$(awk -v t="$target" -v n="${#files[@]}" -v r="$runs" -v floor="$floor" -v once="$once" -v all="$all" \
     'BEGIN {
+       split(all, a, " ")
+       if (once == "") {  # one round: the start of the program counts
+         ms = a[1]; i = n; cpu = "-"
+       } else {
+         split(once, o, " ")
+         ms = a[1] - o[1]; i = n * (r - 1)
+         cpu = a[2] - o[2] < 100 ? "-" : sprintf("%.3f", (a[2] - o[2]) / i)
+       }
        speed = ms > 0 ? i * 1000 / ms : i * 1000  # under a millisecond in all: at least that fast
-       cpu = once == "" || all - once < 100 ? "-" : sprintf("%.3f", (all - once) / (n * (r - 1)))
        printf "%-24s %6d %6d %10d %10.1f %13s  %s\n", t, n, r, ms, speed, cpu, (speed < floor ? "below " floor "/s" : "yes")
      }')
   echo "$line"
