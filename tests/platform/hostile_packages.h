@@ -11,6 +11,7 @@
 
 #include "platform/zip/package.h"
 #include "spreadsheet_fixture.h"
+#include "zip_bytes.h"
 
 namespace hostile {
 
@@ -22,81 +23,11 @@ struct Entry {
   std::uint16_t method = 8;
 };
 
-inline void put16(std::string& s, unsigned v) {
-  s += static_cast<char>(v & 255);
-  s += static_cast<char>((v >> 8) & 255);
-}
-inline void put32(std::string& s, std::uint32_t v) {
-  put16(s, v & 0xFFFF);
-  put16(s, v >> 16);
-}
-
-// A zip file of the entries (sizes below 4 GB; zip64 only for the count).
 inline std::string zip(const std::vector<Entry>& entries) {
-  std::string out, dir;
-  for (const Entry& e : entries) {
-    const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
-    auto header = [&](std::string& s, bool central) {
-      put32(s, central ? 0x02014b50 : 0x04034b50);
-      if (central) put16(s, 20);
-      put16(s, 20);
-      put16(s, 0x0800);  // UTF-8 names
-      put16(s, e.method);
-      put16(s, 0);
-      put16(s, 0x21);
-      put32(s, e.crc);
-      put32(s, static_cast<std::uint32_t>(e.data.size()));
-      put32(s, static_cast<std::uint32_t>(e.size));
-      put16(s, static_cast<unsigned>(e.name.size()));
-      put16(s, 0);
-      if (central) {
-        put16(s, 0);
-        put16(s, 0);
-        put16(s, 0);
-        put32(s, 0);
-        put32(s, offset);
-      }
-      s += e.name;
-    };
-    header(out, false);
-    out += e.data;
-    header(dir, true);
-  }
-  const std::uint32_t dirOffset = static_cast<std::uint32_t>(out.size());
-  out += dir;
-  // More entries than the end record can count: the zip64 end record
-  // counts them, and its locator points to it.
-  const bool many = entries.size() >= 0xFFFF;
-  if (many) {
-    const std::uint32_t at = static_cast<std::uint32_t>(out.size());
-    auto put64 = [&](std::uint64_t v) {
-      put32(out, static_cast<std::uint32_t>(v));
-      put32(out, static_cast<std::uint32_t>(v >> 32));
-    };
-    put32(out, 0x06064b50);
-    put64(44);
-    put16(out, 45);
-    put16(out, 45);
-    put32(out, 0);
-    put32(out, 0);
-    put64(entries.size());
-    put64(entries.size());
-    put64(dir.size());
-    put64(dirOffset);
-    put32(out, 0x07064b50);
-    put32(out, 0);
-    put64(at);
-    put32(out, 1);
-  }
-  put32(out, 0x06054b50);
-  put16(out, 0);
-  put16(out, 0);
-  put16(out, many ? 0xFFFF : static_cast<unsigned>(entries.size()));
-  put16(out, many ? 0xFFFF : static_cast<unsigned>(entries.size()));
-  put32(out, static_cast<std::uint32_t>(dir.size()));
-  put32(out, dirOffset);
-  put16(out, 0);
-  return out;
+  std::vector<zipbytes::EntryView> views;
+  views.reserve(entries.size());
+  for (const Entry& e : entries) views.push_back({e.name, e.data, e.crc, e.size, e.method});
+  return zipbytes::zip(views);
 }
 
 inline Entry stored(const std::string& name, const std::string& bytes) {
@@ -105,7 +36,7 @@ inline Entry stored(const std::string& name, const std::string& bytes) {
   e.data = bytes;
   e.size = bytes.size();
   e.method = 0;
-  e.crc = static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+  e.crc = zipbytes::crcOf(bytes);
   return e;
 }
 

@@ -105,18 +105,18 @@ TEST(HostilePackages, OneRuleJudgesEveryPackageByWhatItInflatesTo) {
     const hostile::Entry kernel = hostile::bomb("xl/media/image1.png", 3);
     std::string out, dir;
     auto header = [&](std::string& s, bool central, const std::string& name) {
-      hostile::put32(s, central ? 0x02014b50 : 0x04034b50);
-      if (central) hostile::put16(s, 20);
-      for (unsigned v : {20u, 0u, 8u, 0u, 0x21u}) hostile::put16(s, v);
-      hostile::put32(s, kernel.crc);
-      hostile::put32(s, static_cast<std::uint32_t>(kernel.data.size()));
-      hostile::put32(s, static_cast<std::uint32_t>(kernel.size));
-      hostile::put16(s, static_cast<unsigned>(name.size()));
-      hostile::put16(s, 0);
+      zipbytes::put32(s, central ? 0x02014b50 : 0x04034b50);
+      if (central) zipbytes::put16(s, 20);
+      for (unsigned v : {20u, 0u, 8u, 0u, 0x21u}) zipbytes::put16(s, v);
+      zipbytes::put32(s, kernel.crc);
+      zipbytes::put32(s, static_cast<std::uint32_t>(kernel.data.size()));
+      zipbytes::put32(s, static_cast<std::uint32_t>(kernel.size));
+      zipbytes::put16(s, static_cast<unsigned>(name.size()));
+      zipbytes::put16(s, 0);
       if (central) {
-        for (int i = 0; i < 3; ++i) hostile::put16(s, 0);
-        hostile::put32(s, 0);
-        hostile::put32(s, 0);  // every entry at the one local header
+        for (int i = 0; i < 3; ++i) zipbytes::put16(s, 0);
+        zipbytes::put32(s, 0);
+        zipbytes::put32(s, 0);  // every entry at the one local header
       }
       s += name;
     };
@@ -125,11 +125,11 @@ TEST(HostilePackages, OneRuleJudgesEveryPackageByWhatItInflatesTo) {
     for (int i = 0; i < count; ++i) header(dir, true, "xl/media/image" + std::to_string(i + 1) + ".png");
     const auto at = static_cast<std::uint32_t>(out.size());
     out += dir;
-    hostile::put32(out, 0x06054b50);
-    for (unsigned v : {0u, 0u, static_cast<unsigned>(count), static_cast<unsigned>(count)}) hostile::put16(out, v);
-    hostile::put32(out, static_cast<std::uint32_t>(dir.size()));
-    hostile::put32(out, at);
-    hostile::put16(out, 0);
+    zipbytes::put32(out, 0x06054b50);
+    for (unsigned v : {0u, 0u, static_cast<unsigned>(count), static_cast<unsigned>(count)}) zipbytes::put16(out, v);
+    zipbytes::put32(out, static_cast<std::uint32_t>(dir.size()));
+    zipbytes::put32(out, at);
+    zipbytes::put16(out, 0);
     return out;
   };
   hostile::Entry liarStored = hostile::stored("xl/media/image2.png", std::string(1000, 'x'));
