@@ -20,12 +20,15 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "../timezone.h"
 #include "platform/document/docx.h"
 #include "platform/pictures.h"
 #include "platform/zip/package.h"
+#include "zip_bytes.h"
 
 namespace docx = platform::docx;
 namespace zip = platform::zip;
@@ -234,9 +237,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pugi::xml_document given;
     const std::string* text = p.find("word/document.xml");
     namespacesSound = given.load_buffer(text->data(), text->size()) && namespacesDeclared(given.document_element());
-    auto bytes = zip::writePackage(p, false);
-    if (!bytes) return 0;
-    wrapped = std::move(*bytes);
+    std::vector<std::pair<std::string_view, std::string_view>> stored;
+    for (const auto& [name, bytes] : p.parts) stored.emplace_back(name, bytes);
+    wrapped = zipbytes::storedZip(stored);
     in = wrapped;
   }
 

@@ -6,10 +6,13 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/spreadsheet/compoundfile.h"
 #include "platform/spreadsheet/xlsx.h"
 #include "platform/zip/package.h"
+#include "zip_bytes.h"
 
 namespace fixture {
 
@@ -105,12 +108,13 @@ inline Round packageRound(std::string_view in) {
   if (isCompoundFile(in)) return Round::NotRead;
   std::string wrapped;
   if (!in.empty() && (in[0] == '<' || in[0] == '!')) {
-    Package p = package();
-    if (in[0] == '<') p.set("xl/worksheets/sheet1.xml", std::string(in));
-    else p.set("xl/workbook.xml", std::string(in.substr(1)));
-    auto bytes = writePackage(p, false);
-    if (!bytes) return Round::NotRead;
-    wrapped = std::move(*bytes);
+    // The package with the part given in its place, every part stored.
+    static const Package known = package();
+    const std::string_view part = in[0] == '<' ? "xl/worksheets/sheet1.xml" : "xl/workbook.xml";
+    const std::string_view given = in[0] == '<' ? in : in.substr(1);
+    std::vector<std::pair<std::string_view, std::string_view>> parts;
+    for (const auto& [name, bytes] : known.parts) parts.emplace_back(name, name == part ? given : bytes);
+    wrapped = zipbytes::storedZip(parts);
     in = wrapped;
   }
   Status st;
