@@ -3,7 +3,10 @@
 // Where a package is written, the parts given as bytes are deflated, all
 // on one deflate stream, but for those below 256 bytes, which are stored as
 // they are (every zip reader takes stored entries; deflating them would
-// save next to nothing).
+// save next to nothing). Each thread keeps the last parts it deflated or
+// inflated whole (a few dozen, a megabyte in all) with their deflated
+// form: a part written again, or an entry read whole whose deflated bytes
+// are one of them, is taken from there, with the same bytes as anew.
 
 #include <cstdint>
 #include <functional>
