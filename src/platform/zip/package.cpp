@@ -265,41 +265,44 @@ class Deflater {
 
 namespace {
 
-// The deflate streams whose package was written on this thread, kept for
-// the next package the thread writes: setting one up allocates about
-// 270 KB and clears most of it, several times what deflating a document's
-// parts costs. A stream taken again is begun anew, so a package comes out
-// byte for byte as from a new stream.
-std::vector<std::unique_ptr<Deflater>>& spareDeflaters() {
-  thread_local std::vector<std::unique_ptr<Deflater>> spare;
-  return spare;
-}
-
-// A deflate stream for the writing of one package, given back when the
-// writing ends (a write within a write borrows one of its own).
-class BorrowedDeflater {
+// One of the objects costly to set up (a deflate stream, the inflate
+// buffers), taken from the ones this thread was done with, or made anew,
+// and given back to them when done with, up to kKept of a kind: setting a
+// deflate stream up allocates about 270 KB and clears most of it, several
+// times what deflating a document's parts costs. What is taken again is
+// begun anew by its user, so its output is the same as a new one's (a
+// write or read within another borrows one of its own).
+template <class T, std::size_t kKept>
+class Borrowed {
  public:
-  BorrowedDeflater() {
-    auto& spare = spareDeflaters();
+  Borrowed() {
+    auto& spare = spares();
     if (spare.empty()) {
-      d_ = std::make_unique<Deflater>();
+      t_ = std::make_unique<T>();
     } else {
-      d_ = std::move(spare.back());
+      t_ = std::move(spare.back());
       spare.pop_back();
     }
   }
-  ~BorrowedDeflater() {
-    constexpr std::size_t kKept = 2;
-    auto& spare = spareDeflaters();
-    if (spare.size() < kKept) spare.push_back(std::move(d_));
+  ~Borrowed() {
+    auto& spare = spares();
+    if (spare.size() < kKept) spare.push_back(std::move(t_));
   }
-  BorrowedDeflater(const BorrowedDeflater&) = delete;
-  BorrowedDeflater& operator=(const BorrowedDeflater&) = delete;
-  Deflater& operator*() { return *d_; }
+  Borrowed(const Borrowed&) = delete;
+  Borrowed& operator=(const Borrowed&) = delete;
+  T& operator*() { return *t_; }
+  T* operator->() { return t_.get(); }
 
  private:
-  std::unique_ptr<Deflater> d_;
+  static std::vector<std::unique_ptr<T>>& spares() {
+    thread_local std::vector<std::unique_ptr<T>> spare;
+    return spare;
+  }
+  std::unique_ptr<T> t_;
 };
+
+// A deflate stream for the writing of one package.
+using BorrowedDeflater = Borrowed<Deflater, 2>;
 
 // Raw deflate of text as it comes, appended to `out`, with the CRC-32 and
 // the size of the text; on the given stream, which it begins anew when
@@ -687,13 +690,6 @@ std::optional<std::string> writePackage(const Package& p, bool compress) {
 namespace platform::zip {
 namespace {
 
-std::string lowerName(std::string_view n) {
-  std::string r(n);
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return r;
-}
-
 // The name in lower case, for a look-up: written into the thread's one
 // key, so that the many look-ups of a part by name allocate nothing once
 // the key has grown to the longest name.
@@ -704,6 +700,9 @@ const std::string& lookUpKey(std::string_view n) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   return key;
 }
+
+// The name in lower case, to keep.
+std::string lowerName(std::string_view n) { return lookUpKey(n); }
 
 constexpr std::size_t kWindow = 32768;  // what deflate may refer back to
 
@@ -886,26 +885,8 @@ struct InflateBuffers {
   }
 };
 
-// The buffers of the reads that ended on this thread (a few: reads seldom
-// overlap).
-std::vector<std::unique_ptr<InflateBuffers>>& spareInflateBuffers() {
-  thread_local std::vector<std::unique_ptr<InflateBuffers>> spare;
-  return spare;
-}
-
-std::unique_ptr<InflateBuffers> takeInflateBuffers() {
-  auto& spare = spareInflateBuffers();
-  if (spare.empty()) return std::make_unique<InflateBuffers>();
-  std::unique_ptr<InflateBuffers> b = std::move(spare.back());
-  spare.pop_back();
-  return b;
-}
-
-void giveBackInflateBuffers(std::unique_ptr<InflateBuffers> b) {
-  constexpr std::size_t kKept = 4;
-  auto& spare = spareInflateBuffers();
-  if (spare.size() < kKept) spare.push_back(std::move(b));
-}
+// The buffers of one read (a few are kept: reads seldom overlap).
+using BorrowedInflateBuffers = Borrowed<InflateBuffers, 4>;
 
 // A stored or deflated entry without encryption whose size and CRC-32 the
 // directory gives, read whole from its stored bytes with the thread's
@@ -920,7 +901,7 @@ EntryRead readEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, std::st
     return EntryRead::NotOurs;
   zip_file_t* f = zip_fopen_index(za, index, ZIP_FL_COMPRESSED);
   if (!f) return EntryRead::Failed;
-  std::unique_ptr<InflateBuffers> b = takeInflateBuffers();
+  BorrowedInflateBuffers b;
   const bool deflated = st.comp_method == ZIP_CM_DEFLATE;
   // A deflated entry that comes in one read and inflates to no more than
   // a part recently read or written: its text may be known already.
@@ -972,12 +953,8 @@ EntryRead readEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, std::st
   }
   zip_fclose(f);
   const uLong crc = known ? *known : ::crc32_z(0, reinterpret_cast<const Bytef*>(out.data()), out.size());
-  if (!ok || out.size() != st.size || crc != st.crc) {
-    giveBackInflateBuffers(std::move(b));
-    return EntryRead::Failed;
-  }
+  if (!ok || out.size() != st.size || crc != st.crc) return EntryRead::Failed;
   if (!known && !whole.empty()) RecentParts::ofThisThread().keep(out, whole, static_cast<std::uint32_t>(crc), false);
-  giveBackInflateBuffers(std::move(b));
   return EntryRead::Done;
 }
 
@@ -991,7 +968,6 @@ class LazyPackage::Inflater : public LazyPackage::Stream {
  public:
   Inflater(LazyPackage& pkg, std::size_t part) : pkg_(pkg), part_(part) {}
   ~Inflater() override {
-    giveBackInflateBuffers(std::move(buffers_));
     if (raw_) {
       if (rawOpen_) zip_source_close(raw_);
       zip_source_free(raw_);
@@ -1133,7 +1109,7 @@ class LazyPackage::Inflater : public LazyPackage::Stream {
   std::size_t part_;
   zip_source_t* raw_ = nullptr;
   bool rawOpen_ = false, deflated_ = false;
-  std::unique_ptr<InflateBuffers> buffers_ = takeInflateBuffers();
+  BorrowedInflateBuffers buffers_;
   z_stream& z_ = buffers_->z;
   unsigned char* const input_ = buffers_->input;
   unsigned char* const window_ = buffers_->window;
