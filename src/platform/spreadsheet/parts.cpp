@@ -20,35 +20,43 @@ std::string folderOf(std::string_view part) {
 }
 
 std::string relsPartOf(std::string_view part) {
-  auto p = part.rfind('/');
-  std::string folder = p == std::string_view::npos ? std::string() : std::string(part.substr(0, p + 1));
-  std::string file = std::string(p == std::string_view::npos ? part : part.substr(p + 1));
-  return folder + "_rels/" + file + ".rels";
+  const auto p = part.rfind('/');
+  const std::size_t at = p == std::string_view::npos ? 0 : p + 1;  // where the file name starts
+  std::string rels;
+  rels.reserve(part.size() + 11);
+  rels.append(part.substr(0, at)).append("_rels/").append(part.substr(at)).append(".rels");
+  return rels;
 }
 
 // A relationship target as a part name.
 std::string resolveTarget(std::string_view sourcePart, std::string_view target) {
-  std::string path = !target.empty() && target[0] == '/' ? std::string(target.substr(1)) : folderOf(sourcePart) + std::string(target);
-  // The segments, as views of the path: ".." takes the one before away.
-  std::vector<std::string_view> segs;
-  const std::string_view whole(path);
-  std::size_t i = 0;
-  while (i <= whole.size()) {
-    auto j = whole.find('/', i);
-    if (j == std::string_view::npos) j = whole.size();
-    const std::string_view s = whole.substr(i, j - i);
-    if (s == "..") {
-      if (!segs.empty()) segs.pop_back();
-    } else if (!s.empty() && s != ".") {
-      segs.push_back(s);
-    }
-    i = j + 1;
-  }
+  // The segments of the source's folder and then of the target (of the
+  // target alone when it starts from the root), each put after a slash:
+  // "." and empty ones are left out, ".." takes the one before away.
   std::string out;
-  out.reserve(whole.size());
-  for (std::string_view s : segs) {
-    if (!out.empty()) out += '/';
-    out += s;
+  out.reserve(sourcePart.size() + target.size());
+  auto take = [&out](std::string_view path) {
+    std::size_t i = 0;
+    while (i <= path.size()) {
+      std::size_t j = path.find('/', i);
+      if (j == std::string_view::npos) j = path.size();
+      const std::string_view s = path.substr(i, j - i);
+      if (s == "..") {
+        const std::size_t cut = out.rfind('/');
+        out.resize(cut == std::string::npos ? 0 : cut);
+      } else if (!s.empty() && s != ".") {
+        if (!out.empty()) out += '/';
+        out += s;
+      }
+      i = j + 1;
+    }
+  };
+  if (!target.empty() && target[0] == '/') {
+    take(target.substr(1));
+  } else {
+    const auto slash = sourcePart.rfind('/');
+    if (slash != std::string_view::npos) take(sourcePart.substr(0, slash + 1));
+    take(target);
   }
   return out;
 }
@@ -109,9 +117,10 @@ void PartCatalogue::removeRelationship(std::string_view id) {
 }
 
 pugi::xml_node PartCatalogue::findOverride(std::string_view part) {
-  std::string want = std::string("/").append(part);
-  for (auto o : ct.document_element().children("Override"))
-    if (Lower()(o.attribute("PartName").as_string()) == Lower()(want)) return o;
+  for (auto o : ct.document_element().children("Override")) {
+    const std::string_view name = o.attribute("PartName").as_string();
+    if (!name.empty() && name[0] == '/' && sameIgnoringCase(name.substr(1), part)) return o;
+  }
   return {};
 }
 
@@ -147,14 +156,16 @@ std::string PartCatalogue::uniquePartName(const std::string& like, const std::ve
   // takes at most one, so one of the first count + 1 is free.
   std::vector<std::string> names = pkg.names();
   for (const std::string& part : sheetParts) names.push_back(part);
-  const std::string head = Lower()(folder + stem), tail = Lower()(ext);
+  const std::string head = folder + stem;  // a name's start and end, but for case
+  const std::string_view tail = ext;
   std::vector<char> taken(names.size() + 2, 0);
   for (const std::string& n : names) {
     if (n.size() <= head.size() + tail.size()) continue;
-    const std::string lower = Lower()(n);
-    if (lower.compare(0, head.size(), head) != 0 || lower.compare(lower.size() - tail.size(), tail.size(), tail) != 0)
+    const std::string_view name = n;
+    if (!sameIgnoringCase(name.substr(0, head.size()), head) ||
+        !sameIgnoringCase(name.substr(name.size() - tail.size()), tail))
       continue;
-    const std::string_view digits = std::string_view(lower).substr(head.size(), lower.size() - head.size() - tail.size());
+    const std::string_view digits = name.substr(head.size(), name.size() - head.size() - tail.size());
     if (digits.empty() || digits.size() > 9 || digits[0] == '0' ||
         digits.find_first_not_of("0123456789") != std::string_view::npos)
       continue;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -692,12 +693,17 @@ namespace {
 
 // The name in lower case, for a look-up: written into the thread's one
 // key, so that the many look-ups of a part by name allocate nothing once
-// the key has grown to the longest name.
+// the key has grown to the longest name. A byte is lowered through a table
+// rather than compared with the letters.
 const std::string& lookUpKey(std::string_view n) {
+  static constexpr std::array<char, 256> kLower = [] {
+    std::array<char, 256> t{};
+    for (int i = 0; i < 256; ++i) t[static_cast<std::size_t>(i)] = static_cast<char>(i >= 'A' && i <= 'Z' ? i + 32 : i);
+    return t;
+  }();
   thread_local std::string key;
   key.assign(n);
-  for (char& c : key)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  for (char& c : key) c = kLower[static_cast<unsigned char>(c)];
   return key;
 }
 
