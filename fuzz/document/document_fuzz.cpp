@@ -217,6 +217,32 @@ std::size_t countBlocks(const pugi::xml_document& main) {
   return blocks;
 }
 
+// Whether a text element (w:t) anywhere in the document holds the character.
+bool textHolds(const pugi::xml_document& doc, char c) {
+  std::vector<pugi::xml_node> stack{doc.document_element()};
+  while (!stack.empty()) {
+    const pugi::xml_node n = stack.back();
+    stack.pop_back();
+    const bool text = std::string_view(n.name()) == "w:t";
+    for (pugi::xml_node k : n.children())
+      if (k.type() == pugi::node_element) {
+        stack.push_back(k);
+      } else if (text && (k.type() == pugi::node_pcdata || k.type() == pugi::node_cdata) &&
+                 std::string_view(k.value()).find(c) != std::string_view::npos) {
+        return true;
+      }
+  }
+  return false;
+}
+
+// The blocks a document took from others, as one body.
+std::string takenBlocks(const docx::Document& doc) {
+  std::string body = "<w:body>";
+  for (const docx::Block& b : doc.body)
+    if (const auto* f = std::get_if<docx::ForeignBlock>(&b)) body += f->xml;
+  return body + "</w:body>";
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -250,6 +276,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (error.empty() || doc.body.size() != before || doc.pictures.size() != pictures) std::abort();
     return 0;
   }
+  // The given main text, read as the append read it, and the blocks taken
+  // from it. Where no text element of it holds a "#", no chapter mark was
+  // replaced: the blocks are then those an append with the mark standing
+  // for itself takes, which the text check below reads.
+  zip::Package given;
+  if (!built && !zip::readPackage(in, given)) std::abort();  // it was read once
+  const std::string* text = givenMainText(built ? *built : given);
+  pugi::xml_document source;
+  const bool sourceRead =
+      text && source.load_buffer(text->data(), text->size(), pugi::parse_default | pugi::parse_ws_pcdata);
+  std::optional<std::string> taken;
+  if (sourceRead && !textHolds(source, '#')) taken = takenBlocks(doc);
   docx::Writer w(doc);
   w.typeParagraph();
   w.insertPageBreak();
@@ -283,17 +321,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // written as the XML it was taken as (the refreshing of the table of
   // contents, which this copy leaves out, is what adds a bookmark to it),
   // so the blocks taken are read as the saved file holds them.
-  zip::Package given;
-  if (!built && !zip::readPackage(in, given)) std::abort();  // it was read once
-  const std::string* text = givenMainText(built ? *built : given);
-  pugi::xml_document source;
-  if (!text || !source.load_buffer(text->data(), text->size(), pugi::parse_default | pugi::parse_ws_pcdata)) return 0;
-  docx::Document plain = technicalDocument();
-  if (!plain.appendDocument(in, "###", "###", &error)) std::abort();
-  std::string appended = "<w:body>";
-  for (const docx::Block& b : plain.body)
-    if (const auto* f = std::get_if<docx::ForeignBlock>(&b)) appended += f->xml;
-  appended += "</w:body>";
+  if (!sourceRead) return 0;
+  if (!taken) {
+    docx::Document plain = technicalDocument();
+    if (!plain.appendDocument(in, "###", "###", &error)) std::abort();
+    taken = takenBlocks(plain);
+  }
+  const std::string& appended = *taken;
   pugi::xml_document out;
   if (!out.load_buffer(appended.data(), appended.size(), pugi::parse_default | pugi::parse_ws_pcdata)) std::abort();
   if (blockText(out.document_element(), 0) != blockText(source.document_element().child("w:body"), 0)) std::abort();
