@@ -275,3 +275,40 @@ TEST(ReadPackages, AnEntryThatIsNotWhatItsDirectorySaysIsDamaged) {
 }
 
 }  // namespace
+
+// The names stamp changes with the set of part names (a part added or
+// removed, the package cleared or opened again) and with nothing else, and
+// two packages never share one: where it is what it was, contains() gives
+// what it gave.
+TEST(LazyPackages, TheNamesStampChangesWithTheSetOfPartsAlone) {
+  LazyPackage pkg;
+  std::uint64_t stamp = pkg.namesStamp();
+  auto changed = [&] {
+    const bool moved = pkg.namesStamp() != stamp;
+    stamp = pkg.namesStamp();
+    return moved;
+  };
+  ASSERT_TRUE(pkg.open(hostile::zip({hostile::stored("a.xml", text(100, 1))})));
+  EXPECT_TRUE(changed());
+  ASSERT_NE(pkg.find("A.XML"), nullptr);
+  std::string out;
+  EXPECT_TRUE(pkg.read("a.xml", out));
+  pkg.set("a.xml", "<a/>");  // a part there already: its bytes change, not the names
+  EXPECT_FALSE(changed());
+  pkg.set("b.xml", "<b/>");
+  EXPECT_TRUE(changed());
+  ASSERT_TRUE(pkg.setStreamed("b.xml", [](const LazyPackage::Put& put) { return put("<b>x</b>"); }));
+  EXPECT_FALSE(changed());
+  ASSERT_TRUE(pkg.setStreamed("c.xml", [](const LazyPackage::Put& put) { return put("<c/>"); }));
+  EXPECT_TRUE(changed());
+  EXPECT_FALSE(pkg.remove("missing.xml"));
+  EXPECT_FALSE(changed());
+  EXPECT_TRUE(pkg.remove("B.xml"));
+  EXPECT_TRUE(changed());
+  EXPECT_FALSE(pkg.contains("b.xml"));
+  pkg.clear();
+  EXPECT_TRUE(changed());
+
+  LazyPackage other;
+  EXPECT_NE(other.namesStamp(), pkg.namesStamp());
+}

@@ -348,7 +348,11 @@ bool readyForValue(Worksheet::Impl& s, int row, int col) {
 // sheet parsed whole decides: it is built (and `loaded` holds) or found
 // damaged (empty).
 pugi::xml_node streamedCell(Worksheet::Impl& s, int row, int col) {
-  if ((s.damaged && !s.tooLarge) || !s.host->pkg().contains(s.part)) return {};
+  if (s.damaged && !s.tooLarge) return {};
+  if (const std::uint64_t names = s.host->pkg().namesStamp(); s.partFoundAt != names) {
+    if (!s.host->pkg().contains(s.part)) return {};
+    s.partFoundAt = names;
+  }
   if (s.loaded) return findCell(s, row, col, false);
   if (!s.view)
     s.view = std::make_unique<ElementView>(

@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -93,7 +94,10 @@ struct Worksheet::Impl {
   // The workbook that holds the sheet (none for a sheet made on its own).
   CellStoreHost* host = nullptr;
   std::string name;
-  std::string part;
+  std::string part;  // set when the sheet is made
+  // The package's names stamp when the part was last found in it (0: not
+  // yet), so that the many reads of cells do not look it up each time.
+  std::uint64_t partFoundAt = 0;
   bool isDeleted = false;
   bool loaded = false;
   bool dirty = false;

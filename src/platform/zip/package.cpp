@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -1167,6 +1168,7 @@ void LazyPackage::clear() {
   byName_.clear();
   damaged_ = tooLarge_ = false;
   inflated_ = 0;
+  namesChanged();
 }
 
 bool LazyPackage::open(std::string bytes) {
@@ -1240,6 +1242,7 @@ bool LazyPackage::openSource() {
     p.inSource = true;
     byName_.emplace(std::move(key), parts_.size());
     parts_.push_back(std::move(p));
+    namesChanged();
   }
   return true;
 }
@@ -1294,15 +1297,22 @@ bool LazyPackage::verify(Part& p) {
   return in && drain(*in, nullptr) && p.verified;
 }
 
+bool LazyPackage::tooLargeToRead(const Part& p) { return !p.changed && !p.kept && p.declared > kMaxWholePart; }
+
 bool LazyPackage::tooLargeToRead(std::string_view name) const {
   const Part* p = part(name);
-  return p && !p->changed && !p->kept && p->declared > kMaxWholePart;
+  return p && tooLargeToRead(*p);
+}
+
+std::uint64_t LazyPackage::newNamesStamp() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
 }
 
 const std::string* LazyPackage::find(std::string_view name) {
   Part* p = part(name);
   if (!p) return nullptr;
-  if (tooLargeToRead(name)) {
+  if (tooLargeToRead(*p)) {
     tooLarge_ = true;
     return nullptr;
   }
@@ -1323,7 +1333,7 @@ bool LazyPackage::read(std::string_view name, std::string& out) {
     out = p->bytes;
     return true;
   }
-  if (tooLargeToRead(name)) {
+  if (tooLargeToRead(*p)) {
     tooLarge_ = true;
     return false;
   }
@@ -1345,6 +1355,7 @@ void LazyPackage::set(const std::string& name, std::string bytes) {
   p.changed = true;
   byName_.emplace(lowerName(name), parts_.size());
   parts_.push_back(std::move(p));
+  namesChanged();
 }
 
 bool LazyPackage::remove(std::string_view name) {
@@ -1356,6 +1367,7 @@ bool LazyPackage::remove(std::string_view name) {
   std::string().swap(p.bytes);
   std::vector<Checkpoint>().swap(p.points);
   byName_.erase(it);
+  namesChanged();
   return true;
 }
 
@@ -1437,6 +1449,7 @@ bool LazyPackage::setStreamed(const std::string& name, const std::function<bool(
     fresh.name = name;
     byName_.emplace(lowerName(name), parts_.size());
     parts_.push_back(std::move(fresh));
+    namesChanged();
     p = &parts_.back();
   }
   p->from = std::move(own);

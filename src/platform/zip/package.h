@@ -95,6 +95,10 @@ class LazyPackage {
   void clear();
 
   bool contains(std::string_view name) const;
+  // A stamp of the set of part names: a new one whenever a part is added
+  // or removed or the package cleared, never one another package had.
+  // Where the stamp is what it was, contains() gives what it gave.
+  std::uint64_t namesStamp() const { return namesStamp_; }
   // The inflated size the directory declares (0 for a missing part; the
   // size of the bytes for a part set here).
   std::uint64_t declaredSize(std::string_view name) const;
@@ -185,6 +189,10 @@ class LazyPackage {
   bool inflate(const Part& p, std::string& out);
   // Reads a part to its end unless that was done.
   bool verify(Part& p);
+  // Whether a part is beyond what find and read take.
+  static bool tooLargeToRead(const Part& p);
+  static std::uint64_t newNamesStamp();
+  void namesChanged() { namesStamp_ = newNamesStamp(); }
   // A part that does not inflate whole: the package is damaged.
   void markUnreadable(std::size_t part) {
     damaged_ = true;
@@ -196,6 +204,7 @@ class LazyPackage {
   std::unordered_map<std::string, std::size_t> byName_;  // lower-case name -> parts_ index
   bool damaged_ = false, tooLarge_ = false;
   std::uint64_t inflated_ = 0;
+  std::uint64_t namesStamp_ = newNamesStamp();
 };
 
 }  // namespace platform::zip
