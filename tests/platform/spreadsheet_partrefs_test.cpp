@@ -817,6 +817,18 @@ TEST(PartReferences, APartMayNameASheetAsItsTextReads) {
       {"<f>Sheet1!A1</f>", "data!", false},
       {"", "data", false},
       {"&averyveryverylongname;x", "&averyveryverylongname;x", true},
+      // Without references: the XML itself, its letters in either case.
+      {"<f>SUM(DATA!A1)</f>", "data!", true},
+      {"Data!", "data!", true},
+      {"<f>x+daTa!", "data!", true},
+      {"<f>dadata!A1</f>", "data!", true},
+      {"<f>Data</f>", "data!", false},
+      {"<f>data!A1</f>", "Data!", false},
+      {"<f>'数据'!A1</f>", "'数据'!", true},
+      {"<f>'数据'!A1</f>", "'数'!", false},
+      {"data", "", true},
+      {"", "", true},
+      {"ata!", "data!", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(platform::xlsx::detail::xmlMayName(c.xml, c.mention), c.may) << c.xml << " / " << c.mention;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -238,10 +239,41 @@ unsigned long entityCodePoint(std::string_view ent) {
   return digits.empty() || cp > 0x10FFFF ? 0 : cp;
 }
 
+// Whether the text, its ASCII letters in lower case, holds `mention`:
+// found without a lowered copy, from each place where the mention's first
+// character stands in either case.
+bool holdsLowered(std::string_view text, std::string_view mention) {
+  if (mention.empty()) return true;
+  if (mention.size() > text.size()) return false;
+  const auto first = static_cast<unsigned char>(mention[0]);
+  // No letter lowered is in upper case.
+  if (first >= 'A' && first <= 'Z') return false;
+  const std::size_t starts = text.size() - mention.size() + 1;  // the places a match may start
+  auto next = [&](std::size_t from, unsigned char c) {
+    const void* at = std::memchr(text.data() + from, c, starts - from);
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : starts;
+  };
+  const bool letter = first >= 'a' && first <= 'z';
+  std::size_t lower = next(0, first), upper = letter ? next(0, static_cast<unsigned char>(first - 32)) : starts;
+  while (lower < starts || upper < starts) {
+    const std::size_t at = std::min(lower, upper);
+    std::size_t k = 1;
+    while (k < mention.size() &&
+           kLowerCase.byte[static_cast<unsigned char>(text[at + k])] == static_cast<unsigned char>(mention[k]))
+      ++k;
+    if (k == mention.size()) return true;
+    if (at == lower) lower = next(at + 1, first);
+    if (at == upper) upper = next(at + 1, static_cast<unsigned char>(first - 32));
+  }
+  return false;
+}
+
 }  // namespace
 
 bool xmlMayName(std::string_view xml, std::string_view mention) {
-  // The text in lower case with its references read: the runs between
+  // Without references the text is the XML as it stands.
+  if (xml.find('&') == std::string_view::npos) return holdsLowered(xml, mention);
+  // Else the text in lower case with its references read: the runs between
   // ampersands copied through the table, each reference on its own.
   std::string text;
   text.reserve(xml.size());
