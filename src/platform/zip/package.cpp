@@ -365,6 +365,7 @@ class RecentParts {
     std::string text, deflated;
     std::uint32_t crc = 0;  // of the text
     bool ours = false;      // deflated by this writer
+    std::uint64_t used = 0;  // when it was kept or last found
   };
 
   static RecentParts& ofThisThread() {
@@ -383,10 +384,14 @@ class RecentParts {
   void keep(std::string_view text, std::string_view deflated, std::uint32_t crc, bool ours) {
     if (text.size() > kLargest) return;
     while (!parts_.empty() && (parts_.size() == kKept || held_ + text.size() + deflated.size() > kHeld)) {
-      held_ -= parts_.front().text.size() + parts_.front().deflated.size();
-      parts_.erase(parts_.begin());
+      // The one used longest ago goes; the last takes its place.
+      const auto oldest =
+          std::min_element(parts_.begin(), parts_.end(), [](const Part& a, const Part& b) { return a.used < b.used; });
+      held_ -= oldest->text.size() + oldest->deflated.size();
+      if (oldest != parts_.end() - 1) *oldest = std::move(parts_.back());
+      parts_.pop_back();
     }
-    parts_.push_back({std::string(text), std::string(deflated), crc, ours});
+    parts_.push_back({std::string(text), std::string(deflated), crc, ours, ++clock_});
     held_ += text.size() + deflated.size();
   }
 
@@ -394,19 +399,22 @@ class RecentParts {
   static bool same(const std::string& a, std::string_view b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), b.size()) == 0;
   }
+  // The first part that matches, marked as used now. (Parts that match
+  // alike are alike: the same text deflated here, or the same deflated
+  // bytes, and so the same text.)
   template <class Match>
   const Part* find(Match match) {
-    for (std::size_t i = 0; i < parts_.size(); ++i)
-      if (match(parts_[i])) {
-        std::rotate(parts_.begin() + static_cast<std::ptrdiff_t>(i),
-                    parts_.begin() + static_cast<std::ptrdiff_t>(i) + 1, parts_.end());
-        return &parts_.back();
+    for (Part& p : parts_)
+      if (match(p)) {
+        p.used = ++clock_;
+        return &p;
       }
     return nullptr;
   }
 
-  std::vector<Part> parts_;  // the last used last
+  std::vector<Part> parts_;
   std::size_t held_ = 0;     // the bytes of their texts and deflated forms
+  std::uint64_t clock_ = 0;  // counts the keeps and finds
 };
 
 // A part deflated here, given to the library as the data of its entry.
