@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/spreadsheet/parts.h"
-#include "platform/spreadsheet/xml.h"
 #include "platform/zip/package.h"
 #include "spreadsheet_parts_fixture.h"
 
@@ -68,19 +67,6 @@ TEST(PartNames, TheRelationshipsOfAPartLieInTheRelsFolderBesideIt) {
       {"xl/", "xl/_rels/.rels"},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::xlsx::detail::relsPartOf(c.part), c.rels) << c.part;
-}
-
-// Names compare as equal but for the case of ASCII letters only, as part
-// names do.
-TEST(PartNames, NamesAreTheSameButForTheCaseOfAsciiLetters) {
-  using platform::xlsx::detail::sameIgnoringCase;
-  EXPECT_TRUE(sameIgnoringCase("XL/Worksheets/Sheet1.xml", "xl/worksheets/sheet1.XML"));
-  EXPECT_TRUE(sameIgnoringCase("", ""));
-  EXPECT_FALSE(sameIgnoringCase("xl/a.xml", "xl/a.xm"));
-  EXPECT_FALSE(sameIgnoringCase("@[", "`{"));  // differ in the case bit, but are no letters
-  EXPECT_FALSE(sameIgnoringCase("数据", "数据x"));
-  EXPECT_FALSE(sameIgnoringCase("\xC3\x84", "\xC3\xA4"));  // Ä and ä: not ASCII
-  EXPECT_TRUE(sameIgnoringCase("\xC3\x84", "\xC3\x84"));
 }
 
 TEST(PartCatalogue, KeepsRelationshipsAndContentTypesAndWritesThemOnlyWhenChanged) {

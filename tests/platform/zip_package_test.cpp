@@ -274,8 +274,6 @@ TEST(ReadPackages, AnEntryThatIsNotWhatItsDirectorySaysIsDamaged) {
   }
 }
 
-}  // namespace
-
 // The names stamp changes with the set of part names (a part added or
 // removed, the package cleared or opened again) and with nothing else, and
 // two packages never share one: where it is what it was, contains() gives
@@ -312,3 +310,17 @@ TEST(LazyPackages, TheNamesStampChangesWithTheSetOfPartsAlone) {
   LazyPackage other;
   EXPECT_NE(other.namesStamp(), pkg.namesStamp());
 }
+
+// Names compare as equal but for the case of ASCII letters only, as part
+// names do.
+TEST(PartNames, NamesAreTheSameButForTheCaseOfAsciiLetters) {
+  EXPECT_TRUE(sameName("XL/Worksheets/Sheet1.xml", "xl/worksheets/sheet1.XML"));
+  EXPECT_TRUE(sameName("", ""));
+  EXPECT_FALSE(sameName("xl/a.xml", "xl/a.xm"));
+  EXPECT_FALSE(sameName("@[", "`{"));  // differ in the case bit, but are no letters
+  EXPECT_FALSE(sameName("数据", "数据x"));
+  EXPECT_FALSE(sameName("\xC3\x84", "\xC3\xA4"));  // Ä and ä: not ASCII
+  EXPECT_TRUE(sameName("\xC3\x84", "\xC3\x84"));
+}
+
+}  // namespace

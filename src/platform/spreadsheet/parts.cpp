@@ -20,8 +20,7 @@ std::string folderOf(std::string_view part) {
 }
 
 std::string relsPartOf(std::string_view part) {
-  const auto p = part.rfind('/');
-  const std::size_t at = p == std::string_view::npos ? 0 : p + 1;  // where the file name starts
+  const std::size_t at = part.rfind('/') + 1;  // where the file name starts (0 without a folder)
   std::string rels;
   rels.reserve(part.size() + 11);
   rels.append(part.substr(0, at)).append("_rels/").append(part.substr(at)).append(".rels");
@@ -54,8 +53,7 @@ std::string resolveTarget(std::string_view sourcePart, std::string_view target) 
   if (!target.empty() && target[0] == '/') {
     take(target.substr(1));
   } else {
-    const auto slash = sourcePart.rfind('/');
-    if (slash != std::string_view::npos) take(sourcePart.substr(0, slash + 1));
+    take(sourcePart.substr(0, sourcePart.rfind('/') + 1));  // its folder ("" without one)
     take(target);
   }
   return out;
@@ -119,7 +117,7 @@ void PartCatalogue::removeRelationship(std::string_view id) {
 pugi::xml_node PartCatalogue::findOverride(std::string_view part) {
   for (auto o : ct.document_element().children("Override")) {
     const std::string_view name = o.attribute("PartName").as_string();
-    if (!name.empty() && name[0] == '/' && sameIgnoringCase(name.substr(1), part)) return o;
+    if (!name.empty() && name[0] == '/' && zip::sameName(name.substr(1), part)) return o;
   }
   return {};
 }
@@ -162,8 +160,8 @@ std::string PartCatalogue::uniquePartName(const std::string& like, const std::ve
   for (const std::string& n : names) {
     if (n.size() <= head.size() + tail.size()) continue;
     const std::string_view name = n;
-    if (!sameIgnoringCase(name.substr(0, head.size()), head) ||
-        !sameIgnoringCase(name.substr(name.size() - tail.size()), tail))
+    if (!zip::sameName(name.substr(0, head.size()), head) ||
+        !zip::sameName(name.substr(name.size() - tail.size()), tail))
       continue;
     const std::string_view digits = name.substr(head.size(), name.size() - head.size() - tail.size());
     if (digits.empty() || digits.size() > 9 || digits[0] == '0' ||

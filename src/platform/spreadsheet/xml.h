@@ -47,17 +47,6 @@ struct Lower {
   }
 };
 
-// Whether the two are the same text but for the case of ASCII letters (as
-// their Lower forms are equal).
-inline bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const unsigned char x = static_cast<unsigned char>(a[i]) | 0x20, y = static_cast<unsigned char>(b[i]) | 0x20;
-    if (a[i] != b[i] && (x != y || x < 'a' || x > 'z')) return false;
-  }
-  return true;
-}
-
 // The node after `n` in document order below `root`, without recursion (a
 // part may nest deeper than a stack allows): its first child when `into`,
 // else what follows it and its children; null at the end.

@@ -16,6 +16,18 @@
 #include <vector>
 
 namespace platform::zip {
+
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
 namespace {
 
 constexpr zip_uint64_t kMaxEntries = 20000;
@@ -120,17 +132,6 @@ long long readFileAt(int fd, std::uint64_t at, char* out, std::size_t n) {
     got += static_cast<std::size_t>(r);
   }
   return static_cast<long long>(got);
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // A part name that would leave the package when unpacked or written back:
@@ -1250,8 +1251,8 @@ bool LazyPackage::openSource() {
     p.inSource = true;
     byName_.emplace(std::move(key), parts_.size());
     parts_.push_back(std::move(p));
-    namesChanged();
   }
+  namesChanged();
   return true;
 }
 

@@ -72,6 +72,9 @@ std::string withCarriageReturnReferences(std::string xml);
 // inflating what lies before it. A part set from a stream (setStreamed) is
 // deflated as it comes and held compressed in the same way. Part names
 // compare without regard to ASCII case.
+// Whether two part names are the same but for the case of ASCII letters.
+bool sameName(std::string_view a, std::string_view b);
+
 class LazyPackage {
  public:
   LazyPackage();
