@@ -219,6 +219,104 @@ TEST(WrittenPackages, APackageWrittenAgainKeepsItsUntouchedPartsAsStored) {
   expectReadsBack(*zip, want);
 }
 
+// The deflated bytes of an entry, as the central directory places them.
+std::string entryData(const std::string& zip, const std::string& want) {
+  const std::size_t end = zip.rfind(std::string("PK\x05\x06", 4));
+  if (end == std::string::npos) return {};
+  std::size_t at = static_cast<std::size_t>(le(zip, end + 16, 4));
+  for (std::uint64_t n = le(zip, end + 10, 2); n > 0; --n) {
+    const std::size_t name = static_cast<std::size_t>(le(zip, at + 28, 2));
+    if (zip.compare(at + 46, name, want) == 0) {
+      const auto local = static_cast<std::size_t>(le(zip, at + 42, 4));
+      const std::size_t data = local + 30 + le(zip, local + 26, 2) + le(zip, local + 28, 2);
+      return zip.substr(data, static_cast<std::size_t>(le(zip, at + 20, 4)));
+    }
+    at += 46 + name + le(zip, at + 30, 2) + le(zip, at + 32, 2);
+  }
+  return {};
+}
+
+// A part of more than 8 MB is deflated whole at the end: every way into the
+// package (set, streamed in pieces, streamed with a lead that is a stream of
+// its own) reads back byte for byte; a smaller part, given in whatever
+// pieces, still comes out as zlib deflates it at level 6.
+TEST(WrittenPackages, APartOfMoreThan8MbIsDeflatedWholeAndReadsBack) {
+  const std::string medium = text(300'000, 17), large = text((8u << 20) + 4096, 18);
+  const std::string lead = text((8u << 20) + 100, 19);
+  auto inPieces = [](const std::string& t, std::size_t piece) {
+    return [&t, piece](const LazyPackage::Put& put) {
+      for (std::size_t at = 0; at < t.size(); at += piece)
+        if (!put(std::string_view(t).substr(at, piece))) return false;
+      return true;
+    };
+  };
+  LazyPackage pkg;
+  ASSERT_TRUE(pkg.open(hostile::zip({hostile::stored("a.xml", "<a/>")})));
+  Package want;
+  want.set("a.xml", "<a/>");
+  pkg.set("set-large.xml", large);
+  want.set("set-large.xml", large);
+  ASSERT_TRUE(pkg.setStreamed("medium.xml", inPieces(medium, 1000)));
+  want.set("medium.xml", medium);
+  ASSERT_TRUE(pkg.setStreamed("large.xml", inPieces(large, 65536)));
+  want.set("large.xml", large);
+  ASSERT_TRUE(pkg.setStreamed("lead.xml", inPieces(large, 1 << 20), inPieces(lead, 1 << 20)));
+  want.set("lead.xml", lead + large);
+  const std::optional<std::string> zip = pkg.write("a.xml");
+  ASSERT_TRUE(zip);
+  for (const auto& [name, method] : methods(*zip)) {
+    if (name != "a.xml") {
+      EXPECT_EQ(method, 8) << name;
+    }
+  }
+  EXPECT_TRUE(entryData(*zip, "medium.xml") == hostile::deflated(medium));
+  EXPECT_LT(entryData(*zip, "large.xml").size(), large.size() / 4);
+  expectReadsBack(*zip, want);
+}
+
+// A part too large to be held whole (more than 128 MB) is deflated as it
+// comes, and inflates to what was given.
+TEST(WrittenPackages, APartTooLargeToHoldIsDeflatedAsItComes) {
+  const std::string block = text(1u << 20, 21);
+  constexpr int kBlocks = 130;
+  LazyPackage pkg;
+  ASSERT_TRUE(pkg.setStreamed("huge.xml", [&](const LazyPackage::Put& put) {
+    for (int i = 0; i < kBlocks; ++i)
+      if (!put(block) || !put(std::to_string(i))) return false;
+    return true;
+  }));
+  const std::optional<std::string> zip = pkg.write("huge.xml");
+  ASSERT_TRUE(zip);
+  const std::string data = entryData(*zip, "huge.xml");
+  ASSERT_FALSE(data.empty());
+  // Inflated a piece at a time, checked against the text given.
+  z_stream z{};
+  ASSERT_EQ(inflateInit2(&z, -15), Z_OK);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  std::string out(1u << 16, '\0'), given;
+  std::size_t at = 0, checked = 0;
+  int i = 0, r = Z_OK;
+  bool same = true;
+  while (r == Z_OK && same) {
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    r = inflate(&z, Z_NO_FLUSH);
+    for (std::size_t k = 0; k < out.size() - z.avail_out && same; ++k, ++checked) {
+      if (at == given.size()) {
+        given = i < kBlocks ? block + std::to_string(i++) : std::string();
+        at = 0;
+      }
+      same = at < given.size() && out[k] == given[at++];
+    }
+  }
+  inflateEnd(&z);
+  EXPECT_EQ(r, Z_STREAM_END);
+  EXPECT_TRUE(same) << "at " << checked;
+  EXPECT_EQ(checked, kBlocks * block.size() + 10 + 90 * 2 + 30 * 3);
+  EXPECT_TRUE(at == given.size() && i == kBlocks);
+}
+
 // An entry read whole from a package is what its directory says it is, or
 // the package is damaged: stored and deflated entries whose CRC-32 or
 // declared size is off, whose deflated bytes end early, or that run on

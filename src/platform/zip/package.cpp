@@ -1,5 +1,6 @@
 #include "platform/zip/package.h"
 
+#include <libdeflate.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -202,20 +203,24 @@ constexpr std::size_t kStoredBelow = 256;
 
 // One raw deflate stream for every part a package deflates: set up on
 // first use, reset for each part after (setting one up costs several times
-// what deflating a part of a few kilobytes does). A part's first
-// kFastAfter bytes are deflated at level 6, what follows at level 1: a part
-// that large is a sheet of some hundred thousand rows, which level 6 takes
-// three times as long to deflate as level 1 (and ten times as long as it
-// takes to inflate) for a fifth less; every smaller part is deflated as
-// before.
+// what deflating a part of a few kilobytes does). A part of up to
+// kFastAfter bytes is deflated at level 6. A larger one is a sheet of some
+// hundred thousand rows, which level 6 takes three times as long to
+// deflate as level 1 (and ten times as long as it takes to inflate) for a
+// fifth less: up to kWholeUpTo bytes it is held whole and deflated at once
+// by the whole-buffer compressor at its level 1, which takes half the time
+// of zlib's level 1 and comes out smaller; beyond that its first kFastAfter
+// bytes are deflated at level 6 and the rest at zlib's level 1 as they
+// come.
 class Deflater {
  public:
-  static constexpr int kLevel = 6, kFastLevel = Z_BEST_SPEED;
-  static constexpr std::uint64_t kFastAfter = 8u << 20;
+  static constexpr int kLevel = 6, kFastLevel = Z_BEST_SPEED, kWholeLevel = 1;
+  static constexpr std::uint64_t kFastAfter = 8u << 20, kWholeUpTo = 128u << 20;
 
   Deflater() = default;
   ~Deflater() {
     if (started_) deflateEnd(&z_);
+    if (whole_) libdeflate_free_compressor(whole_);
   }
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
@@ -258,11 +263,37 @@ class Deflater {
       if (!left) return true;
     }
   }
+  // The whole text as one finished raw deflate stream, appended to `out`.
+  bool runWhole(std::string_view text, std::string& out) {
+    if (!whole_) whole_ = libdeflate_alloc_compressor(kWholeLevel);
+    if (!whole_) return false;
+    // Room for a fourth of the text first (XML deflates to a sixth or
+    // less), for the most it may take when that is not enough.
+    const std::size_t at = out.size();
+    for (const std::size_t room : {text.size() / 4 + 4096, libdeflate_deflate_compress_bound(whole_, text.size())}) {
+      out.resize(at + room);
+      const std::size_t n = libdeflate_deflate_compress(whole_, text.data(), text.size(), out.data() + at, room);
+      out.resize(at + n);
+      if (n > 0) return true;
+    }
+    return false;
+  }
+
+  // The text of the part being deflated, held until it is known whether
+  // the part is deflated whole (DeflateStream); kept between parts, but
+  // not the room a large one took.
+  std::string held;
+  void letGo() {
+    if (held.capacity() > kKeptRoom) std::string().swap(held);
+    held.clear();
+  }
 
  private:
+  static constexpr std::size_t kKeptRoom = 1u << 20;
   z_stream z_{};
   bool started_ = false;  // deflateInit2 succeeded
   bool fast_ = false;     // at level 1
+  libdeflate_compressor* whole_ = nullptr;
   Bytef buf_[16384];
 };
 
@@ -309,33 +340,78 @@ using BorrowedDeflater = Borrowed<Deflater, 2>;
 
 // Raw deflate of text as it comes, appended to `out`, with the CRC-32 and
 // the size of the text; on the given stream, which it begins anew when
-// first given text or ended.
+// first given text or ended. The text is held until the stream ends or
+// grows past kWholeUpTo bytes: a finished stream of more than kFastAfter
+// bytes is then deflated whole, anything else as it would have been as it
+// came (zlib gives the same bytes however the text is cut). A stream
+// `expected` to be that large takes the room for it at once.
 class DeflateStream {
  public:
-  DeflateStream(Deflater& z, std::string& out) : z_(z), out_(out) {}
+  DeflateStream(Deflater& z, std::string& out, std::uint64_t expected = 0) : z_(z), out_(out) {
+    z_.held.clear();
+    if (expected > Deflater::kFastAfter && expected <= Deflater::kWholeUpTo)
+      z_.held.reserve(static_cast<std::size_t>(expected + expected / 8));
+  }
+  ~DeflateStream() { z_.letGo(); }
   DeflateStream(const DeflateStream&) = delete;
   DeflateStream& operator=(const DeflateStream&) = delete;
 
+  // The whole text of a stream, given at once to a stream not yet given
+  // any, and the end: deflated without being held.
+  bool all(std::string_view text) {
+    count(text);
+    if (size_ > Deflater::kFastAfter && size_ <= Deflater::kWholeUpTo) return ok_ = z_.runWhole(text, out_);
+    streaming_ = true;
+    return stream(text) && run({}, Z_FINISH);
+  }
+
   bool put(std::string_view text) {
-    crc_ = ::crc32_z(crc_, reinterpret_cast<const Bytef*>(text.data()), text.size());
-    // The part's first kFastAfter bytes at level 6, the rest at level 1.
-    if (size_ < Deflater::kFastAfter && size_ + text.size() > Deflater::kFastAfter) {
-      const auto slow = static_cast<std::size_t>(Deflater::kFastAfter - size_);
-      size_ += text.size();
-      if (!run(text.substr(0, slow), Z_NO_FLUSH)) return false;
-      ok_ = z_.faster(out_);
-      return ok_ && run(text.substr(slow), Z_NO_FLUSH);
-    }
-    size_ += text.size();
-    return run(text, Z_NO_FLUSH);
+    count(text);
+    if (streaming_) return stream(text);
+    if (size_ > Deflater::kWholeUpTo) return letHeldGo() && stream(text);
+    z_.held.append(text);
+    return true;
   }
   // The end of the stream (`last`), or a flush to a byte boundary after
   // which another stream may follow it.
-  bool end(bool last) { return run({}, last ? Z_FINISH : Z_SYNC_FLUSH); }
+  bool end(bool last) {
+    if (!streaming_) {
+      if (last && size_ > Deflater::kFastAfter) {
+        ok_ = z_.runWhole(z_.held, out_);
+        z_.letGo();
+        return ok_;
+      }
+      if (!letHeldGo()) return false;
+    }
+    return run({}, last ? Z_FINISH : Z_SYNC_FLUSH);
+  }
   uLong crc() const { return crc_; }
   std::uint64_t size() const { return size_; }
 
  private:
+  void count(std::string_view text) {
+    crc_ = static_cast<uLong>(libdeflate_crc32(static_cast<std::uint32_t>(crc_), text.data(), text.size()));
+    size_ += text.size();
+  }
+  // The text held deflated as it came, and what follows as it comes.
+  bool letHeldGo() {
+    streaming_ = true;
+    const bool ok = stream(z_.held);
+    z_.letGo();
+    return ok;
+  }
+  // The part's first kFastAfter bytes at level 6, the rest at level 1.
+  bool stream(std::string_view text) {
+    if (streamed_ < Deflater::kFastAfter && streamed_ + text.size() > Deflater::kFastAfter) {
+      const auto slow = static_cast<std::size_t>(Deflater::kFastAfter - streamed_);
+      streamed_ += text.size();
+      if (!run(text.substr(0, slow), Z_NO_FLUSH)) return false;
+      ok_ = z_.faster(out_);
+      return ok_ && run(text.substr(slow), Z_NO_FLUSH);
+    }
+    streamed_ += text.size();
+    return run(text, Z_NO_FLUSH);
+  }
   bool run(std::string_view text, int flush) {
     if (!started_) ok_ = started_ = z_.begin();
     if (ok_) ok_ = z_.run(text, flush, out_);
@@ -344,8 +420,8 @@ class DeflateStream {
   Deflater& z_;
   std::string& out_;
   uLong crc_ = 0;
-  std::uint64_t size_ = 0;
-  bool ok_ = false, started_ = false;
+  std::uint64_t size_ = 0, streamed_ = 0;
+  bool ok_ = false, started_ = false, streaming_ = false;
 };
 
 // The parts this thread deflated or inflated last, each with its deflated
@@ -515,7 +591,7 @@ class PackageWriter {
       d->crc = before->crc;
     } else {
       DeflateStream z(deflater_, d->bytes);
-      if (!z.put(bytes) || !z.end(true)) return ok_ = false;
+      if (!z.all(bytes)) return ok_ = false;
       d->crc = static_cast<std::uint32_t>(z.crc());
       recent.keep(bytes, d->bytes, d->crc, true);
     }
@@ -1415,7 +1491,9 @@ bool LazyPackage::setStreamed(const std::string& name, const std::function<bool(
   // as it stands (it refers to nothing before it).
   BorrowedDeflater deflater;
   std::string body;
-  DeflateStream after(*deflater, body);
+  // A part written again is about as large as it was.
+  const Part* was = part(name);
+  DeflateStream after(*deflater, body, was ? was->declared : 0);
   auto putAfter = [&](std::string_view t) { return after.put(t) && after.size() < kMaxEntry; };
   if (!rest(putAfter) || !after.end(true)) return false;
   std::string data;
