@@ -14,6 +14,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -126,31 +127,51 @@ bool namespacesDeclared(pugi::xml_node root) {
     const std::size_t colon = name.find(':');
     return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
   };
-  auto declares = [](pugi::xml_attribute a) { return std::string_view(a.name()).substr(0, 6) == "xmlns:"; };
-  std::map<std::string_view, int> inScope{{"xml", 1}};  // names live in the document
-  std::vector<std::pair<pugi::xml_node, bool>> stack{{root, false}};
+  // The prefixes declared on the elements around the one at hand, and on
+  // it, innermost last (a document declares few).
+  std::vector<std::string_view> inScope;
+  auto known = [&](std::string_view p) {
+    return p.empty() || p == "xmlns" || p == "xml" || std::find(inScope.begin(), inScope.end(), p) != inScope.end();
+  };
+  // An element to enter, or (with the size of the scope outside it) to leave.
+  constexpr std::size_t kEnter = ~std::size_t{0};
+  std::vector<std::pair<pugi::xml_node, std::size_t>> stack{{root, kEnter}};
   while (!stack.empty()) {
-    const auto [n, leaving] = stack.back();
+    const auto [n, outside] = stack.back();
     stack.pop_back();
-    if (n.type() != pugi::node_element) continue;
-    if (leaving) {
-      for (pugi::xml_attribute a : n.attributes())
-        if (declares(a)) --inScope[std::string_view(a.name() + 6)];
+    if (outside != kEnter) {
+      inScope.resize(outside);
       continue;
     }
+    if (n.type() != pugi::node_element) continue;
+    stack.emplace_back(n, inScope.size());
     for (pugi::xml_attribute a : n.attributes())
-      if (declares(a)) ++inScope[std::string_view(a.name() + 6)];
-    auto known = [&](std::string_view p) {
-      auto it = inScope.find(p);
-      return p.empty() || p == "xmlns" || (it != inScope.end() && it->second > 0);
-    };
+      if (std::string_view(a.name()).substr(0, 6) == "xmlns:") inScope.push_back(std::string_view(a.name() + 6));
     if (!known(prefix(n.name()))) return false;
     for (pugi::xml_attribute a : n.attributes())
       if (!known(prefix(a.name()))) return false;
-    stack.emplace_back(n, true);
-    for (pugi::xml_node c = n.last_child(); c; c = c.previous_sibling()) stack.emplace_back(c, false);
+    for (pugi::xml_node c = n.last_child(); c; c = c.previous_sibling())
+      if (c.type() == pugi::node_element) stack.emplace_back(c, kEnter);
   }
   return true;
+}
+
+// Whether every attribute of the relationships' namespace ("r:") names a
+// relationship of the given ids.
+bool referencesResolve(const pugi::xml_document& main, const std::set<std::string>& ids) {
+  struct Check : pugi::xml_tree_walker {
+    const std::set<std::string>& ids;
+    bool resolved = true;
+    explicit Check(const std::set<std::string>& i) : ids(i) {}
+    bool for_each(pugi::xml_node& n) override {
+      for (pugi::xml_attribute a = n.first_attribute(); a && resolved; a = a.next_attribute())
+        if (std::string_view(a.name()).substr(0, 2) == "r:" && !ids.count(a.value())) resolved = false;
+      return resolved;
+    }
+  } check(ids);
+  pugi::xml_node whole = main;  // the document element among what it visits
+  whole.traverse(check);
+  return check.resolved;
 }
 
 // The text of the runs of the body's paragraphs and tables from block
@@ -250,6 +271,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string wrapped;
   std::optional<zip::Package> built;  // the package the parts went into
   bool namespacesSound = false;  // the main text given declares every prefix it uses
+  // The main text given, parsed as the checks below read it: here at once
+  // when it came as a part (`builtText`), else once it is known.
+  constexpr unsigned kRead = pugi::parse_default | pugi::parse_ws_pcdata;
+  pugi::xml_document source;
+  const std::string* builtText = nullptr;
+  bool builtRead = false;
   if (!in.empty() && in[0] == '<') {
     zip::Package& p = built.emplace(instructionDocument());
     const char* parts[] = {"word/document.xml", "word/styles.xml", "word/numbering.xml", "word/_rels/document.xml.rels"};
@@ -260,9 +287,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (end >= in.size()) break;
       at = end + 1;
     }
-    pugi::xml_document given;
-    const std::string* text = p.find("word/document.xml");
-    namespacesSound = given.load_buffer(text->data(), text->size()) && namespacesDeclared(given.document_element());
+    builtText = p.find("word/document.xml");
+    builtRead = static_cast<bool>(source.load_buffer(builtText->data(), builtText->size(), kRead));
+    namespacesSound = builtRead && namespacesDeclared(source.document_element());
     std::vector<std::pair<std::string_view, std::string_view>> stored;
     for (const auto& [name, bytes] : p.parts) stored.emplace_back(name, bytes);
     wrapped = zipbytes::storedZip(stored);
@@ -283,9 +310,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zip::Package given;
   if (!built && !zip::readPackage(in, given)) std::abort();  // it was read once
   const std::string* text = givenMainText(built ? *built : given);
-  pugi::xml_document source;
   const bool sourceRead =
-      text && source.load_buffer(text->data(), text->size(), pugi::parse_default | pugi::parse_ws_pcdata);
+      text &&
+      (text == builtText ? builtRead : static_cast<bool>(source.load_buffer(text->data(), text->size(), kRead)));
   std::optional<std::string> taken;
   if (sourceRead && !textHolds(source, '#')) taken = takenBlocks(doc);
   docx::Writer w(doc);
@@ -307,10 +334,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const pugi::xml_document rels = parse(p, "word/_rels/document.xml.rels");
   std::set<std::string> ids;
   for (pugi::xml_node r : rels.document_element().children()) ids.insert(r.attribute("Id").value());
-  static const pugi::xpath_query withAttributes("//*[@*]");
-  for (pugi::xpath_node n : main.select_nodes(withAttributes))
-    for (pugi::xml_attribute a = n.node().first_attribute(); a; a = a.next_attribute())
-      if (std::string_view(a.name()).substr(0, 2) == "r:" && !ids.count(a.value())) std::abort();
+  if (!referencesResolve(main, ids)) std::abort();
 
   // And it reads back as an instruction document, block for block.
   const std::size_t blocks = countBlocks(main);
