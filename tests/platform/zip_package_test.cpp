@@ -274,6 +274,39 @@ TEST(WrittenPackages, APartOfMoreThan8MbIsDeflatedWholeAndReadsBack) {
   expectReadsBack(*zip, want);
 }
 
+// A part streamed comes out deflated as the same text set whole does, and
+// reads back, the second time as the first and as on a thread that never
+// deflated it; a text that differs by one byte is deflated anew.
+TEST(WrittenPackages, AStreamedPartComesOutAsTheSamePartSetWhole) {
+  auto written = [](const std::string& t, bool streamed) {
+    LazyPackage pkg;
+    if (streamed) {
+      EXPECT_TRUE(pkg.setStreamed("s.xml", [&](const LazyPackage::Put& put) {
+        for (std::size_t at = 0; at < t.size(); at += 777)
+          if (!put(std::string_view(t).substr(at, 777))) return false;
+        return true;
+      }));
+    } else {
+      pkg.set("s.xml", t);
+    }
+    const std::optional<std::string> zip = pkg.write("s.xml");
+    Package back;  // its size and CRC-32 as the directory declares
+    EXPECT_TRUE(zip && readPackage(*zip, back) && back.find("s.xml") && *back.find("s.xml") == t);
+    return entryData(zip.value_or(""), "s.xml");
+  };
+  const std::string t = text(50'000, 22);
+  std::string changed = t;
+  changed[t.size() / 2] = changed[t.size() / 2] == 'c' ? 'd' : 'c';
+  std::string fresh;
+  std::thread([&] { fresh = written(t, true); }).join();
+  const std::string whole = hostile::deflated(t);
+  EXPECT_TRUE(fresh == whole);
+  EXPECT_TRUE(written(t, true) == whole);
+  EXPECT_TRUE(written(t, false) == whole);
+  EXPECT_TRUE(written(changed, true) == hostile::deflated(changed));
+  EXPECT_TRUE(written(t, true) == whole);
+}
+
 // A part too large to be held whole (more than 128 MB) is deflated as it
 // comes, and inflates to what was given.
 TEST(WrittenPackages, APartTooLargeToHoldIsDeflatedAsItComes) {
@@ -357,18 +390,28 @@ TEST(ReadPackages, AnEntryThatIsNotWhatItsDirectorySaysIsDamaged) {
       {"deflated, last byte gone", true, [](Entry& e) { e.data.pop_back(); }},
       {"deflated, bytes spoiled", true, [](Entry& e) { e.data[e.data.size() / 3] ^= 0x55; }},
   };
-  // The honest entry read first: a spoiled one of the same deflated bytes
-  // is damaged all the same, though its text is known by then.
+  // The honest entry read first, by either reader: a spoiled one of the
+  // same deflated bytes is damaged all the same, though its text is known
+  // by then.
   Package honest;
   ASSERT_TRUE(readPackage(hostile::zip({entry(t, true)}), honest));
+  LazyPackage lazyHonest;
+  ASSERT_TRUE(lazyHonest.open(hostile::zip({entry(t, true)})));
+  ASSERT_NE(lazyHonest.find("xl/part.xml"), nullptr);
+  EXPECT_TRUE(*lazyHonest.find("xl/part.xml") == t);
   for (const Case& c : cases) {
     Entry e = entry(t, c.deflate);
     c.spoil(e);
     Package p;
     PackageCheck check = PackageCheck::Ok;
-    EXPECT_FALSE(readPackage(hostile::zip({hostile::stored("a.xml", "a"), e}), p, &check)) << c.what;
+    const std::string zip = hostile::zip({hostile::stored("a.xml", "a"), e});
+    EXPECT_FALSE(readPackage(zip, p, &check)) << c.what;
     EXPECT_EQ(check, PackageCheck::Damaged) << c.what;
     EXPECT_TRUE(p.parts.empty()) << c.what;
+    LazyPackage lazy;
+    if (lazy.open(zip)) {
+      EXPECT_EQ(lazy.find("xl/part.xml"), nullptr) << c.what;
+    }
   }
 }
 

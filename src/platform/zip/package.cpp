@@ -368,7 +368,7 @@ class DeflateStream {
   bool put(std::string_view text) {
     count(text);
     if (streaming_) return stream(text);
-    if (size_ > Deflater::kWholeUpTo) return letHeldGo() && stream(text);
+    if (size_ > Deflater::kWholeUpTo) return letHeldGo(true) && stream(text);
     z_.held.append(text);
     return true;
   }
@@ -381,9 +381,23 @@ class DeflateStream {
         z_.letGo();
         return ok_;
       }
-      if (!letHeldGo()) return false;
+      if (!letHeldGo(false)) return false;
     }
     return run({}, last ? Z_FINISH : Z_SYNC_FLUSH);
+  }
+  // The text given so far, while it is held whole: before the stream ends
+  // or grows past kWholeUpTo bytes. It stays in place after an end that
+  // deflates it as it would have come (a stream of at most kFastAfter
+  // bytes), until another stream on the same deflate stream begins.
+  std::optional<std::string_view> held() const {
+    return streaming_ ? std::nullopt : std::optional<std::string_view>(z_.held);
+  }
+  // The end of the stream, its deflated form given: the text held deflated
+  // on a stream begun anew, as end(true) would deflate it.
+  bool endAs(std::string_view deflated) {
+    out_.append(deflated);
+    streaming_ = ok_ = true;
+    return true;
   }
   uLong crc() const { return crc_; }
   std::uint64_t size() const { return size_; }
@@ -393,11 +407,12 @@ class DeflateStream {
     crc_ = static_cast<uLong>(libdeflate_crc32(static_cast<std::uint32_t>(crc_), text.data(), text.size()));
     size_ += text.size();
   }
-  // The text held deflated as it came, and what follows as it comes.
-  bool letHeldGo() {
+  // The text held deflated as it came, and what follows as it comes; the
+  // room it took let go when more is to come.
+  bool letHeldGo(bool more) {
     streaming_ = true;
     const bool ok = stream(z_.held);
-    z_.letGo();
+    if (more) z_.letGo();
     return ok;
   }
   // The part's first kFastAfter bytes at level 6, the rest at level 1.
@@ -1098,6 +1113,40 @@ class LazyPackage::Inflater : public LazyPackage::Stream {
     return skipTo(*this, out_, from);
   }
 
+  // The whole text of a small deflated part about to be read from its
+  // start, into `out`, when its deflated bytes (read here, up to one input
+  // buffer) are those of a part this thread deflated or inflated not long
+  // ago, and that part's text has the size and CRC-32 the directory
+  // declares: the same bytes inflate to the same text. Else false, and
+  // reading goes on from what was read here.
+  bool recall(std::string& out) {
+    Part& p = pkg_.parts_[part_];
+    if (!deflated_ || !whole_ || out_ != 0 || z_.avail_in != 0 || inputEnded_ || !p.sizeKnown || !p.crcKnown ||
+        p.declared > RecentParts::kLargest)
+      return false;
+    std::size_t got = 0;
+    while (got < kInput && !inputEnded_) {
+      const zip_int64_t r = zip_source_read(raw_, input_ + got, kInput - got);
+      if (r < 0) break;  // reading on finds it again
+      if (r == 0) inputEnded_ = true;
+      got += static_cast<std::size_t>(r);
+    }
+    z_.next_in = input_;
+    z_.avail_in = static_cast<uInt>(got);
+    if (!inputEnded_ || got == 0) return false;
+    const RecentParts::Part* known =
+        RecentParts::ofThisThread().findDeflated(std::string_view(reinterpret_cast<const char*>(input_), got));
+    if (!known || known->text.size() != p.declared || known->crc != p.crc) return false;
+    out = known->text;
+    z_.avail_in = 0;
+    in_ = got;
+    out_ = p.declared;
+    pkg_.inflated_ += p.declared;
+    ended_ = true;
+    p.verified = true;
+    return true;
+  }
+
   long read(char* buf, std::size_t n) override {
     std::size_t got = 0;
     while (got < n) {
@@ -1369,6 +1418,7 @@ bool LazyPackage::inflate(const Part& p, std::string& out) {
   out.clear();
   std::unique_ptr<Stream> in = stream(p.name);
   if (!in) return false;
+  if (auto* inflater = dynamic_cast<Inflater*>(in.get()); inflater && inflater->recall(out)) return true;
   if (p.sizeKnown) out.reserve(static_cast<std::size_t>(p.declared));
   if (drain(*in, &out)) return true;
   std::string().swap(out);
@@ -1495,7 +1545,19 @@ bool LazyPackage::setStreamed(const std::string& name, const std::function<bool(
   const Part* was = part(name);
   DeflateStream after(*deflater, body, was ? was->declared : 0);
   auto putAfter = [&](std::string_view t) { return after.put(t) && after.size() < kMaxEntry; };
-  if (!rest(putAfter) || !after.end(true)) return false;
+  if (!rest(putAfter)) return false;
+  // A part without a lead takes the deflated form of the same text deflated
+  // here not long ago (most parts a workbook writes again are as they were
+  // the last time), as a part set whole does.
+  RecentParts& recent = RecentParts::ofThisThread();
+  const std::optional<std::string_view> text = lead ? std::nullopt : after.held();
+  if (const RecentParts::Part* known = text ? recent.findText(*text) : nullptr) {
+    after.endAs(known->deflated);
+  } else {
+    if (!after.end(true)) return false;
+    if (text && text->size() <= RecentParts::kLargest)  // still held: ended as it came
+      recent.keep(*text, body, static_cast<std::uint32_t>(after.crc()), true);
+  }
   std::string data;
   DeflateStream before(*deflater, data);
   auto putBefore = [&](std::string_view t) { return before.put(t) && before.size() < kMaxEntry; };
