@@ -113,6 +113,14 @@ function(aridex_window_library dir)
 endfunction()
 
 if(ARIDEX_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  # fuzz/coverage_ignore.txt: the library functions left out of the coverage
+  # that guides libFuzzer (not out of the sanitizers). The compiler does not
+  # name the list among a file's dependencies: its digest in the flags has
+  # every file built again when it changes.
+  set(coverage_ignore ${PROJECT_SOURCE_DIR}/fuzz/coverage_ignore.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${coverage_ignore})
+  file(MD5 ${coverage_ignore} coverage_ignore_digest)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all
+                      -fsanitize-coverage-ignorelist=${coverage_ignore} -DARIDEX_COVERAGE_IGNORE=${coverage_ignore_digest})
   add_link_options(-fsanitize=address,undefined)
 endif()
