@@ -70,8 +70,8 @@ std::string withCarriageReturnReferences(std::string xml);
 // of the inflation is kept every megabyte (every 512th of the part for one
 // beyond 512 MB), so that the part is read again from any offset without
 // inflating what lies before it. A part set from a stream (setStreamed) is
-// deflated as it comes and held compressed in the same way. Part names
-// compare without regard to ASCII case.
+// deflated when its stream ends and held compressed in the same way. Part
+// names compare without regard to ASCII case.
 // Whether two part names are the same but for the case of ASCII letters.
 bool sameName(std::string_view a, std::string_view b);
 
@@ -114,12 +114,14 @@ class LazyPackage {
   // Whether a part is beyond what find and read take (its stream is not).
   bool tooLargeToRead(std::string_view name) const;
   void set(const std::string& name, std::string bytes);
-  // Sets a part from text given piece by piece, deflated as it comes, so
-  // that its text is never held whole: `rest` gives the text from some
-  // point on to `put`, and then `lead` (when given) the text before that
-  // point, which may depend on what `rest` gave. False, with the part as it
-  // was, when either gives false or put does (deflate fails, or the part
-  // would reach 4 GB).
+  // Sets a part from text given piece by piece, so that no tree of it need
+  // be held whole: `rest` gives the text from some point on to `put`, and
+  // then `lead` (when given) the text before that point, which may depend
+  // on what `rest` gave. Each of the two is held as it comes, up to 128 MB,
+  // and deflated when it ends (a text of more than 8 MB by the whole-buffer
+  // compressor); beyond 128 MB it is deflated as it comes. False, with the
+  // part as it was, when either gives false or put does (deflate fails, or
+  // the part would reach 4 GB).
   using Put = std::function<bool(std::string_view)>;
   bool setStreamed(const std::string& name, const std::function<bool(const Put& put)>& rest,
                    const std::function<bool(const Put& put)>& lead = {});
