@@ -402,6 +402,45 @@ TEST(Formulas, TheFunctionsOfOurTemplatesAndCommonForeignFiles) {
   EXPECT_FALSE(evaluateFormula(std::string(5000, '(') + "1" + std::string(5000, ')'), cells));
 }
 
+// The terms of a join after its first error are read for their form only,
+// no cell of them: a text of more than half what a cell holds, joined fifty
+// times, is read twice (the join is #VALUE! from the second on), and a join
+// that begins with an error reads none. A term after the error that is no
+// formula still leaves the whole none.
+TEST(Formulas, TheTermsOfAJoinAfterItsFirstErrorReadNoCell) {
+  Sheetless s;
+  s.own[{1, 1}] = {platform::CellValue::ofText(std::string(20'000, 'x'))};  // A1
+  s.own[{2, 1}] = txt("短");                                                // A2
+  FormulaCells cells = s.cells();
+  int reads = 0;
+  const auto read = cells.cell;
+  cells.cell = [&](std::string_view sheet, int r, int c) {
+    ++reads;
+    return read(sheet, r, c);
+  };
+  std::string fifty = "A1";
+  for (int i = 1; i < 50; ++i) fifty += "&A1";
+  const struct {
+    std::string formula;
+    const char* shown;  // "" for not computable
+    int reads;
+  } cases[] = {
+      {fifty, "#VALUE!", 2},         {"#N/A&" + fifty, "#N/A", 0}, {"A2&1/0&" + fifty, "#DIV/0!", 1},
+      {"A2&A2&\"台\"", "短短台", 2}, {"1/0&A1&SUM(A1:A2", "", 0},
+  };
+  for (const auto& c : cases) {
+    reads = 0;
+    const std::optional<FormulaValue> v = evaluateFormula(c.formula, cells);
+    EXPECT_EQ(reads, c.reads) << c.formula.substr(0, 20);
+    if (!*c.shown) {
+      EXPECT_FALSE(v) << c.formula;
+      continue;
+    }
+    ASSERT_TRUE(v) << c.formula.substr(0, 20);
+    EXPECT_EQ(v->value.toText(), c.shown) << c.formula.substr(0, 20);
+  }
+}
+
 class Recalculation : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(platform::writeFileAtomic(path, fixture::bytes())); }

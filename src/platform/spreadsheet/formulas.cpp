@@ -199,6 +199,9 @@ class Evaluator {
   // A join of any number of terms is built in one text, at a cost that
   // grows with its length; the first error among the terms is the result,
   // and so is #VALUE! once the text would grow longer than a cell holds.
+  // The terms after an error cannot change it: they are read as the branch
+  // IF does not take is, without reading a cell (a long text joined a
+  // thousand times is read twice, not a thousand times).
   V concatenation() {
     V a = sum();
     if (peek() != '&') return a;
@@ -221,7 +224,16 @@ class Evaluator {
       joined += text;
     };
     append(V(a));
-    while (take("&")) append(scalar(sum()));
+    while (take("&")) {
+      if (a.kind != V::Err) {
+        append(scalar(sum()));
+        continue;
+      }
+      const bool outer = skipping_;
+      skipping_ = true;
+      (void)sum();
+      skipping_ = outer;
+    }
     if (a.kind == V::Err) return a;
     return V::string(std::move(joined));
   }
