@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "hostile_packages.h"
@@ -26,20 +27,32 @@ std::uint64_t le(const std::string& b, std::size_t at, int n) {
   return v;
 }
 
+// Each record of the central directory, as `record(name, at)` with the
+// offset it starts at, until `record` gives false; false when a record is
+// not one.
+template <class Record>
+bool eachDirectoryRecord(const std::string& zip, Record record) {
+  const std::size_t end = zip.rfind(std::string("PK\x05\x06", 4));
+  if (end == std::string::npos) return true;
+  std::size_t at = static_cast<std::size_t>(le(zip, end + 16, 4));
+  for (std::uint64_t n = le(zip, end + 10, 2); n > 0; --n) {
+    if (le(zip, at, 4) != 0x02014b50) return false;
+    const std::size_t name = static_cast<std::size_t>(le(zip, at + 28, 2));
+    if (!record(std::string_view(zip).substr(at + 46, name), at)) return true;
+    at += 46 + name + le(zip, at + 30, 2) + le(zip, at + 32, 2);
+  }
+  return true;
+}
+
 // The compression method of every entry, by name, as the central directory
 // gives it (8 deflated, 0 stored).
 std::map<std::string, int> methods(const std::string& zip) {
   std::map<std::string, int> out;
-  const std::size_t end = zip.rfind(std::string("PK\x05\x06", 4));
-  if (end == std::string::npos) return out;
-  std::size_t at = static_cast<std::size_t>(le(zip, end + 16, 4));
-  for (std::uint64_t n = le(zip, end + 10, 2); n > 0; --n) {
-    if (le(zip, at, 4) != 0x02014b50) return {};
-    const std::size_t name = static_cast<std::size_t>(le(zip, at + 28, 2));
-    out[zip.substr(at + 46, name)] = static_cast<int>(le(zip, at + 10, 2));
-    at += 46 + name + le(zip, at + 30, 2) + le(zip, at + 32, 2);
-  }
-  return out;
+  const bool read = eachDirectoryRecord(zip, [&](std::string_view name, std::size_t at) {
+    out[std::string(name)] = static_cast<int>(le(zip, at + 10, 2));
+    return true;
+  });
+  return read ? out : std::map<std::string, int>();
 }
 
 // XML-like text of n bytes that deflates well, different for each seed.
@@ -221,19 +234,15 @@ TEST(WrittenPackages, APackageWrittenAgainKeepsItsUntouchedPartsAsStored) {
 
 // The deflated bytes of an entry, as the central directory places them.
 std::string entryData(const std::string& zip, const std::string& want) {
-  const std::size_t end = zip.rfind(std::string("PK\x05\x06", 4));
-  if (end == std::string::npos) return {};
-  std::size_t at = static_cast<std::size_t>(le(zip, end + 16, 4));
-  for (std::uint64_t n = le(zip, end + 10, 2); n > 0; --n) {
-    const std::size_t name = static_cast<std::size_t>(le(zip, at + 28, 2));
-    if (zip.compare(at + 46, name, want) == 0) {
-      const auto local = static_cast<std::size_t>(le(zip, at + 42, 4));
-      const std::size_t data = local + 30 + le(zip, local + 26, 2) + le(zip, local + 28, 2);
-      return zip.substr(data, static_cast<std::size_t>(le(zip, at + 20, 4)));
-    }
-    at += 46 + name + le(zip, at + 30, 2) + le(zip, at + 32, 2);
-  }
-  return {};
+  std::string data;
+  eachDirectoryRecord(zip, [&](std::string_view name, std::size_t at) {
+    if (name != want) return true;
+    const auto local = static_cast<std::size_t>(le(zip, at + 42, 4));
+    const std::size_t from = local + 30 + le(zip, local + 26, 2) + le(zip, local + 28, 2);
+    data = zip.substr(from, static_cast<std::size_t>(le(zip, at + 20, 4)));
+    return false;
+  });
+  return data;
 }
 
 // A part of more than 8 MB is deflated whole at the end: every way into the

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "forms/text.h"
+#include "platform/zip/package.h"
 
 namespace platform::xlsx::detail {
 
@@ -201,20 +202,10 @@ bool saveIfChanged(WorkbookImpl& w, const std::string& part, const pugi::xml_doc
 
 namespace {
 
-// Every byte with its ASCII capital as the small letter.
-struct LowerCaseTable {
-  unsigned char byte[256];
-  constexpr LowerCaseTable() : byte() {
-    for (int i = 0; i < 256; ++i) byte[i] = static_cast<unsigned char>(i >= 'A' && i <= 'Z' ? i + 32 : i);
-  }
-};
-constexpr LowerCaseTable kLowerCase;
-
 void appendLowerCase(std::string& out, std::string_view s) {
   const std::size_t at = out.size();
   out.resize(at + s.size());
-  for (std::size_t k = 0; k < s.size(); ++k)
-    out[at + k] = static_cast<char>(kLowerCase.byte[static_cast<unsigned char>(s[k])]);
+  for (std::size_t k = 0; k < s.size(); ++k) out[at + k] = zip::lowerAscii(s[k]);
 }
 
 // The character an entity or character reference (`amp`, `#x41`) stands
@@ -258,9 +249,7 @@ bool holdsLowered(std::string_view text, std::string_view mention) {
   while (lower < starts || upper < starts) {
     const std::size_t at = std::min(lower, upper);
     std::size_t k = 1;
-    while (k < mention.size() &&
-           kLowerCase.byte[static_cast<unsigned char>(text[at + k])] == static_cast<unsigned char>(mention[k]))
-      ++k;
+    while (k < mention.size() && zip::lowerAscii(text[at + k]) == mention[k]) ++k;
     if (k == mention.size()) return true;
     if (at == lower) lower = next(at + 1, first);
     if (at == upper) upper = next(at + 1, static_cast<unsigned char>(first - 32));

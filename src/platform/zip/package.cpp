@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -20,12 +19,8 @@ namespace platform::zip {
 
 bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
   return true;
 }
 
@@ -794,17 +789,11 @@ namespace {
 
 // The name in lower case, for a look-up: written into the thread's one
 // key, so that the many look-ups of a part by name allocate nothing once
-// the key has grown to the longest name. A byte is lowered through a table
-// rather than compared with the letters.
+// the key has grown to the longest name.
 const std::string& lookUpKey(std::string_view n) {
-  static constexpr std::array<char, 256> kLower = [] {
-    std::array<char, 256> t{};
-    for (int i = 0; i < 256; ++i) t[static_cast<std::size_t>(i)] = static_cast<char>(i >= 'A' && i <= 'Z' ? i + 32 : i);
-    return t;
-  }();
   thread_local std::string key;
   key.assign(n);
-  for (char& c : key) c = kLower[static_cast<unsigned char>(c)];
+  for (char& c : key) c = lowerAscii(c);
   return key;
 }
 

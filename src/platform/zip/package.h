@@ -8,6 +8,8 @@
 // form: a part written again, or an entry read whole whose deflated bytes
 // are one of them, is taken from there, with the same bytes as anew.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,6 +63,18 @@ std::optional<std::string> writePackage(const Package& p, bool compress = true);
 // escaped already; CDATA holds none.)
 std::string withCarriageReturnReferences(std::string xml);
 
+// A byte with an ASCII capital as its small letter, any other as it is:
+// the case part names compare without.
+inline constexpr std::array<char, 256> kAsciiLower = [] {
+  std::array<char, 256> t{};
+  for (int i = 0; i < 256; ++i) t[static_cast<std::size_t>(i)] = static_cast<char>(i >= 'A' && i <= 'Z' ? i + 32 : i);
+  return t;
+}();
+constexpr char lowerAscii(char c) { return kAsciiLower[static_cast<unsigned char>(c)]; }
+
+// Whether two part names are the same but for the case of ASCII letters.
+bool sameName(std::string_view a, std::string_view b);
+
 // A zip package read as its parts are asked for: the directory is read and
 // checked at once (names, and the declared sizes as PackageCheck judges
 // them), a part is inflated only when first asked for, and a part never
@@ -72,9 +86,6 @@ std::string withCarriageReturnReferences(std::string xml);
 // inflating what lies before it. A part set from a stream (setStreamed) is
 // deflated when its stream ends and held compressed in the same way. Part
 // names compare without regard to ASCII case.
-// Whether two part names are the same but for the case of ASCII letters.
-bool sameName(std::string_view a, std::string_view b);
-
 class LazyPackage {
  public:
   LazyPackage();
