@@ -159,11 +159,6 @@ bool loadSheet(Worksheet::Impl& s) {
   return !s.damaged;
 }
 
-namespace {
-
-// The columns of a row's first and last cell (the cells are in column
-// order: they bound its used range): (1 << 63) | first << 32 | last, or 0
-// for a row without cells.
 std::uint64_t rowColumns(pugi::xml_node row, const char* cName) {
   pugi::xml_node first = row.child(cName), last;
   if (!first) return 0;
@@ -173,7 +168,64 @@ std::uint64_t rowColumns(pugi::xml_node row, const char* cName) {
          static_cast<unsigned>(cellColumn(last));
 }
 
+namespace {
+
+// The column of a cell's position when it is one to three capital letters
+// and the row's number in digits (as the programs write it), which
+// parseCellRef reads so in any locale; else parseCellRef's answer, 0 when
+// the position is not one of that row.
+int columnInRow(std::string_view r, int row) {
+  int col = 0;
+  std::size_t i = 0;
+  for (; i < r.size() && i < 4 && r[i] >= 'A' && r[i] <= 'Z'; ++i) col = col * 26 + (r[i] - 'A' + 1);
+  long number = 0;
+  std::size_t digits = i;
+  for (; digits < r.size() && digits - i < 8 && r[digits] >= '0' && r[digits] <= '9'; ++digits)
+    number = number * 10 + (r[digits] - '0');
+  if (i >= 1 && i <= 3 && digits > i && digits - i <= 7 && digits == r.size())
+    return number == row && col <= kMaxCol ? col : 0;
+  int rr = 0, cc = 0;
+  return parseCellRef(r, rr, cc) && rr == row ? cc : 0;
+}
+
 }  // namespace
+
+bool rowKeysFromText(const std::vector<PlainElement>& run, long previous, std::vector<long>& keys,
+                     std::vector<std::uint64_t>& summaries) {
+  std::string cName;
+  int row = 0, first = 0, last = 0;
+  auto endRow = [&] {
+    summaries.push_back(first ? 1ull << 63 | static_cast<std::uint64_t>(static_cast<unsigned>(first)) << 32 |
+                                    static_cast<unsigned>(last)
+                              : 0);
+  };
+  for (const PlainElement& e : run) {
+    if (e.top) {
+      if (row) endRow();
+      if (cName.empty()) {
+        cName = e.name;
+        cName.replace(cName.size() - 3, 3, "c");  // "x:row" -> "x:c", as numberRow names the cells
+      }
+      const std::optional<std::string_view> r = exactAttribute(e.attributes, "r");
+      if (!r || r->empty() || r->size() > 7 || r->find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+      row = 0;
+      for (char d : *r) row = row * 10 + (d - '0');
+      if (row <= previous || row > kMaxRow) return false;
+      keys.push_back(row);
+      previous = row;
+      first = last = 0;
+    } else if (e.name == cName) {
+      const std::optional<std::string_view> r = exactAttribute(e.attributes, "r");
+      const int cc = r ? columnInRow(*r, row) : 0;
+      if (cc <= last) return false;
+      if (!first) first = cc;
+      last = cc;
+    }
+  }
+  if (row) endRow();
+  return true;
+}
 
 bool rowApart(Worksheet::Impl& s, int row) {
   if (s.loaded || s.damaged) return false;
@@ -200,6 +252,7 @@ bool rowApart(Worksheet::Impl& s, int row) {
     // What the used range takes of each row, so that the save need not
     // parse the kept pieces again.
     s.view->summarize([cName = std::string(s.n("c"))](pugi::xml_node r) { return rowColumns(r, cName.c_str()); });
+    s.view->keysFromText(rowKeysFromText);
     Worksheet::Impl* sheet = &s;
     s.view->replaceWith({[sheet](long key) -> pugi::xml_node {
                            auto it =

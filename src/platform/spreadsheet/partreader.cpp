@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/partreader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -15,7 +16,166 @@ constexpr std::size_t kChunkText = 256u << 10;
 constexpr std::uint64_t kMaxChunkText = 16u << 20;
 constexpr std::size_t kRead = 64u << 10;
 
+// What a byte is to plainElements: a blank, a letter that may begin an
+// ASCII name, one that may go on with it, or one that ends a run of
+// character data or of a quoted value ('<', '&', a NUL, either quote).
+enum : unsigned char { kBlank = 1, kNameStart = 2, kNameChar = 4, kStopsText = 8, kStopsValue = 16 };
+constexpr std::array<unsigned char, 256> kByteKinds = [] {
+  std::array<unsigned char, 256> k{};
+  for (char c : {' ', '\t', '\r', '\n'}) k[static_cast<unsigned char>(c)] = kBlank;
+  for (int c = 0; c < 256; ++c) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+    if (letter) k[static_cast<std::size_t>(c)] |= kNameStart | kNameChar;
+    if ((c >= '0' && c <= '9') || c == '-' || c == '.') k[static_cast<std::size_t>(c)] |= kNameChar;
+  }
+  for (char c : {'<', '&', '\0'}) k[static_cast<unsigned char>(c)] |= kStopsText | kStopsValue;
+  for (char c : {'"', '\''}) k[static_cast<unsigned char>(c)] |= kStopsValue;
+  return k;
+}();
+bool is(char c, unsigned char kind) { return (kByteKinds[static_cast<unsigned char>(c)] & kind) != 0; }
+bool blank(char c) { return is(c, kBlank); }
+
+// The length of the character reference at text[i] ('&'), or 0 when it is
+// none of the named ones and no plain numeric one.
+std::size_t referenceAt(std::string_view text, std::size_t i) {
+  const std::string_view rest = text.substr(i + 1, 8);
+  for (std::string_view named : {"amp;", "lt;", "gt;", "quot;", "apos;"})
+    if (rest.substr(0, named.size()) == named) return named.size() + 1;
+  if (rest.empty() || rest[0] != '#') return 0;
+  const bool hex = rest.size() > 1 && rest[1] == 'x';
+  std::size_t j = hex ? 2 : 1, digits = 0;
+  for (; j < rest.size() && digits < 6; ++j, ++digits) {
+    const char c = rest[j];
+    const bool digit = (c >= '0' && c <= '9') || (hex && ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'));
+    if (!digit) break;
+  }
+  return digits && j < rest.size() && rest[j] == ';' ? j + 2 : 0;
+}
+
+// The end of the name at text[i], or i when none begins there.
+std::size_t nameEnd(std::string_view text, std::size_t i) {
+  if (i >= text.size() || !is(text[i], kNameStart)) return i;
+  for (++i; i < text.size() && is(text[i], kNameChar);) ++i;
+  return i;
+}
+
+// Whether the text of a run kept whole is its elements one after another,
+// each but the last ending where the next begins (the text before each
+// start is an end tag of the wanted name, which closes an element at the
+// run's top level: nothing else ends so), from the text's start to its end.
+bool elementsAbut(std::string_view text, const std::vector<std::pair<long, std::size_t>>& starts,
+                  const std::string& name) {
+  const std::string close = "</" + name + ">";
+  auto closesAt = [&](std::size_t at) {
+    return at >= close.size() && text.compare(at - close.size(), close.size(), close) == 0;
+  };
+  bool abut = !starts.empty() && starts.front().second == 0 && closesAt(text.size());
+  for (std::size_t i = 1; abut && i < starts.size(); ++i) abut = closesAt(starts[i].second);
+  return abut;
+}
+
 }  // namespace
+
+bool plainElements(std::string_view text, std::string_view wanted, std::vector<PlainElement>& out) {
+  const std::size_t n = text.size();
+  std::vector<std::string_view> open;  // the names of the elements open, outermost first
+  std::size_t i = 0;
+  bool any = false;
+  while (i < n) {
+    const char c = text[i];
+    if (c != '<') {
+      if (open.empty()) {  // between the run's elements: blanks only
+        if (!blank(c)) return false;
+        ++i;
+        continue;
+      }
+      if (c == '\0') return false;
+      if (c == '&') {
+        const std::size_t r = referenceAt(text, i);
+        if (!r) return false;
+        i += r;
+        continue;
+      }
+      for (++i; i < n && !is(text[i], kStopsText);) ++i;
+      continue;
+    }
+    if (i + 1 >= n) return false;
+    if (text[i + 1] == '/') {  // an end tag, of the innermost element open: its name and '>'
+      if (open.empty()) return false;
+      const std::string_view top = open.back();
+      const std::size_t end = i + 2 + top.size();
+      if (end >= n || text[end] != '>' ||
+          !std::equal(top.begin(), top.end(), text.begin() + static_cast<std::ptrdiff_t>(i + 2)))
+        return false;
+      open.pop_back();
+      i = end + 1;
+      continue;
+    }
+    const std::size_t end = nameEnd(text, i + 1);
+    if (end == i + 1) return false;  // a comment, a declaration, an instruction or no name
+    const std::string_view name = text.substr(i + 1, end - i - 1);
+    if (open.empty() && name != wanted) return false;
+    // The attributes: one blank or more, name="value" or name='value'.
+    std::size_t j = end;
+    bool empty = false;
+    for (;;) {
+      const std::size_t before = j;
+      while (j < n && blank(text[j])) ++j;
+      if (j >= n) return false;
+      if (text[j] == '>') break;
+      if (text[j] == '/') {
+        if (j + 1 >= n || text[j + 1] != '>') return false;
+        empty = true;
+        break;
+      }
+      const std::size_t attrEnd = nameEnd(text, j);
+      if (j == before || attrEnd == j || attrEnd + 1 >= n || text[attrEnd] != '=') return false;
+      const char quote = text[attrEnd + 1];
+      if (quote != '"' && quote != '\'') return false;
+      for (j = attrEnd + 2;; ++j) {
+        while (j < n && !is(text[j], kStopsValue)) ++j;
+        if (j >= n) return false;
+        const char v = text[j];
+        if (v == quote) break;
+        if (v == '<' || v == '\0') return false;
+        if (v == '&') {
+          const std::size_t r = referenceAt(text, j);
+          if (!r) return false;
+          j += r - 1;
+        }
+      }
+      ++j;
+    }
+    if (open.size() <= 1) out.push_back({i, name, text.substr(end, j - end), open.empty()});
+    any = any || open.empty();
+    i = j + (empty ? 2 : 1);
+    if (!empty) open.push_back(name);
+  }
+  return any && open.empty();
+}
+
+std::optional<std::string_view> exactAttribute(std::string_view attributes, std::string_view name) {
+  // The attributes are as plainElements took them: blanks, a name, '=', a
+  // quoted value without '<'.
+  const char* p = attributes.data();
+  const char* const end = p + attributes.size();
+  while (p < end) {
+    while (p < end && blank(*p)) ++p;
+    const char* const at = p;
+    while (p < end && *p != '=') ++p;
+    if (end - p < 2) return std::nullopt;
+    const bool match = static_cast<std::size_t>(p - at) == name.size() && std::equal(at, p, name.begin());
+    const char quote = p[1];
+    const char* const value = p += 2;
+    bool exact = true;
+    for (; p < end && *p != quote; ++p) exact = exact && *p != '&' && *p != '\t' && *p != '\r' && *p != '\n';
+    if (p >= end) return std::nullopt;
+    if (match)
+      return exact ? std::optional(std::string_view(value, static_cast<std::size_t>(p - value))) : std::nullopt;
+    ++p;
+  }
+  return std::nullopt;
+}
 
 // Finds the wanted elements in the inflated text as it comes: markup is
 // told apart (declarations, comments, character data, end and start tags
@@ -104,7 +264,9 @@ class ElementView::Scanner {
     if (pos_ > base_) {
       buf_.erase(0, static_cast<std::size_t>(pos_ - base_));
       base_ = floor_ = pos_;
-      if (buf_.capacity() > buf_.size() + 2 * kRead) buf_.shrink_to_fit();
+      // The room of an element larger than a run goes; that of a run stays
+      // for the next one.
+      if (buf_.capacity() > buf_.size() + 4 * kChunkText) buf_.shrink_to_fit();
     }
     runStart_ = pos_;
     if (quick && quickRun(want, text, offset)) return true;
@@ -472,11 +634,12 @@ ElementView::Chunk* ElementView::chunkFor(long key, bool parsed) {
   auto it = std::upper_bound(chunks_.begin(), chunks_.end(), key,
                              [](long k, const std::unique_ptr<Chunk>& c) { return k < c->end; });
   Chunk* c = it != chunks_.end() ? it->get() : nullptr;
-  while (!c && !ended_ && !broken_ && readChunk())
+  while (!c && !ended_ && !broken_ && readChunk(parsed))
     if (key < chunks_.back()->end) c = chunks_.back().get();
   if (!c || key < c->first) return nullptr;
   if (!parsed && !c->doc && !c->stored.empty()) return c;
-  if (!c->doc && !load(*c)) return nullptr;
+  if (!c->doc && !load(*c, parsed)) return nullptr;
+  if (!c->doc) return c;  // kept as text
   c->lastUse = ++budget_.clock;
   return c;
 }
@@ -576,6 +739,13 @@ bool ElementView::rewrite(const zip::LazyPackage::Put& put,
   // between them, as they stand, the replacements printed in their place.
   // Null when the text does not parse (0 when put said false).
   auto write = [&](std::string_view text) -> std::optional<bool> {
+    // A run without a replaced key, whose keys and summaries its text
+    // gives, is written as it stands without being parsed.
+    if (indexText(text, key) && next > textKeyed_.back()) {
+      for (std::size_t i = 0; i < textKeyed_.size(); ++i) each(textKeyed_[i], summary_ ? textSummaries_[i] : 0);
+      key = textKeyed_.back();
+      return put(text);
+    }
     copy.assign(text);
     pugi::xml_document doc;
     if (!doc.load_buffer_inplace(copy.data(), copy.size(), kParse | pugi::parse_fragment, pugi::encoding_utf8))
@@ -694,7 +864,7 @@ bool ElementView::rewrite(const zip::LazyPackage::Put& put,
   return replacedUpTo(LONG_MAX) && put(in.tail());
 }
 
-bool ElementView::readChunk() {
+bool ElementView::readChunk(bool nodes) {
   auto stop = [&](bool broken) {
     (broken ? broken_ : ended_) = true;
     damaged_ = broken && scanner_->damaged();
@@ -722,13 +892,13 @@ bool ElementView::readChunk() {
     c->length = text.size();
     c->first = chunks_.empty() ? firstKey_ : chunks_.back()->end;
     if (firstText_ && (taken = firstText_(text, c->first, c->end))) break;
-    if (parse(*c, std::string(text))) break;
+    if (parse(*c, std::string(text), nodes)) break;
     // A quick run that does not parse ends inside an element, or is malformed.
     if (!quick) return stop(true);
     scanner_->rewind();
   }
   chunks_.push_back(std::move(c));
-  if (!taken) {
+  if (!taken && chunks_.back()->doc) {
     charge(*chunks_.back());
     if (firstRead_)
       for (const auto& [key, e] : chunks_.back()->keyed) firstRead_(key, e);
@@ -740,7 +910,41 @@ bool ElementView::readChunk() {
   return true;
 }
 
-bool ElementView::parse(Chunk& c, std::string text) {
+bool ElementView::indexText(std::string_view text, long previous) {
+  plain_.clear();
+  textKeyed_.clear();
+  textSummaries_.clear();
+  if (!textKeys_ || !plainElements(text, prefix_ + child_, plain_) ||
+      !textKeys_(plain_, previous, textKeyed_, textSummaries_))
+    return false;
+  const auto tops = static_cast<std::size_t>(
+      std::count_if(plain_.begin(), plain_.end(), [](const PlainElement& e) { return e.top; }));
+  if (!tops || textKeyed_.size() != tops || textSummaries_.size() != tops) return false;
+  for (long k : textKeyed_) {
+    if (k <= previous) return false;
+    previous = k;
+  }
+  return true;
+}
+
+bool ElementView::keepAsText(Chunk& c, std::string& text) {
+  if (!keep_ || firstRead_ || !c.stored.empty() || budget_.kept + text.size() > budget_.keptLimit ||
+      !indexText(text, c.first - 1))
+    return false;
+  c.starts.clear();
+  for (const PlainElement& e : plain_)
+    if (e.top) c.starts.emplace_back(textKeyed_[c.starts.size()], e.begin);
+  c.end = textKeyed_.back() + 1;
+  c.summaries.clear();
+  if (summary_) c.summaries = textSummaries_;
+  c.plain = elementsAbut(text, c.starts, prefix_ + child_);
+  c.stored = std::move(text);
+  budget_.kept += c.stored.size();
+  return true;
+}
+
+bool ElementView::parse(Chunk& c, std::string text, bool nodes) {
+  if (!nodes && keepAsText(c, text)) return true;
   const bool keep = keep_ && c.stored.empty() && budget_.kept + text.size() <= budget_.keptLimit;
   if (keep) c.stored = text;
   c.text = std::move(text);
@@ -773,17 +977,7 @@ bool ElementView::parse(Chunk& c, std::string text) {
       c.summaries.clear();
       if (summary_)
         for (const auto& [k, e] : c.keyed) c.summaries.push_back(summary_(e));
-      // Each element but the last ends where the next begins when the text
-      // before the next one's start is an end tag of the wanted name: it
-      // closes an element at the run's top level (nothing else ends so),
-      // the one before.
-      const std::string close = "</" + name + ">";
-      const std::string_view stored = c.stored;
-      auto closesAt = [&](std::size_t at) {
-        return at >= close.size() && stored.compare(at - close.size(), close.size(), close) == 0;
-      };
-      c.plain = !c.starts.empty() && c.starts.front().second == 0 && closesAt(stored.size());
-      for (std::size_t i = 1; c.plain && i < c.starts.size(); ++i) c.plain = closesAt(c.starts[i].second);
+      c.plain = elementsAbut(c.stored, c.starts, name);
     } else {
       std::string().swap(c.stored);
       c.starts.clear();
@@ -792,18 +986,26 @@ bool ElementView::parse(Chunk& c, std::string text) {
   return true;
 }
 
-bool ElementView::load(Chunk& c) {
+void ElementView::keepPieces() {
+  keep_ = true;
+  // A piece parsed before without its text kept is read again when next
+  // asked for, to be kept.
+  for (auto& c : chunks_)
+    if (c->doc && c->stored.empty()) evict(*c);
+}
+
+bool ElementView::load(Chunk& c, bool nodes) {
   // A piece whose text is kept is parsed from there.
   std::string text = c.stored;
   Scanner again(pkg_, part_, container_, child_);
   const bool read = !text.empty() ||
                     (again.resume(c.offset, prefix_, document_) && again.raw(static_cast<std::size_t>(c.length), text));
-  if (!read || !parse(c, std::move(text))) {
+  if (!read || !parse(c, std::move(text), nodes)) {
     broken_ = true;
     damaged_ = again.damaged();
     return false;
   }
-  charge(c);
+  if (c.doc) charge(c);
   return true;
 }
 
@@ -887,10 +1089,16 @@ void ElementWatch::search(std::string_view text) {
   // text ends with waits for the next piece (the text's end is none).
   const std::size_t n = pattern_.size();
   auto match = [&](std::string_view t, std::size_t limit) {
-    for (std::size_t i = t.find(pattern_); i != std::string_view::npos && i < limit; i = t.find(pattern_, i + 1)) {
-      const std::size_t after = i + n;
-      if (after == t.size()) break;
-      if (std::strchr(" \t\r\n/>", t[after])) return true;
+    // Found by the pattern's last byte, which is rare in a sheet, where
+    // every tag begins with '<'.
+    const char last = pattern_.back();
+    for (std::size_t j = n - 1; j < t.size(); ++j) {
+      const void* hit = std::memchr(t.data() + j, last, t.size() - j);
+      if (!hit) break;
+      j = static_cast<std::size_t>(static_cast<const char*>(hit) - t.data());
+      const std::size_t i = j + 1 - n;  // where the pattern would begin
+      if (i >= limit || j + 1 == t.size()) break;
+      if (t.compare(i, n, pattern_) == 0 && std::strchr(" \t\r\n/>", t[j + 1])) return true;
     }
     return false;
   };

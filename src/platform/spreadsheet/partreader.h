@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,34 @@
 namespace platform::xlsx {
 
 class ElementView;
+
+// An element of a run read from its text (see plainElements): where its
+// start tag begins in the text, its name, and the text of its attributes
+// (from after the name to before the tag's end); at the run's top level
+// (`top`) or directly inside such an element.
+struct PlainElement {
+  std::size_t begin = 0;
+  std::string_view name, attributes;
+  bool top = false;
+};
+
+// Whether `text` is a run of elements named `wanted` (blanks at most
+// between them) in the plain form of XML that the parser takes as it
+// stands: elements with ASCII names and attributes written name="value"
+// or name='value', one blank or more before each, end tags without blanks,
+// character data, and the five named and numeric character references.
+// Anything else (comments, processing instructions, CDATA, a NUL, a '<'
+// in a value, an unknown reference, markup that does not close) says no,
+// and the run is then left to the parser, which decides; so what this
+// takes the parser takes too, as the same elements. The elements at the
+// run's top level and those directly in them go into `out`, in document
+// order.
+bool plainElements(std::string_view text, std::string_view wanted, std::vector<PlainElement>& out);
+// The value of the first attribute of that name in an element's
+// attributes as plainElements gives them, when it is there and reads as
+// it is written (it holds no reference and no tab, carriage return or
+// line feed, which the parser would turn into other characters).
+std::optional<std::string_view> exactAttribute(std::string_view attributes, std::string_view name);
 
 // Whether an element of a local name (with the document element's prefix)
 // occurs in a part's text, given piece by piece from the part's start: the
@@ -100,8 +129,9 @@ class ElementView {
   // let go (within the budget's keptLimit): a later find in it parses the
   // one element asked for, a visit the piece, and rewrite writes it from
   // there, without inflating the part again, so that edits spread over the
-  // part and their save inflate each piece once.
-  void keepPieces() { keep_ = true; }
+  // part and their save inflate each piece once. Pieces parsed before
+  // without their text are let go, to be read again when next asked for.
+  void keepPieces();
   // From here on the view looks for elements of that local name in the
   // part's text as it reads the part from its start (see watched).
   void watch(const std::string& local) { watch_ = std::make_unique<ElementWatch>(local); }
@@ -113,6 +143,17 @@ class ElementView {
   // parsed, so that rewrite writes such a piece without parsing it again.
   using Summary = std::function<std::uint64_t(pugi::xml_node element)>;
   void summarize(Summary fn) { summary_ = std::move(fn); }
+  // The keys and the summaries of a run's elements from its text, for the
+  // pieces whose text the view keeps: given what plainElements found of
+  // the run and the key before its first element, the key and the summary
+  // of each element at its top, exactly as the keys and the summary
+  // function give them of the parsed elements (and where these would
+  // change an element as they number it, false). Such a piece is then
+  // kept as text without being parsed until an element of it is asked for
+  // (as one whose tree the budget let go); false has it parsed.
+  using TextKeys = std::function<bool(const std::vector<PlainElement>& run, long previous, std::vector<long>& keys,
+                                      std::vector<std::uint64_t>& summaries)>;
+  void keysFromText(TextKeys fn) { textKeys_ = std::move(fn); }
   // The elements whose keys lie in [from, to], in order, until `fn` says
   // false (then false).
   bool visit(long from, long to, const std::function<bool(long key, pugi::xml_node element)>& fn);
@@ -158,9 +199,11 @@ class ElementView {
   class Scanner;
   Chunk* chunkFor(long key, bool parsed = true);
   pugi::xml_node alone(Chunk& c, long key);
-  bool readChunk();
-  bool load(Chunk& c);
-  bool parse(Chunk& c, std::string text);
+  bool readChunk(bool nodes);
+  bool load(Chunk& c, bool nodes = true);
+  bool parse(Chunk& c, std::string text, bool nodes = true);
+  bool indexText(std::string_view text, long previous);
+  bool keepAsText(Chunk& c, std::string& text);
   void charge(Chunk& c);
   void evict(Chunk& c);
 
@@ -179,6 +222,11 @@ class ElementView {
   std::function<bool(std::string_view, long, long&)> firstText_;
   std::unique_ptr<ElementWatch> watch_;
   Summary summary_;
+  TextKeys textKeys_;
+  // What keepAsText found of the last run (kept for their room).
+  std::vector<PlainElement> plain_;
+  std::vector<long> textKeyed_;
+  std::vector<std::uint64_t> textSummaries_;
   bool ended_ = false, broken_ = false, damaged_ = false, keep_ = false;
   // The element a find parsed alone, and its text.
   pugi::xml_document single_;

@@ -169,6 +169,16 @@ void removeCell(Worksheet::Impl& s, int row, int col, pugi::xml_node c);
 // Rows and cells without their position get it (they are numbered in
 // order): the number of the row, given the number of the row before it.
 int numberRow(pugi::xml_node row, int lastRow);
+// The columns of a row's first and last cell named `cName` (the cells are
+// in column order: they bound its used range): (1 << 63) | first << 32 |
+// last, or 0 for a row without cells.
+std::uint64_t rowColumns(pugi::xml_node row, const char* cName);
+// The numbers of a run's rows and what rowColumns gives of each, from its
+// text (ElementView::keysFromText): only where numberRow would keep every
+// number as written (a row's number more than the one before, and each
+// cell's position in its row after the cell before), else false.
+bool rowKeysFromText(const std::vector<PlainElement>& run, long previous, std::vector<long>& keys,
+                     std::vector<std::uint64_t>& summaries);
 bool loadSheet(Worksheet::Impl& s);
 // A sheet not loaded made ready for a write of values to a row (none for
 // row 0), apart (Worksheet::Impl::apart): false when the sheet is not one
