@@ -4,6 +4,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -194,6 +195,18 @@ constexpr std::size_t kInput = 65536;
 // table cleared); from here on the saving soon reaches half the part.
 constexpr std::size_t kStoredBelow = 256;
 
+// Room of many megabytes about to be written takes huge pages where the
+// system gives them on request: else each 4 KB page of it faults and is
+// cleared as it is first written (some 25 000 faults for the text of a
+// sheet of 100 MB). A hint only; the room is the same without it.
+void preferHugePages(const std::string& room) {
+  constexpr std::uintptr_t kHuge = 2u << 20;
+  if (room.capacity() < 4 * kHuge) return;
+  const auto start = reinterpret_cast<std::uintptr_t>(room.data());
+  const std::uintptr_t from = (start + kHuge - 1) & ~(kHuge - 1), to = (start + room.capacity()) & ~(kHuge - 1);
+  if (to > from) (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 // One raw deflate stream for every part a package deflates: set up on
@@ -266,6 +279,8 @@ class Deflater {
     // less), for the most it may take when that is not enough.
     const std::size_t at = out.size();
     for (const std::size_t room : {text.size() / 4 + 4096, libdeflate_deflate_compress_bound(whole_, text.size())}) {
+      out.reserve(at + room);
+      preferHugePages(out);
       out.resize(at + room);
       const std::size_t n = libdeflate_deflate_compress(whole_, text.data(), text.size(), out.data() + at, room);
       out.resize(at + n);
@@ -346,6 +361,7 @@ class DeflateStream {
     z_.held.clear();
     if (expected > Deflater::kFastAfter && expected <= Deflater::kWholeUpTo)
       z_.held.reserve(static_cast<std::size_t>(expected + expected / 8));
+    preferHugePages(z_.held);
   }
   ~DeflateStream() { z_.letGo(); }
   DeflateStream(const DeflateStream&) = delete;
@@ -1048,7 +1064,7 @@ EntryRead readEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, std::st
     ok = (z == Z_OK && b->z.avail_out == 0 && out.size() <= st.size) || ended;
   }
   zip_fclose(f);
-  const uLong crc = known ? *known : ::crc32_z(0, reinterpret_cast<const Bytef*>(out.data()), out.size());
+  const uLong crc = known ? *known : libdeflate_crc32(0, out.data(), out.size());
   if (!ok || out.size() != st.size || crc != st.crc) return EntryRead::Failed;
   if (!known && !whole.empty()) RecentParts::ofThisThread().keep(out, whole, static_cast<std::uint32_t>(crc), false);
   return EntryRead::Done;
@@ -1216,7 +1232,7 @@ class LazyPackage::Inflater : public LazyPackage::Stream {
     pending_ = produced;
     out_ += produced;
     pkg_.inflated_ += produced;
-    if (whole_) crc_ = ::crc32(crc_, window_ + from_, static_cast<uInt>(produced));
+    if (whole_) crc_ = libdeflate_crc32(static_cast<std::uint32_t>(crc_), window_ + from_, produced);
     if (out_ > p.declared) return false;  // more than the directory declares
     if (deflated_ && !ended_ && (z_.data_type & 128) && !(z_.data_type & 64) &&
         out_ >= (p.points.empty() ? 0 : p.points.back().out) + checkpointSpan(p.declared)) {
