@@ -326,8 +326,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What was saved: every part well-formed, every reference of the main
   // text to a relationship resolved.
   const zip::Package p = readBack(saved);
-  for (const char* part : {"[Content_Types].xml", "_rels/.rels", "word/_rels/document.xml.rels", "word/styles.xml"})
-    (void)parse(p, part);
+  for (const char* part : {"[Content_Types].xml", "_rels/.rels", "word/styles.xml"}) (void)parse(p, part);
   if (p.find("word/numbering.xml")) (void)parse(p, "word/numbering.xml");
   const pugi::xml_document main = parse(p, "word/document.xml");
   if (namespacesSound && !namespacesDeclared(main.document_element())) std::abort();
