@@ -5,7 +5,9 @@
 // are parsed a chunk at a time when first asked for, and the chunks kept
 // stay within a budget shared by the views of one workbook (the least
 // recently used goes first and is parsed again from its offset when asked
-// for again, the part inflated from the checkpoint before that offset). A
+// for again, the part inflated from the checkpoint before that offset).
+// A view that keeps its pieces' text (a sheet taking edits apart) reads
+// the rows of a piece in plain XML from its text alone (plainElements). A
 // reader that needs the first rows of a sheet of a million rows inflates
 // and parses those rows only. The markup around the wanted elements is
 // checked as the whole part would be parsed (the text before the first
