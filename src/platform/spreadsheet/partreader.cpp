@@ -146,7 +146,15 @@ bool plainElements(std::string_view text, std::string_view wanted, std::vector<P
       }
       ++j;
     }
-    if (open.size() <= 1) out.push_back({i, name, text.substr(end, j - end), open.empty()});
+    if (open.size() <= 1) {
+      // Written field by field: a whole element built aside and copied in
+      // stalls on the store of its last byte.
+      PlainElement& e = out.emplace_back();
+      e.begin = i;
+      e.name = name;
+      e.attributes = text.substr(end, j - end);
+      e.top = open.empty();
+    }
     any = any || open.empty();
     i = j + (empty ? 2 : 1);
     if (!empty) open.push_back(name);
