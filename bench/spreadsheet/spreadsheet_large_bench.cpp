@@ -18,6 +18,7 @@
 // the whole process (all threads) an iteration's timed part took.
 
 #include <benchmark/benchmark.h>
+#include <isa-l/igzip_lib.h>
 #include <sys/resource.h>
 #include <zlib.h>
 
@@ -165,12 +166,20 @@ std::string storedSheet(int layout, std::uint64_t* size = nullptr) {
 }
 
 // Inflates the stored part, and deflates what it gives at level 6 when
-// asked; past its first 8 MB at level 1 too when `fast` (as the layer
-// saves a part).
+// asked, or by igzip at its level 1 when `fast` too (as the layer saves a
+// part of more than 8 MB).
 void inflatePart(const std::string& stored, bool deflateToo, bool fast = false) {
   z_stream in{}, out{};
   inflateInit2(&in, -15);
-  if (deflateToo) deflateInit2(&out, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  if (deflateToo && !fast) deflateInit2(&out, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  isal_zstream quick;
+  std::vector<std::uint8_t> level(ISAL_DEF_LVL1_DEFAULT);
+  if (deflateToo && fast) {
+    isal_deflate_init(&quick);
+    quick.level = 1;
+    quick.level_buf = level.data();
+    quick.level_buf_size = static_cast<std::uint32_t>(level.size());
+  }
   std::string text(1 << 16, '\0'), packed(1 << 16, '\0');
   in.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stored.data()));
   in.avail_in = static_cast<uInt>(stored.size());
@@ -180,14 +189,16 @@ void inflatePart(const std::string& stored, bool deflateToo, bool fast = false) 
     in.avail_out = static_cast<uInt>(text.size());
     ret = inflate(&in, Z_NO_FLUSH);
     if (!deflateToo) continue;
-    if (fast && out.total_in >= (8u << 20)) {
-      int r;
+    if (fast) {
+      quick.next_in = reinterpret_cast<std::uint8_t*>(text.data());
+      quick.avail_in = static_cast<std::uint32_t>(text.size() - in.avail_out);
+      quick.end_of_stream = ret == Z_STREAM_END;
       do {
-        out.next_out = reinterpret_cast<Bytef*>(packed.data());
-        out.avail_out = static_cast<uInt>(packed.size());
-        r = deflateParams(&out, Z_BEST_SPEED, Z_DEFAULT_STRATEGY);
-      } while (r == Z_BUF_ERROR);
-      fast = false;
+        quick.next_out = reinterpret_cast<std::uint8_t*>(packed.data());
+        quick.avail_out = static_cast<std::uint32_t>(packed.size());
+        isal_deflate(&quick);
+      } while (quick.avail_out == 0 || quick.avail_in > 0);
+      continue;
     }
     out.next_in = reinterpret_cast<Bytef*>(text.data());
     out.avail_in = static_cast<uInt>(text.size() - in.avail_out);
@@ -200,7 +211,7 @@ void inflatePart(const std::string& stored, bool deflateToo, bool fast = false) 
   }
   benchmark::DoNotOptimize(in.total_out);
   inflateEnd(&in);
-  if (deflateToo) deflateEnd(&out);
+  if (deflateToo && !fast) deflateEnd(&out);
 }
 
 void BM_InflateLargeSheet(benchmark::State& state) {
@@ -242,8 +253,8 @@ void BM_InflateAndDeflateLargeSheet(benchmark::State& state) {
 }
 BENCHMARK(BM_InflateAndDeflateLargeSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The same, deflated as a save deflates the part (its first 8 MB at level
-// 6, the rest at level 1): what any save of a changed part costs at least.
+// The same, deflated as a save deflates the part (by igzip at its level
+// 1): what any save of a changed part costs at least.
 void BM_InflateAndDeflateLargeSheetAsSaved(benchmark::State& state) {
   const std::string stored = storedSheet(static_cast<int>(state.range(0)));
   double seconds = 0;

@@ -245,13 +245,14 @@ std::string entryData(const std::string& zip, const std::string& want) {
   return data;
 }
 
-// A part of more than 8 MB is deflated whole at the end: every way into the
-// package (set, streamed in pieces, streamed with a lead that is a stream of
-// its own) reads back byte for byte; a smaller part, given in whatever
-// pieces, still comes out as zlib deflates it at level 6.
-TEST(WrittenPackages, APartOfMoreThan8MbIsDeflatedWholeAndReadsBack) {
+// A part of more than 8 MB is deflated by the fast deflate: every way into
+// the package (set, streamed in pieces, streamed with a lead that is a
+// stream of its own, small or large) reads back byte for byte; a smaller
+// part, given in whatever pieces, still comes out as zlib deflates it at
+// level 6.
+TEST(WrittenPackages, APartOfMoreThan8MbIsDeflatedFastAndReadsBack) {
   const std::string medium = text(300'000, 17), large = text((8u << 20) + 4096, 18);
-  const std::string lead = text((8u << 20) + 100, 19);
+  const std::string lead = text((8u << 20) + 100, 19), smallLead = text(5000, 20);
   auto inPieces = [](const std::string& t, std::size_t piece) {
     return [&t, piece](const LazyPackage::Put& put) {
       for (std::size_t at = 0; at < t.size(); at += piece)
@@ -271,6 +272,10 @@ TEST(WrittenPackages, APartOfMoreThan8MbIsDeflatedWholeAndReadsBack) {
   want.set("large.xml", large);
   ASSERT_TRUE(pkg.setStreamed("lead.xml", inPieces(large, 1 << 20), inPieces(lead, 1 << 20)));
   want.set("lead.xml", lead + large);
+  ASSERT_TRUE(pkg.setStreamed("small-lead.xml", inPieces(large, 4096), inPieces(smallLead, 999)));
+  want.set("small-lead.xml", smallLead + large);
+  ASSERT_TRUE(pkg.setStreamed("large-lead.xml", inPieces(medium, 4096), inPieces(lead, 1 << 20)));
+  want.set("large-lead.xml", lead + medium);
   const std::optional<std::string> zip = pkg.write("a.xml");
   ASSERT_TRUE(zip);
   for (const auto& [name, method] : methods(*zip)) {
@@ -316,9 +321,9 @@ TEST(WrittenPackages, AStreamedPartComesOutAsTheSamePartSetWhole) {
   EXPECT_TRUE(written(t, true) == whole);
 }
 
-// A part too large to be held whole (more than 128 MB) is deflated as it
-// comes, and inflates to what was given.
-TEST(WrittenPackages, APartTooLargeToHoldIsDeflatedAsItComes) {
+// A part of more than 128 MB, deflated as it comes, inflates to what was
+// given.
+TEST(WrittenPackages, AVeryLargeStreamedPartInflatesToWhatWasGiven) {
   const std::string block = text(1u << 20, 21);
   constexpr int kBlocks = 130;
   LazyPackage pkg;

@@ -186,8 +186,8 @@ void WorkbookImpl::flushParts() {
     if (o.apart && !o.loaded && (writeApart(o) || !loadSheet(o))) continue;
     if (!o.loaded) continue;
     updateDimension(o);
-    // Written as it is serialized: the only copy of its text is the one the
-    // deflate holds to the end (up to 128 MB; see setStreamed).
+    // Written as it is serialized: no copy of its text is made but the
+    // first 8 MB the deflate holds (see setStreamed).
     if (!pkg_.setStreamed(o.part, [&](const zip::LazyPackage::Put& put) {
           XmlPut out(put);
           o.doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);

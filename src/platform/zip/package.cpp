@@ -1,6 +1,7 @@
 #include "platform/zip/package.h"
 
-#include <libdeflate.h>
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -212,23 +213,19 @@ void preferHugePages(const std::string& room) {
 // One raw deflate stream for every part a package deflates: set up on
 // first use, reset for each part after (setting one up costs several times
 // what deflating a part of a few kilobytes does). A part of up to
-// kFastAfter bytes is deflated at level 6. A larger one is a sheet of some
-// hundred thousand rows, which level 6 takes three times as long to
-// deflate as level 1 (and ten times as long as it takes to inflate) for a
-// fifth less: up to kWholeUpTo bytes it is held whole and deflated at once
-// by the whole-buffer compressor at its level 1, which takes half the time
-// of zlib's level 1 and comes out smaller; beyond that its first kFastAfter
-// bytes are deflated at level 6 and the rest at zlib's level 1 as they
-// come.
+// kFastAfter bytes is deflated by zlib at level 6. A larger one is a sheet
+// of some hundred thousand rows, which level 6 takes ten times as long to
+// deflate as it takes to inflate, and zlib's level 1 five times: it is
+// deflated as it comes by igzip (ISA-L) at its level 1, in about the time
+// it takes to inflate, to a fifth more than level 6 gives.
 class Deflater {
  public:
-  static constexpr int kLevel = 6, kFastLevel = Z_BEST_SPEED, kWholeLevel = 1;
-  static constexpr std::uint64_t kFastAfter = 8u << 20, kWholeUpTo = 128u << 20;
+  static constexpr int kLevel = 6;
+  static constexpr std::uint64_t kFastAfter = 8u << 20;
 
   Deflater() = default;
   ~Deflater() {
     if (started_) deflateEnd(&z_);
-    if (whole_) libdeflate_free_compressor(whole_);
   }
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
@@ -236,23 +233,7 @@ class Deflater {
   // A new stream at level 6; false when zlib cannot set one up.
   bool begin() {
     if (!started_) return started_ = deflateInit2(&z_, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-    if (deflateReset(&z_) != Z_OK) return false;
-    if (fast_ && deflateParams(&z_, kLevel, Z_DEFAULT_STRATEGY) != Z_OK) return false;
-    fast_ = false;
-    return true;
-  }
-  // Level 1 from here on: the text given so far is deflated at the level
-  // it was given at, its output appended to `out`.
-  bool faster(std::string& out) {
-    for (int tries = 0; !fast_ && tries < 1024; ++tries) {
-      z_.next_out = buf_;
-      z_.avail_out = sizeof buf_;
-      const int r = deflateParams(&z_, kFastLevel, Z_DEFAULT_STRATEGY);
-      out.append(reinterpret_cast<const char*>(buf_), sizeof buf_ - z_.avail_out);
-      if (r == Z_OK) fast_ = true;
-      else if (r != Z_BUF_ERROR) return false;
-    }
-    return fast_;
+    return deflateReset(&z_) == Z_OK;
   }
   // The text deflated and appended to `out`, then `flush` done.
   bool run(std::string_view text, int flush, std::string& out) {
@@ -271,27 +252,42 @@ class Deflater {
       if (!left) return true;
     }
   }
-  // The whole text as one finished raw deflate stream, appended to `out`.
-  bool runWhole(std::string_view text, std::string& out) {
-    if (!whole_) whole_ = libdeflate_alloc_compressor(kWholeLevel);
-    if (!whole_) return false;
-    // Room for a fourth of the text first (XML deflates to a sixth or
-    // less), for the most it may take when that is not enough.
-    const std::size_t at = out.size();
-    for (const std::size_t room : {text.size() / 4 + 4096, libdeflate_deflate_compress_bound(whole_, text.size())}) {
-      out.reserve(at + room);
-      preferHugePages(out);
-      out.resize(at + room);
-      const std::size_t n = libdeflate_deflate_compress(whole_, text.data(), text.size(), out.data() + at, room);
-      out.resize(at + n);
-      if (n > 0) return true;
+
+  // A new stream of the fast deflate.
+  void beginFast() {
+    if (!fast_) fast_ = std::make_unique<Fast>();
+    isal_deflate_init(&fast_->s);
+    fast_->s.level = 1;
+    fast_->s.level_buf = fast_->levelBuf.data();
+    fast_->s.level_buf_size = static_cast<std::uint32_t>(fast_->levelBuf.size());
+    fast_->s.gzip_flag = IGZIP_DEFLATE;
+  }
+  // The text deflated on the fast stream and appended to `out`; with
+  // `finish` the stream then ended (`last`) or flushed to a byte boundary.
+  bool runFast(std::string_view text, bool finish, bool last, std::string& out) {
+    isal_zstream& s = fast_->s;
+    s.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(text.data()));
+    std::size_t left = text.size();
+    for (;;) {
+      const auto give = static_cast<std::uint32_t>(std::min<std::size_t>(left, 1u << 30));
+      s.avail_in = give;
+      left -= give;
+      const bool now = finish && !left;
+      s.end_of_stream = now && last;
+      s.flush = now && !last ? SYNC_FLUSH : NO_FLUSH;
+      do {
+        s.next_out = buf_;
+        s.avail_out = sizeof buf_;
+        if (isal_deflate(&s) != COMP_OK) return false;
+        out.append(reinterpret_cast<const char*>(buf_), sizeof buf_ - s.avail_out);
+      } while (s.avail_out == 0 || s.avail_in > 0);
+      if (!left) return !(finish && last) || s.internal_state.state == ZSTATE_END;
     }
-    return false;
   }
 
   // The text of the part being deflated, held until it is known whether
-  // the part is deflated whole (DeflateStream); kept between parts, but
-  // not the room a large one took.
+  // the part is larger than kFastAfter (DeflateStream); kept between parts,
+  // but not the room a large one took.
   std::string held;
   void letGo() {
     if (held.capacity() > kKeptRoom) std::string().swap(held);
@@ -300,10 +296,13 @@ class Deflater {
 
  private:
   static constexpr std::size_t kKeptRoom = 1u << 20;
+  struct Fast {
+    isal_zstream s{};
+    std::array<std::uint8_t, ISAL_DEF_LVL1_DEFAULT> levelBuf{};
+  };
   z_stream z_{};
   bool started_ = false;  // deflateInit2 succeeded
-  bool fast_ = false;     // at level 1
-  libdeflate_compressor* whole_ = nullptr;
+  std::unique_ptr<Fast> fast_;
   Bytef buf_[16384];
 };
 
@@ -351,17 +350,20 @@ using BorrowedDeflater = Borrowed<Deflater, 2>;
 // Raw deflate of text as it comes, appended to `out`, with the CRC-32 and
 // the size of the text; on the given stream, which it begins anew when
 // first given text or ended. The text is held until the stream ends or
-// grows past kWholeUpTo bytes: a finished stream of more than kFastAfter
-// bytes is then deflated whole, anything else as it would have been as it
-// came (zlib gives the same bytes however the text is cut). A stream
-// `expected` to be that large takes the room for it at once.
+// grows past kFastAfter bytes: a stream that ends within that is deflated
+// at level 6 as it would have been as it came (zlib gives the same bytes
+// however the text is cut), a larger one by the fast deflate, the text
+// held first and the rest as it comes.
 class DeflateStream {
  public:
   DeflateStream(Deflater& z, std::string& out, std::uint64_t expected = 0) : z_(z), out_(out) {
     z_.held.clear();
-    if (expected > Deflater::kFastAfter && expected <= Deflater::kWholeUpTo)
-      z_.held.reserve(static_cast<std::size_t>(expected + expected / 8));
-    preferHugePages(z_.held);
+    // A large stream takes room for its deflated form (a fifth of its
+    // text or less) at once.
+    if (expected > Deflater::kFastAfter) {
+      out_.reserve(out_.size() + static_cast<std::size_t>(expected / 5));
+      preferHugePages(out_);
+    }
   }
   ~DeflateStream() { z_.letGo(); }
   DeflateStream(const DeflateStream&) = delete;
@@ -371,37 +373,41 @@ class DeflateStream {
   // any, and the end: deflated without being held.
   bool all(std::string_view text) {
     count(text);
-    if (size_ > Deflater::kFastAfter && size_ <= Deflater::kWholeUpTo) return ok_ = z_.runWhole(text, out_);
+    if (size_ > Deflater::kFastAfter) {
+      fast_ = true;
+      z_.beginFast();
+      return ok_ = z_.runFast(text, true, true, out_);
+    }
     streaming_ = true;
-    return stream(text) && run({}, Z_FINISH);
+    return run(text, Z_FINISH);
   }
 
   bool put(std::string_view text) {
     count(text);
-    if (streaming_) return stream(text);
-    if (size_ > Deflater::kWholeUpTo) return letHeldGo(true) && stream(text);
-    z_.held.append(text);
-    return true;
+    if (fast_) return ok_ = z_.runFast(text, false, false, out_);
+    if (size_ <= Deflater::kFastAfter) {
+      z_.held.append(text);
+      return true;
+    }
+    // Past kFastAfter: the text held, and from here on what comes.
+    fast_ = true;
+    z_.beginFast();
+    ok_ = z_.runFast(z_.held, false, false, out_) && z_.runFast(text, false, false, out_);
+    z_.letGo();
+    return ok_;
   }
   // The end of the stream (`last`), or a flush to a byte boundary after
   // which another stream may follow it.
   bool end(bool last) {
-    if (!streaming_) {
-      if (last && size_ > Deflater::kFastAfter) {
-        ok_ = z_.runWhole(z_.held, out_);
-        z_.letGo();
-        return ok_;
-      }
-      if (!letHeldGo(false)) return false;
-    }
-    return run({}, last ? Z_FINISH : Z_SYNC_FLUSH);
+    if (fast_) return ok_ = z_.runFast({}, true, last, out_);
+    streaming_ = true;
+    return run(z_.held, last ? Z_FINISH : Z_SYNC_FLUSH);
   }
   // The text given so far, while it is held whole: before the stream ends
-  // or grows past kWholeUpTo bytes. It stays in place after an end that
-  // deflates it as it would have come (a stream of at most kFastAfter
-  // bytes), until another stream on the same deflate stream begins.
+  // or grows past kFastAfter bytes. It stays in place after an end until
+  // another stream on the same deflate stream begins.
   std::optional<std::string_view> held() const {
-    return streaming_ ? std::nullopt : std::optional<std::string_view>(z_.held);
+    return fast_ || streaming_ ? std::nullopt : std::optional<std::string_view>(z_.held);
   }
   // The end of the stream, its deflated form given: the text held deflated
   // on a stream begun anew, as end(true) would deflate it.
@@ -415,28 +421,9 @@ class DeflateStream {
 
  private:
   void count(std::string_view text) {
-    crc_ = static_cast<uLong>(libdeflate_crc32(static_cast<std::uint32_t>(crc_), text.data(), text.size()));
+    crc_ = crc32_gzip_refl(static_cast<std::uint32_t>(crc_), reinterpret_cast<const unsigned char*>(text.data()),
+                           text.size());
     size_ += text.size();
-  }
-  // The text held deflated as it came, and what follows as it comes; the
-  // room it took let go when more is to come.
-  bool letHeldGo(bool more) {
-    streaming_ = true;
-    const bool ok = stream(z_.held);
-    if (more) z_.letGo();
-    return ok;
-  }
-  // The part's first kFastAfter bytes at level 6, the rest at level 1.
-  bool stream(std::string_view text) {
-    if (streamed_ < Deflater::kFastAfter && streamed_ + text.size() > Deflater::kFastAfter) {
-      const auto slow = static_cast<std::size_t>(Deflater::kFastAfter - streamed_);
-      streamed_ += text.size();
-      if (!run(text.substr(0, slow), Z_NO_FLUSH)) return false;
-      ok_ = z_.faster(out_);
-      return ok_ && run(text.substr(slow), Z_NO_FLUSH);
-    }
-    streamed_ += text.size();
-    return run(text, Z_NO_FLUSH);
   }
   bool run(std::string_view text, int flush) {
     if (!started_) ok_ = started_ = z_.begin();
@@ -446,8 +433,8 @@ class DeflateStream {
   Deflater& z_;
   std::string& out_;
   uLong crc_ = 0;
-  std::uint64_t size_ = 0, streamed_ = 0;
-  bool ok_ = false, started_ = false, streaming_ = false;
+  std::uint64_t size_ = 0;
+  bool ok_ = false, started_ = false, streaming_ = false, fast_ = false;
 };
 
 // The parts this thread deflated or inflated last, each with its deflated
@@ -1064,7 +1051,7 @@ EntryRead readEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, std::st
     ok = (z == Z_OK && b->z.avail_out == 0 && out.size() <= st.size) || ended;
   }
   zip_fclose(f);
-  const uLong crc = known ? *known : libdeflate_crc32(0, out.data(), out.size());
+  const uLong crc = known ? *known : crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(out.data()), out.size());
   if (!ok || out.size() != st.size || crc != st.crc) return EntryRead::Failed;
   if (!known && !whole.empty()) RecentParts::ofThisThread().keep(out, whole, static_cast<std::uint32_t>(crc), false);
   return EntryRead::Done;
@@ -1232,7 +1219,7 @@ class LazyPackage::Inflater : public LazyPackage::Stream {
     pending_ = produced;
     out_ += produced;
     pkg_.inflated_ += produced;
-    if (whole_) crc_ = libdeflate_crc32(static_cast<std::uint32_t>(crc_), window_ + from_, produced);
+    if (whole_) crc_ = crc32_gzip_refl(static_cast<std::uint32_t>(crc_), window_ + from_, produced);
     if (out_ > p.declared) return false;  // more than the directory declares
     if (deflated_ && !ended_ && (z_.data_type & 128) && !(z_.data_type & 64) &&
         out_ >= (p.points.empty() ? 0 : p.points.back().out) + checkpointSpan(p.declared)) {

@@ -128,9 +128,9 @@ class LazyPackage {
   // Sets a part from text given piece by piece, so that no tree of it need
   // be held whole: `rest` gives the text from some point on to `put`, and
   // then `lead` (when given) the text before that point, which may depend
-  // on what `rest` gave. Each of the two is held as it comes, up to 128 MB,
-  // and deflated when it ends (a text of more than 8 MB by the whole-buffer
-  // compressor); beyond 128 MB it is deflated as it comes. False, with the
+  // on what `rest` gave. Each of the two is held as it comes, up to 8 MB,
+  // and deflated at level 6 when it ends; a text that grows past 8 MB is
+  // deflated from there on as it comes, by the fast deflate. False, with the
   // part as it was, when either gives false or put does (deflate fails, or
   // the part would reach 4 GB).
   using Put = std::function<bool(std::string_view)>;
