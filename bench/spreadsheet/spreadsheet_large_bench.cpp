@@ -23,6 +23,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -332,7 +333,7 @@ void BM_SpreadChangesOfLargeSheetAndSave(benchmark::State& state) {
   testsupport::TempDir dir("xlsx-large-bench");
   const fs::path file = dir.path() / "数据.xlsx";
   long most = 0;
-  double seconds = 0;
+  double seconds = 0, editing = 0, saving = 0;
   for (auto _ : state) {
     state.PauseTiming();
     platform::writeFileAtomic(file, officeBook(1));
@@ -340,14 +341,23 @@ void BM_SpreadChangesOfLargeSheetAndSave(benchmark::State& state) {
     Untimed measured(state, most);
     ProcessCpu taken(seconds);
     Application app;
+    const auto start = std::chrono::steady_clock::now();
     Opened o = app.open(file);
     bool written = static_cast<bool>(o);
     for (int r : rows)
       if (written) written = static_cast<bool>(o.workbook->worksheet("数据")->cells(r, 3).setValue(r * 0.5));
+    const auto edited = std::chrono::steady_clock::now();
     if (!written || !o.workbook->save()) {
       state.SkipWithError("the changes were not saved");
       break;
     }
+    editing += std::chrono::duration<double, std::milli>(edited - start).count();
+    saving += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - edited).count();
+  }
+  // The open and the changes, and the save, apart (real time).
+  if (state.iterations()) {
+    state.counters["edits_ms"] = editing / static_cast<double>(state.iterations());
+    state.counters["save_ms"] = saving / static_cast<double>(state.iterations());
   }
   state.counters["saved_MB"] = static_cast<double>(fs::file_size(file)) / (1 << 20);
   peak(state, most);

@@ -268,7 +268,12 @@ TEST(WrittenPackages, APartOfMoreThan8MbIsDeflatedFastAndReadsBack) {
   want.set("set-large.xml", large);
   ASSERT_TRUE(pkg.setStreamed("medium.xml", inPieces(medium, 1000)));
   want.set("medium.xml", medium);
-  ASSERT_TRUE(pkg.setStreamed("large.xml", inPieces(large, 65536)));
+  // Small pieces and large ones in turn.
+  ASSERT_TRUE(pkg.setStreamed("large.xml", [&](const LazyPackage::Put& put) {
+    for (std::size_t at = 0, i = 0; at < large.size(); at += i++ % 2 ? 70'000 : 3000)
+      if (!put(std::string_view(large).substr(at, i % 2 ? 70'000 : 3000))) return false;
+    return true;
+  }));
   want.set("large.xml", large);
   ASSERT_TRUE(pkg.setStreamed("lead.xml", inPieces(large, 1 << 20), inPieces(lead, 1 << 20)));
   want.set("lead.xml", lead + large);

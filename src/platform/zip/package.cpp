@@ -222,6 +222,7 @@ class Deflater {
  public:
   static constexpr int kLevel = 6;
   static constexpr std::uint64_t kFastAfter = 8u << 20;
+  static constexpr std::size_t kGathered = 64u << 10;
 
   Deflater() = default;
   ~Deflater() {
@@ -255,6 +256,8 @@ class Deflater {
 
   // A new stream of the fast deflate.
   void beginFast() {
+    gathered.clear();
+    gathered.reserve(kGathered);
     if (!fast_) fast_ = std::make_unique<Fast>();
     isal_deflate_init(&fast_->s);
     fast_->s.level = 1;
@@ -289,6 +292,9 @@ class Deflater {
   // the part is larger than kFastAfter (DeflateStream); kept between parts,
   // but not the room a large one took.
   std::string held;
+  // Small pieces given to the fast deflate, gathered until they make
+  // kGathered bytes.
+  std::string gathered;
   void letGo() {
     if (held.capacity() > kKeptRoom) std::string().swap(held);
     held.clear();
@@ -384,7 +390,16 @@ class DeflateStream {
 
   bool put(std::string_view text) {
     count(text);
-    if (fast_) return ok_ = z_.runFast(text, false, false, out_);
+    if (fast_) {
+      // Small pieces (the text between the changed rows of a sheet, and
+      // the rows) are gathered first: each call of the fast deflate costs
+      // as much as deflating a few hundred bytes.
+      if (text.size() < Deflater::kGathered) {
+        z_.gathered.append(text);
+        return z_.gathered.size() < Deflater::kGathered || gatheredOut();
+      }
+      return gatheredOut() && (ok_ = z_.runFast(text, false, false, out_));
+    }
     if (size_ <= Deflater::kFastAfter) {
       z_.held.append(text);
       return true;
@@ -399,7 +414,7 @@ class DeflateStream {
   // The end of the stream (`last`), or a flush to a byte boundary after
   // which another stream may follow it.
   bool end(bool last) {
-    if (fast_) return ok_ = z_.runFast({}, true, last, out_);
+    if (fast_) return gatheredOut() && (ok_ = z_.runFast({}, true, last, out_));
     streaming_ = true;
     return run(z_.held, last ? Z_FINISH : Z_SYNC_FLUSH);
   }
@@ -424,6 +439,13 @@ class DeflateStream {
     crc_ = crc32_gzip_refl(static_cast<std::uint32_t>(crc_), reinterpret_cast<const unsigned char*>(text.data()),
                            text.size());
     size_ += text.size();
+  }
+  // The small pieces gathered, deflated on the fast stream.
+  bool gatheredOut() {
+    if (z_.gathered.empty()) return true;
+    ok_ = z_.runFast(z_.gathered, false, false, out_);
+    z_.gathered.clear();
+    return ok_;
   }
   bool run(std::string_view text, int flush) {
     if (!started_) ok_ = started_ = z_.begin();
