@@ -32,6 +32,8 @@
 
 #include "large_workbooks.h"
 #include "platform/files.h"
+#include "platform/spreadsheet/partreader.h"
+#include "platform/spreadsheet/sheet.h"
 #include "platform/spreadsheet/xlsx.h"
 #include "support/headless.h"
 
@@ -229,6 +231,55 @@ void BM_InflateLargeSheet(benchmark::State& state) {
   state.SetLabel(layoutName(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_InflateLargeSheet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What reading the rows of the part from their text costs, against its
+// bare inflate: the text inflated untimed, then read in pieces of about
+// 256 KB ending at a row's end, as a sheet taking spread edits reads it.
+void BM_ReadRowsFromTextOfLargeSheet(benchmark::State& state) {
+  const std::string stored = storedSheet(1);
+  std::string text;
+  {
+    z_stream in{};
+    inflateInit2(&in, -15);
+    std::string out(1 << 16, '\0');
+    in.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stored.data()));
+    in.avail_in = static_cast<uInt>(stored.size());
+    for (int ret = Z_OK; ret == Z_OK;) {
+      in.next_out = reinterpret_cast<Bytef*>(out.data());
+      in.avail_out = static_cast<uInt>(out.size());
+      ret = inflate(&in, Z_NO_FLUSH);
+      text.append(out, 0, out.size() - in.avail_out);
+    }
+    inflateEnd(&in);
+  }
+  const std::size_t from = text.find("<row "), to = text.rfind("</sheetData>");
+  std::vector<std::string_view> pieces;
+  for (std::size_t at = from; at < to;) {
+    const std::size_t end = at + (256u << 10) >= to ? to : text.find("</row>", at + (256u << 10)) + 6;
+    pieces.push_back(std::string_view(text).substr(at, end - at));
+    at = end;
+  }
+  std::vector<platform::xlsx::PlainElement> plain;
+  std::vector<long> keys;
+  std::vector<std::uint64_t> summaries;
+  for (auto _ : state) {
+    long previous = 0;
+    for (std::string_view piece : pieces) {
+      plain.clear();
+      keys.clear();
+      summaries.clear();
+      if (!platform::xlsx::plainElements(piece, "row", plain) ||
+          !platform::xlsx::detail::rowKeysFromText(plain, previous, keys, summaries)) {
+        state.SkipWithError("a piece did not read");
+        return;
+      }
+      previous = keys.back();
+    }
+    benchmark::DoNotOptimize(previous);
+  }
+  state.counters["pieces"] = static_cast<double>(pieces.size());
+}
+BENCHMARK(BM_ReadRowsFromTextOfLargeSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadA1OfLargeSheet(benchmark::State& state) {
   const int layout = static_cast<int>(state.range(0));
