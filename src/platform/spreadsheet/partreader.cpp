@@ -1,8 +1,12 @@
 #include "platform/spreadsheet/partreader.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -600,6 +604,50 @@ class ElementView::Scanner {
   bool eof_ = false, ended_ = false, failed_ = false, damaged_ = false, keepAll_ = false;
 };
 
+// The text of the pieces a view keeps, one after another in blocks of
+// 8 MB (or one piece's size) that take huge pages where the system gives
+// them on request, and live as long as the view: kept text is never let go
+// of piece by piece, and each 4 KB page of a piece's own room would fault
+// and be cleared as it was first written (the faults alone took a sixth
+// of the time spread edits over a sheet of 400 000 rows took).
+class ElementView::Room {
+ public:
+  Room() = default;
+  Room(const Room&) = delete;
+  Room& operator=(const Room&) = delete;
+  ~Room() {
+    for (const Block& b : blocks_) std::free(b.data);
+  }
+  // A copy of the text, where it stays.
+  std::string_view keep(std::string_view text) {
+    if (blocks_.empty() || blocks_.back().size - blocks_.back().used < text.size()) {
+      const std::size_t size = std::max(kBlock, (text.size() + kHuge - 1) / kHuge * kHuge);
+      void* data = std::aligned_alloc(kHuge, size);
+      if (!data) throw std::bad_alloc();
+      (void)::madvise(data, size, MADV_HUGEPAGE);
+      blocks_.push_back({static_cast<char*>(data), size, 0});
+    }
+    Block& b = blocks_.back();
+    char* at = b.data + b.used;
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    b.used += text.size();
+    return {at, text.size()};
+  }
+  // Gives back the room of the text kept last, when `text` is it.
+  void drop(std::string_view text) {
+    if (!blocks_.empty() && !text.empty() && text.data() + text.size() == blocks_.back().data + blocks_.back().used)
+      blocks_.back().used -= text.size();
+  }
+
+ private:
+  static constexpr std::size_t kHuge = 2u << 20, kBlock = 8u << 20;
+  struct Block {
+    char* data;
+    std::size_t size, used;
+  };
+  std::vector<Block> blocks_;
+};
+
 struct ElementView::Chunk {
   std::uint64_t offset = 0, length = 0;
   long first = 0, end = 0;  // the keys it covers: [first, end)
@@ -610,8 +658,9 @@ struct ElementView::Chunk {
   // Kept (keepPieces): the text as stored, and where each element of it
   // begins, by key, with its summary (ElementView::summarize); `plain`
   // when the elements follow one another with nothing between them (each
-  // but the last ends where the next begins).
-  std::string stored;
+  // but the last ends where the next begins). The text lies in the view's
+  // room.
+  std::string_view stored;
   std::vector<std::pair<long, std::size_t>> starts;
   std::vector<std::uint64_t> summaries;
   bool plain = false;
@@ -900,7 +949,7 @@ bool ElementView::readChunk(bool nodes) {
     c->length = text.size();
     c->first = chunks_.empty() ? firstKey_ : chunks_.back()->end;
     if (firstText_ && (taken = firstText_(text, c->first, c->end))) break;
-    if (parse(*c, std::string(text), nodes)) break;
+    if ((!nodes && keepAsText(*c, text)) || parse(*c, std::string(text))) break;
     // A quick run that does not parse ends inside an element, or is malformed.
     if (!quick) return stop(true);
     scanner_->rewind();
@@ -935,7 +984,7 @@ bool ElementView::indexText(std::string_view text, long previous) {
   return true;
 }
 
-bool ElementView::keepAsText(Chunk& c, std::string& text) {
+bool ElementView::keepAsText(Chunk& c, std::string_view text) {
   if (!keep_ || firstRead_ || !c.stored.empty() || budget_.kept + text.size() > budget_.keptLimit ||
       !indexText(text, c.first - 1))
     return false;
@@ -946,22 +995,21 @@ bool ElementView::keepAsText(Chunk& c, std::string& text) {
   c.summaries.clear();
   if (summary_) c.summaries = textSummaries_;
   c.plain = elementsAbut(text, c.starts, prefix_ + child_);
-  c.stored = std::move(text);
+  c.stored = room().keep(text);
   budget_.kept += c.stored.size();
   return true;
 }
 
-bool ElementView::parse(Chunk& c, std::string text, bool nodes) {
-  if (!nodes && keepAsText(c, text)) return true;
+bool ElementView::parse(Chunk& c, std::string text) {
   const bool keep = keep_ && c.stored.empty() && budget_.kept + text.size() <= budget_.keptLimit;
-  if (keep) c.stored = text;
+  if (keep) c.stored = room().keep(text);
   c.text = std::move(text);
   c.doc = std::make_unique<pugi::xml_document>();
   c.keyed.clear();
   if (!c.doc->load_buffer_inplace(c.text.data(), c.text.size(), kParse | pugi::parse_fragment, pugi::encoding_utf8)) {
     c.doc.reset();
     std::string().swap(c.text);
-    if (keep) std::string().swap(c.stored);
+    if (keep) letGoOfStored(c);
     return false;
   }
   const std::string name = prefix_ + child_;
@@ -987,11 +1035,21 @@ bool ElementView::parse(Chunk& c, std::string text, bool nodes) {
         for (const auto& [k, e] : c.keyed) c.summaries.push_back(summary_(e));
       c.plain = elementsAbut(c.stored, c.starts, name);
     } else {
-      std::string().swap(c.stored);
+      letGoOfStored(c);
       c.starts.clear();
     }
   }
   return true;
+}
+
+ElementView::Room& ElementView::room() {
+  if (!room_) room_ = std::make_unique<Room>();
+  return *room_;
+}
+
+void ElementView::letGoOfStored(Chunk& c) {
+  room().drop(c.stored);
+  c.stored = {};
 }
 
 void ElementView::keepPieces() {
@@ -1004,11 +1062,11 @@ void ElementView::keepPieces() {
 
 bool ElementView::load(Chunk& c, bool nodes) {
   // A piece whose text is kept is parsed from there.
-  std::string text = c.stored;
+  std::string text(c.stored);
   Scanner again(pkg_, part_, container_, child_);
   const bool read = !text.empty() ||
                     (again.resume(c.offset, prefix_, document_) && again.raw(static_cast<std::size_t>(c.length), text));
-  if (!read || !parse(c, std::move(text), nodes)) {
+  if (!read || !((!nodes && keepAsText(c, text)) || parse(c, std::move(text)))) {
     broken_ = true;
     damaged_ = again.damaged();
     return false;

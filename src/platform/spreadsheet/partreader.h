@@ -199,13 +199,18 @@ class ElementView {
  private:
   struct Chunk;
   class Scanner;
+  class Room;
   Chunk* chunkFor(long key, bool parsed = true);
   pugi::xml_node alone(Chunk& c, long key);
   bool readChunk(bool nodes);
   bool load(Chunk& c, bool nodes = true);
-  bool parse(Chunk& c, std::string text, bool nodes = true);
+  bool parse(Chunk& c, std::string text);
   bool indexText(std::string_view text, long previous);
-  bool keepAsText(Chunk& c, std::string& text);
+  bool keepAsText(Chunk& c, std::string_view text);
+  Room& room();
+  // The chunk's text no longer kept (its room given back when it was the
+  // last kept).
+  void letGoOfStored(Chunk& c);
   void charge(Chunk& c);
   void evict(Chunk& c);
 
@@ -215,6 +220,7 @@ class ElementView {
   Keys keys_;
   ViewBudget& budget_;
   std::vector<std::unique_ptr<Chunk>> chunks_;
+  std::unique_ptr<Room> room_;        // where the kept pieces' text lies
   std::unique_ptr<Scanner> scanner_;  // where the last chunk ended
   std::string prefix_, head_;
   std::string document_;         // the document element's name

@@ -364,9 +364,11 @@ class DeflateStream {
  public:
   DeflateStream(Deflater& z, std::string& out, std::uint64_t expected = 0) : z_(z), out_(out) {
     z_.held.clear();
-    // A large stream takes room for its deflated form (a fifth of its
-    // text or less) at once.
+    // A large stream takes room for what is held of it and for its deflated
+    // form (a fifth of its text or less) at once.
     if (expected > Deflater::kFastAfter) {
+      z_.held.reserve(static_cast<std::size_t>(Deflater::kFastAfter) + Deflater::kGathered);
+      preferHugePages(z_.held);
       out_.reserve(out_.size() + static_cast<std::size_t>(expected / 5));
       preferHugePages(out_);
     }
@@ -653,7 +655,10 @@ class PackageWriter {
       zip_int64_t size = zip_source_tell(mem_);
       zip_source_seek(mem_, 0, SEEK_SET);
       if (size >= 0) {
-        std::string data(static_cast<std::size_t>(size), '\0');
+        std::string data;
+        data.reserve(static_cast<std::size_t>(size));
+        preferHugePages(data);
+        data.resize(static_cast<std::size_t>(size));
         zip_int64_t got = size ? zip_source_read(mem_, data.data(), static_cast<zip_uint64_t>(size)) : 0;
         if (got == size) out = std::move(data);
       }
@@ -1588,6 +1593,7 @@ bool LazyPackage::setStreamed(const std::string& name, const std::function<bool(
   const std::string central =
       entryHeader(true, static_cast<std::uint32_t>(crc), stored, static_cast<std::uint32_t>(size));
   zip.reserve(local.size() + stored + central.size() + 22);
+  preferHugePages(zip);
   zip += local;
   zip += data;
   std::string().swap(data);
