@@ -285,4 +285,60 @@ TEST(StreamedSheets, PiecesKeptAsTextFindAndWriteWhatParsedPiecesDo) {
   EXPECT_LE(a.inflated, part.size() + (1u << 20)) << part.size();
 }
 
+// One look-up deep in a part whose pieces are kept, and the save: the part
+// is read through once, and again only its first piece (read for the head
+// before the pieces were kept) and what lies between the last checkpoint
+// (one a megabyte) and the end of the kept pieces; not again from its
+// start for the save.
+TEST(StreamedSheets, OneLookUpDeepInAKeptPartAndItsSaveReadThePartOnce) {
+  const std::string head =
+      R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)";
+  constexpr int kRows = 90'000, kChanged = 60'000;
+  auto row = [](int r) {
+    const std::string n = std::to_string(r);
+    return "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>" + std::to_string(r % 97) + "</v></c><c r=\"D" + n +
+           "\"><v>" + std::to_string(r * 0.5) + "</v></c></row>";
+  };
+  std::string rows, changed;
+  for (int r = 1; r <= kRows; ++r) {
+    rows += row(r);
+    changed += r == kChanged ? "<row r=\"60000\"><c r=\"E60000\"><v>9</v></c></row>" : row(r);
+  }
+  const std::string tail = "</sheetData><pageMargins left=\"0.7\"/></worksheet>";
+  const std::string part = head + rows + tail;
+  ASSERT_GT(part.size(), 8'000'000u);  // many pieces and checkpoints
+  platform::zip::LazyPackage pkg;
+  hostile::Entry sheet = hostile::stored("xl/worksheets/sheet1.xml", part);
+  sheet.data = hostile::deflated(part);
+  sheet.method = 8;
+  ASSERT_TRUE(pkg.open(hostile::zip({sheet})));
+  ViewBudget budget;
+  ElementView view(
+      pkg, "xl/worksheets/sheet1.xml", "sheetData", "row", 1,
+      [](pugi::xml_node r, long previous) { return static_cast<long>(numberRow(r, static_cast<int>(previous))); },
+      budget);
+  view.keysFromText(rowKeysFromText);
+  ASSERT_TRUE(view.find(1));
+  view.keepPieces();
+  view.summarize([](pugi::xml_node r) { return rowColumns(r, "c"); });
+  ASSERT_TRUE(view.find(kChanged));
+  pugi::xml_document replacement;
+  ASSERT_TRUE(replacement.load_string("<row r=\"60000\"><c r=\"E60000\"><v>9</v></c></row>"));
+  const pugi::xml_node replaced = replacement.first_child();
+  view.replaceWith({[&](long key) { return key == kChanged ? replaced : pugi::xml_node(); },
+                    [&](long key) { return key < kChanged ? kChanged : LONG_MAX; }});
+  std::string written;
+  long keys = 0;
+  ASSERT_TRUE(view.rewrite(
+      [&](std::string_view piece) {
+        written += piece;
+        return true;
+      },
+      [&](long, std::uint64_t) { ++keys; }));
+  EXPECT_FALSE(view.broken());
+  EXPECT_EQ(keys, kRows);
+  EXPECT_TRUE(written == changed + tail) << written.size() << " " << (changed + tail).size();
+  EXPECT_LE(pkg.inflatedBytes(), part.size() + (3u << 19)) << part.size() << " " << pkg.inflatedBytes();
+}
+
 }  // namespace

@@ -756,6 +756,17 @@ void XmlPut::write(const void* data, std::size_t size) {
 bool ElementView::rewrite(const zip::LazyPackage::Put& put,
                           const std::function<void(long key, std::uint64_t summary)>& each) {
   if (broken_) return false;
+  // A piece before the last kept one whose text is not kept (the first,
+  // read for the part's head before the view kept pieces) is read again on
+  // its own, so that the part is not read again from its start.
+  std::size_t lastKept = chunks_.size();
+  while (lastKept > 0 && chunks_[lastKept - 1]->stored.empty()) --lastKept;
+  for (std::size_t i = 0; keep_ && i + 1 < lastKept; ++i) {
+    Chunk& c = *chunks_[i];
+    if (!c.stored.empty() || budget_.kept + c.length > budget_.keptLimit) continue;
+    if (c.doc) evict(c);
+    if (!load(c, false)) return false;
+  }
   // The pieces whose text the view keeps, from the container's start on
   // with nothing between them, are written from there; the part is read
   // from the end of the last of them.
