@@ -247,7 +247,8 @@ std::string entryData(const std::string& zip, const std::string& want) {
 
 // A part of more than 8 MB is deflated by the fast deflate: every way into
 // the package (set, streamed in pieces, streamed with a lead that is a
-// stream of its own, small or large) reads back byte for byte; a smaller
+// stream of its own, small or large) reads back byte for byte, as the
+// same bytes however its text came; a smaller
 // part, given in whatever pieces, still comes out as zlib deflates it at
 // level 6.
 TEST(WrittenPackages, APartOfMoreThan8MbIsDeflatedFastAndReadsBack) {
@@ -290,6 +291,9 @@ TEST(WrittenPackages, APartOfMoreThan8MbIsDeflatedFastAndReadsBack) {
   }
   EXPECT_TRUE(entryData(*zip, "medium.xml") == hostile::deflated(medium));
   EXPECT_LT(entryData(*zip, "large.xml").size(), large.size() / 4);
+  // Deflated in slices of a fixed size, however the text came and however
+  // many threads deflated them: the same bytes.
+  EXPECT_TRUE(entryData(*zip, "large.xml") == entryData(*zip, "set-large.xml"));
   expectReadsBack(*zip, want);
 }
 

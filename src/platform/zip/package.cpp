@@ -12,9 +12,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace platform::zip {
@@ -213,16 +219,12 @@ void preferHugePages(const std::string& room) {
 // One raw deflate stream for every part a package deflates: set up on
 // first use, reset for each part after (setting one up costs several times
 // what deflating a part of a few kilobytes does). A part of up to
-// kFastAfter bytes is deflated by zlib at level 6. A larger one is a sheet
-// of some hundred thousand rows, which level 6 takes ten times as long to
-// deflate as it takes to inflate, and zlib's level 1 five times: it is
-// deflated as it comes by igzip (ISA-L) at its level 1, in about the time
-// it takes to inflate, to a fifth more than level 6 gives.
+// kFastAfter bytes is deflated by zlib at level 6; a larger one by
+// SlicedDeflate (below).
 class Deflater {
  public:
   static constexpr int kLevel = 6;
   static constexpr std::uint64_t kFastAfter = 8u << 20;
-  static constexpr std::size_t kGathered = 64u << 10;
 
   Deflater() = default;
   ~Deflater() {
@@ -254,47 +256,10 @@ class Deflater {
     }
   }
 
-  // A new stream of the fast deflate.
-  void beginFast() {
-    gathered.clear();
-    gathered.reserve(kGathered);
-    if (!fast_) fast_ = std::make_unique<Fast>();
-    isal_deflate_init(&fast_->s);
-    fast_->s.level = 1;
-    fast_->s.level_buf = fast_->levelBuf.data();
-    fast_->s.level_buf_size = static_cast<std::uint32_t>(fast_->levelBuf.size());
-    fast_->s.gzip_flag = IGZIP_DEFLATE;
-  }
-  // The text deflated on the fast stream and appended to `out`; with
-  // `finish` the stream then ended (`last`) or flushed to a byte boundary.
-  bool runFast(std::string_view text, bool finish, bool last, std::string& out) {
-    isal_zstream& s = fast_->s;
-    s.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(text.data()));
-    std::size_t left = text.size();
-    for (;;) {
-      const auto give = static_cast<std::uint32_t>(std::min<std::size_t>(left, 1u << 30));
-      s.avail_in = give;
-      left -= give;
-      const bool now = finish && !left;
-      s.end_of_stream = now && last;
-      s.flush = now && !last ? SYNC_FLUSH : NO_FLUSH;
-      do {
-        s.next_out = buf_;
-        s.avail_out = sizeof buf_;
-        if (isal_deflate(&s) != COMP_OK) return false;
-        out.append(reinterpret_cast<const char*>(buf_), sizeof buf_ - s.avail_out);
-      } while (s.avail_out == 0 || s.avail_in > 0);
-      if (!left) return !(finish && last) || s.internal_state.state == ZSTATE_END;
-    }
-  }
-
   // The text of the part being deflated, held until it is known whether
   // the part is larger than kFastAfter (DeflateStream); kept between parts,
   // but not the room a large one took.
   std::string held;
-  // Small pieces given to the fast deflate, gathered until they make
-  // kGathered bytes.
-  std::string gathered;
   void letGo() {
     if (held.capacity() > kKeptRoom) std::string().swap(held);
     held.clear();
@@ -302,15 +267,210 @@ class Deflater {
 
  private:
   static constexpr std::size_t kKeptRoom = 1u << 20;
-  struct Fast {
+  z_stream z_{};
+  bool started_ = false;  // deflateInit2 succeeded
+  Bytef buf_[16384];
+};
+
+namespace {
+
+// The deflate of a large part (a sheet of some hundred thousand rows,
+// which zlib's level 6 takes ten times as long to deflate as to inflate,
+// and its level 1 five times): igzip (ISA-L) at its level 1, which takes
+// about as long as the inflate, to a fifth more than level 6 gives. The
+// text is cut into slices of kSlice bytes, each deflated on its own with
+// the 32 KB before it as its dictionary and flushed to a byte boundary, so
+// that the slices' deflated forms, one after another, are one stream; the
+// last ends it (or is flushed too, for a stream that another follows).
+// Slices are deflated on up to kWorkers threads while the text of the next
+// ones comes; where no thread can be had, on the caller's. The bytes are
+// the same either way, on any machine.
+class SlicedDeflate {
+ public:
+  static constexpr std::size_t kSlice = 1u << 20, kWindow = 32u << 10;
+  static constexpr unsigned kWorkers = 8;
+
+  SlicedDeflate() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned wanted = cores > 1 ? std::min(kWorkers, cores) : 0;
+    try {
+      for (unsigned i = 0; i < wanted; ++i) workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {  // no more threads: the ones there are, or none
+    }
+    fresh();
+  }
+  ~SlicedDeflate() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& w : workers_) w.join();
+  }
+  SlicedDeflate(const SlicedDeflate&) = delete;
+  SlicedDeflate& operator=(const SlicedDeflate&) = delete;
+
+  // The text taken into slices; the slices done by now appended to `out`.
+  bool put(std::string_view text, std::string& out) {
+    while (!text.empty()) {
+      const std::size_t take = std::min(text.size(), kSlice - filling_->text.size());
+      filling_->text.append(text.substr(0, take));
+      text.remove_prefix(take);
+      if (filling_->text.size() == kSlice && !handOut(false, out)) return false;
+    }
+    return collect(out, false);
+  }
+  // The last slice handed out, ending the stream (`last`) or flushed; every
+  // slice's deflated form appended to `out`.
+  bool end(bool last, std::string& out) {
+    ending_ = last;
+    return handOut(true, out) && collect(out, true);
+  }
+  std::uint32_t crc() const { return crc_; }
+
+ private:
+  struct Slice {
+    std::string text, dict, deflated;
+    std::uint32_t crc = 0;
+    bool last = false;  // the stream's end
+    bool done = false, ok = false;
+  };
+  // What deflates a slice, one for each thread that does.
+  struct Stream {
     isal_zstream s{};
     std::array<std::uint8_t, ISAL_DEF_LVL1_DEFAULT> levelBuf{};
   };
-  z_stream z_{};
-  bool started_ = false;  // deflateInit2 succeeded
-  std::unique_ptr<Fast> fast_;
-  Bytef buf_[16384];
+
+  void fresh() {
+    filling_ = std::make_shared<Slice>();
+    filling_->text.reserve(kSlice);
+  }
+  // The slice being filled, given to the workers (or deflated here), with
+  // the window of the one before as its dictionary; `final` when it is the
+  // stream's last slice.
+  bool handOut(bool final, std::string& out) {
+    filling_->dict = std::move(window_);
+    const std::string& t = filling_->text;
+    window_.assign(t, t.size() > kWindow ? t.size() - kWindow : 0);
+    if (window_.size() < kWindow && !filling_->dict.empty()) {  // a short slice: the window reaches into the one before
+      const std::size_t more = std::min(kWindow - window_.size(), filling_->dict.size());
+      window_.insert(0, filling_->dict, filling_->dict.size() - more, more);
+    }
+    filling_->last = final && ending_;
+    std::shared_ptr<Slice> slice = std::move(filling_);
+    fresh();
+    if (workers_.empty()) {
+      if (!own_) own_ = std::make_unique<Stream>();
+      deflate(*slice, *own_);
+      slice->done = true;
+      queued_.push_back(std::move(slice));
+      return collect(out, false);
+    }
+    {
+      std::unique_lock lock(mutex_);
+      // At most two slices a worker in hand: the rest waits.
+      while (queued_.size() >= 2 * workers_.size()) {
+        lock.unlock();
+        if (!collect(out, true, 1)) return false;
+        lock.lock();
+      }
+      queued_.push_back(slice);
+      waiting_.push_back(std::move(slice));
+    }
+    wake_.notify_one();
+    return true;
+  }
+  // The slices done at the front of the queue appended to `out`, in order;
+  // with `wait`, until the queue is empty (or `atMost` slices are).
+  bool collect(std::string& out, bool wait, std::size_t atMost = SIZE_MAX) {
+    for (std::size_t n = 0; n < atMost; ++n) {
+      std::shared_ptr<Slice> front;
+      {
+        std::unique_lock lock(mutex_);
+        if (queued_.empty()) return ok_;
+        if (!queued_.front()->done) {
+          if (!wait) return ok_;
+          done_.wait(lock, [&] { return queued_.front()->done; });
+        }
+        front = std::move(queued_.front());
+        queued_.pop_front();
+      }
+      ok_ = ok_ && front->ok;
+      if (!ok_) continue;
+      out.append(front->deflated);
+      crc_ =
+          started_
+              ? static_cast<std::uint32_t>(::crc32_combine(crc_, front->crc, static_cast<z_off_t>(front->text.size())))
+              : front->crc;
+      started_ = true;
+    }
+    return ok_;
+  }
+  void work() {
+    const auto stream = std::make_unique<Stream>();
+    for (;;) {
+      std::shared_ptr<Slice> slice;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
+        if (waiting_.empty()) return;
+        slice = std::move(waiting_.front());
+        waiting_.pop_front();
+      }
+      deflate(*slice, *stream);
+      {
+        std::lock_guard lock(mutex_);
+        slice->done = true;
+      }
+      done_.notify_all();
+    }
+  }
+  static void deflate(Slice& slice, Stream& stream) {
+    const std::string& text = slice.text;
+    slice.crc = crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    isal_zstream& s = stream.s;
+    isal_deflate_init(&s);
+    s.level = 1;
+    s.level_buf = stream.levelBuf.data();
+    s.level_buf_size = static_cast<std::uint32_t>(stream.levelBuf.size());
+    s.gzip_flag = IGZIP_DEFLATE;
+    slice.ok = slice.dict.empty() || isal_deflate_set_dict(&s, reinterpret_cast<std::uint8_t*>(slice.dict.data()),
+                                                           static_cast<std::uint32_t>(slice.dict.size())) == COMP_OK;
+    s.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(text.data()));
+    s.avail_in = static_cast<std::uint32_t>(text.size());
+    s.end_of_stream = slice.last;
+    s.flush = slice.last ? NO_FLUSH : SYNC_FLUSH;
+    // Text of a sheet deflates to a fifth or less: room for a third at
+    // first, grown when it is short.
+    std::string& out = slice.deflated;
+    out.resize(text.size() / 3 + 1024);
+    std::size_t used = 0;
+    for (int calls = 0; slice.ok; ++calls) {
+      s.next_out = reinterpret_cast<std::uint8_t*>(out.data() + used);
+      s.avail_out = static_cast<std::uint32_t>(out.size() - used);
+      slice.ok = isal_deflate(&s) == COMP_OK && calls < 64;
+      used = out.size() - s.avail_out;
+      const bool finished = slice.last ? s.internal_state.state == ZSTATE_END : s.avail_in == 0 && s.avail_out > 0;
+      if (finished) break;
+      if (s.avail_out == 0) out.resize(out.size() * 2);
+    }
+    out.resize(used);
+    std::string().swap(slice.dict);
+  }
+
+  std::vector<std::thread> workers_;
+  std::unique_ptr<Stream> own_;  // when there are no workers
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::deque<std::shared_ptr<Slice>> queued_;   // handed out, in the stream's order
+  std::deque<std::shared_ptr<Slice>> waiting_;  // handed out, not yet taken by a worker
+  std::shared_ptr<Slice> filling_;
+  std::string window_;  // the last 32 KB of text handed out
+  std::uint32_t crc_ = 0;
+  bool stopping_ = false, ending_ = false, ok_ = true, started_ = false;
 };
+
+}  // namespace
 
 namespace {
 
@@ -358,8 +518,8 @@ using BorrowedDeflater = Borrowed<Deflater, 2>;
 // first given text or ended. The text is held until the stream ends or
 // grows past kFastAfter bytes: a stream that ends within that is deflated
 // at level 6 as it would have been as it came (zlib gives the same bytes
-// however the text is cut), a larger one by the fast deflate, the text
-// held first and the rest as it comes.
+// however the text is cut), a larger one by SlicedDeflate, the text held
+// first and the rest as it comes.
 class DeflateStream {
  public:
   DeflateStream(Deflater& z, std::string& out, std::uint64_t expected = 0) : z_(z), out_(out) {
@@ -367,7 +527,7 @@ class DeflateStream {
     // A large stream takes room for what is held of it and for its deflated
     // form (a fifth of its text or less) at once.
     if (expected > Deflater::kFastAfter) {
-      z_.held.reserve(static_cast<std::size_t>(Deflater::kFastAfter) + Deflater::kGathered);
+      z_.held.reserve(static_cast<std::size_t>(Deflater::kFastAfter) + SlicedDeflate::kSlice);
       preferHugePages(z_.held);
       out_.reserve(out_.size() + static_cast<std::size_t>(expected / 5));
       preferHugePages(out_);
@@ -380,43 +540,34 @@ class DeflateStream {
   // The whole text of a stream, given at once to a stream not yet given
   // any, and the end: deflated without being held.
   bool all(std::string_view text) {
-    count(text);
+    size_ = text.size();
     if (size_ > Deflater::kFastAfter) {
-      fast_ = true;
-      z_.beginFast();
-      return ok_ = z_.runFast(text, true, true, out_);
+      fast_ = std::make_unique<SlicedDeflate>();
+      return ok_ = fast_->put(text, out_) && fast_->end(true, out_);
     }
+    crc_ = crcOf(text);
     streaming_ = true;
     return run(text, Z_FINISH);
   }
 
   bool put(std::string_view text) {
-    count(text);
-    if (fast_) {
-      // Small pieces (the text between the changed rows of a sheet, and
-      // the rows) are gathered first: each call of the fast deflate costs
-      // as much as deflating a few hundred bytes.
-      if (text.size() < Deflater::kGathered) {
-        z_.gathered.append(text);
-        return z_.gathered.size() < Deflater::kGathered || gatheredOut();
-      }
-      return gatheredOut() && (ok_ = z_.runFast(text, false, false, out_));
-    }
+    size_ += text.size();
+    if (fast_) return ok_ = fast_->put(text, out_);
     if (size_ <= Deflater::kFastAfter) {
       z_.held.append(text);
       return true;
     }
     // Past kFastAfter: the text held, and from here on what comes.
-    fast_ = true;
-    z_.beginFast();
-    ok_ = z_.runFast(z_.held, false, false, out_) && z_.runFast(text, false, false, out_);
+    fast_ = std::make_unique<SlicedDeflate>();
+    ok_ = fast_->put(z_.held, out_) && fast_->put(text, out_);
     z_.letGo();
     return ok_;
   }
   // The end of the stream (`last`), or a flush to a byte boundary after
   // which another stream may follow it.
   bool end(bool last) {
-    if (fast_) return gatheredOut() && (ok_ = z_.runFast({}, true, last, out_));
+    if (fast_) return ok_ = fast_->end(last, out_);
+    crc_ = crcOf(z_.held);
     streaming_ = true;
     return run(z_.held, last ? Z_FINISH : Z_SYNC_FLUSH);
   }
@@ -429,25 +580,18 @@ class DeflateStream {
   // The end of the stream, its deflated form given: the text held deflated
   // on a stream begun anew, as end(true) would deflate it.
   bool endAs(std::string_view deflated) {
+    crc_ = crcOf(z_.held);
     out_.append(deflated);
     streaming_ = ok_ = true;
     return true;
   }
-  uLong crc() const { return crc_; }
+  // Of the text given, once the stream has ended.
+  uLong crc() const { return fast_ ? fast_->crc() : crc_; }
   std::uint64_t size() const { return size_; }
 
  private:
-  void count(std::string_view text) {
-    crc_ = crc32_gzip_refl(static_cast<std::uint32_t>(crc_), reinterpret_cast<const unsigned char*>(text.data()),
-                           text.size());
-    size_ += text.size();
-  }
-  // The small pieces gathered, deflated on the fast stream.
-  bool gatheredOut() {
-    if (z_.gathered.empty()) return true;
-    ok_ = z_.runFast(z_.gathered, false, false, out_);
-    z_.gathered.clear();
-    return ok_;
+  static uLong crcOf(std::string_view text) {
+    return crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(text.data()), text.size());
   }
   bool run(std::string_view text, int flush) {
     if (!started_) ok_ = started_ = z_.begin();
@@ -456,9 +600,10 @@ class DeflateStream {
   }
   Deflater& z_;
   std::string& out_;
+  std::unique_ptr<SlicedDeflate> fast_;
   uLong crc_ = 0;
   std::uint64_t size_ = 0;
-  bool ok_ = false, started_ = false, streaming_ = false, fast_ = false;
+  bool ok_ = false, started_ = false, streaming_ = false;
 };
 
 // The parts this thread deflated or inflated last, each with its deflated
