@@ -48,7 +48,7 @@ inline Verdict elementsAgainstParser(const std::string& text, const std::string&
   }
   std::vector<std::pair<PlainElement, pugi::xml_node>> parsed;
   auto add = [&](pugi::xml_node e, bool top) {
-    parsed.push_back({{static_cast<std::size_t>(e.name() - copy.data() - 1), e.name(), {}, top}, e});
+    parsed.push_back({{static_cast<std::size_t>(e.name() - copy.data() - 1), e.name(), {}, {}, top}, e});
   };
   for (pugi::xml_node n : doc.children()) {
     if (n.type() == pugi::node_pcdata && std::string_view(n.value()).find_first_not_of(" \t\r\n") == std::string::npos)
@@ -83,6 +83,10 @@ inline Verdict elementsAgainstParser(const std::string& text, const std::string&
     }
     // A name no attribute can have (names hold no blank).
     if (platform::xlsx::exactAttribute(run[i].attributes, "no name")) v.disagreement = "an attribute it lacks";
+    // The r it took as it went, as exactAttribute reads it.
+    const std::optional<std::string_view> r = platform::xlsx::exactAttribute(run[i].attributes, "r");
+    if (run[i].hasR != r.has_value() || (r && run[i].r != *r))
+      v.disagreement = "r=" + std::string(run[i].r) + " taken, " + std::string(r.value_or("none")) + " read";
   }
   return v;
 }

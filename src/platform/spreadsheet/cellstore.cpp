@@ -206,18 +206,19 @@ bool rowKeysFromText(const std::vector<PlainElement>& run, long previous, std::v
         cName = e.name;
         cName.replace(cName.size() - 3, 3, "c");  // "x:row" -> "x:c", as numberRow names the cells
       }
-      const std::optional<std::string_view> r = exactAttribute(e.attributes, "r");
-      if (!r || r->empty() || r->size() > 7 || r->find_first_not_of("0123456789") != std::string_view::npos)
-        return false;
+      const std::string_view r = e.r;
+      if (!e.hasR || r.empty() || r.size() > 7) return false;
       row = 0;
-      for (char d : *r) row = row * 10 + (d - '0');
+      for (char d : r) {
+        if (d < '0' || d > '9') return false;
+        row = row * 10 + (d - '0');
+      }
       if (row <= previous || row > kMaxRow) return false;
       keys.push_back(row);
       previous = row;
       first = last = 0;
     } else if (e.name == cName) {
-      const std::optional<std::string_view> r = exactAttribute(e.attributes, "r");
-      const int cc = r ? columnInRow(*r, row) : 0;
+      const int cc = e.hasR ? columnInRow(e.r, row) : 0;
       if (cc <= last) return false;
       if (!first) first = cc;
       last = cc;

@@ -22,7 +22,8 @@ constexpr std::size_t kRead = 64u << 10;
 
 // What a byte is to plainElements: a blank, a letter that may begin an
 // ASCII name, one that may go on with it, or one that ends a run of
-// character data or of a quoted value ('<', '&', a NUL, either quote).
+// character data or of a quoted value ('<', '&', a NUL, either quote, and
+// a tab, carriage return or line feed, which the parser turns into blanks).
 enum : unsigned char { kBlank = 1, kNameStart = 2, kNameChar = 4, kStopsText = 8, kStopsValue = 16 };
 constexpr std::array<unsigned char, 256> kByteKinds = [] {
   std::array<unsigned char, 256> k{};
@@ -33,7 +34,7 @@ constexpr std::array<unsigned char, 256> kByteKinds = [] {
     if ((c >= '0' && c <= '9') || c == '-' || c == '.') k[static_cast<std::size_t>(c)] |= kNameChar;
   }
   for (char c : {'<', '&', '\0'}) k[static_cast<unsigned char>(c)] |= kStopsText | kStopsValue;
-  for (char c : {'"', '\''}) k[static_cast<unsigned char>(c)] |= kStopsValue;
+  for (char c : {'"', '\'', '\t', '\r', '\n'}) k[static_cast<unsigned char>(c)] |= kStopsValue;
   return k;
 }();
 bool is(char c, unsigned char kind) { return (kByteKinds[static_cast<unsigned char>(c)] & kind) != 0; }
@@ -56,10 +57,9 @@ std::size_t referenceAt(std::string_view text, std::size_t i) {
   return digits && j < rest.size() && rest[j] == ';' ? j + 2 : 0;
 }
 
-// The end of the name at text[i], or i when none begins there.
-std::size_t nameEnd(std::string_view text, std::size_t i) {
-  if (i >= text.size() || !is(text[i], kNameStart)) return i;
-  for (++i; i < text.size() && is(text[i], kNameChar);) ++i;
+// The end of the name characters from text[i] on.
+std::size_t nameCharsEnd(std::string_view text, std::size_t i) {
+  while (i < text.size() && is(text[i], kNameChar)) ++i;
   return i;
 }
 
@@ -115,13 +115,16 @@ bool plainElements(std::string_view text, std::string_view wanted, std::vector<P
       i = end + 1;
       continue;
     }
-    const std::size_t end = nameEnd(text, i + 1);
-    if (end == i + 1) return false;  // a comment, a declaration, an instruction or no name
+    // A comment, a declaration, an instruction or no name says no.
+    if (!is(text[i + 1], kNameStart)) return false;
+    const std::size_t end = nameCharsEnd(text, i + 2);
     const std::string_view name = text.substr(i + 1, end - i - 1);
     if (open.empty() && name != wanted) return false;
+    const bool kept = open.size() <= 1;
     // The attributes: one blank or more, name="value" or name='value'.
     std::size_t j = end;
-    bool empty = false;
+    bool empty = false, hasR = false, sawR = false;
+    std::string_view r;
     for (;;) {
       const std::size_t before = j;
       while (j < n && blank(text[j])) ++j;
@@ -132,32 +135,45 @@ bool plainElements(std::string_view text, std::string_view wanted, std::vector<P
         empty = true;
         break;
       }
-      const std::size_t attrEnd = nameEnd(text, j);
-      if (j == before || attrEnd == j || attrEnd + 1 >= n || text[attrEnd] != '=') return false;
+      if (j == before || !is(text[j], kNameStart)) return false;
+      const std::size_t attr = j, attrEnd = nameCharsEnd(text, j + 1);
+      if (attrEnd + 1 >= n || text[attrEnd] != '=') return false;
       const char quote = text[attrEnd + 1];
       if (quote != '"' && quote != '\'') return false;
+      bool exact = true;  // no reference, tab, carriage return or line feed
       for (j = attrEnd + 2;; ++j) {
         while (j < n && !is(text[j], kStopsValue)) ++j;
         if (j >= n) return false;
         const char v = text[j];
         if (v == quote) break;
         if (v == '<' || v == '\0') return false;
-        if (v == '&') {
-          const std::size_t r = referenceAt(text, j);
-          if (!r) return false;
-          j += r - 1;
+        if (v != '&') {  // the other quote, or a blank the parser turns into a space
+          exact = exact && v != '\t' && v != '\r' && v != '\n';
+          continue;
         }
+        const std::size_t ref = referenceAt(text, j);
+        if (!ref) return false;
+        exact = false;
+        j += ref - 1;
+      }
+      if (kept && !sawR && attrEnd - attr == 1 && text[attr] == 'r') {
+        // The first attribute named r, as exactAttribute reads it.
+        sawR = true;
+        r = text.substr(attrEnd + 2, j - attrEnd - 2);
+        hasR = exact;
       }
       ++j;
     }
-    if (open.size() <= 1) {
+    if (kept) {
       // Written field by field: a whole element built aside and copied in
       // stalls on the store of its last byte.
       PlainElement& e = out.emplace_back();
       e.begin = i;
       e.name = name;
       e.attributes = text.substr(end, j - end);
+      e.r = hasR ? r : std::string_view();
       e.top = open.empty();
+      e.hasR = hasR;
     }
     any = any || open.empty();
     i = j + (empty ? 2 : 1);

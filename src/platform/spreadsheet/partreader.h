@@ -34,11 +34,13 @@ class ElementView;
 // An element of a run read from its text (see plainElements): where its
 // start tag begins in the text, its name, and the text of its attributes
 // (from after the name to before the tag's end); at the run's top level
-// (`top`) or directly inside such an element.
+// (`top`) or directly inside such an element. `r` is what
+// exactAttribute(attributes, "r") gives (the attribute rows and cells are
+// numbered by), when `hasR`.
 struct PlainElement {
   std::size_t begin = 0;
-  std::string_view name, attributes;
-  bool top = false;
+  std::string_view name, attributes, r;
+  bool top = false, hasR = false;
 };
 
 // Whether `text` is a run of elements named `wanted` (blanks at most
