@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -435,6 +436,55 @@ TEST(ReadPackages, AnEntryThatIsNotWhatItsDirectorySaysIsDamaged) {
     if (lazy.open(zip)) {
       EXPECT_EQ(lazy.find("xl/part.xml"), nullptr) << c.what;
     }
+  }
+}
+
+// A deflated part of more than 8 MB read from its start is inflated ahead
+// on a thread of its own: read in steps that are not its blocks, it gives
+// its text whole, once; read again from offsets, it starts from the
+// checkpoints that thread made and gives the text from there; a reader
+// that stops early ends the thread; cut short or spoiled, it is
+// unreadable, not a text.
+TEST(LazyPackages, ALargePartReadAheadGivesItsTextWholeAndFromItsCheckpoints) {
+  std::string part = text(20u << 20, 7);
+  part += noise(3u << 20);  // deflated bytes of more than one step read
+  part += text(7u << 20, 9);
+  hostile::Entry e = hostile::stored("xl/worksheets/sheet1.xml", part);
+  e.data = hostile::deflated(part);
+  e.method = 8;
+  auto readFrom = [](LazyPackage& pkg, std::uint64_t from, std::size_t n,
+                     std::size_t step) -> std::optional<std::string> {
+    const std::unique_ptr<LazyPackage::Stream> s = pkg.stream("xl/worksheets/sheet1.xml", from);
+    if (!s) return std::nullopt;
+    std::string out;
+    for (std::string buf(step, '\0'); out.size() < n;) {
+      const long r = s->read(buf.data(), std::min(step, n - out.size()));
+      if (r < 0) return std::nullopt;
+      if (r == 0) break;
+      out.append(buf, 0, static_cast<std::size_t>(r));
+    }
+    return out;
+  };
+  LazyPackage pkg;
+  ASSERT_TRUE(pkg.open(hostile::zip({e})));
+  EXPECT_TRUE(readFrom(pkg, 0, 100, 7) == part.substr(0, 100));  // stopped early
+  const std::uint64_t early = pkg.inflatedBytes();
+  const std::optional<std::string> whole = readFrom(pkg, 0, part.size() + 1, 70'001);
+  ASSERT_TRUE(whole);
+  EXPECT_TRUE(*whole == part);
+  EXPECT_EQ(pkg.inflatedBytes() - early, part.size());
+  for (std::uint64_t from : {1'500'000ull, 9'999'999ull, 21'000'000ull, part.size() - 10ull}) {
+    const std::uint64_t before = pkg.inflatedBytes();
+    EXPECT_TRUE(readFrom(pkg, from, 300'000, 4096) == part.substr(static_cast<std::size_t>(from), 300'000)) << from;
+    EXPECT_LT(pkg.inflatedBytes() - before, 2'000'000u) << from;  // from a checkpoint, not the start
+  }
+  for (bool cut : {true, false}) {
+    hostile::Entry bad = e;
+    if (cut) bad.data.resize(bad.data.size() * 2 / 3);
+    else bad.data[bad.data.size() / 2] ^= 0x55;
+    LazyPackage spoiled;
+    ASSERT_TRUE(spoiled.open(hostile::zip({bad})));
+    EXPECT_FALSE(readFrom(spoiled, 0, part.size() + 1, 65'536)) << cut;
   }
 }
 

@@ -1016,14 +1016,16 @@ std::string entryHeader(bool central, std::uint32_t crc, std::uint32_t stored, s
   return h + "part";
 }
 
-// Reads and drops what a stream gives before `from`; `given` counts what
-// it has given so far.
-bool skipTo(LazyPackage::Stream& s, const std::uint64_t& given, std::uint64_t from) {
+// Reads and drops what a stream gives before `from`, the stream being at
+// `at` (a stream counts what it has inflated, which may run ahead of what
+// it has given).
+bool skipTo(LazyPackage::Stream& s, std::uint64_t at, std::uint64_t from) {
   char scratch[kInput];
-  while (given < from) {
-    const long r = s.read(scratch, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof scratch, from - given)));
+  while (at < from) {
+    const long r = s.read(scratch, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof scratch, from - at)));
     if (r < 0) return false;
     if (r == 0) break;
+    at += static_cast<std::uint64_t>(r);
   }
   return true;
 }
@@ -1317,7 +1319,7 @@ class LazyPackage::Inflater : public LazyPackage::Stream {
       if (failed_) return -1;
       if (pending_ > 0) {
         const std::size_t k = std::min(n - got, pending_);
-        std::memcpy(buf + got, window_ + from_, k);
+        std::memcpy(buf + got, (ahead_ ? ahead_->front() : window_) + from_, k);
         from_ += k;
         pending_ -= k;
         got += k;
@@ -1353,9 +1355,12 @@ class LazyPackage::Inflater : public LazyPackage::Stream {
     return true;
   }
 
-  // More inflated bytes into the window; false when the part is damaged.
+  // More inflated bytes into the window (or the next block of the read
+  // ahead); false when the part is damaged.
   bool produce() {
     Part& p = pkg_.parts_[part_];
+    if (!ahead_ && deflated_ && !triedAhead_) startAhead(p);
+    if (ahead_) return takeBlock(p);
     if (!inputEnded_ && z_.avail_in == 0) {
       const zip_int64_t r = zip_source_read(raw_, input_, kInput);
       if (r < 0) return false;
@@ -1403,12 +1408,269 @@ class LazyPackage::Inflater : public LazyPackage::Stream {
       c.window.append(reinterpret_cast<const char*>(window_), pos_);
       p.points.push_back(std::move(c));
     }
+    return endChecked(p);
+  }
+  // At the end of a part read from its start: whole as the directory says.
+  bool endChecked(Part& p) {
     if (ended_ && whole_) {
       if ((p.sizeKnown && out_ != p.declared) || (p.crcKnown && crc_ != p.crc)) return false;
       p.verified = true;
     }
     return true;
   }
+
+  // A deflated part of more than kAheadFrom bytes read from its start is
+  // inflated ahead of its reader by a thread of its own, in blocks
+  // (ReadAhead), while the reader works on what came before. The stored
+  // bytes are read here (the library's reading is not shared with the
+  // thread) and given to the thread a little ahead of its need. (A read
+  // from a checkpoint is most often a piece of the part, and inflated as
+  // it is asked for.)
+  static constexpr std::uint64_t kAheadFrom = 8u << 20;
+  static constexpr std::size_t kFeed = 256u << 10, kFedAhead = 1u << 20;
+  struct ReadAhead;
+  void startAhead(const Part& p) {
+    triedAhead_ = true;
+    if (!whole_ || p.declared < kAheadFrom || std::thread::hardware_concurrency() < 2) return;
+    auto ahead = std::make_unique<ReadAhead>();
+    ahead->in = in_;
+    ahead->out = out_;
+    ahead->lastPoint = p.points.empty() ? 0 : p.points.back().out;
+    ahead->span = checkpointSpan(p.declared);
+    if (z_.avail_in) ahead->give(std::string(reinterpret_cast<const char*>(z_.next_in), z_.avail_in), false);
+    z_.avail_in = 0;
+    if (!feed(*ahead)) {
+      failed_ = true;
+      return;
+    }
+    if (ahead->begin(z_)) ahead_ = std::move(ahead);
+  }
+  // Stored bytes read and given to the thread, up to kFedAhead waiting.
+  bool feed(ReadAhead& ahead) {
+    while (!inputEnded_ && ahead.waiting() < kFedAhead) {
+      std::string bytes(kFeed, '\0');
+      const zip_int64_t r = zip_source_read(raw_, bytes.data(), kFeed);
+      if (r < 0) return false;
+      if (r == 0) inputEnded_ = true;
+      bytes.resize(static_cast<std::size_t>(r));
+      ahead.give(std::move(bytes), inputEnded_);
+    }
+    return true;
+  }
+  // The next block the thread inflated; false when the part is damaged.
+  bool takeBlock(Part& p) {
+    ReadAhead::Block* b = nullptr;
+    for (;;) {
+      if (!feed(*ahead_)) return false;
+      bool starving = false;
+      if ((b = ahead_->next(starving)) || !starving) break;
+    }
+    if (!b || b->damaged) return false;
+    from_ = 0;
+    pending_ = b->data.size();
+    out_ += b->data.size();
+    pkg_.inflated_ += b->data.size();
+    crc_ = b->crc;                        // (read from its start: what the thread took of all it inflated)
+    if (out_ > p.declared) return false;  // more than the directory declares
+    for (Checkpoint& c : b->points) p.points.push_back(std::move(c));
+    b->points.clear();
+    ended_ = b->ended;
+    return endChecked(p);
+  }
+
+  // The inflate of the rest of a part on a thread of its own, a few blocks
+  // ahead of the reader, with the checkpoints the blocks pass (as produce
+  // makes them). The thread has the zlib stream to itself until it ends;
+  // the reader gives it the stored bytes and takes the blocks in order.
+  struct ReadAhead {
+    static constexpr std::size_t kBlock = 256u << 10, kAhead = 4;
+    struct Block {
+      std::string data;
+      std::vector<Checkpoint> points;
+      std::uint32_t crc = 0;  // of the part up to the block's end
+      bool ended = false, damaged = false;
+    };
+    std::uint64_t in = 0, out = 0, lastPoint = 0, span = 0;  // the thread's own, once begun
+    std::uint32_t crc = 0;
+
+    ~ReadAhead() {
+      if (!thread_.joinable()) return;
+      {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+      }
+      changed_.notify_all();
+      thread_.join();
+    }
+    bool begin(z_stream& z) {
+      try {
+        thread_ = std::thread([this, &z] { run(z); });
+      } catch (const std::system_error&) {
+        return false;
+      }
+      return true;
+    }
+    // Stored bytes for the thread, the last when `ended`.
+    void give(std::string bytes, bool ended) {
+      {
+        std::lock_guard lock(mutex_);
+        waiting_ += bytes.size();
+        input_.push_back(std::move(bytes));
+        inputEnded_ = ended;
+      }
+      changed_.notify_all();
+    }
+    std::size_t waiting() {
+      std::lock_guard lock(mutex_);
+      return waiting_;
+    }
+    // The block now read from; valid until next() is called again.
+    const unsigned char* front() const { return reinterpret_cast<const unsigned char*>(reading_->data.data()); }
+    // The next block (the one read before given back), or nullptr after
+    // the last, or when the thread waits for stored bytes (`starving`).
+    Block* next(bool& starving) {
+      std::unique_lock lock(mutex_);
+      if (reading_) spare_.push_back(std::move(reading_));
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return !ready_.empty() || finished_ || (starved_ && input_.empty()); });
+      if (ready_.empty()) {
+        starving = !finished_;
+        return nullptr;
+      }
+      reading_ = std::move(ready_.front());
+      ready_.pop_front();
+      changed_.notify_all();
+      return reading_.get();
+    }
+
+   private:
+    void run(z_stream& z) {
+      for (;;) {
+        std::unique_ptr<Block> b;
+        {
+          std::unique_lock lock(mutex_);
+          changed_.wait(lock, [&] { return stopping_ || ready_.size() < kAhead; });
+          if (stopping_) break;
+          if (!spare_.empty()) {
+            b = std::move(spare_.back());
+            spare_.pop_back();
+          }
+        }
+        bool last = true;
+        try {
+          if (!b) b = std::make_unique<Block>();
+          last = fill(z, *b);
+        } catch (const std::bad_alloc&) {  // no room: the part is not read on
+          break;
+        }
+        {
+          std::lock_guard lock(mutex_);
+          ready_.push_back(std::move(b));
+          finished_ = last;
+        }
+        changed_.notify_all();
+        if (last) return;
+      }
+      {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+      }
+      changed_.notify_all();
+    }
+    // More stored bytes for the stream when it has used what it had: false
+    // when there are none and will be none, or the reader stops it.
+    bool more(z_stream& z) {
+      std::unique_lock lock(mutex_);
+      if (input_.empty() && !inputEnded_) {
+        starved_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return stopping_ || !input_.empty() || inputEnded_; });
+        starved_ = false;
+      }
+      if (stopping_ || input_.empty()) return false;
+      using_ = std::move(input_.front());
+      input_.pop_front();
+      waiting_ -= using_.size();
+      z.next_in = reinterpret_cast<Bytef*>(using_.data());
+      z.avail_in = static_cast<uInt>(using_.size());
+      return true;
+    }
+    // A block inflated; true when it is the last (the part's end, or
+    // damage found, or the reader stopped the thread).
+    bool fill(z_stream& z, Block& b) {
+      b.data.resize(kBlock);
+      b.points.clear();
+      b.ended = b.damaged = false;
+      std::size_t len = 0;
+      while (len < kBlock) {
+        if (z.avail_in == 0 && !more(z) && stopping()) {
+          b.damaged = true;  // not given to the reader
+          break;
+        }
+        z.next_out = reinterpret_cast<Bytef*>(b.data.data() + len);
+        z.avail_out = static_cast<uInt>(kBlock - len);
+        const uInt availIn = z.avail_in;
+        const int ret = ::inflate(&z, Z_BLOCK);
+        in += availIn - z.avail_in;
+        const std::size_t produced = kBlock - len - z.avail_out;
+        len += produced;
+        out += produced;
+        if (ret == Z_STREAM_END) {
+          b.ended = true;
+          break;
+        }
+        if (ret != Z_OK && !(ret == Z_BUF_ERROR && z.avail_in == 0 && !inputOver())) {
+          b.damaged = true;  // cut short (no stored bytes left), or bad data
+          break;
+        }
+        // (The window of a checkpoint is the 32 KB before it, or all there
+        // is from the part's start: never less, as after a start from a
+        // checkpoint with less than 32 KB inflated here.)
+        const bool windowWhole = tail_.size() + std::min(len, kWindow) >= std::min<std::uint64_t>(kWindow, out);
+        if ((z.data_type & 128) && !(z.data_type & 64) && out >= lastPoint + span && windowWhole) {
+          Checkpoint c;
+          c.in = in;
+          c.out = out;
+          c.bits = z.data_type & 7;
+          // The 32 KB before it: the tail of what came before, then this block.
+          const std::size_t own = std::min(len, kWindow);
+          c.window.assign(tail_, tail_.size() - std::min(tail_.size(), kWindow - own), std::string::npos);
+          c.window.append(b.data, len - own, own);
+          lastPoint = out;
+          b.points.push_back(std::move(c));
+        }
+      }
+      b.data.resize(len);
+      b.crc = crc = crc32_gzip_refl(crc, reinterpret_cast<const unsigned char*>(b.data.data()), len);
+      if (len >= kWindow) {
+        tail_.assign(b.data, len - kWindow, kWindow);
+      } else {
+        tail_.append(b.data);
+        if (tail_.size() > kWindow) tail_.erase(0, tail_.size() - kWindow);
+      }
+      return b.ended || b.damaged;
+    }
+    bool stopping() {
+      std::lock_guard lock(mutex_);
+      return stopping_;
+    }
+    // Whether every stored byte has been given and taken.
+    bool inputOver() {
+      std::lock_guard lock(mutex_);
+      return inputEnded_ && input_.empty();
+    }
+
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::unique_ptr<Block>> ready_;
+    std::vector<std::unique_ptr<Block>> spare_;
+    std::unique_ptr<Block> reading_;
+    std::deque<std::string> input_;  // given, not yet taken
+    std::size_t waiting_ = 0;        // their bytes
+    std::string using_, tail_;       // the stored bytes being inflated; the last 32 KB inflated
+    bool stopping_ = false, finished_ = false, inputEnded_ = false, starved_ = false;
+  };
 
   LazyPackage& pkg_;
   std::size_t part_;
@@ -1421,7 +1683,9 @@ class LazyPackage::Inflater : public LazyPackage::Stream {
   std::size_t pos_ = 0, from_ = 0, pending_ = 0;
   std::uint64_t in_ = 0, out_ = 0;
   uLong crc_ = 0;
-  bool whole_ = false, inputEnded_ = false, ended_ = false, failed_ = false;
+  bool whole_ = false, inputEnded_ = false, ended_ = false, failed_ = false, triedAhead_ = false;
+  // Declared last: it ends (its thread joined) before the buffers go.
+  std::unique_ptr<ReadAhead> ahead_;
 };
 
 // A part stored by a method other than deflate, inflated by the library
