@@ -1427,7 +1427,7 @@ class LazyPackage::Inflater : public LazyPackage::Stream {
   // from a checkpoint is most often a piece of the part, and inflated as
   // it is asked for.)
   static constexpr std::uint64_t kAheadFrom = 8u << 20;
-  static constexpr std::size_t kFeed = 256u << 10, kFedAhead = 1u << 20;
+  static constexpr std::size_t kFeed = 128u << 10, kFedAhead = 256u << 10;
   struct ReadAhead;
   void startAhead(const Part& p) {
     triedAhead_ = true;
@@ -1483,7 +1483,7 @@ class LazyPackage::Inflater : public LazyPackage::Stream {
   // makes them). The thread has the zlib stream to itself until it ends;
   // the reader gives it the stored bytes and takes the blocks in order.
   struct ReadAhead {
-    static constexpr std::size_t kBlock = 256u << 10, kAhead = 4;
+    static constexpr std::size_t kBlock = 128u << 10, kAhead = 2;
     struct Block {
       std::string data;
       std::vector<Checkpoint> points;
