@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "platform/spreadsheet/partreader.h"
 #include "platform/spreadsheet/refs.h"
@@ -285,6 +287,52 @@ bool rowApart(Worksheet::Impl& s, int row) {
   return true;
 }
 
+namespace {
+
+// The sheet apart as serialize() writes it, with `ref` as its used range
+// and a comment "rows" in place of its rows (as a copy of it so changed
+// would be written). It is printed from the sheet itself, the rows moved
+// aside for the while and put back after, the used range as it was: a copy
+// would copy every row the edits changed.
+std::string headText(Worksheet::Impl& s, const std::string& ref) {
+  struct Aside {
+    pugi::xml_document& doc;
+    pugi::xml_node rows, aside, comment, dim;
+    std::optional<std::string> was;  // the used range as it stood, when there was one
+    ~Aside() {
+      if (comment) rows.remove_child(comment);
+      while (pugi::xml_node c = aside.first_child()) rows.append_move(c);
+      if (aside) doc.remove_child(aside);
+      if (!dim) return;
+      if (was) dim.attribute("ref").set_value(was->c_str());
+      else dim.remove_attribute("ref");
+    }
+  } a{s.doc, s.doc.document_element().child(s.n("sheetData")), {}, {}, {}, {}};
+  a.aside = s.doc.append_child("aside");  // after the sheet's element: not printed
+  while (pugi::xml_node c = a.rows.first_child()) a.aside.append_move(c);
+  a.comment = a.rows.append_child(pugi::node_comment);
+  a.comment.set_value("rows");
+  if ((a.dim = s.doc.document_element().child(s.n("dimension")))) {
+    if (pugi::xml_attribute r = a.dim.attribute("ref")) a.was = r.value();
+    else a.dim.append_attribute("ref");
+    a.dim.attribute("ref").set_value(ref.c_str());
+  }
+  // What pugixml's save gives: a declaration when there is none, then each
+  // node of the document.
+  struct Text : pugi::xml_writer {
+    std::string out;
+    void write(const void* data, std::size_t size) override { out.append(static_cast<const char*>(data), size); }
+  } text;
+  bool declared = false;
+  for (pugi::xml_node c : s.doc.children()) declared = declared || c.type() == pugi::node_declaration;
+  if (!declared) text.out = "<?xml version=\"1.0\"?>";
+  for (pugi::xml_node c : s.doc.children())
+    if (c != a.aside) c.print(text, "", pugi::format_raw, pugi::encoding_utf8);
+  return zip::withCarriageReturnReferences(text.out);
+}
+
+}  // namespace
+
 bool writeApart(Worksheet::Impl& s) {
   if (!s.apart || !s.view) return false;
   zip::LazyPackage& pkg = s.host->pkg();
@@ -300,17 +348,8 @@ bool writeApart(Worksheet::Impl& s) {
   };
   // The text before the rows, written after them: it holds the used range.
   auto head = [&](const zip::LazyPackage::Put& put) {
-    pugi::xml_document copy;
-    copy.reset(s.doc);
-    if (auto dim = copy.document_element().child(s.n("dimension"))) {
-      const std::string ref = r0 ? cellRef(r0, c0) + (r0 == r1 && c0 == c1 ? "" : ":" + cellRef(r1, c1)) : "A1";
-      if (!dim.attribute("ref")) dim.append_attribute("ref");
-      dim.attribute("ref").set_value(ref.c_str());
-    }
-    pugi::xml_node rows = copy.document_element().child(s.n("sheetData"));
-    while (pugi::xml_node c = rows.first_child()) rows.remove_child(c);
-    rows.append_child(pugi::node_comment).set_value("rows");
-    const std::string text = serialize(copy);
+    const std::string text =
+        headText(s, r0 ? cellRef(r0, c0) + (r0 == r1 && c0 == c1 ? "" : ":" + cellRef(r1, c1)) : "A1");
     const std::size_t at = text.rfind("<!--rows-->");
     return at != std::string::npos && put(std::string_view(text).substr(0, at));
   };
