@@ -108,9 +108,9 @@ bool plainElements(std::string_view text, std::string_view wanted, std::vector<P
       if (open.empty()) return false;
       const std::string_view top = open.back();
       const std::size_t end = i + 2 + top.size();
-      if (end >= n || text[end] != '>' ||
-          !std::equal(top.begin(), top.end(), text.begin() + static_cast<std::ptrdiff_t>(i + 2)))
-        return false;
+      if (end >= n || text[end] != '>') return false;
+      for (std::size_t k = 0; k < top.size(); ++k)  // names are short: no call
+        if (text[i + 2 + k] != top[k]) return false;
       open.pop_back();
       i = end + 1;
       continue;
@@ -118,7 +118,7 @@ bool plainElements(std::string_view text, std::string_view wanted, std::vector<P
     // A comment, a declaration, an instruction or no name says no.
     if (!is(text[i + 1], kNameStart)) return false;
     const std::size_t end = nameCharsEnd(text, i + 2);
-    const std::string_view name = text.substr(i + 1, end - i - 1);
+    const std::string_view name(text.data() + i + 1, end - i - 1);
     if (open.empty() && name != wanted) return false;
     const bool kept = open.size() <= 1;
     // The attributes: one blank or more, name="value" or name='value'.
@@ -159,7 +159,7 @@ bool plainElements(std::string_view text, std::string_view wanted, std::vector<P
       if (kept && !sawR && attrEnd - attr == 1 && text[attr] == 'r') {
         // The first attribute named r, as exactAttribute reads it.
         sawR = true;
-        r = text.substr(attrEnd + 2, j - attrEnd - 2);
+        r = std::string_view(text.data() + attrEnd + 2, j - attrEnd - 2);
         hasR = exact;
       }
       ++j;
@@ -170,7 +170,7 @@ bool plainElements(std::string_view text, std::string_view wanted, std::vector<P
       PlainElement& e = out.emplace_back();
       e.begin = i;
       e.name = name;
-      e.attributes = text.substr(end, j - end);
+      e.attributes = std::string_view(text.data() + end, j - end);
       e.r = hasR ? r : std::string_view();
       e.top = open.empty();
       e.hasR = hasR;
