@@ -270,6 +270,29 @@ bool rowApart(Worksheet::Impl& s, int row) {
                          }});
   }
   if (row == 0 || s.rows.count(row)) return true;
+  auto next = s.rows.upper_bound(row);
+  // A row of a piece kept as text is parsed into the sheet where it goes,
+  // not parsed on its own and copied there.
+  if (const std::string_view text = s.view->storedText(row); !text.empty()) {
+    const pugi::xml_node last = s.sheetData.last_child();
+    const bool parsed =
+        s.sheetData.append_buffer(text.data(), text.size(), kParse | pugi::parse_fragment, pugi::encoding_utf8);
+    // What the text held: the row, and blanks or other nodes after it,
+    // which go (as the row is taken from a parse of it alone).
+    pugi::xml_node found;
+    for (pugi::xml_node n = last ? last.next_sibling() : s.sheetData.first_child(); n;) {
+      const pugi::xml_node after = n.next_sibling();
+      if (!found && parsed && n.type() == pugi::node_element && std::strcmp(n.name(), s.n("row")) == 0) found = n;
+      else s.sheetData.remove_child(n);
+      n = after;
+    }
+    if (found) {
+      numberRow(found, row - 1);  // numbered as in its piece
+      if (next != s.rows.end()) s.sheetData.insert_move_before(found, next->second);
+      s.rows.emplace_hint(next, row, SheetRow(found));
+      return true;
+    }
+  }
   pugi::xml_node stored = s.view->find(row);
   if (s.view->broken()) {
     if (s.view->damaged()) {
@@ -279,7 +302,6 @@ bool rowApart(Worksheet::Impl& s, int row) {
     return false;
   }
   if (stored) {
-    auto next = s.rows.upper_bound(row);
     const pugi::xml_node copy =
         next == s.rows.end() ? s.sheetData.append_copy(stored) : s.sheetData.insert_copy_before(stored, next->second);
     s.rows.emplace_hint(next, row, SheetRow(copy));

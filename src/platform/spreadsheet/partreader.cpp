@@ -717,12 +717,24 @@ ElementView::Chunk* ElementView::chunkFor(long key, bool parsed) {
   return c;
 }
 
-pugi::xml_node ElementView::alone(Chunk& c, long key) {
+std::string_view ElementView::textAt(const Chunk& c, long key) const {
   auto it = std::lower_bound(c.starts.begin(), c.starts.end(), key,
                              [](const std::pair<long, std::size_t>& p, long k) { return p.first < k; });
   if (it == c.starts.end() || it->first != key) return {};
   const std::size_t to = it + 1 == c.starts.end() ? c.stored.size() : (it + 1)->second;
-  singleText_.assign(c.stored, it->second, to - it->second);
+  return c.stored.substr(it->second, to - it->second);
+}
+
+std::string_view ElementView::storedText(long key) {
+  if (replaced_.find && replaced_.find(key)) return {};
+  Chunk* c = chunkFor(key, false);
+  return c && !c->doc ? textAt(*c, key) : std::string_view();
+}
+
+pugi::xml_node ElementView::alone(Chunk& c, long key) {
+  const std::string_view text = textAt(c, key);
+  if (text.empty()) return {};
+  singleText_.assign(text);
   if (!single_.load_buffer_inplace(singleText_.data(), singleText_.size(), kParse | pugi::parse_fragment,
                                    pugi::encoding_utf8))
     return {};

@@ -129,6 +129,10 @@ class ElementView {
   // The element of that key; null when there is none. The node stays valid
   // until the next call on a view of the same budget.
   pugi::xml_node find(long key);
+  // Where find would parse the one element asked for from a piece kept as
+  // text: the text it would parse (the element, and what lies between it
+  // and the next). Else empty, and find gives the element.
+  std::string_view storedText(long key);
   // From here on the text of each piece read is kept when the piece is
   // let go (within the budget's keptLimit): a later find in it parses the
   // one element asked for, a visit the piece, and rewrite writes it from
@@ -204,6 +208,9 @@ class ElementView {
   class Room;
   Chunk* chunkFor(long key, bool parsed = true);
   pugi::xml_node alone(Chunk& c, long key);
+  // The text of the element of that key in a kept piece, to the next
+  // element's start (or the piece's end); empty when it holds none.
+  std::string_view textAt(const Chunk& c, long key) const;
   bool readChunk(bool nodes);
   bool load(Chunk& c, bool nodes = true);
   bool parse(Chunk& c, std::string text);
