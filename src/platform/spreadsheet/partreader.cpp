@@ -621,11 +621,16 @@ class ElementView::Scanner {
 };
 
 // The text of the pieces a view keeps, one after another in blocks of
-// 8 MB (or one piece's size) that take huge pages where the system gives
-// them on request, and live as long as the view: kept text is never let go
-// of piece by piece, and each 4 KB page of a piece's own room would fault
-// and be cleared as it was first written (the faults alone took a sixth
-// of the time spread edits over a sheet of 400 000 rows took).
+// 8 MB (or one piece's size) that live as long as the view: kept text is
+// never let go of piece by piece, and each 4 KB page of a piece's own room
+// would fault and be cleared as it was first written (the faults alone
+// took a sixth of the time spread edits over a sheet of 400 000 rows
+// took). The blocks after the first take huge pages where the system
+// gives them on request, each 2 MB of a block as the text reaches it:
+// only a view that has kept 8 MB already keeps more, and room the text
+// has not reached is never asked for in huge pages (the system may make
+// such a region resident 2 MB at a time at any moment, even one page of
+// it written).
 class ElementView::Room {
  public:
   Room() = default;
@@ -640,10 +645,14 @@ class ElementView::Room {
       const std::size_t size = std::max(kBlock, (text.size() + kHuge - 1) / kHuge * kHuge);
       void* data = std::aligned_alloc(kHuge, size);
       if (!data) throw std::bad_alloc();
-      (void)::madvise(data, size, MADV_HUGEPAGE);
-      blocks_.push_back({static_cast<char*>(data), size, 0});
+      blocks_.push_back({static_cast<char*>(data), size, 0, blocks_.empty() ? size : 0});
     }
     Block& b = blocks_.back();
+    if (b.huge < b.used + text.size()) {  // the regions the text reaches, asked for in huge pages first
+      const std::size_t to = std::min(b.size, (b.used + text.size() + kHuge - 1) / kHuge * kHuge);
+      (void)::madvise(b.data + b.huge, to - b.huge, MADV_HUGEPAGE);
+      b.huge = to;
+    }
     char* at = b.data + b.used;
     if (!text.empty()) std::memcpy(at, text.data(), text.size());
     b.used += text.size();
@@ -660,6 +669,7 @@ class ElementView::Room {
   struct Block {
     char* data;
     std::size_t size, used;
+    std::size_t huge;  // the room up to here is asked for in huge pages (all of the first block: none)
   };
   std::vector<Block> blocks_;
 };
