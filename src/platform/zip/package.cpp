@@ -1359,7 +1359,7 @@ class LazyPackage::Inflater : public LazyPackage::Stream {
   // ahead); false when the part is damaged.
   bool produce() {
     Part& p = pkg_.parts_[part_];
-    if (!ahead_ && deflated_ && !triedAhead_) startAhead(p);
+    if (!ahead_ && deflated_ && !triedAhead_ && out_ >= kAheadAfter) startAhead(p);
     if (ahead_) return takeBlock(p);
     if (!inputEnded_ && z_.avail_in == 0) {
       const zip_int64_t r = zip_source_read(raw_, input_, kInput);
@@ -1421,12 +1421,14 @@ class LazyPackage::Inflater : public LazyPackage::Stream {
 
   // A deflated part of more than kAheadFrom bytes read from its start is
   // inflated ahead of its reader by a thread of its own, in blocks
-  // (ReadAhead), while the reader works on what came before. The stored
+  // (ReadAhead), while the reader works on what came before, from the
+  // first kAheadAfter bytes on (a read of a sheet's head alone, which
+  // ends within them, starts no thread). The stored
   // bytes are read here (the library's reading is not shared with the
   // thread) and given to the thread a little ahead of its need. (A read
   // from a checkpoint is most often a piece of the part, and inflated as
   // it is asked for.)
-  static constexpr std::uint64_t kAheadFrom = 8u << 20;
+  static constexpr std::uint64_t kAheadFrom = 8u << 20, kAheadAfter = 1u << 20;
   static constexpr std::size_t kFeed = 128u << 10, kFedAhead = 256u << 10;
   struct ReadAhead;
   void startAhead(const Part& p) {
@@ -1437,6 +1439,7 @@ class LazyPackage::Inflater : public LazyPackage::Stream {
     ahead->out = out_;
     ahead->lastPoint = p.points.empty() ? 0 : p.points.back().out;
     ahead->span = checkpointSpan(p.declared);
+    ahead->crc = static_cast<std::uint32_t>(crc_);  // of what was inflated here before
     if (z_.avail_in) ahead->give(std::string(reinterpret_cast<const char*>(z_.next_in), z_.avail_in), false);
     z_.avail_in = 0;
     if (!feed(*ahead)) {
