@@ -5,6 +5,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -202,6 +203,16 @@ constexpr std::size_t kInput = 65536;
 // table cleared); from here on the saving soon reaches half the part.
 constexpr std::size_t kStoredBelow = 256;
 
+// The processors this process may run on (its affinity, which a container
+// or `taskset` may set below the machine's count); the machine's count
+// where the system does not say.
+unsigned usableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::thread::hardware_concurrency();
+}
+
 // Room of many megabytes about to be written takes huge pages where the
 // system gives them on request: else each 4 KB page of it faults and is
 // cleared as it is first written (some 25 000 faults for the text of a
@@ -291,7 +302,7 @@ class SlicedDeflate {
   static constexpr unsigned kWorkers = 8;
 
   SlicedDeflate() {
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = usableCores();
     const unsigned wanted = cores > 1 ? std::min(kWorkers, cores) : 0;
     try {
       for (unsigned i = 0; i < wanted; ++i) workers_.emplace_back([this] { work(); });
@@ -1433,7 +1444,7 @@ class LazyPackage::Inflater : public LazyPackage::Stream {
   struct ReadAhead;
   void startAhead(const Part& p) {
     triedAhead_ = true;
-    if (!whole_ || p.declared < kAheadFrom || std::thread::hardware_concurrency() < 2) return;
+    if (!whole_ || p.declared < kAheadFrom || usableCores() < 2) return;
     auto ahead = std::make_unique<ReadAhead>();
     ahead->in = in_;
     ahead->out = out_;
