@@ -213,6 +213,11 @@ unsigned usableCores() {
   return std::thread::hardware_concurrency();
 }
 
+// The CRC-32 of an entry's text, carried on from `crc` (0 at the text's start).
+std::uint32_t crcOf(std::string_view text, std::uint32_t crc = 0) {
+  return crc32_gzip_refl(crc, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
 // Room of many megabytes about to be written takes huge pages where the
 // system gives them on request: else each 4 KB page of it faults and is
 // cleared as it is first written (some 25 000 faults for the text of a
@@ -438,7 +443,7 @@ class SlicedDeflate {
   }
   static void deflate(Slice& slice, Stream& stream) {
     const std::string& text = slice.text;
-    slice.crc = crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    slice.crc = crcOf(text);
     isal_zstream& s = stream.s;
     isal_deflate_init(&s);
     s.level = 1;
@@ -601,9 +606,6 @@ class DeflateStream {
   std::uint64_t size() const { return size_; }
 
  private:
-  static uLong crcOf(std::string_view text) {
-    return crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  }
   bool run(std::string_view text, int flush) {
     if (!started_) ok_ = started_ = z_.begin();
     if (ok_) ok_ = z_.run(text, flush, out_);
@@ -1236,7 +1238,7 @@ EntryRead readEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, std::st
     ok = (z == Z_OK && b->z.avail_out == 0 && out.size() <= st.size) || ended;
   }
   zip_fclose(f);
-  const uLong crc = known ? *known : crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(out.data()), out.size());
+  const uLong crc = known ? *known : crcOf(out);
   if (!ok || out.size() != st.size || crc != st.crc) return EntryRead::Failed;
   if (!known && !whole.empty()) RecentParts::ofThisThread().keep(out, whole, static_cast<std::uint32_t>(crc), false);
   return EntryRead::Done;
@@ -1655,7 +1657,7 @@ class LazyPackage::Inflater : public LazyPackage::Stream {
         }
       }
       b.data.resize(len);
-      b.crc = crc = crc32_gzip_refl(crc, reinterpret_cast<const unsigned char*>(b.data.data()), len);
+      b.crc = crc = crcOf(b.data, crc);
       if (len >= kWindow) {
         tail_.assign(b.data, len - kWindow, kWindow);
       } else {
