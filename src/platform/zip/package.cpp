@@ -338,10 +338,7 @@ class SlicedDeflate {
   }
   // The last slice handed out, ending the stream (`last`) or flushed; every
   // slice's deflated form appended to `out`.
-  bool end(bool last, std::string& out) {
-    ending_ = last;
-    return handOut(true, out) && collect(out, true);
-  }
+  bool end(bool last, std::string& out) { return handOut(last, out) && collect(out, true); }
   std::uint32_t crc() const { return crc_; }
 
  private:
@@ -362,9 +359,9 @@ class SlicedDeflate {
     filling_->text.reserve(kSlice);
   }
   // The slice being filled, given to the workers (or deflated here), with
-  // the window of the one before as its dictionary; `final` when it is the
-  // stream's last slice.
-  bool handOut(bool final, std::string& out) {
+  // the window of the one before as its dictionary; `last` when it ends the
+  // stream.
+  bool handOut(bool last, std::string& out) {
     filling_->dict = std::move(window_);
     const std::string& t = filling_->text;
     window_.assign(t, t.size() > kWindow ? t.size() - kWindow : 0);
@@ -372,7 +369,7 @@ class SlicedDeflate {
       const std::size_t more = std::min(kWindow - window_.size(), filling_->dict.size());
       window_.insert(0, filling_->dict, filling_->dict.size() - more, more);
     }
-    filling_->last = final && ending_;
+    filling_->last = last;
     std::shared_ptr<Slice> slice = std::move(filling_);
     fresh();
     if (workers_.empty()) {
@@ -414,11 +411,7 @@ class SlicedDeflate {
       ok_ = ok_ && front->ok;
       if (!ok_) continue;
       out.append(front->deflated);
-      crc_ =
-          started_
-              ? static_cast<std::uint32_t>(::crc32_combine(crc_, front->crc, static_cast<z_off_t>(front->text.size())))
-              : front->crc;
-      started_ = true;
+      crc_ = static_cast<std::uint32_t>(::crc32_combine(crc_, front->crc, static_cast<z_off_t>(front->text.size())));
     }
     return ok_;
   }
@@ -483,7 +476,7 @@ class SlicedDeflate {
   std::shared_ptr<Slice> filling_;
   std::string window_;  // the last 32 KB of text handed out
   std::uint32_t crc_ = 0;
-  bool stopping_ = false, ending_ = false, ok_ = true, started_ = false;
+  bool stopping_ = false, ok_ = true;
 };
 
 }  // namespace
