@@ -57,10 +57,31 @@ std::size_t referenceAt(std::string_view text, std::size_t i) {
   return digits && j < rest.size() && rest[j] == ';' ? j + 2 : 0;
 }
 
-// The end of the name characters from text[i] on.
-std::size_t nameCharsEnd(std::string_view text, std::size_t i) {
-  while (i < text.size() && is(text[i], kNameChar)) ++i;
-  return i;
+// Where the bytes of a text that stop each scan of plainElements end: one
+// past the last byte that stops it, or the text's start when none does. A
+// scan that starts before that end meets a byte that stops it, so it
+// needs no test of the text's end on each byte.
+struct ScanEnds {
+  const char *solid, *nameStop, *valueStop, *textStop;
+  ScanEnds(const char* s, const char* e) {
+    auto after = [&](auto stops) {
+      const char* p = e;
+      while (p > s && !stops(p[-1])) --p;
+      return p;
+    };
+    solid = after([](char c) { return !blank(c); });
+    nameStop = after([](char c) { return !is(c, kNameChar); });
+    valueStop = after([](char c) { return is(c, kStopsValue); });
+    textStop = after([](char c) { return is(c, kStopsText); });
+  }
+};
+
+// The end of the name characters from p on (the text's end when they
+// run to it).
+const char* nameCharsEnd(const char* p, const char* e, const ScanEnds& ends) {
+  if (p >= ends.nameStop) return e;
+  while (is(*p, kNameChar)) ++p;
+  return p;
 }
 
 // Whether the text of a run kept whole is its elements one after another,
@@ -81,85 +102,92 @@ bool elementsAbut(std::string_view text, const std::vector<std::pair<long, std::
 }  // namespace
 
 bool plainElements(std::string_view text, std::string_view wanted, std::vector<PlainElement>& out) {
-  const std::size_t n = text.size();
-  std::vector<std::string_view> open;  // the names of the elements open, outermost first
-  std::size_t i = 0;
+  const char* const s = text.data();
+  const char* const e = s + text.size();
+  // The names of the elements open, outermost first: the first kHeld here
+  // (a row and its cells are three deep), any deeper in `deeper`.
+  constexpr std::size_t kHeld = 16;
+  std::array<std::string_view, kHeld> held;
+  std::vector<std::string_view> deeper;
+  std::size_t depth = 0;
+  const ScanEnds ends(s, e);
+  const char* p = s;
   bool any = false;
-  while (i < n) {
-    const char c = text[i];
-    if (c != '<') {
-      if (open.empty()) {  // between the run's elements: blanks only
-        if (!blank(c)) return false;
-        ++i;
+  while (p < e) {
+    if (*p != '<') {
+      if (!depth) {  // between the run's elements: blanks only
+        if (!blank(*p)) return false;
+        ++p;
         continue;
       }
-      if (c == '\0') return false;
-      if (c == '&') {
-        const std::size_t r = referenceAt(text, i);
+      if (*p == '\0') return false;
+      if (*p == '&') {
+        const std::size_t r = referenceAt(text, static_cast<std::size_t>(p - s));
         if (!r) return false;
-        i += r;
+        p += r;
         continue;
       }
-      for (++i; i < n && !is(text[i], kStopsText);) ++i;
+      if (++p >= ends.textStop) return false;  // the element does not close
+      while (!is(*p, kStopsText)) ++p;
       continue;
     }
-    if (i + 1 >= n) return false;
-    if (text[i + 1] == '/') {  // an end tag, of the innermost element open: its name and '>'
-      if (open.empty()) return false;
-      const std::string_view top = open.back();
-      const std::size_t end = i + 2 + top.size();
-      if (end >= n || text[end] != '>') return false;
+    if (e - p < 2) return false;
+    if (p[1] == '/') {  // an end tag, of the innermost element open: its name and '>'
+      if (!depth) return false;
+      const std::string_view top = depth <= kHeld ? held[depth - 1] : deeper.back();
+      if (static_cast<std::size_t>(e - p) <= top.size() + 2 || p[top.size() + 2] != '>') return false;
       for (std::size_t k = 0; k < top.size(); ++k)  // names are short: no call
-        if (text[i + 2 + k] != top[k]) return false;
-      open.pop_back();
-      i = end + 1;
+        if (p[k + 2] != top[k]) return false;
+      if (depth-- > kHeld) deeper.pop_back();
+      p += top.size() + 3;
       continue;
     }
     // A comment, a declaration, an instruction or no name says no.
-    if (!is(text[i + 1], kNameStart)) return false;
-    const std::size_t end = nameCharsEnd(text, i + 2);
-    const std::string_view name(text.data() + i + 1, end - i - 1);
-    if (open.empty() && name != wanted) return false;
-    const bool kept = open.size() <= 1;
+    if (!is(p[1], kNameStart)) return false;
+    const char* const nameEnd = nameCharsEnd(p + 2, e, ends);
+    const std::string_view name(p + 1, static_cast<std::size_t>(nameEnd - p - 1));
+    if (!depth && name != wanted) return false;
+    const bool kept = depth <= 1;
     // The attributes: one blank or more, name="value" or name='value'.
-    std::size_t j = end;
+    const char* j = nameEnd;
     bool empty = false, hasR = false, sawR = false;
     std::string_view r;
     for (;;) {
-      const std::size_t before = j;
-      while (j < n && blank(text[j])) ++j;
-      if (j >= n) return false;
-      if (text[j] == '>') break;
-      if (text[j] == '/') {
-        if (j + 1 >= n || text[j + 1] != '>') return false;
+      const char* const before = j;
+      if (j >= ends.solid) return false;
+      while (blank(*j)) ++j;
+      if (*j == '>') break;
+      if (*j == '/') {
+        if (e - j < 2 || j[1] != '>') return false;
         empty = true;
         break;
       }
-      if (j == before || !is(text[j], kNameStart)) return false;
-      const std::size_t attr = j, attrEnd = nameCharsEnd(text, j + 1);
-      if (attrEnd + 1 >= n || text[attrEnd] != '=') return false;
-      const char quote = text[attrEnd + 1];
+      if (j == before || !is(*j, kNameStart)) return false;
+      const char* const attr = j;
+      const char* const attrEnd = nameCharsEnd(j + 1, e, ends);
+      if (e - attrEnd < 2 || *attrEnd != '=') return false;
+      const char quote = attrEnd[1];
       if (quote != '"' && quote != '\'') return false;
       bool exact = true;  // no reference, tab, carriage return or line feed
       for (j = attrEnd + 2;; ++j) {
-        while (j < n && !is(text[j], kStopsValue)) ++j;
-        if (j >= n) return false;
-        const char v = text[j];
+        if (j >= ends.valueStop) return false;
+        while (!is(*j, kStopsValue)) ++j;
+        const char v = *j;
         if (v == quote) break;
         if (v == '<' || v == '\0') return false;
         if (v != '&') {  // the other quote, or a blank the parser turns into a space
           exact = exact && v != '\t' && v != '\r' && v != '\n';
           continue;
         }
-        const std::size_t ref = referenceAt(text, j);
+        const std::size_t ref = referenceAt(text, static_cast<std::size_t>(j - s));
         if (!ref) return false;
         exact = false;
         j += ref - 1;
       }
-      if (kept && !sawR && attrEnd - attr == 1 && text[attr] == 'r') {
+      if (kept && !sawR && attrEnd - attr == 1 && *attr == 'r') {
         // The first attribute named r, as exactAttribute reads it.
         sawR = true;
-        r = std::string_view(text.data() + attrEnd + 2, j - attrEnd - 2);
+        r = std::string_view(attrEnd + 2, static_cast<std::size_t>(j - attrEnd - 2));
         hasR = exact;
       }
       ++j;
@@ -167,19 +195,23 @@ bool plainElements(std::string_view text, std::string_view wanted, std::vector<P
     if (kept) {
       // Written field by field: a whole element built aside and copied in
       // stalls on the store of its last byte.
-      PlainElement& e = out.emplace_back();
-      e.begin = i;
-      e.name = name;
-      e.attributes = std::string_view(text.data() + end, j - end);
-      e.r = hasR ? r : std::string_view();
-      e.top = open.empty();
-      e.hasR = hasR;
+      PlainElement& el = out.emplace_back();
+      el.begin = static_cast<std::size_t>(p - s);
+      el.name = name;
+      el.attributes = std::string_view(nameEnd, static_cast<std::size_t>(j - nameEnd));
+      el.r = hasR ? r : std::string_view();
+      el.top = !depth;
+      el.hasR = hasR;
     }
-    any = any || open.empty();
-    i = j + (empty ? 2 : 1);
-    if (!empty) open.push_back(name);
+    any = any || !depth;
+    p = j + (empty ? 2 : 1);
+    if (!empty) {
+      if (depth >= kHeld) deeper.push_back(name);
+      else held[depth] = name;
+      ++depth;
+    }
   }
-  return any && open.empty();
+  return any && !depth;
 }
 
 std::optional<std::string_view> exactAttribute(std::string_view attributes, std::string_view name) {
