@@ -440,11 +440,12 @@ TEST(ReadPackages, AnEntryThatIsNotWhatItsDirectorySaysIsDamaged) {
 }
 
 // A deflated part of more than 8 MB read from its start is inflated ahead
-// on a thread of its own: read in steps that are not its blocks, it gives
-// its text whole, once; read again from offsets, it starts from the
-// checkpoints that thread made and gives the text from there; a reader
-// that stops early ends the thread; cut short or spoiled, it is
-// unreadable, not a text.
+// on a thread of its own: read in steps that are not its blocks (read and
+// appendTo in turn), it gives its text whole, once; read again from
+// offsets, it starts from the checkpoints that thread made and gives the
+// text from there; a reader that stops early ends the thread; cut short
+// or spoiled, it is unreadable, not a text, and appendTo then leaves what
+// it was given as it was.
 TEST(LazyPackages, ALargePartReadAheadGivesItsTextWholeAndFromItsCheckpoints) {
   std::string part = text(20u << 20, 7);
   part += noise(3u << 20);  // deflated bytes of more than one step read
@@ -452,16 +453,22 @@ TEST(LazyPackages, ALargePartReadAheadGivesItsTextWholeAndFromItsCheckpoints) {
   hostile::Entry e = hostile::stored("xl/worksheets/sheet1.xml", part);
   e.data = hostile::deflated(part);
   e.method = 8;
-  auto readFrom = [](LazyPackage& pkg, std::uint64_t from, std::size_t n,
-                     std::size_t step) -> std::optional<std::string> {
+  auto readFrom = [](LazyPackage& pkg, std::uint64_t from, std::size_t n, std::size_t step,
+                     bool appendFirst = false) -> std::optional<std::string> {
     const std::unique_ptr<LazyPackage::Stream> s = pkg.stream("xl/worksheets/sheet1.xml", from);
     if (!s) return std::nullopt;
     std::string out;
-    for (std::string buf(step, '\0'); out.size() < n;) {
-      const long r = s->read(buf.data(), std::min(step, n - out.size()));
-      if (r < 0) return std::nullopt;
+    bool appending = appendFirst;
+    for (std::string buf(step, '\0'); out.size() < n; appending = !appending) {
+      const std::size_t had = out.size(), want = std::min(step, n - out.size());
+      const long r = appending ? s->appendTo(out, want) : s->read(buf.data(), want);
+      if (r < 0) {
+        EXPECT_EQ(out.size(), had);
+        return std::nullopt;
+      }
       if (r == 0) break;
-      out.append(buf, 0, static_cast<std::size_t>(r));
+      if (appending) EXPECT_EQ(out.size(), had + static_cast<std::size_t>(r));
+      else out.append(buf, 0, static_cast<std::size_t>(r));
     }
     return out;
   };
@@ -482,9 +489,12 @@ TEST(LazyPackages, ALargePartReadAheadGivesItsTextWholeAndFromItsCheckpoints) {
     hostile::Entry bad = e;
     if (cut) bad.data.resize(bad.data.size() * 2 / 3);
     else bad.data[bad.data.size() / 2] ^= 0x55;
-    LazyPackage spoiled;
-    ASSERT_TRUE(spoiled.open(hostile::zip({bad})));
-    EXPECT_FALSE(readFrom(spoiled, 0, part.size() + 1, 65'536)) << cut;
+    for (bool appendFirst : {false, true}) {
+      LazyPackage spoiled;
+      ASSERT_TRUE(spoiled.open(hostile::zip({bad})));
+      EXPECT_FALSE(readFrom(spoiled, 0, part.size() + 1, part.size() + 1, appendFirst)) << cut;
+      EXPECT_FALSE(readFrom(spoiled, 0, part.size() + 1, 65'536, appendFirst)) << cut;
+    }
   }
 }
 

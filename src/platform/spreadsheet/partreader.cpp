@@ -484,14 +484,11 @@ class ElementView::Scanner {
       buf_.erase(0, static_cast<std::size_t>(floor - base_));
       base_ = floor;
     }
-    // Never more than the rest of the part and a byte to find its end: the
-    // buffer is zero-filled as far as it grows.
+    // Never more than the rest of the part and a byte to find its end.
     const std::size_t at = buf_.size();
     const std::uint64_t next = base_ + at;
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kRead, size_ > next ? size_ - next + 1 : 1));
-    buf_.resize(at + want);
-    const long r = in_->read(buf_.data() + at, want);
-    buf_.resize(at + static_cast<std::size_t>(std::max(0L, r)));
+    const long r = in_->appendTo(buf_, want);
     if (watch_ && r >= 0) watch_->feed(std::string_view(buf_).substr(at), r == 0);
     if (r < 0) {
       damaged_ = true;

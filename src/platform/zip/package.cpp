@@ -1239,6 +1239,14 @@ EntryRead readEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, std::st
 
 }  // namespace
 
+long LazyPackage::Stream::appendTo(std::string& out, std::size_t n) {
+  const std::size_t at = out.size();
+  out.resize(at + n);
+  const long r = read(out.data() + at, n);
+  out.resize(at + static_cast<std::size_t>(std::max(0L, r)));
+  return r;
+}
+
 // A part still in the archive, read from its stored bytes as the library
 // gives them (stored or deflated): inflated here, checked against the
 // directory's size and CRC-32 when read from its start to its end, with
@@ -1320,12 +1328,28 @@ class LazyPackage::Inflater : public LazyPackage::Stream {
   }
 
   long read(char* buf, std::size_t n) override {
+    return give(n, [&](const unsigned char* from, std::size_t k, std::size_t got) { std::memcpy(buf + got, from, k); });
+  }
+  long appendTo(std::string& out, std::size_t n) override {
+    const std::size_t at = out.size();
+    const long r = give(n, [&](const unsigned char* from, std::size_t k, std::size_t) {
+      out.append(reinterpret_cast<const char*>(from), k);
+    });
+    if (r < 0) out.resize(at);
+    return r;
+  }
+
+ private:
+  // Up to n bytes, each run of them handed to put(bytes, count, given so
+  // far); as read answers.
+  template <typename Put>
+  long give(std::size_t n, Put put) {
     std::size_t got = 0;
     while (got < n) {
       if (failed_) return -1;
       if (pending_ > 0) {
         const std::size_t k = std::min(n - got, pending_);
-        std::memcpy(buf + got, (ahead_ ? ahead_->front() : window_) + from_, k);
+        put((ahead_ ? ahead_->front() : window_) + from_, k, got);
         from_ += k;
         pending_ -= k;
         got += k;
@@ -1337,7 +1361,6 @@ class LazyPackage::Inflater : public LazyPackage::Stream {
     return static_cast<long>(got);
   }
 
- private:
   long fail() {
     failed_ = true;
     pkg_.markUnreadable(part_);

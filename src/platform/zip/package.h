@@ -159,6 +159,10 @@ class LazyPackage {
     virtual ~Stream() = default;
     // Up to n bytes; 0 at the end; -1 when the part cannot be inflated.
     virtual long read(char* buf, std::size_t n) = 0;
+    // The same appended to `out`, which is as it was on -1 (a stream that
+    // holds its bytes copies them in once, without room for them cleared
+    // first).
+    virtual long appendTo(std::string& out, std::size_t n);
   };
   // From the inflated offset `from` on (0 and nothing more at or past the
   // end); nullptr for a missing part.
