@@ -175,19 +175,33 @@ namespace {
 // The column of a cell's position when it is one to three capital letters
 // and the row's number in digits (as the programs write it), which
 // parseCellRef reads so in any locale; else parseCellRef's answer, 0 when
-// the position is not one of that row.
-int columnInRow(std::string_view r, int row) {
+// the position is not one of that row. `digits` is the row's number as
+// the row writes it (one to seven digits): a position that ends in them is
+// of that row without their being read again.
+int columnInRow(std::string_view r, int row, std::string_view digits) {
   int col = 0;
   std::size_t i = 0;
   for (; i < r.size() && i < 4 && r[i] >= 'A' && r[i] <= 'Z'; ++i) col = col * 26 + (r[i] - 'A' + 1);
+  if (i >= 1 && i <= 3 && !digits.empty() && r.size() - i == digits.size()) {
+    std::size_t k = 0;
+    while (k < digits.size() && r[i + k] == digits[k]) ++k;
+    if (k == digits.size()) return col <= kMaxCol ? col : 0;
+  }
   long number = 0;
-  std::size_t digits = i;
-  for (; digits < r.size() && digits - i < 8 && r[digits] >= '0' && r[digits] <= '9'; ++digits)
-    number = number * 10 + (r[digits] - '0');
-  if (i >= 1 && i <= 3 && digits > i && digits - i <= 7 && digits == r.size())
-    return number == row && col <= kMaxCol ? col : 0;
+  std::size_t end = i;
+  for (; end < r.size() && end - i < 8 && r[end] >= '0' && r[end] <= '9'; ++end) number = number * 10 + (r[end] - '0');
+  if (i >= 1 && i <= 3 && end > i && end - i <= 7 && end == r.size()) return number == row && col <= kMaxCol ? col : 0;
   int rr = 0, cc = 0;
   return parseCellRef(r, rr, cc) && rr == row ? cc : 0;
+}
+
+// Whether the element is named `name` (compared here rather than by a
+// call: the names of cells are one to three bytes long).
+bool named(const PlainElement& e, const std::string& name) {
+  if (e.name.size() != name.size()) return false;
+  for (std::size_t k = 0; k < name.size(); ++k)
+    if (e.name[k] != name[k]) return false;
+  return true;
 }
 
 }  // namespace
@@ -195,6 +209,7 @@ int columnInRow(std::string_view r, int row) {
 bool rowKeysFromText(const std::vector<PlainElement>& run, long previous, std::vector<long>& keys,
                      std::vector<std::uint64_t>& summaries) {
   std::string cName;
+  std::string_view rowDigits;  // the r of the row at hand
   int row = 0, first = 0, last = 0;
   auto endRow = [&] {
     summaries.push_back(first ? 1ull << 63 | static_cast<std::uint64_t>(static_cast<unsigned>(first)) << 32 |
@@ -210,6 +225,7 @@ bool rowKeysFromText(const std::vector<PlainElement>& run, long previous, std::v
       }
       const std::string_view r = e.r;
       if (!e.hasR || r.empty() || r.size() > 7) return false;
+      rowDigits = r;
       row = 0;
       for (char d : r) {
         if (d < '0' || d > '9') return false;
@@ -219,8 +235,8 @@ bool rowKeysFromText(const std::vector<PlainElement>& run, long previous, std::v
       keys.push_back(row);
       previous = row;
       first = last = 0;
-    } else if (e.name == cName) {
-      const int cc = e.hasR ? columnInRow(e.r, row) : 0;
+    } else if (named(e, cName)) {
+      const int cc = e.hasR ? columnInRow(e.r, row, rowDigits) : 0;
       if (cc <= last) return false;
       if (!first) first = cc;
       last = cc;
