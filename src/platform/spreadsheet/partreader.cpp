@@ -858,12 +858,17 @@ bool ElementView::rewrite(const zip::LazyPackage::Put& put,
     n.print(out, "", pugi::format_raw, pugi::encoding_utf8);
     return out.ok();
   };
-  // The replacements up to key `k` (all of them for LONG_MAX).
+  // The replacements up to key `k` (all of them for LONG_MAX). The stored
+  // elements are met in the order of their keys, each after the
+  // replacements up to its key: one is replaced when its key is the last
+  // replacement given (`given`).
+  long given = LONG_MIN;
   auto replacedUpTo = [&](long k) {
     for (; next <= k && next != LONG_MAX; next = replaced_.next(next)) {
       pugi::xml_node r = replaced_.find(next);
       each(next, summary(r));
       if (!print(r)) return false;
+      given = next;
     }
     return true;
   };
@@ -928,7 +933,7 @@ bool ElementView::rewrite(const zip::LazyPackage::Put& put,
           if (asStored && !flush(begin)) return false;
           if (!replacedUpTo(k)) return false;
         }
-        if (replaced_.find(k)) {  // given above in its place
+        if (k == given) {  // given above in its place
           pending = end;
           continue;
         }
@@ -960,7 +965,7 @@ bool ElementView::rewrite(const zip::LazyPackage::Put& put,
         pending = std::max(pending, begin);
         if (!replacedUpTo(k)) return false;
       }
-      if (replaced_.find(k)) {  // given above in its place
+      if (k == given) {  // given above in its place
         pending = end;
         continue;
       }
