@@ -27,7 +27,7 @@ int cellColumn(pugi::xml_node c) {
 
 // Rows and cells without their position get it (they are numbered in
 // order): the number of the row, given the number of the row before it.
-int numberRow(pugi::xml_node row, int lastRow) {
+int numberRow(pugi::xml_node row, int lastRow, std::vector<std::pair<int, pugi::xml_node>>* cells) {
   int r = row.attribute("r").as_int();
   if (r <= lastRow || r > kMaxRow) {
     r = lastRow + 1;
@@ -39,12 +39,14 @@ int numberRow(pugi::xml_node row, int lastRow) {
   int lastCol = 0;
   for (auto c : row.children(cName.c_str())) {
     int rr, cc;
-    if (!parseCellRef(c.attribute("r").as_string(), rr, cc) || rr != r || cc <= lastCol) {
+    const bool kept = parseCellRef(c.attribute("r").as_string(), rr, cc) && rr == r && cc > lastCol;
+    if (!kept) {
       cc = lastCol + 1;
       if (!c.attribute("r")) c.append_attribute("r");
       c.attribute("r").set_value(cellRef(r, cc).c_str());
     }
     lastCol = cc;
+    if (cells) cells->emplace_back(kept ? cc : cellColumn(c), c);
   }
   return r;
 }
@@ -303,9 +305,13 @@ bool rowApart(Worksheet::Impl& s, int row) {
       n = after;
     }
     if (found) {
-      numberRow(found, row - 1);  // numbered as in its piece
+      // Numbered as in its piece; its cells indexed as cellsOf would index
+      // them (their positions are read once).
+      SheetRow taken(found);
+      numberRow(found, row - 1, &taken.cells);
+      taken.indexed = true;
       if (next != s.rows.end()) s.sheetData.insert_move_before(found, next->second);
-      s.rows.emplace_hint(next, row, SheetRow(found));
+      s.rows.emplace_hint(next, row, std::move(taken));
       return true;
     }
   }

@@ -168,7 +168,8 @@ const std::vector<pugi::xml_node>& formulaCells(Worksheet::Impl& s);
 void removeCell(Worksheet::Impl& s, int row, int col, pugi::xml_node c);
 // Rows and cells without their position get it (they are numbered in
 // order): the number of the row, given the number of the row before it.
-int numberRow(pugi::xml_node row, int lastRow);
+// Given `cells`, the row's cells go into it as cellsOf indexes them.
+int numberRow(pugi::xml_node row, int lastRow, std::vector<std::pair<int, pugi::xml_node>>* cells = nullptr);
 // The columns of a row's first and last cell named `cName` (the cells are
 // in column order: they bound its used range): (1 << 63) | first << 32 |
 // last, or 0 for a row without cells.
