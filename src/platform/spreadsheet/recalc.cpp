@@ -294,28 +294,31 @@ void Recalculation::buildGraph(const FormulaBook& book) {
   graph = std::make_unique<FormulaGraph>();
   FormulaGraph& g = *graph;
   for (Worksheet::Impl* o : live) {
+    // The formula cells in order, and the shared groups they lead (all
+    // known before any cell's text is taken).
     std::map<std::string, SharedGroup> shared;
+    std::vector<std::pair<int, pugi::xml_node>> formulas;
     for (auto& [r, row] : o->rows)
       for (auto c : row.children(o->n("c")))
-        if (auto f = c.child(o->n("f")); f && std::string_view(f.attribute("t").as_string()) == "shared" &&
-                                         f.attribute("ref")) {
-          SharedGroup& grp = shared[f.attribute("si").as_string()];
-          grp.text = f.text().get();
-          parseCellRef(c.attribute("r").as_string(), grp.row, grp.col);
+        if (auto f = c.child(o->n("f"))) {
+          formulas.emplace_back(r, c);
+          if (std::string_view(f.attribute("t").as_string()) == "shared" && f.attribute("ref")) {
+            SharedGroup& grp = shared[f.attribute("si").as_string()];
+            grp.text = f.text().get();
+            parseCellRef(c.attribute("r").as_string(), grp.row, grp.col);
+          }
         }
     auto& columns = g.columns[o];
-    for (auto& [r, row] : o->rows)
-      for (auto c : row.children(o->n("c")))
-        if (c.child(o->n("f"))) {
-          FormulaGraph::Node n;
-          n.sheet = o;
-          n.cell = c;
-          n.row = r;
-          n.col = cellColumn(c);
-          n.text = formulaText(*o, c, shared);
-          columns[n.col].emplace_back(r, static_cast<int>(g.nodes.size()));
-          g.nodes.push_back(std::move(n));
-        }
+    for (const auto& [r, c] : formulas) {
+      FormulaGraph::Node n;
+      n.sheet = o;
+      n.cell = c;
+      n.row = r;
+      n.col = cellColumn(c);
+      n.text = formulaText(*o, c, shared);
+      columns[n.col].emplace_back(r, static_cast<int>(g.nodes.size()));
+      g.nodes.push_back(std::move(n));
+    }
   }
   const int count = static_cast<int>(g.nodes.size());
   g.reads.resize(static_cast<std::size_t>(count));
