@@ -1,10 +1,13 @@
 #include "platform/document/docx.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+#include <type_traits>
 
 #include "forms/text.h"
 #include "platform/files.h"
@@ -24,14 +27,13 @@ constexpr const char* kRelType = "http://schemas.openxmlformats.org/officeDocume
 constexpr std::int64_t kEmuPerTwip = 635;
 constexpr std::int64_t kEmuPerInch = 914400;
 
-// Text as an XML part holds it: the markup characters as references,
-// control characters other than tab dropped, and what no XML file may hold
-// as U+FFFD.
-std::string esc(std::string_view text) {
+// Text as an XML part holds it, appended to `out`: the markup characters
+// as references, control characters other than tab dropped, and what no
+// XML file may hold as U+FFFD.
+void escapeInto(std::string& out, std::string_view text) {
   std::string mapped;
   const std::string_view s = xmlSafe(text) ? text : std::string_view(mapped = xmlSafeText(text));
-  std::string out;
-  out.reserve(s.size());
+  out.reserve(out.size() + s.size());
   for (char c : s) {
     switch (c) {
       case '&': out += "&amp;"; break;
@@ -44,15 +46,49 @@ std::string esc(std::string_view text) {
         out += c;
     }
   }
-  return out;
 }
 
 std::string num(long v) { return std::to_string(v); }
-std::string halfPoints(double pt) { return num(static_cast<long>(pt * 2 + 0.5)); }
-std::string onOff(const char* tag, bool on) {
-  return std::string("<w:") + tag + (on ? "/>" : " w:val=\"0\"/>");
-}
+long halfPoints(double pt) { return static_cast<long>(pt * 2 + 0.5); }
 const char* alignName(Align a) { return a == Align::Center ? "center" : a == Align::Right ? "right" : "left"; }
+
+// Text to be escaped as it is written.
+struct Text {
+  std::string_view s;
+};
+
+// A part's XML written onto the end of one text, piece after piece: markup
+// as it stands, a whole number in decimal, a Text escaped.
+class Markup {
+ public:
+  explicit Markup(std::string& out) : out_(out) {}
+  Markup& operator<<(std::string_view s) {
+    out_.append(s);
+    return *this;
+  }
+  Markup& operator<<(char c) {
+    out_.push_back(c);
+    return *this;
+  }
+  Markup& operator<<(Text t) {
+    escapeInto(out_, t.s);
+    return *this;
+  }
+  template <class N>
+  requires(std::is_integral_v<N> && !std::is_same_v<N, bool> && !std::is_same_v<N, char>) Markup& operator<<(N v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out_.append(digits, end);
+    return *this;
+  }
+  std::string& text() { return out_; }
+
+ private:
+  std::string& out_;
+};
+
+// An element that is on, or off (w:val="0").
+void onOff(Markup& x, const char* tag, bool on) { x << "<w:" << tag << (on ? "/>" : " w:val=\"0\"/>"); }
 
 std::uint16_t be16(std::string_view b, std::size_t i) {
   return static_cast<std::uint16_t>((static_cast<unsigned char>(b[i]) << 8) | static_cast<unsigned char>(b[i + 1]));
@@ -125,15 +161,20 @@ bool pngInfo(std::string_view b, Picture& p) {
 }
 
 std::string runProps(const RunFormat& f) {
-  std::string x;
+  std::string out;
+  if (f.font.empty() && !f.bold && !(f.size > 0) && !f.underline) return out;
+  Markup x(out);
+  x << "<w:rPr>";
   if (!f.font.empty())
-    x += "<w:rFonts w:ascii=\"" + esc(f.font) + "\" w:hAnsi=\"" + esc(f.font) + "\" w:eastAsia=\"" + esc(f.font) + "\"/>";
-  if (f.bold) x += "<w:b/><w:bCs/>";
-  if (f.size > 0) x += "<w:sz w:val=\"" + halfPoints(f.size) + "\"/><w:szCs w:val=\"" + halfPoints(f.size) + "\"/>";
+    x << "<w:rFonts w:ascii=\"" << Text{f.font} << "\" w:hAnsi=\"" << Text{f.font} << "\" w:eastAsia=\"" << Text{f.font}
+      << "\"/>";
+  if (f.bold) x << "<w:b/><w:bCs/>";
+  if (f.size > 0) x << "<w:sz w:val=\"" << halfPoints(f.size) << "\"/><w:szCs w:val=\"" << halfPoints(f.size) << "\"/>";
   // Single, in the automatic colour (the default: LibreOffice drops an
   // underline that names the automatic colour).
-  if (f.underline) x += "<w:u w:val=\"single\"/>";
-  return x.empty() ? x : "<w:rPr>" + x + "</w:rPr>";
+  if (f.underline) x << "<w:u w:val=\"single\"/>";
+  x << "</w:rPr>";
+  return out;
 }
 
 struct Rels {
@@ -141,152 +182,177 @@ struct Rels {
   // A relationship under the next free "rIdN", or under `id`.
   std::string add(const std::string& type, const std::string& target, bool external = false, std::string id = {}) {
     if (id.empty()) id = "rId" + num(++counted);
-    entries.push_back("<Relationship Id=\"" + id + "\" Type=\"" + kRelType + type + "\" Target=\"" + esc(target) +
-                      (external ? "\" TargetMode=\"External" : "") + "\"/>");
+    std::string& e = entries.emplace_back();
+    Markup(e) << "<Relationship Id=\"" << id << "\" Type=\"" << kRelType << type << "\" Target=\"" << Text{target}
+              << (external ? "\" TargetMode=\"External" : "") << "\"/>";
     return id;
   }
   long counted = 0;
   std::string xml() const {
-    std::string x = std::string(kHead) + "<Relationships xmlns=\"" + kRelNs + "\">";
-    for (const auto& e : entries) x += e;
-    return x + "</Relationships>";
+    std::string out;
+    Markup x(out);
+    x << kHead << "<Relationships xmlns=\"" << kRelNs << "\">";
+    for (const auto& e : entries) x << e;
+    x << "</Relationships>";
+    return out;
   }
 };
 
-// Writes one part (document, header or footer) with its relationships.
+// Writes one part (document, header or footer) onto the end of its text,
+// with its relationships.
 class PartWriter {
  public:
-  PartWriter(const Document& d, Rels& rels, std::vector<std::string>& pictureTargets, int& drawingId)
-      : d_(d), rels_(rels), targets_(pictureTargets), drawingId_(drawingId) {}
+  PartWriter(const Document& d, Rels& rels, std::vector<std::string>& pictureTargets, int& drawingId, std::string& out)
+      : d_(d), rels_(rels), targets_(pictureTargets), drawingId_(drawingId), x_(out) {}
 
-  std::string paragraph(const Paragraph& p, bool pageBreakBefore = false) {
-    std::string x = "<w:p><w:pPr>";
-    if (p.style != "Normal" && !p.style.empty()) x += "<w:pStyle w:val=\"" + esc(p.style) + "\"/>";
-    if (pageBreakBefore) x += "<w:pageBreakBefore/>";
-    if (p.autoSpacingOff) x += "<w:spacing w:beforeAutospacing=\"0\" w:afterAutospacing=\"0\"/>";
-    if (p.leftIndent) x += "<w:ind w:left=\"" + num(*p.leftIndent) + "\"/>";
-    if (p.align) x += std::string("<w:jc w:val=\"") + alignName(*p.align) + "\"/>";
-    x += "</w:pPr>";
+  void paragraph(const Paragraph& p, bool pageBreakBefore = false) {
+    x_ << "<w:p><w:pPr>";
+    if (p.style != "Normal" && !p.style.empty()) x_ << "<w:pStyle w:val=\"" << Text{p.style} << "\"/>";
+    if (pageBreakBefore) x_ << "<w:pageBreakBefore/>";
+    if (p.autoSpacingOff) x_ << "<w:spacing w:beforeAutospacing=\"0\" w:afterAutospacing=\"0\"/>";
+    if (p.leftIndent) x_ << "<w:ind w:left=\"" << *p.leftIndent << "\"/>";
+    if (p.align) x_ << "<w:jc w:val=\"" << alignName(*p.align) << "\"/>";
+    x_ << "</w:pPr>";
     if (!p.bookmark.empty())
-      x += "<w:bookmarkStart w:id=\"" + num(bookmarkId_) + "\" w:name=\"" + esc(p.bookmark) + "\"/>";
-    for (const Run& r : p.runs) x += run(r);
-    if (!p.bookmark.empty()) x += "<w:bookmarkEnd w:id=\"" + num(bookmarkId_++) + "\"/>";
-    return x + "</w:p>";
+      x_ << "<w:bookmarkStart w:id=\"" << bookmarkId_ << "\" w:name=\"" << Text{p.bookmark} << "\"/>";
+    for (const Run& r : p.runs) run(r);
+    if (!p.bookmark.empty()) x_ << "<w:bookmarkEnd w:id=\"" << bookmarkId_++ << "\"/>";
+    x_ << "</w:p>";
   }
 
-  std::string run(const Run& r) {
+  void run(const Run& r) {
     const std::string props = runProps(r.format);
     switch (r.kind) {
       case Run::Kind::Text: {
-        std::string x;
         std::size_t start = 0;
         // Tabs inside a text become tab characters of the run.
         for (std::size_t i = 0; i <= r.text.size(); ++i) {
           if (i == r.text.size() || r.text[i] == '\t') {
             if (i > start)
-              x += "<w:r>" + props + "<w:t xml:space=\"preserve\">" + esc(r.text.substr(start, i - start)) + "</w:t></w:r>";
-            if (i < r.text.size()) x += "<w:r>" + props + "<w:tab/></w:r>";
+              x_ << "<w:r>" << props << "<w:t xml:space=\"preserve\">"
+                 << Text{std::string_view(r.text).substr(start, i - start)} << "</w:t></w:r>";
+            if (i < r.text.size()) x_ << "<w:r>" << props << "<w:tab/></w:r>";
             start = i + 1;
           }
         }
-        return x;
+        return;
       }
       case Run::Kind::PageBreak:
-        return "<w:r>" + props + "<w:br w:type=\"page\"/></w:r>";
+        x_ << "<w:r>" << props << "<w:br w:type=\"page\"/></w:r>";
+        return;
       case Run::Kind::Field:
-        return "<w:r>" + props + "<w:fldChar w:fldCharType=\"begin\"/></w:r><w:r>" + props +
-               "<w:instrText xml:space=\"preserve\">" + esc(r.text) + "</w:instrText></w:r><w:r>" + props +
-               "<w:fldChar w:fldCharType=\"separate\"/></w:r><w:r>" + props + "<w:t>0</w:t></w:r><w:r>" + props +
-               "<w:fldChar w:fldCharType=\"end\"/></w:r>";
+        x_ << "<w:r>" << props << "<w:fldChar w:fldCharType=\"begin\"/></w:r><w:r>" << props
+           << "<w:instrText xml:space=\"preserve\">" << Text{r.text} << "</w:instrText></w:r><w:r>" << props
+           << "<w:fldChar w:fldCharType=\"separate\"/></w:r><w:r>" << props << "<w:t>0</w:t></w:r><w:r>" << props
+           << "<w:fldChar w:fldCharType=\"end\"/></w:r>";
+        return;
       case Run::Kind::Picture: {
-        if (r.picture < 0 || r.picture >= static_cast<int>(d_.pictures.size())) return {};
+        if (r.picture < 0 || r.picture >= static_cast<int>(d_.pictures.size())) return;
         const std::string rid = rels_.add("image", "media/" + targets_[static_cast<std::size_t>(r.picture)]);
-        const std::string id = num(++drawingId_);
-        const std::string ext = "cx=\"" + std::to_string(r.cx) + "\" cy=\"" + std::to_string(r.cy) + "\"";
-        return "<w:r>" + props +
-               "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent " + ext +
-               "/><wp:docPr id=\"" + id + "\" name=\"Picture " + id +
-               "\"/><wp:cNvGraphicFramePr><a:graphicFrameLocks noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>"
-               "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
-               "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"" + id + "\" name=\"image" + id +
-               "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"" + rid +
-               "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
-               "<a:ext " + ext + "/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
-               "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+        const int id = ++drawingId_;
+        auto extent = [&] { x_ << "cx=\"" << r.cx << "\" cy=\"" << r.cy << "\""; };
+        x_ << "<w:r>" << props << "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent ";
+        extent();
+        x_ << "/><wp:docPr id=\"" << id << "\" name=\"Picture " << id
+           << "\"/><wp:cNvGraphicFramePr><a:graphicFrameLocks noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>"
+              "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+              "<pic:pic><pic:nvPicPr><pic:cNvPr id=\""
+           << id << "\" name=\"image" << id << "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\""
+           << rid
+           << "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+              "<a:ext ";
+        extent();
+        x_ << "/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
+              "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+        return;
       }
     }
-    return {};
   }
 
-  std::string table(const Table& t) {
+  void table(const Table& t) {
     long total = 0;
     for (int w : t.widths) total += w;
-    std::string x = "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:w=\"" + num(total) +
-                    "\" w:type=\"dxa\"/><w:tblInd w:w=\"" + num(t.indent) +
-                    "\" w:type=\"dxa\"/><w:tblLayout w:type=\"fixed\"/><w:tblLook w:val=\"04A0\"/></w:tblPr><w:tblGrid>";
-    for (int w : t.widths) x += "<w:gridCol w:w=\"" + num(w) + "\"/>";
-    x += "</w:tblGrid>";
+    x_ << "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:w=\"" << total
+       << "\" w:type=\"dxa\"/><w:tblInd w:w=\"" << t.indent
+       << "\" w:type=\"dxa\"/><w:tblLayout w:type=\"fixed\"/><w:tblLook w:val=\"04A0\"/></w:tblPr><w:tblGrid>";
+    for (int w : t.widths) x_ << "<w:gridCol w:w=\"" << w << "\"/>";
+    x_ << "</w:tblGrid>";
     for (std::size_t r = 0; r < t.rows.size(); ++r) {
       const auto& row = t.rows[r];
-      x += "<w:tr><w:trPr><w:cantSplit/>";
-      if (static_cast<long>(r) < t.headerRows) x += "<w:tblHeader/>";
-      x += "</w:trPr>";
+      x_ << "<w:tr><w:trPr><w:cantSplit/>";
+      if (static_cast<long>(r) < t.headerRows) x_ << "<w:tblHeader/>";
+      x_ << "</w:trPr>";
       std::size_t grid = 0;
       for (const Cell& cell : row) {
         long width = 0;
         for (int k = 0; k < cell.span && grid < t.widths.size(); ++k) width += t.widths[grid++];
-        x += "<w:tc><w:tcPr><w:tcW w:w=\"" + num(width) + "\" w:type=\"dxa\"/>";
-        if (cell.span > 1) x += "<w:gridSpan w:val=\"" + num(cell.span) + "\"/>";
-        if (cell.vmerge == Cell::Merge::Restart) x += "<w:vMerge w:val=\"restart\"/>";
-        if (cell.vmerge == Cell::Merge::Continue) x += "<w:vMerge/>";
-        if (cell.vcenter) x += "<w:vAlign w:val=\"center\"/>";
-        x += "</w:tcPr>";
-        for (const Paragraph& p : cell.paragraphs) x += paragraph(p);
-        x += "</w:tc>";
+        x_ << "<w:tc><w:tcPr><w:tcW w:w=\"" << width << "\" w:type=\"dxa\"/>";
+        if (cell.span > 1) x_ << "<w:gridSpan w:val=\"" << cell.span << "\"/>";
+        if (cell.vmerge == Cell::Merge::Restart) x_ << "<w:vMerge w:val=\"restart\"/>";
+        if (cell.vmerge == Cell::Merge::Continue) x_ << "<w:vMerge/>";
+        if (cell.vcenter) x_ << "<w:vAlign w:val=\"center\"/>";
+        x_ << "</w:tcPr>";
+        for (const Paragraph& p : cell.paragraphs) paragraph(p);
+        x_ << "</w:tc>";
       }
-      x += "</w:tr>";
+      x_ << "</w:tr>";
     }
-    return x + "</w:tbl>";
+    x_ << "</w:tbl>";
   }
 
   // Foreign XML, as it was taken over (its references already name the
-  // relationships of foreignRelations); a heading gets its bookmark.
-  std::string foreign(const ForeignBlock& b) {
-    if (b.bookmark.empty() || !b.paragraph) return b.xml;
-    const std::string start = "<w:bookmarkStart w:id=\"" + num(bookmarkId_) + "\" w:name=\"" + esc(b.bookmark) + "\"/>";
-    const std::string stop = "<w:bookmarkEnd w:id=\"" + num(bookmarkId_++) + "\"/>";
-    std::string x = b.xml;
-    if (x.ends_with("</w:p>") && b.bookmarkAt <= x.size() - 6) {
-      x.insert(x.size() - 6, stop);
-      x.insert(b.bookmarkAt, start);
-    } else if (x.ends_with("/>")) {  // <w:p/>: an empty paragraph
-      x = x.substr(0, x.size() - 2) + ">" + start + stop + "</w:p>";
+  // relationships of foreignRelations); a heading gets its bookmark, before
+  // the runs (at bookmarkAt) and before the paragraph's end.
+  void foreign(const ForeignBlock& b) {
+    if (b.bookmark.empty() || !b.paragraph) {
+      x_ << b.xml;
+      return;
     }
-    return x;
+    const long id = bookmarkId_++;
+    auto start = [&] { x_ << "<w:bookmarkStart w:id=\"" << id << "\" w:name=\"" << Text{b.bookmark} << "\"/>"; };
+    auto stop = [&] { x_ << "<w:bookmarkEnd w:id=\"" << id << "\"/>"; };
+    const std::string_view xml = b.xml;
+    if (xml.ends_with("</w:p>") && b.bookmarkAt <= xml.size() - 6) {
+      x_ << xml.substr(0, b.bookmarkAt);
+      start();
+      x_ << xml.substr(b.bookmarkAt, xml.size() - 6 - b.bookmarkAt);
+      stop();
+      x_ << "</w:p>";
+    } else if (xml.ends_with("/>")) {  // <w:p/>: an empty paragraph
+      x_ << xml.substr(0, xml.size() - 2) << ">";
+      start();
+      stop();
+      x_ << "</w:p>";
+    } else {
+      x_ << xml;
+    }
   }
 
-  std::string toc(const TableOfContents& t) {
-    const std::string code = "TOC \\o \"" + num(t.upper) + "-" + num(t.lower) + "\" \\h \\z \\u";
-    const std::string begin = "<w:r><w:fldChar w:fldCharType=\"begin\" w:dirty=\"" +
-                              std::string(d_.tocNeedsUpdate() ? "true" : "false") +
-                              "\"/></w:r><w:r><w:instrText xml:space=\"preserve\">" + esc(code) +
-                              "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>";
-    const std::string end = "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
-    if (t.entries.empty()) return "<w:p>" + begin + end + "</w:p>";
-    std::string x;
+  void toc(const TableOfContents& t) {
+    auto begin = [&] {
+      x_ << "<w:r><w:fldChar w:fldCharType=\"begin\" w:dirty=\"" << (d_.tocNeedsUpdate() ? "true" : "false")
+         << "\"/></w:r><w:r><w:instrText xml:space=\"preserve\">TOC \\o &quot;" << t.upper << "-" << t.lower
+         << "&quot; \\h \\z \\u</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>";
+    };
+    constexpr std::string_view end = "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+    if (t.entries.empty()) {
+      x_ << "<w:p>";
+      begin();
+      x_ << end << "</w:p>";
+      return;
+    }
     for (std::size_t i = 0; i < t.entries.size(); ++i) {
       const TocEntry& e = t.entries[i];
       const int level = std::clamp(e.level, 1, 9);
-      x += "<w:p><w:pPr><w:pStyle w:val=\"TOC" + num(level) + "\"/></w:pPr>";
-      if (i == 0) x += begin;
-      x += "<w:hyperlink w:anchor=\"" + esc(e.bookmark) + "\" w:history=\"1\"><w:r><w:t xml:space=\"preserve\">" +
-           esc(e.text) + "</w:t></w:r><w:r><w:tab/></w:r>";
-      if (!e.page.empty()) x += "<w:r><w:t>" + esc(e.page) + "</w:t></w:r>";
-      x += "</w:hyperlink>";
-      if (i + 1 == t.entries.size()) x += end;
-      x += "</w:p>";
+      x_ << "<w:p><w:pPr><w:pStyle w:val=\"TOC" << level << "\"/></w:pPr>";
+      if (i == 0) begin();
+      x_ << "<w:hyperlink w:anchor=\"" << Text{e.bookmark} << "\" w:history=\"1\"><w:r><w:t xml:space=\"preserve\">"
+         << Text{e.text} << "</w:t></w:r><w:r><w:tab/></w:r>";
+      if (!e.page.empty()) x_ << "<w:r><w:t>" << Text{e.page} << "</w:t></w:r>";
+      x_ << "</w:hyperlink>";
+      if (i + 1 == t.entries.size()) x_ << end;
+      x_ << "</w:p>";
     }
-    return x;
   }
 
  private:
@@ -294,103 +360,114 @@ class PartWriter {
   Rels& rels_;
   std::vector<std::string>& targets_;
   int& drawingId_;
+  Markup x_;
   long bookmarkId_ = 0;
 };
 
-std::string partOpen(const char* tag, const std::vector<std::pair<std::string, std::string>>& more = {}) {
-  std::string x = std::string(kHead) + "<w:" + tag + " xmlns:w=\"" + kW + "\" xmlns:r=\"" + kR +
-                  "\" xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
-                  " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
-                  " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"";
-  for (const auto& [prefix, uri] : more) x += " xmlns:" + prefix + "=\"" + esc(uri) + "\"";
-  return x + ">";
+void partOpen(Markup& x, const char* tag, const std::vector<std::pair<std::string, std::string>>& more = {}) {
+  x << kHead << "<w:" << tag << " xmlns:w=\"" << kW << "\" xmlns:r=\"" << kR
+    << "\" xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+       " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+       " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"";
+  for (const auto& [prefix, uri] : more) x << " xmlns:" << prefix << "=\"" << Text{uri} << "\"";
+  x << ">";
 }
 
-std::string styleXml(const Style& s) {
+void styleXml(Markup& x, const Style& s) {
   const bool isDefault = s.id == "Normal";
-  std::string x = "<w:style w:type=\"paragraph\"" + std::string(isDefault ? " w:default=\"1\"" : "") +
-                  " w:styleId=\"" + esc(s.id) + "\"><w:name w:val=\"" + esc(s.name) + "\"/>";
-  if (!s.alias.empty()) x += "<w:aliases w:val=\"" + esc(s.alias) + "\"/>";
-  if (!s.basedOn.empty()) x += "<w:basedOn w:val=\"" + esc(s.basedOn) + "\"/>";
-  x += "<w:next w:val=\"" + esc(s.next.empty() ? s.id : s.next) + "\"/>";
-  if (s.outlineLevel > 0) x += "<w:uiPriority w:val=\"9\"/>";
-  x += "<w:qFormat/><w:pPr>";
-  x += onOff("keepNext", s.keep) + onOff("keepLines", s.keep);
-  x += "<w:pageBreakBefore w:val=\"0\"/><w:widowControl w:val=\"0\"/><w:suppressLineNumbers w:val=\"0\"/>"
+  x << "<w:style w:type=\"paragraph\"" << (isDefault ? " w:default=\"1\"" : "") << " w:styleId=\"" << Text{s.id}
+    << "\"><w:name w:val=\"" << Text{s.name} << "\"/>";
+  if (!s.alias.empty()) x << "<w:aliases w:val=\"" << Text{s.alias} << "\"/>";
+  if (!s.basedOn.empty()) x << "<w:basedOn w:val=\"" << Text{s.basedOn} << "\"/>";
+  x << "<w:next w:val=\"" << Text{s.next.empty() ? s.id : s.next} << "\"/>";
+  if (s.outlineLevel > 0) x << "<w:uiPriority w:val=\"9\"/>";
+  x << "<w:qFormat/><w:pPr>";
+  onOff(x, "keepNext", s.keep);
+  onOff(x, "keepLines", s.keep);
+  x << "<w:pageBreakBefore w:val=\"0\"/><w:widowControl w:val=\"0\"/><w:suppressLineNumbers w:val=\"0\"/>"
        "<w:suppressAutoHyphens w:val=\"0\"/><w:kinsoku/><w:wordWrap/><w:overflowPunct/><w:topLinePunct w:val=\"0\"/>"
        "<w:autoSpaceDE/><w:autoSpaceDN/><w:adjustRightInd/><w:snapToGrid/>"
        "<w:spacing w:before=\"0\" w:beforeLines=\"0\" w:beforeAutospacing=\"0\" w:after=\"0\" w:afterLines=\"0\""
        " w:afterAutospacing=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
-       "<w:ind w:left=\"0\" w:leftChars=\"0\" w:right=\"0\" w:rightChars=\"0\" w:firstLine=\"0\" w:firstLineChars=\"0\"/>"
+       "<w:ind w:left=\"0\" w:leftChars=\"0\" w:right=\"0\" w:rightChars=\"0\" w:firstLine=\"0\" "
+       "w:firstLineChars=\"0\"/>"
        "<w:contextualSpacing w:val=\"0\"/><w:mirrorIndents w:val=\"0\"/><w:suppressOverlap w:val=\"0\"/>";
-  x += std::string("<w:jc w:val=\"") + alignName(s.align) + "\"/>";
-  x += "<w:textAlignment w:val=\"auto\"/><w:textboxTightWrap w:val=\"none\"/>";
-  x += "<w:outlineLvl w:val=\"" + num(s.outlineLevel > 0 ? s.outlineLevel - 1 : 9) + "\"/>";
-  x += "</w:pPr><w:rPr>";
-  const std::string theme = s.latinHeadingFont ? "majorHAnsi" : "minorHAnsi";
-  x += "<w:rFonts w:asciiTheme=\"" + theme + "\" w:hAnsiTheme=\"" + theme + "\" w:eastAsia=\"" + esc(s.eastAsiaFont) +
-       "\" w:cstheme=\"minorBidi\"/>";
-  x += onOff("b", s.bold) + onOff("bCs", s.bold);
-  x += "<w:i w:val=\"0\"/><w:iCs w:val=\"0\"/><w:caps w:val=\"0\"/><w:smallCaps w:val=\"0\"/><w:strike w:val=\"0\"/>"
+  x << "<w:jc w:val=\"" << alignName(s.align) << "\"/>";
+  x << "<w:textAlignment w:val=\"auto\"/><w:textboxTightWrap w:val=\"none\"/>";
+  x << "<w:outlineLvl w:val=\"" << (s.outlineLevel > 0 ? s.outlineLevel - 1 : 9) << "\"/>";
+  x << "</w:pPr><w:rPr>";
+  const char* theme = s.latinHeadingFont ? "majorHAnsi" : "minorHAnsi";
+  x << "<w:rFonts w:asciiTheme=\"" << theme << "\" w:hAnsiTheme=\"" << theme << "\" w:eastAsia=\""
+    << Text{s.eastAsiaFont} << "\" w:cstheme=\"minorBidi\"/>";
+  onOff(x, "b", s.bold);
+  onOff(x, "bCs", s.bold);
+  x << "<w:i w:val=\"0\"/><w:iCs w:val=\"0\"/><w:caps w:val=\"0\"/><w:smallCaps w:val=\"0\"/><w:strike w:val=\"0\"/>"
        "<w:dstrike w:val=\"0\"/><w:outline w:val=\"0\"/><w:shadow w:val=\"0\"/><w:emboss w:val=\"0\"/>"
        "<w:imprint w:val=\"0\"/><w:snapToGrid/><w:vanish w:val=\"0\"/><w:color w:val=\"auto\"/><w:w w:val=\"100\"/>"
-       "<w:kern w:val=\"" + halfPoints(s.kerning) + "\"/>";
-  x += "<w:sz w:val=\"" + halfPoints(s.size) + "\"/><w:szCs w:val=\"" + halfPoints(s.size) + "\"/>";
-  x += "<w:u w:val=\"none\"/><w:effect w:val=\"none\"/><w:vertAlign w:val=\"baseline\"/><w:em w:val=\"none\"/>";
-  return x + "</w:rPr></w:style>";
+       "<w:kern w:val=\""
+    << halfPoints(s.kerning) << "\"/>";
+  x << "<w:sz w:val=\"" << halfPoints(s.size) << "\"/><w:szCs w:val=\"" << halfPoints(s.size) << "\"/>";
+  x << "<w:u w:val=\"none\"/><w:effect w:val=\"none\"/><w:vertAlign w:val=\"baseline\"/><w:em w:val=\"none\"/>";
+  x << "</w:rPr></w:style>";
 }
 
 std::string stylesXml(const Document& d) {
-  std::string x = std::string(kHead) + "<w:styles xmlns:w=\"" + kW +
-                  "\"><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:asciiTheme=\"minorHAnsi\" "
-                  "w:hAnsiTheme=\"minorHAnsi\" w:eastAsia=\"宋体\" w:cstheme=\"minorBidi\"/><w:kern w:val=\"2\"/>"
-                  "<w:sz w:val=\"21\"/><w:szCs w:val=\"22\"/><w:lang w:val=\"en-US\" w:eastAsia=\"zh-CN\" "
-                  "w:bidi=\"ar-SA\"/></w:rPr></w:rPrDefault><w:pPrDefault/></w:docDefaults>";
-  for (const Style& s : d.styles) x += styleXml(s);
+  std::string out;
+  Markup x(out);
+  x << kHead << "<w:styles xmlns:w=\"" << kW
+    << "\"><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:asciiTheme=\"minorHAnsi\" "
+       "w:hAnsiTheme=\"minorHAnsi\" w:eastAsia=\"宋体\" w:cstheme=\"minorBidi\"/><w:kern w:val=\"2\"/>"
+       "<w:sz w:val=\"21\"/><w:szCs w:val=\"22\"/><w:lang w:val=\"en-US\" w:eastAsia=\"zh-CN\" "
+       "w:bidi=\"ar-SA\"/></w:rPr></w:rPrDefault><w:pPrDefault/></w:docDefaults>";
+  for (const Style& s : d.styles) styleXml(x, s);
   // The grid table and the table-of-contents entry styles.
-  x += "<w:style w:type=\"table\" w:default=\"1\" w:styleId=\"TableNormal\"><w:name w:val=\"Normal Table\"/>"
+  x << "<w:style w:type=\"table\" w:default=\"1\" w:styleId=\"TableNormal\"><w:name w:val=\"Normal Table\"/>"
        "<w:tblPr><w:tblInd w:w=\"0\" w:type=\"dxa\"/><w:tblCellMar><w:top w:w=\"0\" w:type=\"dxa\"/>"
        "<w:left w:w=\"108\" w:type=\"dxa\"/><w:bottom w:w=\"0\" w:type=\"dxa\"/><w:right w:w=\"108\" w:type=\"dxa\"/>"
        "</w:tblCellMar></w:tblPr></w:style>"
-       "<w:style w:type=\"table\" w:styleId=\"TableGrid\"><w:name w:val=\"Table Grid\"/><w:basedOn w:val=\"TableNormal\"/>"
+       "<w:style w:type=\"table\" w:styleId=\"TableGrid\"><w:name w:val=\"Table Grid\"/><w:basedOn "
+       "w:val=\"TableNormal\"/>"
        "<w:tblPr><w:tblBorders>";
   for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"})
-    x += std::string("<w:") + side + " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>";
-  x += "</w:tblBorders></w:tblPr></w:style>";
+    x << "<w:" << side << " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>";
+  x << "</w:tblBorders></w:tblPr></w:style>";
   for (int level = 1; level <= 9; ++level) {
-    x += "<w:style w:type=\"paragraph\" w:styleId=\"TOC" + num(level) + "\"><w:name w:val=\"toc " + num(level) +
-         "\"/><w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:uiPriority w:val=\"39\"/><w:pPr>"
-         "<w:tabs><w:tab w:val=\"right\" w:leader=\"dot\" w:pos=\"" + num(d.page.textWidth()) +
-         "\"/></w:tabs><w:ind w:left=\"" + num((level - 1) * 420) + "\"/></w:pPr></w:style>";
+    x << "<w:style w:type=\"paragraph\" w:styleId=\"TOC" << level << "\"><w:name w:val=\"toc " << level
+      << "\"/><w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:uiPriority w:val=\"39\"/><w:pPr>"
+         "<w:tabs><w:tab w:val=\"right\" w:leader=\"dot\" w:pos=\""
+      << d.page.textWidth() << "\"/></w:tabs><w:ind w:left=\"" << (level - 1) * 420 << "\"/></w:pPr></w:style>";
   }
-  for (const std::string& f : d.foreignStyles) x += f;
-  return x + "</w:styles>";
+  for (const std::string& f : d.foreignStyles) x << f;
+  x << "</w:styles>";
+  return out;
 }
 
-std::string themeXml() {
-  return std::string(kHead) +
-         "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" name=\"Office\"><a:themeElements>"
-         "<a:clrScheme name=\"Office\"><a:dk1><a:sysClr val=\"windowText\" lastClr=\"000000\"/></a:dk1>"
-         "<a:lt1><a:sysClr val=\"window\" lastClr=\"FFFFFF\"/></a:lt1><a:dk2><a:srgbClr val=\"44546A\"/></a:dk2>"
-         "<a:lt2><a:srgbClr val=\"E7E6E6\"/></a:lt2><a:accent1><a:srgbClr val=\"4472C4\"/></a:accent1>"
-         "<a:accent2><a:srgbClr val=\"ED7D31\"/></a:accent2><a:accent3><a:srgbClr val=\"A5A5A5\"/></a:accent3>"
-         "<a:accent4><a:srgbClr val=\"FFC000\"/></a:accent4><a:accent5><a:srgbClr val=\"5B9BD5\"/></a:accent5>"
-         "<a:accent6><a:srgbClr val=\"70AD47\"/></a:accent6><a:hlink><a:srgbClr val=\"0563C1\"/></a:hlink>"
-         "<a:folHlink><a:srgbClr val=\"954F72\"/></a:folHlink></a:clrScheme>"
-         "<a:fontScheme name=\"Office\"><a:majorFont><a:latin typeface=\"Calibri Light\"/><a:ea typeface=\"\"/>"
-         "<a:cs typeface=\"\"/><a:font script=\"Hans\" typeface=\"宋体\"/></a:majorFont><a:minorFont>"
-         "<a:latin typeface=\"Calibri\"/><a:ea typeface=\"\"/><a:cs typeface=\"\"/><a:font script=\"Hans\" "
-         "typeface=\"宋体\"/></a:minorFont></a:fontScheme>"
-         "<a:fmtScheme name=\"Office\"><a:fillStyleLst><a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill>"
-         "<a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill><a:solidFill><a:schemeClr val=\"phClr\"/>"
-         "</a:solidFill></a:fillStyleLst><a:lnStyleLst><a:ln w=\"6350\"><a:solidFill><a:schemeClr val=\"phClr\"/>"
-         "</a:solidFill></a:ln><a:ln w=\"12700\"><a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill></a:ln>"
-         "<a:ln w=\"19050\"><a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill></a:ln></a:lnStyleLst>"
-         "<a:effectStyleLst><a:effectStyle><a:effectLst/></a:effectStyle><a:effectStyle><a:effectLst/>"
-         "</a:effectStyle><a:effectStyle><a:effectLst/></a:effectStyle></a:effectStyleLst><a:bgFillStyleLst>"
-         "<a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill><a:solidFill><a:schemeClr val=\"phClr\"/>"
-         "</a:solidFill><a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill></a:bgFillStyleLst></a:fmtScheme>"
-         "</a:themeElements></a:theme>";
+const std::string& themeXml() {
+  static const std::string theme =
+      std::string(kHead) +
+      "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" name=\"Office\"><a:themeElements>"
+      "<a:clrScheme name=\"Office\"><a:dk1><a:sysClr val=\"windowText\" lastClr=\"000000\"/></a:dk1>"
+      "<a:lt1><a:sysClr val=\"window\" lastClr=\"FFFFFF\"/></a:lt1><a:dk2><a:srgbClr val=\"44546A\"/></a:dk2>"
+      "<a:lt2><a:srgbClr val=\"E7E6E6\"/></a:lt2><a:accent1><a:srgbClr val=\"4472C4\"/></a:accent1>"
+      "<a:accent2><a:srgbClr val=\"ED7D31\"/></a:accent2><a:accent3><a:srgbClr val=\"A5A5A5\"/></a:accent3>"
+      "<a:accent4><a:srgbClr val=\"FFC000\"/></a:accent4><a:accent5><a:srgbClr val=\"5B9BD5\"/></a:accent5>"
+      "<a:accent6><a:srgbClr val=\"70AD47\"/></a:accent6><a:hlink><a:srgbClr val=\"0563C1\"/></a:hlink>"
+      "<a:folHlink><a:srgbClr val=\"954F72\"/></a:folHlink></a:clrScheme>"
+      "<a:fontScheme name=\"Office\"><a:majorFont><a:latin typeface=\"Calibri Light\"/><a:ea typeface=\"\"/>"
+      "<a:cs typeface=\"\"/><a:font script=\"Hans\" typeface=\"宋体\"/></a:majorFont><a:minorFont>"
+      "<a:latin typeface=\"Calibri\"/><a:ea typeface=\"\"/><a:cs typeface=\"\"/><a:font script=\"Hans\" "
+      "typeface=\"宋体\"/></a:minorFont></a:fontScheme>"
+      "<a:fmtScheme name=\"Office\"><a:fillStyleLst><a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill>"
+      "<a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill><a:solidFill><a:schemeClr val=\"phClr\"/>"
+      "</a:solidFill></a:fillStyleLst><a:lnStyleLst><a:ln w=\"6350\"><a:solidFill><a:schemeClr val=\"phClr\"/>"
+      "</a:solidFill></a:ln><a:ln w=\"12700\"><a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill></a:ln>"
+      "<a:ln w=\"19050\"><a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill></a:ln></a:lnStyleLst>"
+      "<a:effectStyleLst><a:effectStyle><a:effectLst/></a:effectStyle><a:effectStyle><a:effectLst/>"
+      "</a:effectStyle><a:effectStyle><a:effectLst/></a:effectStyle></a:effectStyleLst><a:bgFillStyleLst>"
+      "<a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill><a:solidFill><a:schemeClr val=\"phClr\"/>"
+      "</a:solidFill><a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill></a:bgFillStyleLst></a:fmtScheme>"
+      "</a:themeElements></a:theme>";
+  return theme;
 }
 
 }  // namespace
@@ -842,12 +919,14 @@ std::string Document::packageBytes() const {
 
   auto writePart = [&](const char* tag, const std::vector<Paragraph>& paras, const std::string& file) {
     Rels rels;
-    PartWriter w(*this, rels, targets, drawingId);
-    std::string x = partOpen(tag);
-    for (const Paragraph& p : paras) x += w.paragraph(p);
-    if (paras.empty()) x += "<w:p/>";  // a part holds at least one paragraph
-    x += std::string("</w:") + tag + ">";
-    pkg.set("word/" + file, x);
+    std::string out;
+    PartWriter w(*this, rels, targets, drawingId, out);
+    Markup x(out);
+    partOpen(x, tag);
+    for (const Paragraph& p : paras) w.paragraph(p);
+    if (paras.empty()) x << "<w:p/>";  // a part holds at least one paragraph
+    x << "</w:" << tag << ">";
+    pkg.set("word/" + file, std::move(out));
     if (!rels.entries.empty()) pkg.set("word/_rels/" + file + ".rels", rels.xml());
     overrides += "<Override PartName=\"/word/" + file +
                  "\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml." + tag + "+xml\"/>";
@@ -885,8 +964,11 @@ std::string Document::packageBytes() const {
     else if (r.picture < 0)
       docRels.add("hyperlink", r.hyperlink, true, r.id);
   }
-  PartWriter w(*this, docRels, targets, drawingId);
-  std::string x = partOpen("document", namespaces) + "<w:body>";
+  std::string main;
+  PartWriter w(*this, docRels, targets, drawingId, main);
+  Markup x(main);
+  partOpen(x, "document", namespaces);
+  x << "<w:body>";
   // A page break alone in its paragraph before another paragraph is
   // written as that paragraph's page break before: when what comes first
   // fills its page, the break's own paragraph would begin the next page
@@ -897,21 +979,21 @@ std::string Document::packageBytes() const {
     if (const auto* p = std::get_if<Paragraph>(&b)) {
       const bool loneBreak = p->runs.size() == 1 && p->runs[0].kind == Run::Kind::PageBreak && p->bookmark.empty() &&
                              i + 1 < body.size() && std::holds_alternative<Paragraph>(body[i + 1]);
-      if (!loneBreak) x += w.paragraph(*p, breakBefore);
+      if (!loneBreak) w.paragraph(*p, breakBefore);
       breakBefore = loneBreak;
-    } else if (const auto* t = std::get_if<Table>(&b)) x += w.table(*t);
-    else if (const auto* f = std::get_if<ForeignBlock>(&b)) x += w.foreign(*f);
-    else x += w.toc(std::get<TableOfContents>(b));
+    } else if (const auto* t = std::get_if<Table>(&b)) w.table(*t);
+    else if (const auto* f = std::get_if<ForeignBlock>(&b)) w.foreign(*f);
+    else w.toc(std::get<TableOfContents>(b));
   }
-  x += "<w:sectPr>" + sectRefs + "<w:pgSz w:w=\"" + num(page.width) + "\" w:h=\"" + num(page.height) +
-       "\"/><w:pgMar w:top=\"" + num(page.top) + "\" w:right=\"" + num(page.right) + "\" w:bottom=\"" +
-       num(page.bottom) + "\" w:left=\"" + num(page.left) + "\" w:header=\"" + num(page.header) + "\" w:footer=\"" +
-       num(page.footer) + "\" w:gutter=\"0\"/>";
-  if (pageNumberStart) x += "<w:pgNumType w:fmt=\"decimal\" w:start=\"" + num(*pageNumberStart) + "\"/>";
-  x += "<w:cols w:space=\"425\"/>";
-  if (firstPageFooter) x += "<w:titlePg/>";
-  x += "</w:sectPr></w:body></w:document>";
-  pkg.set("word/document.xml", x);
+  x << "<w:sectPr>" << sectRefs << "<w:pgSz w:w=\"" << page.width << "\" w:h=\"" << page.height
+    << "\"/><w:pgMar w:top=\"" << page.top << "\" w:right=\"" << page.right << "\" w:bottom=\"" << page.bottom
+    << "\" w:left=\"" << page.left << "\" w:header=\"" << page.header << "\" w:footer=\"" << page.footer
+    << "\" w:gutter=\"0\"/>";
+  if (pageNumberStart) x << "<w:pgNumType w:fmt=\"decimal\" w:start=\"" << *pageNumberStart << "\"/>";
+  x << "<w:cols w:space=\"425\"/>";
+  if (firstPageFooter) x << "<w:titlePg/>";
+  x << "</w:sectPr></w:body></w:document>";
+  pkg.set("word/document.xml", std::move(main));
   pkg.set("word/styles.xml", stylesXml(*this));
   if (!abstractNumbers.empty() || !numbers.empty()) {
     std::string n = std::string(kHead) + "<w:numbering xmlns:w=\"" + kW + "\">";
