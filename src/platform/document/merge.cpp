@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "forms/messages.h"
 #include "platform/document/docx.h"
@@ -47,7 +48,6 @@ std::string xmlOf(pugi::xml_node n) {
 
 // The element queries of an append, compiled once.
 struct Queries {
-  pugi::xpath_query texts{".//w:t"};
   pugi::xpath_query paragraphStyles{".//w:pStyle"};
   pugi::xpath_query styleLinks{".//w:styleLink"}, numberingStyleLinks{".//w:numStyleLink"};
   pugi::xpath_query lists{".//w:numId"};
@@ -55,48 +55,6 @@ struct Queries {
 const Queries& queries() {
   static const Queries q;
   return q;
-}
-
-// Replaces `find` in the text of one paragraph, also where it runs across
-// several text elements: the replacement goes into the element where the
-// match begins, the rest of the match is taken out of the others.
-void replaceInParagraph(pugi::xml_node p, std::string_view find, std::string_view replace) {
-  std::vector<pugi::xml_node> nodes;
-  for (pugi::xpath_node t : p.select_nodes(queries().texts)) nodes.push_back(t.node());
-  std::string all;
-  std::vector<std::size_t> starts;
-  for (pugi::xml_node n : nodes) {
-    starts.push_back(all.size());
-    all += n.text().get();
-  }
-  if (find.empty() || all.find(find) == std::string::npos) return;
-  std::vector<std::size_t> matches;
-  for (std::size_t at = all.find(find); at != std::string::npos; at = all.find(find, at + find.size())) matches.push_back(at);
-  // Each element's new text in one pass over its part of the whole: what
-  // lies outside the matches, and the replacement where a match begins.
-  std::size_t m = 0;  // the first match that ends after the element's start
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    const std::size_t a = starts[i], b = i + 1 < nodes.size() ? starts[i + 1] : all.size();
-    while (m < matches.size() && matches[m] + find.size() <= a) ++m;
-    if (m < matches.size() && matches[m] < b) {
-      std::string text;
-      std::size_t at = a;
-      for (std::size_t k = m; k < matches.size() && matches[k] < b; ++k) {
-        if (matches[k] > at) text.append(all, at, matches[k] - at);
-        if (matches[k] >= a) text += replace;
-        at = std::min(matches[k] + find.size(), b);
-      }
-      if (at < b) text.append(all, at, b - at);
-      nodes[i].text().set(text.c_str());
-    }
-    if (!nodes[i].attribute("xml:space")) nodes[i].append_attribute("xml:space") = "preserve";
-  }
-}
-
-std::string paragraphText(pugi::xml_node p) {
-  std::string t;
-  for (pugi::xpath_node n : p.select_nodes(queries().texts)) t += n.node().text().get();
-  return t;
 }
 
 void remapAttribute(pugi::xml_node element, const char* attr, const std::map<std::string, std::string>& map) {
@@ -129,6 +87,15 @@ void offsetAttribute(pugi::xml_node root, const pugi::xpath_query& elements, con
   for (pugi::xpath_node n : root.select_nodes(elements)) offsetAttribute(n.node(), attr, offset, keepZero);
 }
 
+// Whether the element's name is `name`. Compared here rather than by
+// strcmp: this runs on every element of every block taken in, mostly to
+// say no at the first characters.
+bool named(pugi::xml_node n, const char* name) {
+  const char* own = n.name();
+  while (*name && *own == *name) ++own, ++name;
+  return *own == *name;
+}
+
 // Visits the nodes below `root` in document order, without recursion, so
 // that nesting of any depth takes no stack: `enter(n)` for each, which
 // returns false to pass over what n holds, then `leave(n)` once n and all
@@ -154,6 +121,62 @@ void walk(pugi::xml_node root, Enter&& enter, Leave&& leave) {
       }
     }
   }
+}
+
+// Calls `f` with each text element (w:t) below `root`, in document order.
+template <class F>
+void forEachText(pugi::xml_node root, F&& f) {
+  walk(
+      root,
+      [&](pugi::xml_node n) {
+        if (n.type() == pugi::node_element && named(n, "w:t")) f(n);
+        return true;
+      },
+      [](pugi::xml_node) {});
+}
+
+// Replaces `find` in the text of one paragraph, also where it runs across
+// several text elements: the replacement goes into the element where the
+// match begins, the rest of the match is taken out of the others.
+void replaceInParagraph(pugi::xml_node p, std::string_view find, std::string_view replace) {
+  if (find.empty()) return;
+  std::vector<pugi::xml_node> nodes;
+  forEachText(p, [&](pugi::xml_node t) { nodes.push_back(t); });
+  std::string all;
+  std::vector<std::size_t> starts;
+  for (pugi::xml_node n : nodes) {
+    starts.push_back(all.size());
+    all += n.text().get();
+  }
+  if (all.find(find) == std::string::npos) return;
+  std::vector<std::size_t> matches;
+  for (std::size_t at = all.find(find); at != std::string::npos; at = all.find(find, at + find.size()))
+    matches.push_back(at);
+  // Each element's new text in one pass over its part of the whole: what
+  // lies outside the matches, and the replacement where a match begins.
+  std::size_t m = 0;  // the first match that ends after the element's start
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const std::size_t a = starts[i], b = i + 1 < nodes.size() ? starts[i + 1] : all.size();
+    while (m < matches.size() && matches[m] + find.size() <= a) ++m;
+    if (m < matches.size() && matches[m] < b) {
+      std::string text;
+      std::size_t at = a;
+      for (std::size_t k = m; k < matches.size() && matches[k] < b; ++k) {
+        if (matches[k] > at) text.append(all, at, matches[k] - at);
+        if (matches[k] >= a) text += replace;
+        at = std::min(matches[k] + find.size(), b);
+      }
+      if (at < b) text.append(all, at, b - at);
+      nodes[i].text().set(text.c_str());
+    }
+    if (!nodes[i].attribute("xml:space")) nodes[i].append_attribute("xml:space") = "preserve";
+  }
+}
+
+std::string paragraphText(pugi::xml_node p) {
+  std::string t;
+  forEachText(p, [&](pugi::xml_node n) { t += n.text().get(); });
+  return t;
 }
 
 std::uint32_t number(std::string_view b, std::size_t at, int bytes, bool bigEndian = false) {
@@ -204,15 +227,6 @@ std::string pictureKind(std::string_view b) {
   if (b.size() >= 18 && (number(b, 0, 4) == 0x9AC6CDD7u || ((number(b, 0, 2) == 1 || number(b, 0, 2) == 2) && number(b, 2, 2) == 9)))
     return "wmf";
   return "";
-}
-
-// Whether the element's name is `name`. Compared here rather than by
-// strcmp: this runs on every element of every block taken in, mostly to
-// say no at the first characters.
-bool named(pugi::xml_node n, const char* name) {
-  const char* own = n.name();
-  while (*name && *own == *name) ++own, ++name;
-  return *own == *name;
 }
 
 // What refers to parts of the other document that we do not take over.
@@ -277,7 +291,7 @@ const char* openSource(std::string_view package, Source& src) {
     pugi::xml_document r;
     if (r.load_buffer(rels->data(), rels->size()))
       for (pugi::xml_node rel : r.document_element().children())
-        if (std::string(rel.attribute("Type").value()).ends_with("/officeDocument"))
+        if (std::string_view(rel.attribute("Type").value()).ends_with("/officeDocument"))
           src.main = partName("", rel.attribute("Target").value());
   }
   const std::string* mainBytes = src.pkg.find(src.main);
@@ -409,10 +423,10 @@ class Relations {
       pugi::xml_document r;
       if (r.load_buffer(b->data(), b->size()))
         for (pugi::xml_node rel : r.document_element().children()) {
-          std::string type = rel.attribute("Type").value();
+          std::string_view type = rel.attribute("Type").value();
           type = type.substr(type.rfind('/') + 1);
-          rels_[rel.attribute("Id").value()] = {type, rel.attribute("Target").value(),
-                                                std::string(rel.attribute("TargetMode").value()) == "External"};
+          rels_[rel.attribute("Id").value()] = {std::string(type), rel.attribute("Target").value(),
+                                                std::string_view(rel.attribute("TargetMode").value()) == "External"};
         }
     }
   }
@@ -512,6 +526,7 @@ References resolveReferences(pugi::xml_node block, Relations& rels, const Docume
     int unresolved = -1;     // its index among the unresolved
   };
   std::vector<Scope> scopes;
+  scopes.reserve(32);  // room for the nesting of ordinary blocks, grown past it
   References refs;
   std::vector<Unresolved>& unresolved = refs.unresolved;
   std::map<pugi::xml_node, int>& numbers = refs.numbers;
@@ -653,12 +668,15 @@ ForeignBlock foreignBlock(pugi::xml_node block) {
   f.xml = xmlOf(block);
   if (f.paragraph && f.xml.ends_with("</w:p>")) {
     // A heading's bookmark starts after the paragraph's own properties,
-    // which come first: the length of the paragraph's tag and them.
-    pugi::xml_document shell;
-    pugi::xml_node p = shell.append_child(block.name());
+    // which come first: the length of the paragraph's tag and them, from a
+    // copy of those alone made beside the document's own element for as
+    // long as it is printed.
+    pugi::xml_node root = block.root();
+    pugi::xml_node p = root.append_child(block.name());
     for (pugi::xml_attribute a : block.attributes()) p.append_attribute(a.name()) = a.value();
     if (named(block.first_child(), "w:pPr")) p.append_copy(block.first_child());
     const std::string head = xmlOf(p);
+    root.remove_child(p);
     f.bookmarkAt = head.ends_with("/>") ? head.size() - 1 : head.size() - 6;
   }
   return f;
