@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -708,13 +709,51 @@ struct FormulaPart {
   const Worksheet::Impl* owner;  // nullptr: the part names every sheet by name
 };
 
+// A part's relationships but the external ones, in order: each one's type
+// and its target resolved against the part.
+struct PartRelationship {
+  std::string type, target;
+};
+using PartRelationships = std::vector<PartRelationship>;
+
+// The relationships of a part as read from the text of its relationship
+// part; null when it has none that reads. The last few texts read are
+// kept with what they gave (the same part and text give the same): every
+// edit of rows or of a sheet's name reads those of every sheet and drawing
+// (formulaParts), most of them unchanged since the last edit.
+std::shared_ptr<const PartRelationships> relationshipsOf(WorkbookImpl& w, const std::string& part) {
+  struct Kept {
+    std::string part, text;
+    std::shared_ptr<const PartRelationships> rels;
+  };
+  constexpr std::size_t kKept = 8, kLargest = 64u << 10;
+  thread_local std::vector<Kept> kept;  // the one read last at the end
+  const std::string* text = w.pkg().find(relsPartOf(part));
+  if (!text) return nullptr;
+  for (auto it = kept.begin(); it != kept.end(); ++it)
+    if (it->part == part && it->text == *text) {
+      std::rotate(it, it + 1, kept.end());
+      return kept.back().rels;
+    }
+  pugi::xml_document doc;
+  if (!parseXml(doc, text)) return nullptr;
+  auto rels = std::make_shared<PartRelationships>();
+  for (auto r : doc.child("Relationships").children("Relationship"))
+    if (std::string_view(r.attribute("TargetMode").as_string()) != "External")
+      rels->push_back({r.attribute("Type").as_string(), resolveTarget(part, r.attribute("Target").as_string())});
+  if (text->size() <= kLargest) {
+    if (kept.size() == kKept) kept.erase(kept.begin());
+    kept.push_back({part, *text, rels});
+  }
+  return rels;
+}
+
+// Calls each(type, target) for the relationships of a part but the
+// external ones, in order.
 template <class Each>
 void eachRelationship(WorkbookImpl& w, const std::string& part, Each each) {
-  pugi::xml_document rels;
-  if (!parseXml(rels, w.pkg().find(relsPartOf(part)))) return;
-  for (auto r : rels.child("Relationships").children("Relationship"))
-    if (std::string_view(r.attribute("TargetMode").as_string()) != "External")
-      each(std::string_view(r.attribute("Type").as_string()), resolveTarget(part, r.attribute("Target").as_string()));
+  if (const auto rels = relationshipsOf(w, part))
+    for (const PartRelationship& r : *rels) each(std::string_view(r.type), r.target);
 }
 
 // The parts that hold formulas, found through the relationships: those of
