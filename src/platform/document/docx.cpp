@@ -66,10 +66,6 @@ class Markup {
     out_.append(s);
     return *this;
   }
-  Markup& operator<<(char c) {
-    out_.push_back(c);
-    return *this;
-  }
   Markup& operator<<(Text t) {
     escapeInto(out_, t.s);
     return *this;
@@ -81,7 +77,6 @@ class Markup {
     out_.append(digits, end);
     return *this;
   }
-  std::string& text() { return out_; }
 
  private:
   std::string& out_;
