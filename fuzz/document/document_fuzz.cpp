@@ -5,7 +5,8 @@
 // well-formed parts whose references all resolve and whose main text
 // declares every namespace prefix it uses (when the given one did), that
 // appends again block for block, and whose appended blocks hold the text
-// of the given ones, character for character, whatever it looks like (a
+// of the given ones, character for character, whatever it looks like
+// (but for what goes with a graphic or a mark of parts not taken over; a
 // second append with the chapter number standing for itself keeps the
 // text comparable). An input that starts with "<" replaces parts of a known
 // instruction document, split at NUL bytes: the main text, its styles, its
@@ -175,10 +176,17 @@ bool referencesResolve(const pugi::xml_document& main, const std::set<std::strin
 }
 
 // The text of the runs of the body's paragraphs and tables from block
-// `from` on, as the append takes them, outside graphics (a graphic that
-// cannot be shown is left out with all it holds).
+// `from` on, as the append takes them: outside graphics (a graphic that
+// cannot be shown is left out with all it holds) and outside what refers
+// to parts the append does not take over (section properties, note and
+// comment marks, which go with all they hold: text inside one is no text
+// of the document's).
 std::string blockText(pugi::xml_node body, std::size_t from) {
-  auto graphic = [](std::string_view n) { return n == "w:drawing" || n == "w:pict" || n == "w:object"; };
+  auto leftOut = [](std::string_view n) {
+    return n == "w:drawing" || n == "w:pict" || n == "w:object" || n == "w:sectPr" || n == "w:footnoteReference" ||
+           n == "w:endnoteReference" || n == "w:commentReference" || n == "w:commentRangeStart" ||
+           n == "w:commentRangeEnd";
+  };
   std::string text;
   std::size_t index = 0;
   for (pugi::xml_node b : body.children()) {
@@ -188,7 +196,7 @@ std::string blockText(pugi::xml_node body, std::size_t from) {
     while (!stack.empty()) {
       const pugi::xml_node n = stack.back();
       stack.pop_back();
-      if (graphic(n.name())) continue;
+      if (leftOut(n.name())) continue;
       if (std::string_view(n.name()) == "w:t") {
         for (pugi::xml_node c : n.children())
           if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) text += c.value();
