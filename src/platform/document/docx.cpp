@@ -156,10 +156,9 @@ bool pngInfo(std::string_view b, Picture& p) {
 }
 
 std::string runProps(const RunFormat& f) {
-  std::string out;
-  if (f.font.empty() && !f.bold && !(f.size > 0) && !f.underline) return out;
+  constexpr std::string_view kOpen = "<w:rPr>";
+  std::string out(kOpen);
   Markup x(out);
-  x << "<w:rPr>";
   if (!f.font.empty())
     x << "<w:rFonts w:ascii=\"" << Text{f.font} << "\" w:hAnsi=\"" << Text{f.font} << "\" w:eastAsia=\"" << Text{f.font}
       << "\"/>";
@@ -168,6 +167,7 @@ std::string runProps(const RunFormat& f) {
   // Single, in the automatic colour (the default: LibreOffice drops an
   // underline that names the automatic colour).
   if (f.underline) x << "<w:u w:val=\"single\"/>";
+  if (out.size() == kOpen.size()) return {};  // no property: no element
   x << "</w:rPr>";
   return out;
 }
@@ -326,8 +326,8 @@ class PartWriter {
   void toc(const TableOfContents& t) {
     auto begin = [&] {
       x_ << "<w:r><w:fldChar w:fldCharType=\"begin\" w:dirty=\"" << (d_.tocNeedsUpdate() ? "true" : "false")
-         << "\"/></w:r><w:r><w:instrText xml:space=\"preserve\">TOC \\o &quot;" << t.upper << "-" << t.lower
-         << "&quot; \\h \\z \\u</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>";
+         << "\"/></w:r><w:r><w:instrText xml:space=\"preserve\">" << Text{"TOC \\o \""} << t.upper << "-" << t.lower
+         << Text{"\" \\h \\z \\u"} << "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>";
     };
     constexpr std::string_view end = "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
     if (t.entries.empty()) {
